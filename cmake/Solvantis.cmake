@@ -1,0 +1,26 @@
+# Shared build rules: warnings, sanitizers and the one-library-per-folder convention.
+
+set(SOLVANTIS_WARNINGS -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  list(APPEND SOLVANTIS_WARNINGS -Wshadow=local)
+endif()
+
+if(SOLVANTIS_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+if(SOLVANTIS_FUZZ)
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# solvantis_library(<name> [DEPS <targets>...] [PACKAGES <imported targets>...])
+# Builds every .cpp of the calling folder into one static library named after the folder.
+function(solvantis_library name)
+  cmake_parse_arguments(ARG "" "" "DEPS;PACKAGES" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  target_compile_options(${name} PRIVATE ${SOLVANTIS_WARNINGS} -Werror)
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS} ${ARG_PACKAGES})
+endfunction()

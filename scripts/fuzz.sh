@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Runs every built fuzz target for the given number of seconds (default 10) on a
+# scratch copy of its seed corpus, all at once. Any crash fails the run.
+set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
+seconds=${1:-10}
+build=build/fuzz/fuzz
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+mkdir -p build/fuzz/artifacts
+
+pids=()
+names=()
+for target in "$build"/fuzz_*; do
+  [ -x "$target" ] || continue
+  name=$(basename "$target")
+  corpus="$scratch/$name"
+  mkdir -p "$corpus"
+  seeds="fuzz/corpus/${name#fuzz_}"
+  [ -d "$seeds" ] && cp -r "$seeds"/. "$corpus"/
+  "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+    -artifact_prefix="build/fuzz/artifacts/$name-" "$corpus" >"$scratch/$name.log" 2>&1 &
+  pids+=($!)
+  names+=("$name")
+done
+
+failed=0
+for i in "${!pids[@]}"; do
+  if wait "${pids[$i]}"; then
+    echo "fuzz: ${names[$i]} ok"
+  else
+    echo "fuzz: ${names[$i]} FAILED"
+    tail -n 40 "$scratch/${names[$i]}.log"
+    failed=1
+  fi
+done
+exit $failed
