@@ -1,0 +1,44 @@
+// Feeds arbitrary bytes to the settings.dat reader. It must refuse or accept
+// without reading out of bounds, and an accepted file must write back as the
+// same complete file (the mouse sensitivity only brought into its range).
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "framework/ByteReader.h"
+#include "framework/ByteWriter.h"
+#include "framework/Settings.h"
+#include "platform/DebugSink.h"
+
+namespace {
+
+class NoMachine : public CSettings::MachineProbe {
+ public:
+  uint32_t RunSpeedTest() override { return 0; }
+  uint64_t PhysicalMemoryBytes() override { return 0; }
+  std::optional<uint64_t> VideoMemoryBytes() override { return std::nullopt; }
+};
+
+constexpr size_t kSensitivityOffset = 76;
+constexpr size_t kFileSize = 1792;
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  platform::DebugCapture quiet;
+  NoMachine machine;
+  CGameSettings settings(&machine);
+  ByteReader reader(data, size);
+  if (!settings.Deserialize(reader)) return 0;
+
+  ByteWriter writer;
+  settings.Serialize(writer);
+  const uint8_t* out = writer.Buffer().data();
+  if (writer.Size() != kFileSize || size < kFileSize) __builtin_trap();
+  if (std::memcmp(out, data, kSensitivityOffset) != 0) __builtin_trap();
+  const size_t after = kSensitivityOffset + 4;
+  if (std::memcmp(out + after, data + after, kFileSize - after) != 0) __builtin_trap();
+  if (!(std::fabs(settings.Options().mouseSensitivity) < 2.0f)) __builtin_trap();
+  return 0;
+}
