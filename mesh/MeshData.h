@@ -1,0 +1,224 @@
+#pragma once
+// The loaded form of a .mesh file: geometry per frame, texturing, nodes, node
+// animation, linked meshes and the optional blocks, plus the companions found
+// beside the file (voxel grid, sound triggers). Files of older versions share
+// the current layout and are completed in memory while they load.
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/Box.h"
+#include "framework/Vector.h"
+#include "mesh/MeshNode.h"
+
+class CResourceRegistry;
+class CTexture;
+class KeyTrackList;
+class VxlGrid;
+struct SoundTriggerDesc;
+
+inline constexpr uint32_t kMeshVersion = 52;
+inline constexpr size_t kMeshHeaderSize = 240;
+inline constexpr uint32_t kMeshNone = 0xFFFFFFFFu;
+
+// Flag word bits.
+inline constexpr uint32_t kMeshLightNormalsCurrent = 0x400;
+inline constexpr uint32_t kMeshUpdated = 0x800;
+inline constexpr uint32_t kMeshHasVertexNormals = 0x1000;
+inline constexpr uint32_t kMeshHasCoverage = 0x2000;
+inline constexpr uint32_t kMeshHasPatches = 0x4000;
+inline constexpr uint32_t kMeshHasKeyTracks = 0x8000;
+inline constexpr uint32_t kMeshHasSkeleton = 0x10000;
+inline constexpr uint32_t kMeshTextureFile = 0x20000;
+inline constexpr uint32_t kMeshHasSections = 0x40000;
+inline constexpr uint32_t kMeshHasNodeBones = 0x100000;
+inline constexpr uint32_t kMeshPackedCorners = 0x200000;
+inline constexpr uint32_t kMeshTranslucentFaces = 0x400000;
+inline constexpr uint32_t kMeshTranslucent = 0x800000;
+inline constexpr uint32_t kMeshWarp = 0x1000000;
+inline constexpr uint32_t kMeshSharedTextures = 0x2000000;
+inline constexpr uint32_t kMeshAllBlendKind2 = 0x8000000;
+
+// Texture counts beyond this are refused: a texture file form or a slot count
+// carries no bytes of its own that would bound it.
+inline constexpr uint32_t kMaxMeshTextures = 65536;
+
+struct MeshFace {
+  uint16_t v[3];
+};
+
+struct CornerTexture {
+  uint32_t uvIndex;
+  uint32_t lightNormalIndex;  // kMeshNone: none
+  uint8_t colour[4];          // kept in stored order
+};
+
+struct FaceTextureRecord {
+  uint32_t textureSlot;  // kMeshNone: the face has no texture
+  CornerTexture corners[3];
+};
+
+struct LightNormalRecord {
+  uint32_t vertexIndex;
+  uint32_t first;  // range of the corner list, end exclusive
+  uint32_t end;
+};
+
+struct MeshUv {
+  float u;
+  float v;
+};
+
+static_assert(sizeof(MeshFace) == 6 && sizeof(CornerTexture) == 12 && sizeof(FaceTextureRecord) == 40 &&
+              sizeof(LightNormalRecord) == 12 && sizeof(MeshUv) == 8);
+
+class MeshData;
+
+// Services the loader calls that other subsystems provide. Until a provider is
+// installed a step does nothing (the loader still prints its message and marks
+// the mesh as updated, so the record is what the file and the steps make of it).
+// The texture services default to CTexture itself; DXT3 conversion needs the
+// rasterizer's device and reports its absence.
+struct MeshLoadHooks {
+  // Splitting into sections for vertex buffers: faceLimit, includeLinked,
+  // sortSlots, maxExtent, maxBones.
+  std::function<void(MeshData&, uint32_t, bool, bool, const TVector&, uint32_t)> buildSections;
+  std::function<void(MeshData&)> computeUvRange;
+  std::function<void(MeshData&)> readProperties;
+  std::function<void(MeshData&)> checkTextureCoverage;
+  std::function<void(MeshData&)> computeVertexNormals;
+  std::function<void(MeshData&, float)> buildLightNormals;  // smoothing angle in radians
+  std::function<void(MeshData&)> updateTextureFlags;
+
+  // Texture preparation: a new texture for the file (entry -1: the whole file),
+  // loaded with the flag; null when it could not be loaded (the hook deletes it).
+  std::function<CTexture*(const std::string& path, int32_t entry, bool loadFlag)> loadTexture;
+  // True when the loaded texture holds 32-bit pixels that go to DXT3; its name.
+  std::function<bool(const CTexture&)> needsDxt3;
+  std::function<std::string(const CTexture&)> textureName;
+  // The rasterizer's DXT3 conversion.
+  std::function<void(CTexture&)> convertToDxt3;
+  // Applies the translucent blend (mode 256, alpha reference 100, priority 0)
+  // when the settings option asks for it and the texture is translucent.
+  std::function<void(CTexture&)> applyTranslucentBlend;
+  std::function<void(CTexture*)> deleteTexture;
+};
+MeshLoadHooks& GetMeshLoadHooks();
+
+class MeshData {
+ public:
+  // Geometry base.
+  uint32_t version = kMeshVersion;
+  uint32_t faceCount = 0;
+  uint32_t vertexCount = 0;
+  std::vector<MeshFace> faces;
+  TVector centre;
+  TBox box;
+  float radius = 0.0f;
+  float centreRadius = 0.0f;
+  uint32_t flags = 0;
+  std::string name;
+
+  std::vector<FaceTextureRecord> faceTextures;
+  std::vector<MeshUv> uvs;
+  uint32_t lightNormalCount = 0;
+  std::vector<uint32_t> cornerList;  // face x 4 + corner
+  std::vector<LightNormalRecord> lightNormals;
+  std::vector<uint32_t> smoothingGroups;
+
+  std::vector<MeshNode> nodes;
+  std::vector<std::vector<NodeFrame>> nodeFrames;  // per node: empty, or R frames
+
+  std::vector<std::unique_ptr<MeshData>> linkedMeshes;
+  std::vector<uint32_t> linkedMeshNodes;
+  MeshData* owner = nullptr;
+  MeshData* textureOwner = this;
+
+  uint32_t frameCount = 1;
+  uint32_t currentFrame = 0;
+  std::vector<TVector> allPositions;     // R x V
+  std::vector<TVector> allFaceNormals;   // R x F, empty when absent
+  std::vector<uint16_t> allLightNormalCodes;   // R x N
+  std::vector<uint16_t> allVertexNormalCodes;  // R x V, empty when absent
+
+  uint32_t textureCount = 0;
+  std::vector<CTexture*> textures;  // only a texture owner fills these
+  std::vector<std::string> textureNames;
+  uint32_t textureSlotCount = 0;
+  std::vector<CTexture*> slotTextures;
+  std::vector<float> coverage;
+  std::string textureFileName;
+
+  std::unique_ptr<KeyTrackList> keyTracks;  // null when absent
+  // Serialized blocks whose readers belong to the skeleton, patch,
+  // connectivity and section code. Their layout is checked here, so each holds
+  // exactly one well-formed block (empty when absent).
+  std::vector<uint8_t> vertexGroupBlock;
+  std::vector<uint8_t> patchBlock;
+  std::vector<uint8_t> skeletonBlock;
+  std::vector<uint8_t> sectionBlock;
+  std::vector<uint32_t> nodeBones;  // per node, kMeshNone: none
+
+  std::string fileName;
+  bool texturesPrepared = false;
+  uint32_t lodBias = 0;
+  std::unique_ptr<VxlGrid> voxelGrid;
+  std::vector<std::unique_ptr<SoundTriggerDesc>> soundTriggers;
+  float inverseRadius = 0.0f;
+  uint32_t fadeMode = 3;
+
+  MeshData();
+  ~MeshData();
+  MeshData(const MeshData&) = delete;
+  MeshData& operator=(const MeshData&) = delete;
+
+  bool Load(const char* path, MeshData* ownerMesh, uint32_t bias, bool mapped, bool prepareTextures,
+            bool textureLoadFlag);
+  // Fills the record from a file image of `size` bytes. A damaged image is
+  // refused with one debug line and leaves the record empty.
+  bool Parse(const uint8_t* image, size_t size, bool mapped);
+  void PrepareTextures(bool loadFlag);
+  void Unload();
+  void Release();
+  void Reset();
+
+  // The per-frame arrays of the current frame (null when the mesh has none).
+  const TVector* CurrentPositions() const;
+  const TVector* CurrentFaceNormals() const;
+  const uint16_t* CurrentLightNormalCodes() const;
+  const uint16_t* CurrentVertexNormalCodes() const;
+
+  uint32_t UvCount() const { return static_cast<uint32_t>(uvs.size()); }
+  uint32_t NodeCount() const { return static_cast<uint32_t>(nodes.size()); }
+  uint32_t LinkedMeshCount() const { return static_cast<uint32_t>(linkedMeshNodes.size()); }
+  bool HasKeyTracks() const { return keyTracks != nullptr; }
+  // Bones of the skeleton block, 0 without one.
+  uint32_t SkeletonBoneCount() const;
+
+  // This mesh when its name is the text, else the first match depth first
+  // among the linked meshes.
+  MeshData* FindMeshByName(const std::string& text);
+  void SetVxlGrid(std::unique_ptr<VxlGrid> grid);
+  void LoadVxl();
+  void LoadSoundTriggers();
+
+  // "name-a.mesh" for index 0, "-z" for 25, "-ba" for 26.
+  static std::string LinkedMeshFileName(const std::string& path, uint32_t index);
+  // True for names whose last seven characters are "-", a letter a-z and five more.
+  static bool IsLinkedMeshFileName(const std::string& path);
+
+ private:
+  bool ReadImage(const char* path, bool mapped);
+  void LoadLinkedMeshes(bool mapped, bool prepareTextures, bool textureLoadFlag);
+  void RecomputeMissing(bool rebuildLightNormals);
+  void ClearContents();
+  void DeleteOwnedTextures();
+  std::string ResolveTexturePath(const std::string& folder, const std::string& file) const;
+};
+
+// Makes the registry load .mesh resources as MeshData (read into memory,
+// textures prepared: load mode 0) and tell which node types a mesh carries.
+void RegisterMeshLoader(CResourceRegistry& registry);

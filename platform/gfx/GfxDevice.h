@@ -1,0 +1,121 @@
+#pragma once
+// The device layer: a graphics system (adapters, display modes, device
+// creation) and the devices it creates. The engine's rasterizer talks only to
+// these two interfaces; the OpenGL implementation draws, the recording null
+// implementation lets every test run headless.
+#include <functional>
+#include <memory>
+
+#include "platform/gfx/GfxTypes.h"
+
+namespace platform::gfx {
+
+// A colour or depth surface of a device. Surfaces are shared: the device keeps
+// its own reference to its screen surfaces, the display keeps the ones it uses.
+class Surface {
+ public:
+  explicit Surface(const SurfaceDesc& desc) : desc_(desc) {}
+  virtual ~Surface() = default;
+  const SurfaceDesc& Desc() const { return desc_; }
+
+ private:
+  SurfaceDesc desc_;
+};
+using SurfacePtr = std::shared_ptr<Surface>;
+
+class IDevice {
+ public:
+  virtual ~IDevice() = default;
+
+  // Device state.
+  virtual Result TestCooperativeLevel() = 0;
+  virtual Result Reset(const PresentParameters& parameters) = 0;
+  virtual uint32_t GetAvailableTextureMemory() = 0;
+
+  // Surfaces and viewport.
+  virtual SurfacePtr GetBackBuffer() = 0;
+  virtual SurfacePtr GetDepthStencilSurface() = 0;
+  virtual Result SetRenderTarget(const SurfacePtr& target, const SurfacePtr& depth) = 0;
+  virtual Result GetViewport(Viewport& out) = 0;
+  virtual Result SetViewport(const Viewport& viewport) = 0;
+  virtual Result LockSurface(Surface& surface, LockedRect& out) = 0;
+  virtual Result UnlockSurface(Surface& surface) = 0;
+
+  // Frame.
+  virtual Result Clear(uint32_t flags, uint32_t colour, float z, uint32_t stencil) = 0;
+  virtual Result BeginScene() = 0;
+  virtual Result EndScene() = 0;
+  virtual Result Present() = 0;
+  virtual void SetGammaRamp(const GammaRamp& ramp, bool calibrate) = 0;
+
+  // Fixed-function state.
+  virtual void SetRenderState(RenderState state, uint32_t value) = 0;
+  virtual uint32_t GetRenderState(RenderState state) = 0;
+  virtual void SetTextureStageState(uint32_t stage, StageState state, uint32_t value) = 0;
+  virtual void SetTexture(uint32_t stage, TextureHandle texture) = 0;
+  virtual void SetTransform(TransformKind kind, const Matrix& matrix) = 0;
+  virtual void SetLight(uint32_t index, const Light& light) = 0;
+  virtual void LightEnable(uint32_t index, bool enable) = 0;
+  virtual void SetMaterial(const Material& material) = 0;
+  virtual void SetVertexFormat(uint32_t fvf) = 0;
+  virtual void SetPixelShader(uint32_t handle) = 0;
+
+  // Geometry.
+  virtual Result DrawIndexedPrimitiveUP(PrimitiveType type, uint32_t minIndex, uint32_t vertexCount,
+                                        uint32_t primitiveCount, const uint16_t* indices, const void* vertices,
+                                        uint32_t stride) = 0;
+  virtual VertexBufferHandle CreateVertexBuffer(uint32_t bytes, uint32_t fvf, bool dynamic) = 0;
+  virtual void ReleaseVertexBuffer(VertexBufferHandle buffer) = 0;
+  // Null when the lock failed.
+  virtual void* LockVertexBuffer(VertexBufferHandle buffer, bool discard) = 0;
+  virtual Result UnlockVertexBuffer(VertexBufferHandle buffer) = 0;
+  virtual void SetStreamSource(VertexBufferHandle buffer, uint32_t stride) = 0;
+  virtual Result DrawPrimitive(PrimitiveType type, uint32_t startVertex, uint32_t primitiveCount) = 0;
+
+  // Textures: 32-bit B, G, R, A pixels, one level.
+  virtual TextureHandle CreateTexture(uint32_t width, uint32_t height, uint32_t format) = 0;
+  virtual Result WriteTexture(TextureHandle texture, const void* bgraPixels, uint32_t pitch) = 0;
+  virtual void ReleaseTexture(TextureHandle texture) = 0;
+};
+using DevicePtr = std::shared_ptr<IDevice>;
+
+// The process-wide entry: adapters, their modes and device creation.
+class ISystem {
+ public:
+  virtual ~ISystem() = default;
+  virtual uint32_t GetAdapterCount() = 0;
+  virtual uint32_t GetAdapterModeCount(uint32_t adapter) = 0;
+  virtual bool EnumAdapterMode(uint32_t adapter, uint32_t index, DisplayMode& out) = 0;
+  virtual bool GetAdapterDisplayMode(uint32_t adapter, DisplayMode& out) = 0;
+  // Whether depthFormat can be the depth surface of a device whose adapter and
+  // render target use adapterFormat.
+  virtual bool CheckDepthStencil(uint32_t adapter, uint32_t deviceType, uint32_t adapterFormat,
+                                 uint32_t depthFormat) = 0;
+  virtual bool GetDeviceCaps(uint32_t adapter, uint32_t deviceType, DeviceCaps& out) = 0;
+  virtual bool GetClientSize(WindowHandle window, uint32_t& width, uint32_t& height) = 0;
+  virtual Result CreateDevice(uint32_t adapter, uint32_t deviceType, WindowHandle window, uint32_t behaviour,
+                              const PresentParameters& parameters, DevicePtr& out) = 0;
+};
+using SystemPtr = std::shared_ptr<ISystem>;
+
+// The state a fresh device starts with.
+uint32_t DefaultRenderState(RenderState state);
+uint32_t DefaultStageState(uint32_t stage, StageState state);
+
+// Creates the system; the OpenGL one unless a test installed another factory.
+// Null when the platform's video layer cannot start.
+SystemPtr CreateSystem();
+using SystemFactory = std::function<SystemPtr()>;
+// Installs a factory (an empty one restores the OpenGL default).
+void SetSystemFactory(SystemFactory factory);
+
+// Video memory cannot be asked portably; it is a setting with this default.
+inline constexpr uint32_t kDefaultVideoMemoryBytes = 16000000;
+void SetVideoMemorySetting(uint32_t bytes);
+uint32_t GetVideoMemorySetting();
+
+// Shows a message box (or, without a display, writes the text to the debug
+// output) and ends the process with a non-zero exit code.
+[[noreturn]] void FatalExit(const char* caption, const char* text);
+
+}  // namespace platform::gfx

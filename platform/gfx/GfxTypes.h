@@ -1,0 +1,282 @@
+#pragma once
+// Values shared by the device layer and the rasterizer above it. The numeric
+// codes of formats, results and capability bits are the ones stored in the
+// game's records (surface descriptions, texture formats), so they keep the
+// numbers the rest of the engine was written against.
+#include <array>
+#include <cstdint>
+
+namespace platform::gfx {
+
+// The window a device draws into; only the device layer knows what it is.
+struct OpaqueWindow;
+using WindowHandle = OpaqueWindow*;
+
+// Pixel and depth formats.
+enum Format : uint32_t {
+  kFormatUnknown = 0,
+  kFormatR8G8B8 = 20,
+  kFormatA8R8G8B8 = 21,
+  kFormatX8R8G8B8 = 22,
+  kFormatR5G6B5 = 23,
+  kFormatX1R5G5B5 = 24,
+  kFormatA1R5G5B5 = 25,
+  kFormatA4R4G4B4 = 26,
+  kFormatR3G3B2 = 27,
+  kFormatA8 = 28,
+  kFormatA8R3G3B2 = 29,
+  kFormatX4R4G4B4 = 30,
+  kFormatD16Lockable = 70,
+  kFormatD32 = 71,
+  kFormatD15S1 = 73,
+  kFormatD24S8 = 75,
+  kFormatD24X8 = 77,
+  kFormatD24X4S4 = 79,
+  kFormatD16 = 80,
+  kFormatDXT3 = 0x33545844u,  // the four characters "DXT3"
+};
+
+// Results of device calls.
+using Result = uint32_t;
+inline constexpr Result kOk = 0;
+inline constexpr Result kErrDeviceLost = 0x88760868u;
+inline constexpr Result kErrDeviceNotReset = 0x88760869u;
+inline constexpr Result kErrNotAvailable = 0x8876086Au;
+inline constexpr Result kErrInvalidDevice = 0x8876086Bu;
+inline constexpr Result kErrInvalidCall = 0x8876086Cu;
+inline constexpr Result kErrOutOfVideoMemory = 0x8876017Cu;
+inline constexpr Result kErrFail = 0x80004005u;
+inline constexpr Result kErrOutOfMemory = 0x8007000Eu;
+inline constexpr Result kErrInvalidArg = 0x80070057u;
+
+struct DisplayMode {
+  uint32_t width = 0;
+  uint32_t height = 0;
+  uint32_t refreshRate = 0;
+  uint32_t format = kFormatUnknown;
+};
+
+inline constexpr uint32_t kDeviceTypeHal = 1;
+inline constexpr uint32_t kDeviceTypeReference = 2;
+
+// Device creation behaviour.
+inline constexpr uint32_t kCreateFpuPreserve = 0x02;
+inline constexpr uint32_t kCreateMultithreaded = 0x04;
+inline constexpr uint32_t kCreateSoftwareVertexProcessing = 0x20;
+inline constexpr uint32_t kCreateHardwareVertexProcessing = 0x40;
+inline constexpr uint32_t kCreateMixedVertexProcessing = 0x80;
+
+enum class SwapEffect : uint32_t { Discard = 1, Flip = 2, Copy = 3 };
+inline constexpr uint32_t kPresentFlagLockableBackBuffer = 0x1;
+inline constexpr uint32_t kPresentIntervalDefault = 0;
+inline constexpr uint32_t kPresentIntervalOne = 1;
+
+struct PresentParameters {
+  uint32_t backBufferWidth = 0;
+  uint32_t backBufferHeight = 0;
+  uint32_t backBufferFormat = kFormatUnknown;
+  uint32_t backBufferCount = 0;
+  uint32_t multiSampleType = 0;
+  SwapEffect swapEffect = SwapEffect::Discard;
+  WindowHandle deviceWindow = nullptr;
+  bool windowed = false;
+  bool enableAutoDepthStencil = false;
+  uint32_t autoDepthStencilFormat = kFormatUnknown;
+  uint32_t flags = 0;
+  uint32_t fullScreenRefreshRate = 0;
+  uint32_t presentationInterval = kPresentIntervalDefault;
+};
+
+// Capability words; only the bits the engine asks about are named.
+inline constexpr uint32_t kDevCapsHardwareTnL = 0x10000;
+inline constexpr uint32_t kTextureCapsCubeMap = 0x800;
+inline constexpr uint32_t kTextureOpCapsSelectArg2 = 0x4;
+inline constexpr uint32_t kTextureOpCapsModulate4x = 0x20;
+inline constexpr uint32_t kFilterCapsMipLinear = 0x1;
+
+struct DeviceCaps {
+  uint32_t devCaps = 0;
+  uint32_t textureCaps = 0;
+  uint32_t textureFilterCaps = 0;
+  uint32_t textureOpCaps = 0;
+  uint32_t maxTextureBlendStages = 0;
+  uint32_t maxSimultaneousTextures = 0;
+  uint32_t maxActiveLights = 0;
+  uint32_t vertexShaderVersion = 0;  // 0xFFFE0101 = 1.1
+  uint32_t maxVertexShaderConst = 0;
+  uint32_t pixelShaderVersion = 0;
+};
+
+struct Viewport {
+  uint32_t x = 0;
+  uint32_t y = 0;
+  uint32_t width = 0;
+  uint32_t height = 0;
+  float minZ = 0.0f;
+  float maxZ = 1.0f;
+};
+
+enum class SurfaceKind : uint8_t { Colour, Depth };
+
+struct SurfaceDesc {
+  uint32_t format = kFormatUnknown;
+  SurfaceKind kind = SurfaceKind::Colour;
+  uint32_t width = 0;
+  uint32_t height = 0;
+};
+
+struct LockedRect {
+  void* bits = nullptr;
+  int32_t pitch = 0;
+};
+
+// Clear flags.
+inline constexpr uint32_t kClearTarget = 0x1;
+inline constexpr uint32_t kClearZBuffer = 0x2;
+inline constexpr uint32_t kClearStencil = 0x4;
+
+enum class PrimitiveType : uint32_t { PointList = 1, LineList = 2, LineStrip = 3, TriangleList = 4, TriangleStrip = 5, TriangleFan = 6 };
+
+// Vertex format bits (only the layouts the engine uses).
+inline constexpr uint32_t kFvfXyz = 0x002;
+inline constexpr uint32_t kFvfXyzRhw = 0x004;
+inline constexpr uint32_t kFvfNormal = 0x010;
+inline constexpr uint32_t kFvfDiffuse = 0x040;
+inline constexpr uint32_t kFvfSpecular = 0x080;
+inline constexpr uint32_t kFvfTex1 = 0x100;
+inline constexpr uint32_t kFvfTex2 = 0x200;
+inline constexpr uint32_t kFvfTL = kFvfXyzRhw | kFvfDiffuse | kFvfSpecular | kFvfTex2;  // 0x2C4
+inline constexpr uint32_t kFvfLine = kFvfXyz | kFvfDiffuse | kFvfSpecular;              // 0xC2
+inline constexpr uint32_t kFvfUnset = 0xFFFFFFFFu;
+
+// Render states the fixed pipeline understands.
+enum class RenderState : uint32_t {
+  ZEnable,
+  FillMode,
+  ShadeMode,
+  ZWriteEnable,
+  AlphaTestEnable,
+  SrcBlend,
+  DestBlend,
+  CullMode,
+  ZFunc,
+  AlphaRef,
+  AlphaFunc,
+  DitherEnable,
+  AlphaBlendEnable,
+  FogEnable,
+  SpecularEnable,
+  FogColor,
+  FogTableMode,
+  FogStart,  // float bits
+  FogEnd,    // float bits
+  EdgeAntialias,
+  DepthBias,
+  RangeFogEnable,
+  TextureFactor,
+  Lighting,
+  Ambient,
+  FogVertexMode,
+  ColorVertex,
+  NormalizeNormals,
+  DiffuseMaterialSource,
+  SpecularMaterialSource,
+  AmbientMaterialSource,
+  EmissiveMaterialSource,
+  SoftwareVertexProcessing,
+  Count
+};
+
+inline constexpr uint32_t kFillPoint = 1, kFillWireframe = 2, kFillSolid = 3;
+inline constexpr uint32_t kShadeFlat = 1, kShadeGouraud = 2;
+inline constexpr uint32_t kCullNone = 1, kCullClockwise = 2, kCullCounterClockwise = 3;
+inline constexpr uint32_t kCmpNever = 1, kCmpLess = 2, kCmpEqual = 3, kCmpLessEqual = 4, kCmpGreater = 5,
+                          kCmpNotEqual = 6, kCmpGreaterEqual = 7, kCmpAlways = 8;
+inline constexpr uint32_t kBlendZero = 1, kBlendOne = 2, kBlendSrcColor = 3, kBlendInvSrcColor = 4,
+                          kBlendSrcAlpha = 5, kBlendInvSrcAlpha = 6, kBlendDestAlpha = 7, kBlendInvDestAlpha = 8,
+                          kBlendDestColor = 9, kBlendInvDestColor = 10;
+inline constexpr uint32_t kMaterialSourceMaterial = 0, kMaterialSourceColor1 = 1, kMaterialSourceColor2 = 2;
+inline constexpr uint32_t kFogNone = 0, kFogExp = 1, kFogExp2 = 2, kFogLinear = 3;
+
+// Texture stage states.
+enum class StageState : uint32_t {
+  ColorOp,
+  ColorArg1,
+  ColorArg2,
+  AlphaOp,
+  AlphaArg1,
+  AlphaArg2,
+  TexCoordIndex,
+  AddressU,
+  AddressV,
+  MagFilter,
+  MinFilter,
+  MipFilter,
+  MipMapLodBias,  // float bits
+  TextureTransformFlags,
+  Count
+};
+
+inline constexpr uint32_t kTopDisable = 1, kTopSelectArg1 = 2, kTopSelectArg2 = 3, kTopModulate = 4,
+                          kTopModulate2x = 5, kTopModulate4x = 6, kTopAdd = 7, kTopBlendFactorAlpha = 14,
+                          kTopModulateAlphaAddColor = 18;
+inline constexpr uint32_t kTaDiffuse = 0, kTaCurrent = 1, kTaTexture = 2, kTaTFactor = 3, kTaSpecular = 4;
+inline constexpr uint32_t kTaddressWrap = 1, kTaddressMirror = 2, kTaddressClamp = 3;
+inline constexpr uint32_t kFilterNone = 0, kFilterPoint = 1, kFilterLinear = 2;
+inline constexpr uint32_t kTexCoordCameraSpaceReflection = 0x30000;
+inline constexpr uint32_t kTextureTransformCount3 = 3;
+
+inline constexpr uint32_t kMaxTextureStages = 4;
+inline constexpr uint32_t kMaxDeviceLights = 8;
+
+// Row-major 4x4 matrix for row vectors (the engine's own convention).
+struct Matrix {
+  std::array<float, 16> m{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+};
+
+enum class TransformKind : uint32_t { World, View, Projection, Texture0, Texture1, Texture2, Texture3, Count };
+
+struct ColourValue {
+  float r = 0, g = 0, b = 0, a = 0;
+};
+struct Vector3 {
+  float x = 0, y = 0, z = 0;
+};
+
+enum class LightType : uint32_t { Point = 1, Spot = 2, Directional = 3 };
+
+struct Light {
+  LightType type = LightType::Directional;
+  ColourValue diffuse;
+  ColourValue specular;
+  ColourValue ambient;
+  Vector3 position;
+  Vector3 direction;
+  float range = 0;
+  float falloff = 0;
+  float attenuation0 = 0;
+  float attenuation1 = 0;
+  float attenuation2 = 0;
+  float theta = 0;
+  float phi = 0;
+};
+
+struct Material {
+  ColourValue diffuse;
+  ColourValue ambient;
+  ColourValue specular;
+  ColourValue emissive;
+  float power = 0;
+};
+
+struct GammaRamp {
+  std::array<uint16_t, 256> red{};
+  std::array<uint16_t, 256> green{};
+  std::array<uint16_t, 256> blue{};
+};
+
+// Device objects the engine creates and names by handle; 0 is "none".
+using VertexBufferHandle = uint32_t;
+using TextureHandle = uint32_t;
+
+}  // namespace platform::gfx

@@ -1,0 +1,414 @@
+#include "platform/gfx/NullDevice.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+namespace platform::gfx {
+namespace {
+
+uint32_t BytesPerPixel(uint32_t format) {
+  switch (format) {
+    case kFormatR5G6B5:
+    case kFormatX1R5G5B5:
+    case kFormatA1R5G5B5:
+    case kFormatA4R4G4B4:
+    case kFormatX4R4G4B4:
+    case kFormatD16:
+    case kFormatD16Lockable:
+    case kFormatD15S1:
+      return 2;
+    case kFormatR8G8B8:
+      return 3;
+    default:
+      return 4;
+  }
+}
+
+uint32_t VertexCountFor(PrimitiveType type, uint32_t primitives) {
+  switch (type) {
+    case PrimitiveType::PointList: return primitives;
+    case PrimitiveType::LineList: return primitives * 2;
+    case PrimitiveType::LineStrip: return primitives + 1;
+    case PrimitiveType::TriangleList: return primitives * 3;
+    case PrimitiveType::TriangleStrip:
+    case PrimitiveType::TriangleFan: return primitives + 2;
+  }
+  return 0;
+}
+
+}  // namespace
+
+const char* RenderStateName(RenderState state) {
+  static const char* const kNames[] = {
+      "ZEnable",        "FillMode",        "ShadeMode",        "ZWriteEnable",          "AlphaTestEnable",
+      "SrcBlend",       "DestBlend",       "CullMode",         "ZFunc",                 "AlphaRef",
+      "AlphaFunc",      "DitherEnable",    "AlphaBlendEnable", "FogEnable",             "SpecularEnable",
+      "FogColor",       "FogTableMode",    "FogStart",         "FogEnd",                "EdgeAntialias",
+      "DepthBias",      "RangeFogEnable",  "TextureFactor",    "Lighting",              "Ambient",
+      "FogVertexMode",  "ColorVertex",     "NormalizeNormals", "DiffuseMaterialSource", "SpecularMaterialSource",
+      "AmbientMaterialSource", "EmissiveMaterialSource", "SoftwareVertexProcessing"};
+  static_assert(sizeof kNames / sizeof kNames[0] == static_cast<size_t>(RenderState::Count));
+  return kNames[static_cast<size_t>(state)];
+}
+
+const char* StageStateName(StageState state) {
+  static const char* const kNames[] = {"ColorOp",   "ColorArg1", "ColorArg2",     "AlphaOp",   "AlphaArg1",
+                                       "AlphaArg2", "TexCoordIndex", "AddressU", "AddressV",  "MagFilter",
+                                       "MinFilter", "MipFilter", "MipMapLodBias", "TextureTransformFlags"};
+  static_assert(sizeof kNames / sizeof kNames[0] == static_cast<size_t>(StageState::Count));
+  return kNames[static_cast<size_t>(state)];
+}
+
+NullSystemConfig::NullSystemConfig() {
+  NullAdapter adapter;
+  adapter.modes = {{640, 480, 60, kFormatR5G6B5},    {800, 600, 60, kFormatR5G6B5},
+                   {800, 600, 60, kFormatX8R8G8B8},  {1024, 768, 60, kFormatR5G6B5},
+                   {1024, 768, 60, kFormatX8R8G8B8}, {1024, 768, 75, kFormatX8R8G8B8}};
+  adapter.caps.devCaps = kDevCapsHardwareTnL;
+  adapter.caps.textureCaps = kTextureCapsCubeMap;
+  adapter.caps.textureFilterCaps = kFilterCapsMipLinear;
+  adapter.caps.textureOpCaps = kTextureOpCapsSelectArg2 | kTextureOpCapsModulate4x;
+  adapter.caps.maxTextureBlendStages = 4;
+  adapter.caps.maxSimultaneousTextures = 4;
+  adapter.caps.maxActiveLights = 8;
+  adapter.caps.vertexShaderVersion = 0xFFFE0101u;
+  adapter.caps.maxVertexShaderConst = 96;
+  adapter.caps.pixelShaderVersion = 0xFFFF0101u;
+  adapters.push_back(adapter);
+}
+
+NullSurface::NullSurface(const SurfaceDesc& desc) : Surface(desc) {
+  pitch = desc.width * BytesPerPixel(desc.format);
+  pixels.assign(static_cast<size_t>(pitch) * desc.height, 0);
+}
+
+NullDevice::NullDevice(const PresentParameters& presentParameters, const NullSystemConfig& config)
+    : parameters(presentParameters), config_(config) {
+  for (size_t i = 0; i < renderStates.size(); ++i) renderStates[i] = DefaultRenderState(static_cast<RenderState>(i));
+  for (uint32_t stage = 0; stage < kMaxTextureStages; ++stage) {
+    for (size_t i = 0; i < stageStates[stage].size(); ++i) {
+      stageStates[stage][i] = DefaultStageState(stage, static_cast<StageState>(i));
+    }
+  }
+  CreateScreenSurfaces();
+}
+
+void NullDevice::CreateScreenSurfaces() {
+  backBuffer_ = std::make_shared<NullSurface>(SurfaceDesc{parameters.backBufferFormat, SurfaceKind::Colour,
+                                                          parameters.backBufferWidth, parameters.backBufferHeight});
+  depthBuffer_.reset();
+  if (parameters.enableAutoDepthStencil) {
+    depthBuffer_ = std::make_shared<NullSurface>(SurfaceDesc{parameters.autoDepthStencilFormat, SurfaceKind::Depth,
+                                                             parameters.backBufferWidth, parameters.backBufferHeight});
+  }
+  viewport = Viewport{0, 0, parameters.backBufferWidth, parameters.backBufferHeight, 0.0f, 1.0f};
+}
+
+Result NullDevice::TestCooperativeLevel() {
+  Result answer = kOk;
+  if (!cooperativeAnswers.empty()) {
+    answer = cooperativeAnswers.front();
+    cooperativeAnswers.pop_front();
+  }
+  Log("TestCooperativeLevel " + std::to_string(answer));
+  return answer;
+}
+
+Result NullDevice::Reset(const PresentParameters& presentParameters) {
+  Log("Reset");
+  ++resetCount;
+  if (resetResult != kOk) return resetResult;
+  parameters = presentParameters;
+  CreateScreenSurfaces();
+  return kOk;
+}
+
+uint32_t NullDevice::GetAvailableTextureMemory() { return config_.availableTextureMemory; }
+
+SurfacePtr NullDevice::GetBackBuffer() { return backBuffer_; }
+SurfacePtr NullDevice::GetDepthStencilSurface() { return depthBuffer_; }
+
+Result NullDevice::SetRenderTarget(const SurfacePtr& target, const SurfacePtr& depth) {
+  Log(std::string("SetRenderTarget ") + (target == backBuffer_ ? "screen" : "other") +
+      (depth == depthBuffer_ ? " screen" : " other"));
+  return target ? kOk : kErrInvalidCall;
+}
+
+Result NullDevice::GetViewport(Viewport& out) {
+  out = viewport;
+  return kOk;
+}
+
+Result NullDevice::SetViewport(const Viewport& newViewport) {
+  viewport = newViewport;
+  Log("SetViewport " + std::to_string(viewport.x) + " " + std::to_string(viewport.y) + " " +
+      std::to_string(viewport.width) + " " + std::to_string(viewport.height));
+  return kOk;
+}
+
+Result NullDevice::LockSurface(Surface& surface, LockedRect& out) {
+  auto& null = static_cast<NullSurface&>(surface);
+  if (failSurfaceLock || null.locked) return kErrInvalidCall;
+  null.locked = true;
+  out.bits = null.pixels.data();
+  out.pitch = static_cast<int32_t>(null.pitch);
+  Log(surface.Desc().kind == SurfaceKind::Colour ? "LockSurface colour" : "LockSurface depth");
+  return kOk;
+}
+
+Result NullDevice::UnlockSurface(Surface& surface) {
+  auto& null = static_cast<NullSurface&>(surface);
+  if (!null.locked) return kErrInvalidCall;
+  null.locked = false;
+  Log(surface.Desc().kind == SurfaceKind::Colour ? "UnlockSurface colour" : "UnlockSurface depth");
+  return kOk;
+}
+
+Result NullDevice::Clear(uint32_t flags, uint32_t colour, float z, uint32_t stencil) {
+  (void)z;
+  (void)stencil;
+  lastClearColour = colour;
+  Log("Clear " + std::to_string(flags) + " " + std::to_string(colour));
+  return kOk;
+}
+
+Result NullDevice::BeginScene() {
+  Log("BeginScene");
+  if (failBeginScene || inScene) return kErrInvalidCall;
+  inScene = true;
+  return kOk;
+}
+
+Result NullDevice::EndScene() {
+  Log("EndScene");
+  if (!inScene) return kErrInvalidCall;
+  inScene = false;
+  return kOk;
+}
+
+Result NullDevice::Present() {
+  Log("Present");
+  ++presentCount;
+  return kOk;
+}
+
+void NullDevice::SetGammaRamp(const GammaRamp& ramp, bool calibrate) {
+  Log(std::string("SetGammaRamp") + (calibrate ? " calibrate" : ""));
+  gammaRamp = ramp;
+  gammaSet = true;
+}
+
+void NullDevice::SetRenderState(RenderState state, uint32_t value) {
+  renderStates[static_cast<size_t>(state)] = value;
+  Log(std::string("SetRenderState ") + RenderStateName(state) + "=" + std::to_string(value));
+}
+
+uint32_t NullDevice::GetRenderState(RenderState state) { return renderStates[static_cast<size_t>(state)]; }
+
+void NullDevice::SetTextureStageState(uint32_t stage, StageState state, uint32_t value) {
+  if (stage >= kMaxTextureStages) return;
+  stageStates[stage][static_cast<size_t>(state)] = value;
+  Log("SetTextureStageState " + std::to_string(stage) + " " + StageStateName(state) + "=" + std::to_string(value));
+}
+
+void NullDevice::SetTexture(uint32_t stage, TextureHandle texture) {
+  if (stage >= kMaxTextureStages) return;
+  textures[stage] = texture;
+  Log("SetTexture " + std::to_string(stage) + " " + std::to_string(texture));
+}
+
+void NullDevice::SetTransform(TransformKind kind, const Matrix& matrix) {
+  transforms[static_cast<size_t>(kind)] = matrix;
+  Log("SetTransform " + std::to_string(static_cast<uint32_t>(kind)));
+}
+
+void NullDevice::SetLight(uint32_t index, const Light& light) {
+  if (index >= kMaxDeviceLights) return;
+  lights[index] = light;
+  Log("SetLight " + std::to_string(index));
+}
+
+void NullDevice::LightEnable(uint32_t index, bool enable) {
+  if (index >= kMaxDeviceLights) return;
+  lightEnabled[index] = enable;
+  Log("LightEnable " + std::to_string(index) + (enable ? " on" : " off"));
+}
+
+void NullDevice::SetMaterial(const Material& newMaterial) {
+  material = newMaterial;
+  Log("SetMaterial");
+}
+
+void NullDevice::SetVertexFormat(uint32_t fvf) {
+  vertexFormat = fvf;
+  Log("SetVertexFormat " + std::to_string(fvf));
+}
+
+void NullDevice::SetPixelShader(uint32_t handle) { Log("SetPixelShader " + std::to_string(handle)); }
+
+Result NullDevice::DrawIndexedPrimitiveUP(PrimitiveType type, uint32_t minIndex, uint32_t vertexCount,
+                                          uint32_t primitiveCount, const uint16_t* indices, const void* vertices,
+                                          uint32_t stride) {
+  (void)minIndex;
+  Log("DrawIndexedPrimitiveUP " + std::to_string(static_cast<uint32_t>(type)) + " " + std::to_string(primitiveCount));
+  NullDraw draw;
+  draw.type = type;
+  draw.primitiveCount = primitiveCount;
+  draw.vertexCount = vertexCount;
+  draw.stride = stride;
+  draw.vertexFormat = vertexFormat;
+  const auto* bytes = static_cast<const uint8_t*>(vertices);
+  draw.vertices.assign(bytes, bytes + static_cast<size_t>(vertexCount) * stride);
+  draw.indices.assign(indices, indices + VertexCountFor(type, primitiveCount));
+  draw.renderStates = renderStates;
+  draw.material = material;
+  draws.push_back(std::move(draw));
+  return drawResult;
+}
+
+VertexBufferHandle NullDevice::CreateVertexBuffer(uint32_t bytes, uint32_t fvf, bool dynamic) {
+  Log("CreateVertexBuffer " + std::to_string(bytes) + " " + std::to_string(fvf) + (dynamic ? " dynamic" : ""));
+  if (failCreateVertexBuffer) return 0;
+  const VertexBufferHandle handle = nextBuffer_++;
+  vertexBuffers_[handle].bytes.assign(bytes, 0);
+  return handle;
+}
+
+void NullDevice::ReleaseVertexBuffer(VertexBufferHandle buffer) {
+  Log("ReleaseVertexBuffer " + std::to_string(buffer));
+  vertexBuffers_.erase(buffer);
+  if (stream_ == buffer) stream_ = 0;
+}
+
+void* NullDevice::LockVertexBuffer(VertexBufferHandle buffer, bool discard) {
+  Log(std::string("LockVertexBuffer") + (discard ? " discard" : ""));
+  auto found = vertexBuffers_.find(buffer);
+  if (failVertexBufferLock || found == vertexBuffers_.end() || found->second.locked) return nullptr;
+  found->second.locked = true;
+  return found->second.bytes.data();
+}
+
+Result NullDevice::UnlockVertexBuffer(VertexBufferHandle buffer) {
+  Log("UnlockVertexBuffer");
+  auto found = vertexBuffers_.find(buffer);
+  if (found == vertexBuffers_.end() || !found->second.locked) return kErrInvalidCall;
+  found->second.locked = false;
+  return kOk;
+}
+
+void NullDevice::SetStreamSource(VertexBufferHandle buffer, uint32_t stride) {
+  stream_ = buffer;
+  streamStride_ = stride;
+  Log("SetStreamSource " + std::to_string(buffer) + " " + std::to_string(stride));
+}
+
+Result NullDevice::DrawPrimitive(PrimitiveType type, uint32_t startVertex, uint32_t primitiveCount) {
+  Log("DrawPrimitive " + std::to_string(static_cast<uint32_t>(type)) + " " + std::to_string(primitiveCount));
+  auto found = vertexBuffers_.find(stream_);
+  if (found == vertexBuffers_.end() || found->second.locked || streamStride_ == 0) return kErrInvalidCall;
+  NullDraw draw;
+  draw.type = type;
+  draw.primitiveCount = primitiveCount;
+  draw.vertexCount = VertexCountFor(type, primitiveCount);
+  draw.stride = streamStride_;
+  draw.vertexFormat = vertexFormat;
+  draw.fromBuffer = true;
+  const size_t begin = static_cast<size_t>(startVertex) * streamStride_;
+  const size_t end = std::min(found->second.bytes.size(), begin + static_cast<size_t>(draw.vertexCount) * streamStride_);
+  if (begin < end) draw.vertices.assign(found->second.bytes.begin() + begin, found->second.bytes.begin() + end);
+  draw.renderStates = renderStates;
+  draw.material = material;
+  draws.push_back(std::move(draw));
+  return drawResult;
+}
+
+TextureHandle NullDevice::CreateTexture(uint32_t width, uint32_t height, uint32_t format) {
+  Log("CreateTexture " + std::to_string(width) + "x" + std::to_string(height) + " " + std::to_string(format));
+  return nextTexture_++;
+}
+
+Result NullDevice::WriteTexture(TextureHandle texture, const void* bgraPixels, uint32_t pitch) {
+  (void)bgraPixels;
+  (void)pitch;
+  Log("WriteTexture " + std::to_string(texture));
+  return texture != 0 ? kOk : kErrInvalidCall;
+}
+
+void NullDevice::ReleaseTexture(TextureHandle texture) { Log("ReleaseTexture " + std::to_string(texture)); }
+
+size_t NullDevice::CountCalls(const std::string& prefix) const {
+  return static_cast<size_t>(std::count_if(calls.begin(), calls.end(), [&](const std::string& call) {
+    return call.compare(0, prefix.size(), prefix) == 0;
+  }));
+}
+
+NullSystem::NullSystem(NullSystemConfig systemConfig) : config(std::move(systemConfig)) {}
+
+uint32_t NullSystem::GetAdapterCount() { return static_cast<uint32_t>(config.adapters.size()); }
+
+uint32_t NullSystem::GetAdapterModeCount(uint32_t adapter) {
+  return adapter < config.adapters.size() ? static_cast<uint32_t>(config.adapters[adapter].modes.size()) : 0;
+}
+
+bool NullSystem::EnumAdapterMode(uint32_t adapter, uint32_t index, DisplayMode& out) {
+  if (adapter >= config.adapters.size() || index >= config.adapters[adapter].modes.size()) return false;
+  out = config.adapters[adapter].modes[index];
+  return true;
+}
+
+bool NullSystem::GetAdapterDisplayMode(uint32_t adapter, DisplayMode& out) {
+  if (adapter >= config.adapters.size()) return false;
+  out = config.adapters[adapter].desktop;
+  return true;
+}
+
+bool NullSystem::CheckDepthStencil(uint32_t adapter, uint32_t deviceType, uint32_t adapterFormat,
+                                   uint32_t depthFormat) {
+  (void)deviceType;
+  (void)adapterFormat;
+  depthChecks.push_back(depthFormat);
+  return adapter < config.adapters.size() &&
+         std::find(config.depthFormats.begin(), config.depthFormats.end(), depthFormat) != config.depthFormats.end();
+}
+
+bool NullSystem::GetDeviceCaps(uint32_t adapter, uint32_t deviceType, DeviceCaps& out) {
+  (void)deviceType;
+  if (adapter >= config.adapters.size()) return false;
+  out = config.adapters[adapter].caps;
+  return true;
+}
+
+bool NullSystem::GetClientSize(WindowHandle window, uint32_t& width, uint32_t& height) {
+  (void)window;
+  width = config.clientWidth;
+  height = config.clientHeight;
+  return true;
+}
+
+Result NullSystem::CreateDevice(uint32_t adapter, uint32_t deviceType, WindowHandle window, uint32_t behaviour,
+                                const PresentParameters& parameters, DevicePtr& out) {
+  (void)window;
+  ++createCount;
+  lastAdapter = adapter;
+  lastDeviceType = deviceType;
+  lastBehaviour = behaviour;
+  lastParameters = parameters;
+  if (config.createResult != kOk) return config.createResult;
+  if (adapter >= config.adapters.size() || parameters.backBufferWidth > config.maxBackBufferWidth) {
+    return kErrNotAvailable;
+  }
+  auto device = std::make_shared<NullDevice>(parameters, config);
+  lastDevice_ = device;
+  out = device;
+  return kOk;
+}
+
+ScopedNullSystem::ScopedNullSystem(NullSystemConfig config) : system_(std::make_shared<NullSystem>(std::move(config))) {
+  std::shared_ptr<NullSystem> system = system_;
+  SetSystemFactory([system]() -> SystemPtr { return system; });
+}
+
+ScopedNullSystem::~ScopedNullSystem() { SetSystemFactory(nullptr); }
+
+}  // namespace platform::gfx

@@ -1,0 +1,193 @@
+#pragma once
+// The rasterizer over the device layer: start-up for a window, the states of a
+// fresh device, the release and restore of device resources around a lost
+// device, frames, camera, lights, render states, surface locks and the
+// immediate draws (screen triangles, screen lines, queued world lines).
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/Matrix4.h"
+#include "framework/Settings.h"
+#include "framework/Vector.h"
+#include "platform/gfx/Direct3DDisplay.h"
+#include "render/RasterizerInterface.h"
+#include "render/RasterizerLight.h"
+#include "render/RasterizerVertex.h"
+
+// Where the rasterizer gets the device texture of a texture record; the
+// texture cache provides it. Without one, textures draw as untextured.
+class CRasterizerTextureSource {
+ public:
+  virtual ~CRasterizerTextureSource() = default;
+  virtual platform::gfx::TextureHandle GetDeviceTexture(CTexture* texture) = 0;
+};
+
+// The fixed programs the immediate draws bind, by the type number each reports.
+enum class FixedShaderType : int32_t { None = -1, TL = 0, TLLightmap = 1, Line = 2 };
+
+class CD3DRasterizer : public CRasterizerInterface {
+ public:
+  static constexpr uint32_t kLineCapacity = 1024;
+  static constexpr uint32_t kLineBufferBytes = kLineCapacity * 2 * sizeof(LineVertex);  // 40,960
+
+  CD3DRasterizer();
+  ~CD3DRasterizer() override;
+
+  // Start-up
+  bool Init(platform::gfx::WindowHandle window, const DisplaySettings& settings);
+  void ReleaseDeviceResources();
+  void RestoreDeviceResources();
+  void SetRenderStateDefaults();
+  bool CheckDevice();
+  bool DeviceSupportsCubeMaps() const;
+  bool DeviceSupportsTwoStages() const;
+
+  // Frame, camera, lights
+  uint32_t SetDeviceLights(const std::vector<const RasterizerLight*>* lights);
+  void SetMaterialColour(const float rgb[3], float alpha);
+  void FillSurfaceInfo(LockedSurfaceInfo& record, const platform::gfx::SurfacePtr& surface, bool lock);
+
+  // Immediate drawing
+  void FlushLines();
+  static void ClipToScreen(TLVertex& p, const TLVertex& other, int32_t minX, int32_t minY, int32_t maxX,
+                           int32_t maxY);
+
+  // Binding of the fixed programs and the texture stages
+  void BindFixedShader(FixedShaderType shader, platform::gfx::VertexBufferHandle stream = 0);
+  void UnbindAll();
+  void SetTextures(CTexture* texture, CTexture* lightmap);
+  void SetTextureSource(CRasterizerTextureSource* source) { textureSource_ = source; }
+
+  CDirect3DDisplay* GetDisplay() const { return display_.get(); }
+  platform::gfx::IDevice* GetDevice() const { return display_ ? display_->GetDevice() : nullptr; }
+  bool HasDevice() const { return GetDevice() != nullptr; }
+  const platform::gfx::Material& GetMaterial() const { return material_; }
+  uint32_t GetDeviceLightCount() const { return deviceLightCount_; }
+  FixedShaderType GetBoundShader() const { return boundShader_; }
+  const TMatrix4& GetProjection() const { return projection_; }
+  const TMatrix4& GetView() const { return view_; }
+  bool IsCameraMirrored() const { return cameraMirrored_ != 0; }
+  void SetObjectMirrored(bool mirrored) { objectMirrored_ = mirrored ? 1 : 0; }
+  uint32_t GetQueuedLineCount() const { return lineCount_; }
+  uint32_t GetLineCapacity() const { return lineCapacity_; }
+  const char* GetScreenshotFileName() const { return screenshotName_.empty() ? nullptr : screenshotName_.c_str(); }
+
+  // CRasterizerInterface
+  bool IsInScene() override { return inScene_ != 0; }
+  LockedSurfaceInfo* GetLockedSurfaceInfo() override { return &backBufferInfo_; }
+  LockedSurfaceInfo* LockBackBuffer() override;
+  void UnlockBackBuffer() override;
+  void* Reserved7() override { return nullptr; }
+  LockedSurfaceInfo* LockDepthBuffer() override;
+  void UnlockDepthBuffer() override;
+  void SetScreenshotFileName(const char* name) override;
+  void SetEnvironment(CRasterizerEnvironment* environment) override { environment_ = environment; }
+  bool SetRenderTarget(CTexture* texture, int customIndex, int cubeFace, bool withDepth) override;
+  bool BeginFrame() override;
+  void SetCamera(TCamera* camera, const float* viewport) override;
+  void DrawTLTriangles(TLVertex* vertices, uint32_t vertexCount, const uint16_t* indices, uint32_t triangleCount,
+                       CTexture* texture, CTexture* lightmap, float detail) override;
+  void DrawLines2D(TLVertex* vertices, uint32_t vertexCount, const uint16_t* indices, uint32_t lineCount) override;
+  bool HasHardwareTnL() override;
+  bool HasVertexShaders() override;
+  void DrawLine3D(const TVector* from, const TVector* to, uint32_t fromColour, uint32_t toColour) override;
+  void SetGamma(float gamma) override;
+  void Clear(bool depth, bool colour, uint32_t colourValue) override;
+  bool Present() override;
+  void EndFrame() override;
+  void EnableFog(bool on) override;
+  void SetFogColour(uint32_t colour) override;
+  void EnableBilinearFilter(bool on) override;
+  void EnableBackfaceCulling(bool on) override;
+  bool IsBackfaceCullingEnabled() override { return cullingEnabled_ != 0; }
+  void EnableDepthWrite(bool on) override;
+  void EnableDepthTest(bool on, bool unused) override;
+  void EnableScreenDrawing(bool on) override { screenDrawingEnabled_ = on ? 1 : 0; }
+  void SetMipFilter(bool on) override;
+  void SetOption47(bool on) override { option47_ = on ? 1 : 0; }
+  void EnableCubeMaps(bool on) override { cubeMapsEnabled_ = (on && DeviceSupportsCubeMaps()) ? 1 : 0; }
+  void EnableWireframe(bool on) override;
+  void EnableAlphaTest(bool on, uint8_t reference) override;
+  void DisableHardwareTnL(bool on) override { hardwareTnLDisabled_ = on ? 1 : 0; }
+  uint32_t GetTextureCacheCounter() override { return 0; }
+  void PresentBlankFrame() override;
+  bool IsWindowed() override { return !display_ || !display_->IsFullScreen(); }
+
+  uint32_t frameCounter = 0;
+  uint32_t contextFrameStamp = 0xFFFFFFFFu;
+  float lodBias = 0.0f;
+
+ private:
+  bool FailInit(platform::gfx::WindowHandle window);
+  static DisplayMode ChooseMode(const std::vector<DisplayMode>& modes, const DisplaySettings& settings);
+  float TextureDetail() const;
+  bool MipLinearAllowed() const;
+  uint32_t CullModeByMirroring() const;
+  void SetCullMode(uint32_t mode);
+  void SetDepthWrite(bool on);
+  void SetAlphaRef(uint32_t reference);
+  void SetAlphaBlend(bool on);
+  void SetBlendField(uint32_t field);
+  void ActivateFixedShader(FixedShaderType shader);
+  void SetEnvironmentStage(uint32_t stage);
+  void ForgetStageCaches();
+  void ReleaseLineBuffer();
+  void UnlockSurface(const platform::gfx::SurfacePtr& surface, LockedSurfaceInfo& record);
+
+  std::unique_ptr<CDirect3DDisplay> display_;
+  CRasterizerEnvironment* environment_ = nullptr;
+  CRasterizerTextureSource* textureSource_ = nullptr;
+  TCamera* camera_ = nullptr;
+  LockedSurfaceInfo backBufferInfo_;
+  LockedSurfaceInfo depthBufferInfo_;
+  uint8_t cullingEnabled_ = 0;
+  uint8_t screenDrawingEnabled_ = 0;
+  uint8_t option47_ = 0;
+  uint8_t cubeMapsEnabled_ = 1;
+  uint8_t hardwareTnLDisabled_ = 0;
+  std::string screenshotName_;
+  platform::gfx::Material material_;
+  TMatrix4 projection_;
+  TMatrix4 view_;
+  uint8_t cameraMirrored_ = 0;
+  uint8_t objectMirrored_ = 0;
+  uint32_t vertexShaderVersion_ = 0;
+  uint32_t deviceLightCount_ = 0;
+  uint8_t inScene_ = 0;
+
+  // Binding cache.
+  FixedShaderType boundShader_ = FixedShaderType::None;
+  uint32_t boundVertexFormat_ = platform::gfx::kFvfUnset;
+  uint32_t boundPixelShader_ = platform::gfx::kFvfUnset;
+  platform::gfx::VertexBufferHandle boundStream_ = 0;
+
+  // State cache.
+  bool stageTextureKnown_ = false;
+  CTexture* stageTexture_ = nullptr;
+  bool lightmapTextureKnown_ = false;
+  CTexture* lightmapTexture_ = nullptr;
+  uint32_t addressBits_ = 0;
+  uint32_t blendField_ = 0;
+  uint32_t alphaRefByte_ = 0;
+  uint8_t alphaBlend_ = 1;
+  uint32_t cullMode_ = platform::gfx::kCullCounterClockwise;
+  float reflectivity_ = 0.0f;
+  uint32_t environmentStage_ = 0xFFFFFFFFu;
+  float textureLodBias_ = 0.0f;
+  uint8_t depthWrite_ = 1;
+
+  // World line queue.
+  platform::gfx::VertexBufferHandle lineBuffer_ = 0;
+  LineVertex* lineData_ = nullptr;
+  uint32_t lineCapacity_ = 0;
+  uint32_t lineCount_ = 0;
+
+  // The last display descriptor that gave a working device, kept so that a
+  // failed mode change can go back to it.
+  bool hasWorkingSettings_ = false;
+  bool retryingWorkingSettings_ = false;
+  DisplaySettings workingSettings_;
+  DisplaySettings currentSettings_;
+};

@@ -1,0 +1,137 @@
+#pragma once
+// Our writer of mesh files and their companions (sound triggers, voxel grids).
+// The game only reads these formats; tests, fuzz seeds, benchmarks and the
+// sample data are made with this writer. It writes the current version and
+// the older forms the loader converts (other version numbers, unpacked
+// light-normal corners, old-form light normals, missing coverage or normals).
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "framework/Vector.h"
+#include "mesh/KeyTrack.h"
+#include "mesh/MeshData.h"
+#include "mesh/MeshNode.h"
+#include "mesh/SoundTrigger.h"
+#include "mesh/VxlGrid.h"
+
+enum class MeshLightNormalForm {
+  kNone,
+  kCurrent,          // corner entries face x 4 + corner (flag 0x200000)
+  kCurrentUnpacked,  // corner entries written as face x 3 + corner
+  kOld,              // the old block, which the loader skips and rebuilds
+};
+
+struct MeshWriterNode {
+  float rotation[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  TVector position;
+  uint32_t type = 0;
+  std::vector<uint8_t> data;
+  std::vector<NodeFrame> frames;  // empty: not animated, else one per mesh frame
+};
+
+struct MeshWriterBone {
+  float rotation[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  TVector position;
+  uint32_t parent = kMeshNone;
+  std::string name;
+};
+
+struct MeshWriterWeight {
+  uint16_t bone = 0;
+  TVector normal;           // current form
+  uint16_t normalCode = 0;  // old form
+  TVector offset;
+  float weight = 1.0f;
+};
+
+struct MeshWriterSkeleton {
+  bool oldForm = false;
+  std::vector<MeshWriterBone> bones;
+  uint32_t w = 0;
+  uint32_t vertexCount = 0;
+  std::vector<uint16_t> firstWeight;  // vertexCount + 1 entries
+  std::vector<MeshWriterWeight> weights;
+};
+
+struct MeshWriterPatch {
+  uint32_t firstPoint = 0;
+  uint16_t rowStride = 4;
+  uint8_t flags = 0;
+  uint8_t neighbourEdges = 0;
+  uint16_t neighbours[4] = {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
+  uint8_t edgeOffsets[4] = {};
+  uint16_t material = 0xFFFF;
+  uint8_t bends[4] = {};
+};
+
+struct MeshWriterPatchGroup {
+  float box[6] = {};
+  uint32_t firstPatch = 0;
+  uint32_t endPatch = 0;
+  uint32_t words[2] = {};
+  std::vector<std::array<uint8_t, 36>> items;
+};
+
+struct MeshWriterPatchSet {
+  uint32_t headerWord = 0;
+  uint32_t headerValues[6] = {};
+  std::vector<std::array<float, 5>> controlPoints;  // x, y, z, u, v
+  std::vector<MeshWriterPatch> patches;
+  std::vector<std::array<uint16_t, 4>> materials;  // first word, three texture slots
+  std::vector<MeshWriterPatchGroup> groups;
+};
+
+struct MeshWriterSections {
+  std::vector<uint32_t> a, b, c;
+  std::vector<uint16_t> d;
+};
+
+// A mesh file in file terms. Bounds (centre, box, radii) are computed from the
+// positions; the block flags follow from what is present.
+struct MeshFileSpec {
+  uint32_t version = kMeshVersion;
+  std::string name;
+  uint32_t extraFlags = 0;  // flag bits that are not block bits (mesh class, shared textures)
+  uint32_t vertexCount = 0;
+  uint32_t frameCount = 1;
+  std::vector<MeshFace> faces;
+  std::vector<TVector> positions;               // frameCount x vertexCount
+  std::vector<FaceTextureRecord> faceTextures;  // empty: untextured fresh records
+  std::vector<MeshUv> uvs;
+  std::optional<std::vector<TVector>> faceNormals;  // frameCount x faces
+  MeshLightNormalForm lightNormalForm = MeshLightNormalForm::kNone;
+  std::vector<LightNormalRecord> lightNormals;
+  std::vector<uint32_t> cornerList;        // faces x 3 entries, face x 4 + corner
+  std::vector<uint16_t> lightNormalCodes;  // frameCount x light normals
+  std::optional<std::vector<uint32_t>> vertexGroups;  // group of each face
+  std::optional<std::vector<uint32_t>> smoothingGroups;
+  std::vector<MeshWriterNode> nodes;
+  std::vector<uint32_t> linkedMeshNodes;
+  std::vector<std::string> textureNames;  // 32-byte names, or:
+  std::optional<std::string> textureFile;  // one 64-byte file name with textureFileEntries entries
+  uint32_t textureFileEntries = 0;
+  uint32_t textureSlotCount = 0;
+  std::optional<std::vector<uint16_t>> vertexNormalCodes;  // frameCount x vertexCount
+  std::optional<std::vector<float>> coverage;              // textureSlotCount values
+  std::optional<MeshWriterPatchSet> patchSet;
+  std::optional<KeyTrackList> keyTracks;
+  std::optional<MeshWriterSkeleton> skeleton;
+  std::optional<MeshWriterSections> sections;
+  std::optional<std::vector<uint32_t>> nodeBones;
+};
+
+std::vector<uint8_t> WriteMeshFile(const MeshFileSpec& spec);
+// A flat grid of columns x rows quads (two faces each) with UVs, one texture
+// slot, vertex normals, coverage and a section table: a complete current mesh.
+MeshFileSpec MakeGridMesh(uint32_t columns, uint32_t rows);
+
+// The companion forms. Text versions are written as given ("1.2").
+std::string WriteSoundTriggerText(const std::string& version, const std::vector<SoundTriggerDesc>& triggers);
+std::vector<uint8_t> WriteSoundTriggerBinary(float version, const std::vector<SoundTriggerDesc>& triggers);
+std::vector<uint8_t> WriteVxlFile(const VxlGrid& grid);
+
+bool SaveBytes(const std::string& path, const std::vector<uint8_t>& bytes);
+bool SaveText(const std::string& path, const std::string& text);
