@@ -1,0 +1,267 @@
+#pragma once
+// The services the world owns but later subsystems build: input, sound, the
+// render context with its rasterizer, the mouse cursor, the UI resource cache
+// and font registry, the parameter manager, the network connections, the
+// matchmaker, the level and the radar. Each is reached through a small
+// interface holding exactly the calls the world, the session and the players
+// make, with a null implementation, so a world can be built and ticked
+// headless. The program (or a test) fills WorldServiceFactories before it
+// constructs the world; an empty factory gives the null service.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/Box.h"
+#include "framework/InputEvent.h"
+#include "framework/ObjectMessage.h"
+#include "framework/Settings.h"
+#include "framework/Vector.h"
+
+class CGameObject;
+class CPlayer;
+class CResourceRegistry;
+class TCamera;
+class COctree;
+class CLightManager;
+class CFogState;
+class CReflectionManager;
+class CWeatherSystem;
+class CContactEffects;
+
+// The back buffer as a CPU image while it is locked for 2D drawing.
+struct CpuSurface {
+  uint8_t* bits = nullptr;
+  uint32_t width = 0;
+  uint32_t height = 0;
+  uint32_t pitch = 0;  // bytes per row
+  uint32_t bitsPerPixel = 0;
+  uint32_t greenMask = 0;  // 0x3E0 for 15-bit, 0x7E0 for 16-bit frames
+};
+
+class InputService : public CSettings::BindingTarget {
+ public:
+  // Samples every device.
+  virtual void Sample(float dt) = 0;
+  // Appends the events queued since the last ClearEvents; the queue stays.
+  virtual void CollectEvents(std::vector<InputEvent>& out) = 0;
+  virtual void ClearEvents() = 0;
+  // Device reports then queue no bound-action events.
+  virtual void SetBoundEventsOff(bool off) = 0;
+  virtual bool IsMouseInputActive(uint32_t code) = 0;
+  virtual void GetCursorPos(int& x, int& y) = 0;
+  // The key's state right now, not through the event queue.
+  virtual bool IsKeyDown(uint32_t virtualKey) = 0;
+};
+
+class SoundService {
+ public:
+  virtual ~SoundService() = default;
+  virtual bool Init(CResourceRegistry* registry, void* window, CSettings* settings) = 0;
+  virtual void Update(float dt, const TCamera* listener, double worldTime) = 0;
+  // levelChange: true when the world is cleared or a level unloaded, false at shutdown.
+  virtual void StopAndUnloadAll(bool levelChange) = 0;
+  virtual void ReapplyAll() = 0;
+};
+
+class RasterizerService {
+ public:
+  virtual ~RasterizerService() = default;
+  // The back-buffer image, or null when it cannot be locked.
+  virtual CpuSurface* LockBackBuffer() = 0;
+  virtual void UnlockBackBuffer() = 0;
+  // The back buffer's record while locked (its bits are null otherwise).
+  virtual const CpuSurface* GetBackBufferRecord() const = 0;
+  virtual void Present() = 0;
+  // Colour as 0xAARRGGBB.
+  virtual void Clear(uint32_t color, bool colour, bool depth) = 0;
+  virtual void SetGamma(float gamma) = 0;
+  virtual void FlushTextures() = 0;
+  virtual void ReleaseDeviceResources() = 0;
+  virtual void RestoreDeviceResources() = 0;
+  // After the window comes back: recover a lost device and show one black frame.
+  virtual void RecoverDevice() = 0;
+  virtual uint32_t GetScreenWidth() const = 0;
+  virtual uint32_t GetScreenHeight() const = 0;
+};
+
+class RenderContextService {
+ public:
+  virtual ~RenderContextService() = default;
+  virtual RasterizerService* GetRasterizer() = 0;
+  // The context owns the rasterizer it is given.
+  virtual void AttachRasterizer(std::unique_ptr<RasterizerService> rasterizer) = 0;
+  virtual std::unique_ptr<RasterizerService> DetachRasterizer() = 0;
+  virtual void SetTextureDetail(float detail) = 0;
+  // The camera the sound listener follows; null when none.
+  virtual const TCamera* GetListenerCamera() const = 0;
+};
+
+class MouseCursorService {
+ public:
+  virtual ~MouseCursorService() = default;
+  virtual void Update() = 0;
+  virtual bool IsVisible() const = 0;
+  virtual void ClearPixelsSaved() = 0;
+  virtual void Draw(RenderContextService* context, CpuSurface*& lockedSurface) = 0;
+};
+
+// A UI layer's container of 2D elements.
+class UiContainer {
+ public:
+  virtual ~UiContainer() = default;
+  virtual void UpdateMouse(int x, int y, int button) = 0;
+  virtual void Animate(uint32_t milliseconds) = 0;
+  virtual void HandleKey(int virtualKey, int character) = 0;
+  virtual void Draw(const CpuSurface& frame, int x, int y) = 0;
+};
+
+// A UI layer's images.
+class UiArtSet {
+ public:
+  virtual ~UiArtSet() = default;
+  // Loads the images again when the device was reset since they were loaded.
+  virtual void ReloadIfDeviceReset() = 0;
+  virtual void Release() = 0;
+};
+
+// Owned and destroyed by the world; the UI toolkit gives them their calls.
+class UiResourceCacheService {
+ public:
+  virtual ~UiResourceCacheService() = default;
+};
+class FontRegistryService {
+ public:
+  virtual ~FontRegistryService() = default;
+};
+
+class ParamManagerService {
+ public:
+  virtual ~ParamManagerService() = default;
+  virtual void RegisterStandardKinds() = 0;
+  virtual void RegisterEnumKind(uint32_t kindCode, const char* name) = 0;
+  virtual bool IsEditorOpen() const = 0;
+  virtual void CloseEditor() = 0;
+};
+
+// What the world and the session need of a connection object. Incoming
+// messages and events reach the world through its CMessageReceiver side.
+class NetConnectionService {
+ public:
+  virtual ~NetConnectionService() = default;
+  virtual void Poll(uint32_t milliseconds) = 0;
+  virtual void Close() = 0;
+  // TCP sent, TCP received, UDP sent, UDP received.
+  virtual void GetByteCounters(uint32_t counters[4]) const = 0;
+};
+
+class NetHostService : public NetConnectionService {
+ public:
+  virtual void Send(int32_t networkId, const ObjectMessage& message, bool reliable, bool critical) = 0;
+  // Sends what is queued for the peer and lets it go.
+  virtual void FinishPeer(int32_t networkId) = 0;
+  virtual void PeerJoined(int32_t networkId) = 0;
+  virtual void MarkPeerUnused(int32_t networkId) = 0;
+};
+
+class NetClientService : public NetConnectionService {
+ public:
+  virtual void Send(const ObjectMessage& message, bool reliable, bool critical) = 0;
+};
+
+class MatchmakerService {
+ public:
+  virtual ~MatchmakerService() = default;
+  virtual void Start(const char* text, const char* serverAddress, uint16_t port) = 0;
+  virtual void Update(float dt) = 0;
+};
+
+// The radar display of the local player.
+class RadarClientService {
+ public:
+  virtual ~RadarClientService() = default;
+  virtual void AddTime(float dt) = 0;
+  // count entries of kRadarEntrySize bytes each.
+  virtual void SetBlips(const uint8_t* entries, uint32_t count) = 0;
+  virtual float GetRange() const = 0;
+  virtual void SetRange(float range) = 0;
+  virtual void ToggleShown() = 0;
+};
+
+inline constexpr size_t kRadarEntrySize = 6;
+
+// The objects the radar tracks; builds a player's view of them.
+class RadarTableService {
+ public:
+  virtual ~RadarTableService() = default;
+  // Appends the player's entries (kRadarEntrySize bytes each); answers their count.
+  virtual uint32_t BuildBlips(const CPlayer& player, std::vector<uint8_t>& entries) = 0;
+};
+
+// The world's side of the current level. The level class derives from it and
+// from CGameObject; the factory makes it for type 2.
+class LevelService {
+ public:
+  virtual ~LevelService() = default;
+  virtual void Init(const char* text, uint32_t argument) = 0;
+  virtual void SetFileName(const std::string& name) = 0;
+  virtual const std::string& GetFileName() const = 0;
+  // The current camera as an object (it takes input) and as a view; null when none.
+  virtual CGameObject* GetCameraObject() = 0;
+  virtual const TCamera* GetCurrentCamera() const = 0;
+  // The level's local objects, which it owns and updates itself.
+  virtual void AddLocalObject(std::unique_ptr<CGameObject> object) = 0;
+  virtual CGameObject* FindLocalObject(uint32_t id) = 0;
+  // Deletes the object; false when it is not here.
+  virtual bool RemoveLocalObject(uint32_t id) = 0;
+  virtual void CollectLocalObjects(std::vector<CGameObject*>& out) = 0;
+  // Whether an object holding every bit of flagMask lies in the box (octree query).
+  virtual bool IsRegionOccupied(const TBox& box, uint32_t flagMask) = 0;
+  virtual COctree* GetOctree() { return nullptr; }
+  virtual CLightManager* GetLightManager() { return nullptr; }
+  virtual CFogState* GetFogState() { return nullptr; }
+  virtual CReflectionManager* GetReflectionManager() { return nullptr; }
+  virtual CWeatherSystem* GetWeatherSystem() { return nullptr; }
+  virtual CContactEffects* GetContactEffects() { return nullptr; }
+};
+
+// Hooks into the debug switches, which the shell owns.
+struct DebugSwitchHooks {
+  std::function<void()> initDebugSwitches;
+  std::function<void(const InputEvent&)> checkCodeWords;
+};
+
+struct WorldServiceFactories {
+  std::function<std::unique_ptr<InputService>(void* instance, void* window)> makeInput;
+  std::function<std::unique_ptr<SoundService>()> makeSound;
+  std::function<std::unique_ptr<RenderContextService>()> makeRenderContext;
+  std::function<std::unique_ptr<MouseCursorService>(const std::string& path)> makeCursor;
+  std::function<std::unique_ptr<UiResourceCacheService>()> makeUiResourceCache;
+  std::function<std::unique_ptr<FontRegistryService>()> makeFontRegistry;
+  std::function<std::unique_ptr<ParamManagerService>()> makeParamManager;
+  std::function<std::unique_ptr<NetHostService>()> makeNetHost;
+  std::function<std::unique_ptr<NetClientService>()> makeNetClient;
+  std::function<std::unique_ptr<MatchmakerService>()> makeMatchmaker;
+  std::function<std::unique_ptr<RadarClientService>()> makeRadarClient;
+  std::function<std::unique_ptr<RadarTableService>(size_t buckets)> makeRadarTable;
+  std::function<std::unique_ptr<UiContainer>()> makeUiContainer;
+  std::function<std::unique_ptr<UiArtSet>()> makeArtSet;
+  DebugSwitchHooks debugSwitches;
+};
+
+// The null services, for factories left empty.
+std::unique_ptr<InputService> MakeNullInput();
+std::unique_ptr<SoundService> MakeNullSound();
+std::unique_ptr<RenderContextService> MakeNullRenderContext();
+std::unique_ptr<MouseCursorService> MakeNullCursor();
+std::unique_ptr<UiResourceCacheService> MakeNullUiResourceCache();
+std::unique_ptr<FontRegistryService> MakeNullFontRegistry();
+std::unique_ptr<ParamManagerService> MakeNullParamManager();
+std::unique_ptr<NetHostService> MakeNullNetHost();
+std::unique_ptr<NetClientService> MakeNullNetClient();
+std::unique_ptr<MatchmakerService> MakeNullMatchmaker();
+std::unique_ptr<RadarClientService> MakeNullRadarClient();
+std::unique_ptr<RadarTableService> MakeNullRadarTable();
+std::unique_ptr<UiContainer> MakeNullUiContainer();
+std::unique_ptr<UiArtSet> MakeNullArtSet();
