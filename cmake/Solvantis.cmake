@@ -19,6 +19,8 @@ endif()
 function(solvantis_library name)
   cmake_parse_arguments(ARG "" "" "DEPS;PACKAGES" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  # A folder's main.cpp is its program's entry, built by the folder itself.
+  list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
   if(NOT sources)
     # A folder whose code is still headers only.
     add_library(${name} INTERFACE)
