@@ -1,0 +1,46 @@
+#include "fixer/Fixer.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+
+#include "framework/FileUtils.h"
+#include "platform/Path.h"
+#include "platform/Spawn.h"
+
+namespace {
+
+std::string Format(const char* format, const std::string& folder, const char* name) {
+  char path[4096];
+  std::snprintf(path, sizeof path, format, folder.c_str(), name);
+  return platform::ResolvePath(path);
+}
+
+bool IsRegularFile(const std::string& path) {
+  struct stat info {};
+  return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+}  // namespace
+
+std::string NewUpdaterPath(const std::string& folder) { return Format("%s\\New%s", folder, platform::kUpdaterProgram); }
+
+std::string UpdaterPath(const std::string& folder) { return Format("%s\\%s", folder, platform::kUpdaterProgram); }
+
+bool SwapInNewUpdater(const std::string& folder) {
+  const std::string fresh = NewUpdaterPath(folder);
+  if (!IsRegularFile(fresh)) return false;
+  return std::rename(fresh.c_str(), UpdaterPath(folder).c_str()) == 0;
+}
+
+int StartUpdater(const std::string& folder) {
+  return platform::StartProcess(UpdaterPath(folder), {platform::kFixerRestartArgument1, platform::kFixerRestartArgument2});
+}
+
+int FixerMain() {
+  std::string folder;
+  GetWorkingDirectory(folder);
+  SwapInNewUpdater(folder);
+  StartUpdater(folder);
+  return 0;
+}

@@ -1,0 +1,21 @@
+#pragma once
+// The fixer: puts the updater's downloaded new copy ("New" before the
+// updater's name) in place of the updater in the working folder and starts the
+// updater again with the arguments "_execl" and "two", by which the updater
+// knows not to hand over to the fixer once more.
+#include <string>
+
+// The program's entry: works in the working folder; always 0.
+int FixerMain();
+
+// Renames the new copy over the updater when the new copy is a regular file.
+// The rename replaces the old file in one step, so a failure leaves both files
+// as they were. True when the new copy was put in place.
+bool SwapInNewUpdater(const std::string& folder);
+
+// Starts the folder's updater; its process id, or -1.
+int StartUpdater(const std::string& folder);
+
+// The paths of the swap, made the way the installation names them.
+std::string NewUpdaterPath(const std::string& folder);
+std::string UpdaterPath(const std::string& folder);

@@ -1,0 +1,3 @@
+#include "fixer/Fixer.h"
+
+int main() { return FixerMain(); }

@@ -1,0 +1,18 @@
+#include "starter/UpdateCommand.h"
+
+#include <string>
+
+#include "framework/FileUtils.h"
+#include "starter/Updater.h"
+
+bool RunUpdateCommand(const StarterConfig& config, IUpdateStatusDialog* dialog) {
+  std::string workingFolder;
+  GetWorkingDirectory(workingFolder);
+  CUpdater updater;
+  updater.CreateStatusDialog(dialog);
+  updater.ConnectToUpdateServer(nullptr, config.updateHost.c_str(), config.updateUser.c_str(),
+                                config.updatePassword.c_str(), config.updatePort);
+  updater.RunUpdate(config.updateFolder.c_str(), workingFolder.c_str());
+  updater.FinishUpdate();
+  return updater.FinishedOk();
+}

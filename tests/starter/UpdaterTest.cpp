@@ -1,0 +1,290 @@
+#include "starter/Updater.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+
+#include "platform/DebugSink.h"
+#include "platform/FtpTestServer.h"
+#include "render/Crc32.h"
+#include "starter/UpdateCommand.h"
+#include "support/TempDir.h"
+#include "tools/DlzWriter.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::FtpTestServer;
+using testing_support::ScopedWorkingDirectory;
+using testing_support::TempDir;
+
+constexpr char kRemoteFolder[] = "\\Solvantis\\Updater\\compressed";
+
+class StatusText : public IUpdateStatusDialog {
+ public:
+  void AppendStatus(const char* text) override { text_ += text; }
+  void EnableOkButton() override { okEnabled_ = true; }
+  const std::string& Text() const { return text_; }
+  bool OkEnabled() const { return okEnabled_; }
+  bool Contains(const std::string& piece) const { return text_.find(piece) != std::string::npos; }
+
+ private:
+  std::string text_;
+  bool okEnabled_ = false;
+};
+
+std::string ReadAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+uint32_t CrcOf(const std::string& text) {
+  return Crc32Update(0, reinterpret_cast<const uint8_t*>(text.data()), static_cast<int32_t>(text.size()));
+}
+
+std::string Hex(uint32_t value) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%08X", value);
+  return text;
+}
+
+// Files below the folder whose names show an unfinished download.
+int LeftoverTemporaries(const fs::path& folder) {
+  int count = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    if (entry.path().filename().string().rfind(".update-", 0) == 0) ++count;
+  }
+  return count;
+}
+
+// The update server's folder: the packed version list beside "compressed",
+// which holds the files, packed or plain.
+class ServerFiles {
+ public:
+  void Packed(const std::string& listed, const std::string& contents) {
+    Add(listed, contents);
+    const std::vector<uint8_t> image = EncodeDlz(contents);
+    Put("Solvantis/Updater/compressed" + Slashed(listed) + ".dlz", std::string(image.begin(), image.end()));
+  }
+  void Plain(const std::string& listed, const std::string& contents) {
+    Add(listed, contents);
+    Put("Solvantis/Updater/compressed" + Slashed(listed), contents);
+  }
+  // Listed with the CRC of `listedContents`, but the server holds `served`.
+  void Mismatched(const std::string& listed, const std::string& listedContents, const std::string& served) {
+    Add(listed, listedContents);
+    const std::vector<uint8_t> image = EncodeDlz(served);
+    Put("Solvantis/Updater/compressed" + Slashed(listed) + ".dlz", std::string(image.begin(), image.end()));
+  }
+  void ListedOnly(const std::string& listed, const std::string& contents) { Add(listed, contents); }
+  void RawEntry(const std::string& value) { entries_.push_back(value); }
+
+  void Publish(const char* version = "2.5") {
+    std::string list = std::string("[UPDATEFILES]\r\nVERSION=") + version + "\r\n";
+    for (size_t i = 0; i < entries_.size(); ++i) list += "FILE" + std::to_string(i) + "=" + entries_[i] + "\r\n";
+    const std::vector<uint8_t> image = EncodeDlz(list);
+    Put("Solvantis/Updater/version.ver.dlz", std::string(image.begin(), image.end()));
+  }
+  const fs::path& Root() const { return root_.Path(); }
+
+ private:
+  static std::string Slashed(std::string path) {
+    for (char& c : path) {
+      if (c == '\\') c = '/';
+    }
+    return path;
+  }
+  void Add(const std::string& listed, const std::string& contents) {
+    entries_.push_back(listed + ":" + Hex(CrcOf(contents)));
+  }
+  void Put(const std::string& relative, const std::string& contents) { root_.Write(relative, contents); }
+
+  TempDir root_;
+  std::vector<std::string> entries_;
+};
+
+class UpdaterTest : public ::testing::Test {
+ protected:
+  void Start() {
+    server_ = std::make_unique<FtpTestServer>(files_.Root());
+    ASSERT_TRUE(server_->Running()) << "the pyftpdlib test server did not start";
+  }
+
+  void RunWholeUpdate(const char* password = testing_support::kFtpTestPassword) {
+    updater_.CreateStatusDialog(&status_);
+    updater_.ConnectToUpdateServer(nullptr, "127.0.0.1", testing_support::kFtpTestUser, password, server_->Port());
+    updater_.RunUpdate(kRemoteFolder, local_.Path().c_str());
+    updater_.FinishUpdate();
+  }
+
+  ServerFiles files_;
+  TempDir local_;
+  std::unique_ptr<FtpTestServer> server_;
+  CUpdater updater_;
+  StatusText status_;
+  platform::DebugCapture capture_;
+};
+
+TEST_F(UpdaterTest, FetchesMissingAndChangedFilesAndShowsTheReleaseNotes) {
+  files_.Packed("\\data\\ui\\Main.bin", std::string(3000, 'm') + "main art set");
+  files_.Packed("\\Data\\Deck.ini", "[Deck]\r\nLevels=4\r\n");
+  files_.Packed("\\same.txt", "unchanged");
+  files_.Plain("\\notes\\plain.txt", "offered plain");
+  files_.ListedOnly("\\gone.bin", "on the server in neither form");
+  files_.Packed("\\Newrunzlm", "#!/bin/sh\nexit 0\n");
+  files_.Packed("\\update.txt", "Version 2.5: new decks.");
+  files_.Publish("2.5");
+  local_.Write("data/deck.ini", "[Deck]\r\nLevels=3\r\n");
+  local_.Write("same.txt", "unchanged");
+  const std::vector<uint8_t> wrongLength = [] {
+    std::vector<uint8_t> image = EncodeDlz("left alone");
+    image[0] ^= 1;
+    return image;
+  }();
+  const std::string broken(wrongLength.begin(), wrongLength.end());
+  local_.Write("maps/broken.dlz", broken);
+  Start();
+
+  RunWholeUpdate();
+
+  EXPECT_TRUE(updater_.Succeeded());
+  EXPECT_TRUE(updater_.FinishedOk());
+  EXPECT_FLOAT_EQ(updater_.Version(), 2.5f);
+  const fs::path& local = local_.Path();
+  EXPECT_EQ(ReadAll(local / "data/ui/Main.bin"), std::string(3000, 'm') + "main art set");
+  EXPECT_EQ(ReadAll(local / "data/deck.ini"), "[Deck]\r\nLevels=4\r\n");
+  EXPECT_FALSE(fs::exists(local / "Data")) << "the existing folder is reused whatever its letter case";
+  EXPECT_EQ(ReadAll(local / "notes/plain.txt"), "offered plain");
+  EXPECT_FALSE(fs::exists(local / "gone.bin"));
+  EXPECT_EQ(ReadAll(local / "maps/broken.dlz"), broken);
+  EXPECT_FALSE(fs::exists(local / "version.ver"));
+  EXPECT_FALSE(fs::exists(local / "version.ver.dlz"));
+  EXPECT_FALSE(fs::exists(local / "data/ui/Main.bin.dlz"));
+  EXPECT_EQ(LeftoverTemporaries(local), 0);
+  struct stat info {};
+  ASSERT_EQ(stat((local / "Newrunzlm").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0755u);
+
+  const std::string& text = status_.Text();
+  EXPECT_EQ(text.rfind("Connecting To Server...\r\nDownloading files for version 02.\r\n"
+                       "Downloading file: Main.bin.dlz.\r\nDownloading file: Deck.ini.dlz.\r\n"
+                       "Downloading file: plain.txt.\r\nDownloading file: Newrunzlm.dlz.\r\n"
+                       "Downloading file: update.txt.dlz.\r\nDisconnecting From Server...\r\n",
+                       0),
+            0u)
+      << text;
+  EXPECT_FALSE(status_.Contains("same.txt"));
+  EXPECT_TRUE(status_.Contains("Decompressing file: Main.bin.dlz.\r\n"));
+  EXPECT_TRUE(status_.Contains("Decompressing file: broken.dlz.\r\n"));
+  const std::string ending = "Update Complete.\r\n\r\n\r\n\r\n\r\n\r\nVersion 2.5: new decks.";
+  ASSERT_GE(text.size(), ending.size());
+  EXPECT_EQ(text.substr(text.size() - ending.size()), ending);
+  EXPECT_TRUE(status_.OkEnabled());
+  EXPECT_TRUE(capture_.Contains("Downloading file: Main.bin.dlz.\r\n"));
+  EXPECT_FALSE(capture_.Contains(testing_support::kFtpTestPassword));
+}
+
+TEST_F(UpdaterTest, AnUpToDateInstallationDownloadsNothing) {
+  files_.Packed("\\a.txt", "alpha");
+  files_.Plain("\\sub\\b.txt", "beta");
+  files_.Publish("3");
+  local_.Write("a.txt", "alpha");
+  local_.Write("sub/b.txt", "beta");
+  Start();
+
+  // Through the starter's Update command, in the working folder.
+  StarterConfig config;
+  config.updateHost = "127.0.0.1";
+  config.updatePort = server_->Port();
+  config.updateUser = testing_support::kFtpTestUser;
+  config.updatePassword = testing_support::kFtpTestPassword;
+  ScopedWorkingDirectory inLocal(local_.Path());
+  EXPECT_FALSE(RunUpdateCommand(config, &status_));
+
+  EXPECT_EQ(status_.Text(),
+            "Connecting To Server...\r\nYou already have the latest version.\r\nDisconnecting From Server...\r\n");
+  EXPECT_TRUE(status_.OkEnabled());
+  EXPECT_FALSE(fs::exists(local_.Path() / "version.ver"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(local_.Path()), {}), 2);
+}
+
+TEST_F(UpdaterTest, AFileThatDoesNotMatchItsListedCrcAbortsAndLeavesTheOldCopy) {
+  files_.Packed("\\first.txt", "first");
+  files_.Mismatched("\\code.bin", "what the list promises", "something else");
+  files_.Packed("\\later.txt", "never fetched");
+  files_.Publish();
+  local_.Write("code.bin", "old code");
+  Start();
+
+  RunWholeUpdate();
+
+  EXPECT_FALSE(updater_.Succeeded());
+  EXPECT_FALSE(updater_.FinishedOk());
+  EXPECT_EQ(ReadAll(local_.Path() / "code.bin"), "old code");
+  EXPECT_FALSE(fs::exists(local_.Path() / "code.bin.dlz"));
+  EXPECT_FALSE(fs::exists(local_.Path() / "later.txt.dlz"));
+  EXPECT_EQ(LeftoverTemporaries(local_.Path()), 0);
+  EXPECT_TRUE(status_.Contains("Downloading file: code.bin.dlz.\r\nError in download!\r\n"
+                               "Error encountered -- Update Aborted!\r\nPlease check disk space and network "
+                               "connections and try again.\r\nDisconnecting From Server...\r\n"));
+  EXPECT_FALSE(status_.Contains("Update Complete."));
+  EXPECT_TRUE(status_.OkEnabled());
+  EXPECT_TRUE(capture_.Contains("CUpdater: code.bin.dlz does not match the version list\n"));
+}
+
+TEST_F(UpdaterTest, AListThatReachesOutsideTheFolderIsRefusedWhole) {
+  files_.Packed("\\fine.txt", "fine");
+  files_.RawEntry("\\..\\escaped.txt:00000000");
+  files_.Publish();
+  Start();
+
+  RunWholeUpdate();
+
+  EXPECT_FALSE(updater_.Succeeded());
+  EXPECT_FALSE(fs::exists(local_.Path() / "fine.txt"));
+  EXPECT_FALSE(fs::exists(local_.Path().parent_path() / "escaped.txt"));
+  EXPECT_TRUE(status_.Contains(
+      "Error decompressing version file!\r\nYou already have the latest version.\r\nDisconnecting From Server...\r\n"));
+  EXPECT_FALSE(fs::exists(local_.Path() / "version.ver"));
+}
+
+TEST_F(UpdaterTest, ServerAndLoginFailuresEndTheRunWithTheOkButtonEnabled) {
+  files_.Publish();
+  Start();
+
+  RunWholeUpdate("not the password");
+  EXPECT_EQ(status_.Text(),
+            "Connecting To Server...\r\nError in Connecting to FTP Server - Make sure that you are connected!\r\n"
+            "Disconnecting From Server...\r\n");
+  EXPECT_TRUE(status_.OkEnabled());
+  EXPECT_FALSE(capture_.Contains("not the password"));
+}
+
+TEST_F(UpdaterTest, AMissingVersionListOrLocalFolderIsReported) {
+  Start();
+  updater_.CreateStatusDialog(&status_);
+  updater_.ConnectToUpdateServer(nullptr, "127.0.0.1", testing_support::kFtpTestUser,
+                                 testing_support::kFtpTestPassword, server_->Port());
+  EXPECT_FALSE(updater_.RunUpdate(kRemoteFolder, ""));
+  EXPECT_FALSE(updater_.RunUpdate(kRemoteFolder, local_.Path().c_str()));
+  EXPECT_EQ(status_.Text(),
+            "Connecting To Server...\r\nPlease install the game first.\r\nError in download!\r\n"
+            "You already have the latest version.\r\n");
+}
+
+TEST(UpdatedFileModeTest, ProgramsAreExecutableAndOtherFilesKeepTheirMode) {
+  TempDir dir;
+  const fs::path kept = dir.Write("kept.txt", "x");
+  fs::permissions(kept, fs::perms(0600));
+  EXPECT_EQ(UpdatedFileMode((dir.Path() / "Newrunzlm.dlz").string()), 0755u);
+  EXPECT_EQ(UpdatedFileMode((dir.Path() / "zlmfixer").string()), 0755u);
+  EXPECT_EQ(UpdatedFileMode((dir.Path() / "solvantis.dlz").string()), 0755u);
+  EXPECT_EQ(UpdatedFileMode((dir.Path() / "kept.txt.dlz").string()), 0600u);
+  EXPECT_EQ(UpdatedFileMode((dir.Path() / "new.txt").string()), 0644u);
+}
+
+}  // namespace
