@@ -4,6 +4,7 @@
 // reached through these interfaces, installed by their owners at start-up.
 // With nothing installed, colliders have no mesh behaviour, drawing does
 // nothing and no debug key is ever down.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -41,6 +42,21 @@ class CMeshInstanceServices {
   virtual void SetRelightRange(CMeshInstance& instance, float low, float high, bool recursive) = 0;
   virtual void SetRelightInterval(CMeshInstance& instance, bool relight, float interval, float scale,
                                   bool recursive) = 0;
+  // The data blob of node nodeIndex of the instance's mesh; false when it has none.
+  virtual bool GetNodeData(const CMeshInstance& /*instance*/, int /*nodeIndex*/, const uint8_t*& /*data*/,
+                           size_t& /*size*/) {
+    return false;
+  }
+  // Appends the indices of the mesh's nodes of the type, in node order.
+  virtual void CollectNodesByType(const CMeshInstance& /*instance*/, uint32_t /*type*/, std::vector<int>& /*out*/) {}
+  // The node's name text (never null).
+  virtual const char* GetNodeText(const CMeshInstance& /*instance*/, int /*nodeIndex*/) { return ""; }
+  // The node's world frame (CMeshInstance::GetNodeWorldMatrix from the identity).
+  virtual COrientation GetNodeWorldFrame(CMeshInstance& /*instance*/, int /*nodeIndex*/) {
+    COrientation frame;
+    frame.SetIdentity();
+    return frame;
+  }
 };
 
 class CSpatialRenderServices {
@@ -52,6 +68,13 @@ class CSpatialRenderServices {
   // The sphere as wire circles; the frame's position is the centre.
   virtual void DrawDebugSphere(CRenderContext& context, const COrientation& frame, float radius,
                                uint32_t colour) = 0;
+  // An arrow of the length from the point along the unit direction; colours
+  // are 0xAARRGGBB. Renderers without debug lines draw nothing.
+  virtual void DrawDebugArrow(CRenderContext&, const TVector& /*from*/, const TVector& /*direction*/,
+                              float /*length*/, uint32_t /*colour*/) {}
+  // A debug line in world coordinates; does nothing unless a renderer draws it.
+  virtual void DrawDebugLine(CRenderContext& /*context*/, const TVector& /*from*/, const TVector& /*to*/,
+                             uint32_t /*colour*/) {}
 };
 
 // The services are not owned; pass null to uninstall.
