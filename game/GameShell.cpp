@@ -1,0 +1,239 @@
+#include "game/GameShell.h"
+
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "framework/DebugSwitches.h"
+#include "framework/FileUtils.h"
+#include "framework/GameWorld.h"
+#include "framework/InputMan.h"
+#include "framework/Settings.h"
+#include "framework/VirtualKeys.h"
+#include "framework/Win32KeyboardSampler.h"
+#include "framework/Win32MouseSampler.h"
+#include "game/FirstLayer.h"
+#include "game/GameFrameWorld.h"
+#include "game/GameRenderContext.h"
+#include "game/RasterizerAdapter.h"
+#include "platform/Clock.h"
+#include "platform/InputState.h"
+#include "platform/InstallDirectory.h"
+#include "platform/Process.h"
+#include "platform/Random.h"
+#include "platform/SingleInstance.h"
+#include "platform/SystemInfo.h"
+#include "platform/gfx/DeviceWindow.h"
+#include "render/TextureCache.h"
+
+namespace {
+
+constexpr const char* kWindowTitle = "Solvantis";
+constexpr uint32_t kMenuBitsPerPixel = 16;
+constexpr uint32_t kAllFeatures = kFeatureLightmaps | kFeatureReflections | kFeatureThird;
+constexpr uint32_t kTextureCacheMinimum = 250;
+constexpr uint32_t kTextureCacheMaximum = 800;
+constexpr uint32_t kHardwareTnLReserve = 3000000;
+
+int32_t ColourDepthOf(const LockedSurfaceInfo& surface) {
+  if (surface.greenMask == 0x3E0) return 15;
+  return static_cast<int32_t>(surface.bytesPerPixel * 8);
+}
+
+}  // namespace
+
+CGameShell::CGameShell() = default;
+
+CGameShell::~CGameShell() { ShutdownGame(); }
+
+int CGameShell::Run() {
+  const std::string folder = platform::ExecutableDirectory();
+  instance_ = std::make_unique<platform::SingleInstance>(folder.empty() ? std::string(".") : folder);
+  if (!instance_->IsFirst()) {
+    DebugPrintf("Solvantis: already running; asked the running game to show its window\n");
+    return 0;
+  }
+  platform::SleepMilliseconds(0);
+  if (!CheckMemory()) return 0;
+  WriteInstallDirectory();
+
+  window_ = platform::Window::Create(kWindowTitle, clientWidth_, clientHeight_, false);
+  if (!window_) return 0;
+  DebugPrintf("Solvantis: window %u x %u\n", clientWidth_, clientHeight_);
+  window_->Show();
+  if (!PumpMessages()) return 0;
+
+  InitGame();
+  while (clock_.FrameTick()) {
+    if (!PumpMessages()) return 0;
+    if (instance_->TakeRaiseRequest()) {
+      DebugPrintf("Solvantis: a second start asked for the window\n");
+      window_->Raise();
+    }
+    platform::SleepMilliseconds(0);
+  }
+  return 0;
+}
+
+bool CGameShell::CheckMemory() {
+  // Trial allocations prove nothing where memory is overcommitted; the
+  // installed total is measured against the same amounts.
+  const uint64_t memory = platform::PhysicalMemoryBytes();
+  if (memory == 0) return true;
+  if (memory < kRequiredMemory) {
+    platform::ShowMessageBox("Not enough memory available",
+                             "Close other applications and free up hard drive space and try again.");
+    return false;
+  }
+  if (memory < kRecommendedMemory) {
+    platform::ShowMessageBox("Low memeory",
+                             "You will be allowed to continue, however for best results close other applications "
+                             "and free up hard drive space and try again.");
+  }
+  return true;
+}
+
+void CGameShell::WriteInstallDirectory() {
+  // The folder comes from the executable's own path, never from the command line.
+  const std::string folder = platform::ExecutableDirectory();
+  if (folder.empty()) return;
+  std::error_code error;
+  std::filesystem::current_path(folder, error);
+  if (error) DebugPrintf("Solvantis: cannot work in '%s'\n", folder.c_str());
+  platform::WriteInstallDirectory(folder);
+}
+
+bool CGameShell::PumpMessages() {
+  if (window_) window_->PumpEvents(*this);
+  if (!quit_) return true;
+  ShutdownGame();
+  return false;
+}
+
+void CGameShell::InitGame() {
+  settings_ = std::make_unique<CGameSettings>();
+  settings_->Load();
+  if ((platform::GetAsyncKeyState(vk::kF12) & platform::kKeyDownBit) != 0) {
+    uint8_t& fullScreen = settings_->Display().fullScreen;
+    fullScreen = fullScreen != 0 ? 0 : 1;
+    DebugPrintf(fullScreen != 0 ? "Switching to Fullscreen Mode!\n" : "Switching to Windowed Mode!\n");
+    settings_->Save();
+  }
+  if (settings_->Display().fullScreen != 0) window_->SetPopupStyle();
+  platform::SeedRandom(platform::TimeGetTime() + kClockOffset);
+  // The system cursor stays visible until the game draws its own.
+
+  WorldServiceFactories services;
+  services.makeInput = [](void* instance, void* window) -> std::unique_ptr<InputService> {
+    auto input = std::make_unique<CInputMan>();
+    input->CreateSamplers(instance, window);
+    return input;
+  };
+  services.makeRenderContext = [this]() -> std::unique_ptr<RenderContextService> {
+    auto context = std::make_unique<CGameRenderContext>();
+    renderContext_ = context.get();
+    return context;
+  };
+  services.debugSwitches.initDebugSwitches = [] { InitDebugSwitches(); };
+  services.debugSwitches.checkCodeWords = [](const InputEvent& event) { CheckCodeWords(event); };
+  world_ = std::make_unique<CGameWorld>(window_->Handle(), nullptr, settings_.get(), std::move(services));
+
+  InitRenderDevice();
+  frameWorld_ = std::make_unique<CGameFrameWorld>(*world_, *renderContext_, rasterizer_, *settings_, *window_);
+  world_->InsertLayerAtBottom(new CFirstLayer());
+  SetFrameTimeBase(platform::TimeGetTime() + kClockOffset);
+  window_->Show();
+}
+
+void CGameShell::InitRenderDevice() {
+  if (displayModeState_ == 0 || !renderContext_) return;
+  std::unique_ptr<CRasterizerAdapter> created;
+  if (!renderContext_->GetRasterizer()) {
+    created = std::make_unique<CRasterizerAdapter>();
+    rasterizer_ = created.get();
+  }
+  renderContext_->SetLodScale(1.0f);
+  DisplaySettings display = settings_->Display();
+  DisplaySettingsReset(display);
+  display.featureFlags = kAllFeatures;
+  display.width = kClientWidth;
+  display.height = kClientHeight;
+  display.bitsPerPixel = kMenuBitsPerPixel;
+  display.reservedWord = 0;
+  if (!rasterizer_->Rasterizer().Init(platform::gfx::ToWindowHandle(window_->Handle()), display)) {
+    DebugPrintf("Solvantis: the rendering device did not start\n");
+  }
+  if (created) renderContext_->AttachRasterizer(std::move(created));
+  if (const LockedSurfaceInfo* surface = rasterizer_->Rasterizer().GetLockedSurfaceInfo()) {
+    colourDepth_ = ColourDepthOf(*surface);
+  }
+  displayModeState_ = 0;
+  ConfigureTextureCache();
+}
+
+void CGameShell::ConfigureTextureCache() {
+  CD3DRasterizer& rasterizer = rasterizer_->Rasterizer();
+  CFixedTextureCache* cache = rasterizer.GetTextureCache();
+  if (rasterizer.statusWord != 0 || !cache) return;
+  // Index i of both tables is the cache's size class i.
+  std::vector<float> ratios = {0, 0, 140, 140, 140, 130, 110, 100};
+  std::vector<uint32_t> counts(8, 1000);
+  const float detail = settings_->Display().textureDetail;
+  if (detail == 1.0f) {
+    ratios.insert(ratios.end(), {100, 50, 10});
+    counts.insert(counts.end(), {1000, 20, 4});
+  } else if (detail == 0.5f) {
+    ratios.insert(ratios.end(), {100, 50});
+    counts.insert(counts.end(), {100, 8});
+  } else {
+    ratios.push_back(50);
+    counts.push_back(100);
+  }
+  cache->SetCacheLimits(kTextureCacheMinimum, kTextureCacheMaximum, ratios);
+  cache->SetClassMaxCounts(counts);
+  cache->SetReservedMemory(rasterizer.HasHardwareTnL() ? kHardwareTnLReserve : 0);
+}
+
+void CGameShell::ShutdownGame() {
+  if (!world_) return;
+  if (frameWorld_) DebugPrintf("Solvantis: %u frames\n", frameWorld_->GetRenderCount());
+  frameWorld_.reset();
+  world_.reset();
+  renderContext_ = nullptr;
+  rasterizer_ = nullptr;
+  settings_.reset();
+  DebugPrintf("Program should quit normally now...\n");
+  quit_ = true;
+}
+
+uint32_t CGameShell::TimeGetTime() { return platform::TimeGetTime(); }
+
+bool CGameShell::HasFocus() { return window_ && window_->HasFocus(); }
+
+FrameWorld* CGameShell::GetFrameWorld() { return world_ ? frameWorld_.get() : nullptr; }
+
+void CGameShell::OnKey(const platform::KeyMessage& key) {
+  if (CWin32KeyboardSampler* keyboard = CWin32KeyboardSampler::Current()) {
+    keyboard->OnKey(key.virtualKey, key.character, key.released, key.repeat);
+  }
+}
+
+void CGameShell::OnMouseButton(uint32_t button, bool released) {
+  if (CWin32MouseSampler* mouse = CWin32MouseSampler::Current()) mouse->OnButton(button, released);
+}
+
+void CGameShell::OnMouseWheel(int32_t delta) {
+  if (CWin32MouseSampler* mouse = CWin32MouseSampler::Current()) mouse->OnWheel(delta);
+}
+
+void CGameShell::OnActivate(bool active) {
+  if (world_) world_->OnActivate(active);
+}
+
+void CGameShell::OnSize(uint32_t width, uint32_t height) {
+  clientWidth_ = width;
+  clientHeight_ = height;
+}
+
+void CGameShell::OnClose() { ShutdownGame(); }

@@ -1,0 +1,35 @@
+#pragma once
+// The world's view of the Direct3D-style rasterizer: frames, clears, the
+// back buffer as a CPU image and device recovery.
+#include <memory>
+
+#include "framework/WorldServices.h"
+#include "render/D3DRasterizer.h"
+
+class CRasterizerAdapter final : public RasterizerService {
+ public:
+  CRasterizerAdapter() : rasterizer_(std::make_unique<CD3DRasterizer>()) {}
+
+  CD3DRasterizer& Rasterizer() { return *rasterizer_; }
+
+  CpuSurface* LockBackBuffer() override;
+  void UnlockBackBuffer() override;
+  const CpuSurface* GetBackBufferRecord() const override { return &surface_; }
+  // Ends the frame that a clear or a drawing began, then shows it.
+  void Present() override;
+  void Clear(uint32_t color, bool colour, bool depth) override;
+  void SetGamma(float gamma) override { rasterizer_->SetGamma(gamma); }
+  // The texture cache belongs to the textures; nothing is held here.
+  void FlushTextures() override {}
+  void ReleaseDeviceResources() override { rasterizer_->ReleaseDeviceResources(); }
+  void RestoreDeviceResources() override { rasterizer_->RestoreDeviceResources(); }
+  void RecoverDevice() override;
+  uint32_t GetScreenWidth() const override;
+  uint32_t GetScreenHeight() const override;
+
+ private:
+  void BeginFrameIfNeeded();
+
+  std::unique_ptr<CD3DRasterizer> rasterizer_;
+  CpuSurface surface_;
+};

@@ -1,0 +1,107 @@
+#include "platform/SingleInstance.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <system_error>
+
+#include "platform/DebugSink.h"
+
+namespace platform {
+namespace {
+
+constexpr const char* kLockFileName = "solvantis.lock";
+
+// An abstract socket name (no file) unique to the user and the folder.
+std::string SocketName(const std::string& folder) {
+  std::error_code error;
+  const std::filesystem::path canonical = std::filesystem::weakly_canonical(folder, error);
+  const size_t hash = std::hash<std::string>{}(error ? folder : canonical.string());
+  char name[64];
+  std::snprintf(name, sizeof(name), "solvantis-%u-%zx", static_cast<unsigned>(getuid()), hash);
+  return name;
+}
+
+socklen_t FillAddress(const std::string& name, sockaddr_un& address) {
+  std::memset(&address, 0, sizeof(address));
+  address.sun_family = AF_UNIX;
+  // sun_path[0] stays NUL: the abstract namespace.
+  const size_t length = std::min(name.size(), sizeof(address.sun_path) - 1);
+  std::memcpy(address.sun_path + 1, name.data(), length);
+  return static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + length);
+}
+
+}  // namespace
+
+SingleInstance::SingleInstance(const std::string& folder) {
+  const std::string name = SocketName(folder);
+  const std::string path = (std::filesystem::path(folder) / kLockFileName).string();
+  lockFd_ = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (lockFd_ < 0) {
+    DebugSinkWrite("SingleInstance: cannot open '" + path + "': " + std::strerror(errno) + "\n");
+    return;
+  }
+  if (flock(lockFd_, LOCK_EX | LOCK_NB) != 0) {
+    const int error = errno;
+    close(lockFd_);
+    lockFd_ = -1;
+    if (error == EWOULDBLOCK) {
+      first_ = false;
+      AskToRaise(name);
+    } else {
+      DebugSinkWrite("SingleInstance: cannot lock '" + path + "': " + std::strerror(error) + "\n");
+    }
+    return;
+  }
+  Listen(name);
+}
+
+SingleInstance::~SingleInstance() {
+  if (listenFd_ >= 0) close(listenFd_);
+  if (lockFd_ >= 0) close(lockFd_);
+}
+
+void SingleInstance::Listen(const std::string& name) {
+  listenFd_ = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  if (listenFd_ < 0) return;
+  sockaddr_un address;
+  const socklen_t length = FillAddress(name, address);
+  if (bind(listenFd_, reinterpret_cast<const sockaddr*>(&address), length) != 0 || listen(listenFd_, 4) != 0) {
+    DebugSinkWrite(std::string("SingleInstance: cannot listen: ") + std::strerror(errno) + "\n");
+    close(listenFd_);
+    listenFd_ = -1;
+  }
+}
+
+void SingleInstance::AskToRaise(const std::string& name) {
+  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return;
+  sockaddr_un address;
+  const socklen_t length = FillAddress(name, address);
+  if (connect(fd, reinterpret_cast<const sockaddr*>(&address), length) == 0) {
+    const char request = 'R';
+    [[maybe_unused]] const ssize_t sent = send(fd, &request, 1, MSG_NOSIGNAL);
+  }
+  close(fd);
+}
+
+bool SingleInstance::TakeRaiseRequest() {
+  if (listenFd_ < 0) return false;
+  bool asked = false;
+  for (;;) {
+    const int fd = accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
+    if (fd < 0) return asked;
+    asked = true;
+    close(fd);
+  }
+}
+
+}  // namespace platform

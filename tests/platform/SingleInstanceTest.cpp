@@ -1,0 +1,43 @@
+#include "platform/SingleInstance.h"
+
+#include <gtest/gtest.h>
+
+#include "support/TempDir.h"
+
+namespace {
+
+TEST(SingleInstanceTest, SecondStartInTheSameFolderAsksTheFirstToRaise) {
+  testing_support::TempDir folder;
+  platform::SingleInstance first(folder.Path().string());
+  ASSERT_TRUE(first.IsFirst());
+  EXPECT_FALSE(first.TakeRaiseRequest());
+  {
+    platform::SingleInstance second(folder.Path().string());
+    EXPECT_FALSE(second.IsFirst());
+    EXPECT_FALSE(second.TakeRaiseRequest());
+  }
+  EXPECT_TRUE(first.TakeRaiseRequest());
+  EXPECT_FALSE(first.TakeRaiseRequest());
+}
+
+TEST(SingleInstanceTest, OtherFoldersAndLaterStartsAreIndependent) {
+  testing_support::TempDir one;
+  testing_support::TempDir two;
+  {
+    platform::SingleInstance first(one.Path().string());
+    platform::SingleInstance other(two.Path().string());
+    EXPECT_TRUE(first.IsFirst());
+    EXPECT_TRUE(other.IsFirst());
+  }
+  // The lock goes with the instance.
+  platform::SingleInstance again(one.Path().string());
+  EXPECT_TRUE(again.IsFirst());
+}
+
+TEST(SingleInstanceTest, UnwritableFolderDoesNotStopTheGame) {
+  platform::SingleInstance instance("/nonexistent/solvantis-folder");
+  EXPECT_TRUE(instance.IsFirst());
+  EXPECT_FALSE(instance.TakeRaiseRequest());
+}
+
+}  // namespace
