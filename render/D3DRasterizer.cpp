@@ -3,6 +3,7 @@
 #include <bit>
 
 #include "framework/FileUtils.h"
+#include "render/TextureCache.h"
 
 using namespace platform::gfx;
 
@@ -22,6 +23,11 @@ CD3DRasterizer::CD3DRasterizer() : display_(std::make_unique<CDirect3DDisplay>()
 CD3DRasterizer::~CD3DRasterizer() {
   if (inScene_) EndFrame();
   ReleaseDeviceResources();
+  if (textureCache_) {
+    textureCache_->Reset();
+    if (textureSource_ == textureCache_.get()) textureSource_ = nullptr;
+    textureCache_.reset();
+  }
   display_->Release(true);
   display_->Shutdown();
 }
@@ -52,6 +58,7 @@ bool CD3DRasterizer::Init(WindowHandle window, const DisplaySettings& settings) 
     return FailInit(window);
   }
   const DisplayMode mode = ChooseMode(modes, settings);
+  CreateTextureCache();
 
   if (!display_->Create(window, settings.fullScreen != 0, mode, adapter, kHalDevice)) {
     DebugPrintf("Error in D3DRasterizer Init!\n");
@@ -61,6 +68,7 @@ bool CD3DRasterizer::Init(WindowHandle window, const DisplaySettings& settings) 
     Clear(true, true, 0xFF000000u);
     Present();
   }
+  textureCache_->Init(GetDirect3D(), GetDevice(), 120, 400, {16, 16, 16, 16, 20, 32, 20, 16, 16, 4, 1});
 
   RestoreDeviceResources();
   ForgetStageCaches();
@@ -170,6 +178,7 @@ void CD3DRasterizer::ReleaseDeviceResources() {
     for (uint32_t stage = 0; stage < 4; ++stage) device->SetTexture(stage, 0);
   }
   ReleaseLineBuffer();
+  if (textureCache_) textureCache_->FlushHardware();
   if (device) DebugPrintf("Rasterizer: Memory Left After Release - %d\n", static_cast<int>(display_->GetAvailableTextureMemory()));
 }
 
@@ -215,9 +224,3 @@ bool CD3DRasterizer::HasHardwareTnL() {
 bool CD3DRasterizer::HasVertexShaders() { return HasDevice() && (vertexShaderVersion_ & 0xFFFF) >= 0x101; }
 
 void CD3DRasterizer::SetScreenshotFileName(const char* name) { screenshotName_ = name ? name : ""; }
-
-bool CD3DRasterizer::SetRenderTarget(CTexture* texture, int /*customIndex*/, int /*cubeFace*/, bool /*withDepth*/) {
-  // Texture targets arrive with the texture cache; the screen is always there.
-  if (texture != nullptr || !HasDevice()) return false;
-  return display_->RestoreScreenRenderTarget();
-}

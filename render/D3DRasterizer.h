@@ -24,6 +24,8 @@ class CRasterizerTextureSource {
   virtual platform::gfx::TextureHandle GetDeviceTexture(CTexture* texture) = 0;
 };
 
+class CFixedTextureCache;
+
 // The fixed programs the immediate draws bind, by the type number each reports.
 enum class FixedShaderType : int32_t { None = -1, TL = 0, TLLightmap = 1, Line = 2 };
 
@@ -59,6 +61,8 @@ class CD3DRasterizer : public CRasterizerInterface {
   void UnbindAll();
   void SetTextures(CTexture* texture, CTexture* lightmap);
   void SetTextureSource(CRasterizerTextureSource* source) { textureSource_ = source; }
+  CFixedTextureCache* GetTextureCache() const { return textureCache_.get(); }
+  platform::gfx::SurfacePtr GetDepthForSurface(const platform::gfx::SurfacePtr& surface) const;
 
   CDirect3DDisplay* GetDisplay() const { return display_.get(); }
   platform::gfx::IDevice* GetDevice() const { return display_ ? display_->GetDevice() : nullptr; }
@@ -111,7 +115,19 @@ class CD3DRasterizer : public CRasterizerInterface {
   void EnableWireframe(bool on) override;
   void EnableAlphaTest(bool on, uint8_t reference) override;
   void DisableHardwareTnL(bool on) override { hardwareTnLDisabled_ = on ? 1 : 0; }
-  uint32_t GetTextureCacheCounter() override { return 0; }
+  uint32_t GetTextureCacheCounter() override;
+  void FlushAllTextures() override;
+  void FlushStandardTextures() override;
+  bool UploadTexture(CTexture* texture) override;
+  void ReleaseTexture(CTexture* texture) override;
+  void SaveTextureToTGA(CBitmapBase* bitmap, const char* baseName) override;
+  void ReleaseCustomTextures() override;
+  int CreateCustomTextureList(CBitmapBase* owner, std::vector<uint32_t> formats, uint32_t width, uint32_t height,
+                              uint32_t depth, bool renderTarget, bool mipmapped, bool extraFlag, bool cube) override;
+  int CreateCustomTexture(CBitmapBase* owner, uint32_t format, uint32_t width, uint32_t height, uint32_t depth,
+                          bool renderTarget, bool mipmapped, bool extraFlag, bool cube) override;
+  uint32_t GetCustomTextureState(int index) override;
+  uint32_t GetTextureState(CBitmapBase* bitmap) override;
   void PresentBlankFrame() override;
   bool IsWindowed() override { return !display_ || !display_->IsFullScreen(); }
 
@@ -135,8 +151,12 @@ class CD3DRasterizer : public CRasterizerInterface {
   void ForgetStageCaches();
   void ReleaseLineBuffer();
   void UnlockSurface(const platform::gfx::SurfacePtr& surface, LockedSurfaceInfo& record);
+  void CreateTextureCache();
+  bool UseRenderTarget(const platform::gfx::SurfacePtr& surface, const platform::gfx::SurfacePtr& depth);
+  bool FinishRenderTargetSwitch();
 
   std::unique_ptr<CDirect3DDisplay> display_;
+  std::unique_ptr<CFixedTextureCache> textureCache_;
   CRasterizerEnvironment* environment_ = nullptr;
   CRasterizerTextureSource* textureSource_ = nullptr;
   TCamera* camera_ = nullptr;

@@ -4,7 +4,9 @@
 
 #include "framework/Camera.h"
 #include "framework/FileUtils.h"
+#include "framework/GameWorld.h"
 #include "render/D3DRasterizer.h"
+#include "render/TextureCache.h"
 
 using namespace platform::gfx;
 
@@ -68,6 +70,10 @@ bool CD3DRasterizer::BeginFrame() {
   device->SetRenderState(RenderState::Lighting, 1);
   device->SetRenderState(RenderState::SpecularEnable, 0);
   SetDeviceLights(nullptr);
+  if (textureCache_) {
+    const CGameWorld* world = GetGameWorld();
+    textureCache_->BeginFrame(world ? static_cast<uint32_t>(static_cast<int64_t>(world->GetWorldTime() * 1000.0)) : 0);
+  }
   const bool began = device->BeginScene() == kOk;
   if (began) inScene_ = 1;
   return began;

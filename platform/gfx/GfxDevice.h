@@ -76,6 +76,18 @@ class IDevice {
   virtual TextureHandle CreateTexture(uint32_t width, uint32_t height, uint32_t format) = 0;
   virtual Result WriteTexture(TextureHandle texture, const void* bgraPixels, uint32_t pitch) = 0;
   virtual void ReleaseTexture(TextureHandle texture) = 0;
+
+  // Textures with mip levels, faces and pools; 0 when the device refuses.
+  virtual TextureHandle CreateTextureObject(const TextureDesc& desc) = 0;
+  // Level `level` of face `face` (0 for a plain texture); null when there is
+  // no such level. System-memory levels lock; video-memory levels do not.
+  virtual SurfacePtr GetTextureSurface(TextureHandle texture, uint32_t face, uint32_t level) = 0;
+  virtual TextureHandle GetTexture(uint32_t stage) = 0;
+  // Copies a whole surface into another of the same size and format.
+  virtual Result CopySurface(Surface& source, Surface& destination) = 0;
+  virtual SurfacePtr CreateDepthStencilSurface(uint32_t width, uint32_t height, uint32_t format) = 0;
+  // A lockable system-memory surface.
+  virtual SurfacePtr CreateImageSurface(uint32_t width, uint32_t height, uint32_t format) = 0;
 };
 using DevicePtr = std::shared_ptr<IDevice>;
 
@@ -92,6 +104,10 @@ class ISystem {
   virtual bool CheckDepthStencil(uint32_t adapter, uint32_t deviceType, uint32_t adapterFormat,
                                  uint32_t depthFormat) = 0;
   virtual bool GetDeviceCaps(uint32_t adapter, uint32_t deviceType, DeviceCaps& out) = 0;
+  // Whether resources of that kind and format (usage kUsageRenderTarget or 0)
+  // can be made on a device whose adapter uses adapterFormat.
+  virtual bool CheckDeviceFormat(uint32_t adapter, uint32_t deviceType, uint32_t adapterFormat, uint32_t usage,
+                                 ResourceKind kind, uint32_t format) = 0;
   virtual bool GetClientSize(WindowHandle window, uint32_t& width, uint32_t& height) = 0;
   virtual Result CreateDevice(uint32_t adapter, uint32_t deviceType, WindowHandle window, uint32_t behaviour,
                               const PresentParameters& parameters, DevicePtr& out) = 0;

@@ -105,6 +105,9 @@ struct DeviceCaps {
   uint32_t vertexShaderVersion = 0;  // 0xFFFE0101 = 1.1
   uint32_t maxVertexShaderConst = 0;
   uint32_t pixelShaderVersion = 0;
+  uint32_t maxTextureWidth = 0;
+  uint32_t maxTextureHeight = 0;
+  uint32_t cubeTextureFilterCaps = 0;
 };
 
 struct Viewport {
@@ -278,5 +281,45 @@ struct GammaRamp {
 // Device objects the engine creates and names by handle; 0 is "none".
 using VertexBufferHandle = uint32_t;
 using TextureHandle = uint32_t;
+
+// Where a texture lives: video memory (drawable, not lockable, lost with the
+// device) or system memory (lockable, survives a reset, only a copy source).
+enum class TexturePool : uint8_t { Default, SystemMemory };
+enum class ResourceKind : uint8_t { Texture, CubeTexture, VolumeTexture };
+inline constexpr uint32_t kUsageRenderTarget = 0x1;
+
+struct TextureDesc {
+  uint32_t width = 0;
+  uint32_t height = 0;
+  uint32_t levels = 1;  // level i is width >> i by height >> i
+  uint32_t format = kFormatUnknown;
+  TexturePool pool = TexturePool::Default;
+  bool renderTarget = false;
+  bool cube = false;  // six faces +X, -X, +Y, -Y, +Z, -Z
+};
+
+// Bytes of one row of a surface and the number of its rows; a DXT3 row is a
+// row of 4 x 4 blocks.
+inline uint32_t SurfaceRowBytes(uint32_t format, uint32_t width) {
+  switch (format) {
+    case kFormatDXT3: return ((width + 3) / 4) * 16;
+    case kFormatR5G6B5:
+    case kFormatX1R5G5B5:
+    case kFormatA1R5G5B5:
+    case kFormatA4R4G4B4:
+    case kFormatX4R4G4B4:
+    case kFormatA8R3G3B2:
+    case kFormatD16:
+    case kFormatD16Lockable:
+    case kFormatD15S1: return width * 2;
+    case kFormatR3G3B2:
+    case kFormatA8: return width;
+    case kFormatR8G8B8: return width * 3;
+    default: return width * 4;
+  }
+}
+inline uint32_t SurfaceRowCount(uint32_t format, uint32_t height) {
+  return format == kFormatDXT3 ? (height + 3) / 4 : height;
+}
 
 }  // namespace platform::gfx

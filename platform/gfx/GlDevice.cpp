@@ -76,15 +76,28 @@ bool IsSupportedDepth(uint32_t format) {
 // ---------------------------------------------------------------------------
 // CPU images of locked surfaces.
 
-uint32_t ColourBytes(uint32_t format) {
+uint32_t ColourBytes(uint32_t format) { return SurfaceRowBytes(format, 1); }
+
+bool IsTextureFormat(uint32_t format) {
   switch (format) {
+    case kFormatA8R8G8B8:
+    case kFormatX8R8G8B8:
     case kFormatR5G6B5:
     case kFormatX1R5G5B5:
-    case kFormatA1R5G5B5: return 2;
-    case kFormatR8G8B8: return 3;
-    default: return 4;
+    case kFormatA1R5G5B5:
+    case kFormatA4R4G4B4:
+    case kFormatX4R4G4B4:
+    case kFormatA8R3G3B2:
+    case kFormatDXT3: return true;
+    default: return false;
   }
 }
+
+bool IsRenderTargetFormat(uint32_t format) {
+  return format == kFormatA8R8G8B8 || format == kFormatX8R8G8B8 || format == kFormatR5G6B5;
+}
+
+constexpr GLenum kDxt3Internal = 0x83F2;  // COMPRESSED_RGBA_S3TC_DXT3_EXT
 
 uint8_t Expand(uint32_t value, int bits) {
   value &= (1u << bits) - 1;
@@ -103,6 +116,15 @@ void PackPixel(uint32_t format, const uint8_t* bgra, uint8_t* out) {
     case kFormatX1R5G5B5:
     case kFormatA1R5G5B5:
       packed = static_cast<uint16_t>(((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3) | (bgra[3] >= 128 ? 0x8000 : 0));
+      std::memcpy(out, &packed, 2);
+      return;
+    case kFormatA4R4G4B4:
+    case kFormatX4R4G4B4:
+      packed = static_cast<uint16_t>(((bgra[3] >> 4) << 12) | ((r >> 4) << 8) | ((g >> 4) << 4) | (b >> 4));
+      std::memcpy(out, &packed, 2);
+      return;
+    case kFormatA8R3G3B2:
+      packed = static_cast<uint16_t>((bgra[3] << 8) | ((r >> 5) << 5) | ((g >> 5) << 2) | (b >> 6));
       std::memcpy(out, &packed, 2);
       return;
     case kFormatR8G8B8:
@@ -139,6 +161,21 @@ void UnpackPixel(uint32_t format, const uint8_t* in, uint8_t* bgra) {
     case kFormatX8R8G8B8:
       std::memcpy(bgra, in, 3);
       bgra[3] = 0xFF;
+      return;
+    case kFormatA4R4G4B4:
+    case kFormatX4R4G4B4:
+      std::memcpy(&packed, in, 2);
+      bgra[0] = Expand(packed, 4);
+      bgra[1] = Expand(packed >> 4, 4);
+      bgra[2] = Expand(packed >> 8, 4);
+      bgra[3] = format == kFormatX4R4G4B4 ? 0xFF : Expand(packed >> 12, 4);
+      return;
+    case kFormatA8R3G3B2:
+      std::memcpy(&packed, in, 2);
+      bgra[0] = Expand(packed, 2);
+      bgra[1] = Expand(packed >> 2, 3);
+      bgra[2] = Expand(packed >> 5, 3);
+      bgra[3] = static_cast<uint8_t>(packed >> 8);
       return;
     default:
       std::memcpy(bgra, in, 4);
@@ -451,7 +488,24 @@ class GlSurface : public Surface {
   using Surface::Surface;
   std::vector<uint8_t> image;
   bool locked = false;
+  // System-memory surfaces live in `image` alone and lock in place.
+  bool cpuImage = false;
+  // Video-memory texture levels name their texture, face target and level.
+  TextureHandle texture = 0;
+  GLenum target = 0;
+  GLint level = 0;
+  // Depth surfaces of texture targets.
+  GLuint renderbuffer = 0;
 };
+
+std::shared_ptr<GlSurface> MakeCpuSurface(const SurfaceDesc& desc) {
+  auto surface = std::make_shared<GlSurface>(desc);
+  surface->cpuImage = true;
+  surface->image.assign(static_cast<size_t>(SurfaceRowBytes(desc.format, desc.width)) *
+                            SurfaceRowCount(desc.format, desc.height),
+                        0);
+  return surface;
+}
 
 class GlDevice : public IDevice {
  public:
@@ -475,6 +529,8 @@ class GlDevice : public IDevice {
     for (auto& entry : programs_) glDeleteProgram(entry.second);
     for (auto& entry : buffers_) glDeleteBuffers(1, &entry.second.vbo);
     for (auto& entry : textures_) glDeleteTextures(1, &entry.second);
+    for (auto& entry : renderbuffers_) glDeleteRenderbuffers(1, &entry.second);
+    if (targetFbo_) glDeleteFramebuffers(1, &targetFbo_);
     if (presentProgram_) glDeleteProgram(presentProgram_);
     GLuint objects[] = {streamVbo_, indexVbo_};
     glDeleteBuffers(2, objects);
@@ -516,19 +572,55 @@ class GlDevice : public IDevice {
   Result Reset(const PresentParameters& parameters) override {
     MakeCurrent();
     parameters_ = parameters;
+    textureTarget_ = false;
     DestroyFrame();
     if (!ApplyWindowMode() || !CreateFrame()) return kErrNotAvailable;
     return kOk;
   }
 
-  uint32_t GetAvailableTextureMemory() override { return GetVideoMemorySetting(); }
+  uint32_t GetAvailableTextureMemory() override {
+    const uint32_t total = GetVideoMemorySetting();
+    return total > videoBytes_ ? total - videoBytes_ : 0;
+  }
 
   SurfacePtr GetBackBuffer() override { return backBuffer_; }
   SurfacePtr GetDepthStencilSurface() override { return depthBuffer_; }
 
   Result SetRenderTarget(const SurfacePtr& target, const SurfacePtr& depth) override {
-    // Only the screen surfaces exist on this device so far.
-    return (target == backBuffer_ && (!depth || depth == depthBuffer_)) ? kOk : kErrInvalidCall;
+    if (target == backBuffer_ && (!depth || depth == depthBuffer_)) {
+      textureTarget_ = false;
+      return kOk;
+    }
+    auto* colour = dynamic_cast<GlSurface*>(target.get());
+    auto* depthSurface = dynamic_cast<GlSurface*>(depth.get());
+    auto object = colour ? textureObjects_.find(colour->texture) : textureObjects_.end();
+    auto name = colour ? textures_.find(colour->texture) : textures_.end();
+    if (object == textureObjects_.end() || name == textures_.end() || !object->second.desc.renderTarget ||
+        (depth && (!depthSurface || depthSurface->renderbuffer == 0))) {
+      return kErrInvalidCall;
+    }
+    MakeCurrent();
+    if (!targetFbo_) glGenFramebuffers(1, &targetFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, targetFbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, colour->target, name->second, colour->level);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, 0);
+    if (depthSurface) {
+      const uint32_t format = depthSurface->Desc().format;
+      const bool shallow = format == kFormatD16 || format == kFormatD16Lockable;
+      glFramebufferRenderbuffer(GL_FRAMEBUFFER, shallow ? GL_DEPTH_ATTACHMENT : GL_DEPTH_STENCIL_ATTACHMENT,
+                                GL_RENDERBUFFER, depthSurface->renderbuffer);
+    }
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+      textureTarget_ = false;
+      return kErrInvalidCall;
+    }
+    textureTarget_ = true;
+    targetTexture_ = colour->texture;
+    targetWidth_ = colour->Desc().width;
+    targetHeight_ = colour->Desc().height;
+    targetHasDepth_ = depthSurface != nullptr;
+    return kOk;
   }
 
   Result GetViewport(Viewport& out) override {
@@ -537,8 +629,10 @@ class GlDevice : public IDevice {
   }
 
   Result SetViewport(const Viewport& viewport) override {
-    if (viewport.width == 0 || viewport.height == 0 || viewport.x + viewport.width > parameters_.backBufferWidth ||
-        viewport.y + viewport.height > parameters_.backBufferHeight) {
+    const uint32_t width = textureTarget_ ? targetWidth_ : parameters_.backBufferWidth;
+    const uint32_t height = textureTarget_ ? targetHeight_ : parameters_.backBufferHeight;
+    if (viewport.width == 0 || viewport.height == 0 || viewport.x + viewport.width > width ||
+        viewport.y + viewport.height > height) {
       return kErrInvalidCall;
     }
     viewport_ = viewport;
@@ -547,7 +641,13 @@ class GlDevice : public IDevice {
 
   Result LockSurface(Surface& surface, LockedRect& out) override {
     auto& gl = static_cast<GlSurface&>(surface);
-    if (gl.locked) return kErrInvalidCall;
+    if (gl.locked || gl.texture != 0) return kErrInvalidCall;
+    if (gl.cpuImage) {
+      gl.locked = true;
+      out.bits = gl.image.data();
+      out.pitch = static_cast<int32_t>(SurfaceRowBytes(surface.Desc().format, surface.Desc().width));
+      return kOk;
+    }
     MakeCurrent();
     const SurfaceDesc& desc = surface.Desc();
     glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
@@ -580,8 +680,9 @@ class GlDevice : public IDevice {
   Result UnlockSurface(Surface& surface) override {
     auto& gl = static_cast<GlSurface&>(surface);
     if (!gl.locked) return kErrInvalidCall;
-    MakeCurrent();
     gl.locked = false;
+    if (gl.cpuImage) return kOk;
+    MakeCurrent();
     const SurfaceDesc& desc = surface.Desc();
     const size_t pixels = static_cast<size_t>(desc.width) * desc.height;
     const auto width = static_cast<GLsizei>(desc.width);
@@ -604,7 +705,7 @@ class GlDevice : public IDevice {
 
   Result Clear(uint32_t flags, uint32_t colour, float z, uint32_t stencil) override {
     MakeCurrent();
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, CurrentFramebuffer());
     glDisable(GL_SCISSOR_TEST);
     GLbitfield mask = 0;
     if (flags & kClearTarget) {
@@ -804,6 +905,12 @@ class GlDevice : public IDevice {
   }
 
   void ReleaseTexture(TextureHandle handle) override {
+    if (textureTarget_ && targetTexture_ == handle) textureTarget_ = false;
+    auto object = textureObjects_.find(handle);
+    if (object != textureObjects_.end()) {
+      if (object->second.desc.pool == TexturePool::Default) videoBytes_ -= object->second.bytes;
+      textureObjects_.erase(object);
+    }
     auto found = textures_.find(handle);
     if (found == textures_.end()) return;
     MakeCurrent();
@@ -812,12 +919,193 @@ class GlDevice : public IDevice {
     textureSizes_.erase(handle);
   }
 
+  TextureHandle CreateTextureObject(const TextureDesc& desc) override {
+    if (desc.width == 0 || desc.height == 0 || desc.levels == 0 || desc.levels > 16 || !IsTextureFormat(desc.format) ||
+        (desc.renderTarget && !IsRenderTargetFormat(desc.format))) {
+      return 0;
+    }
+    const uint32_t faces = desc.cube ? 6 : 1;
+    TextureObject object;
+    object.desc = desc;
+    for (uint32_t face = 0; face < faces; ++face) {
+      for (uint32_t level = 0; level < desc.levels; ++level) {
+        const SurfaceDesc levelDesc{desc.format, SurfaceKind::Colour, std::max(desc.width >> level, 1u),
+                                    std::max(desc.height >> level, 1u)};
+        object.bytes += SurfaceRowBytes(levelDesc.format, levelDesc.width) *
+                        SurfaceRowCount(levelDesc.format, levelDesc.height);
+        object.surfaces.push_back(desc.pool == TexturePool::SystemMemory ? MakeCpuSurface(levelDesc)
+                                                                          : std::make_shared<GlSurface>(levelDesc));
+      }
+    }
+    const TextureHandle handle = nextHandle_++;
+    if (desc.pool == TexturePool::Default) {
+      if (object.bytes > GetAvailableTextureMemory()) return 0;
+      const GLuint name = AllocateGlTexture(desc);
+      if (name == 0) return 0;
+      textures_[handle] = name;
+      videoBytes_ += object.bytes;
+      for (uint32_t i = 0; i < object.surfaces.size(); ++i) {
+        GlSurface& surface = *object.surfaces[i];
+        surface.texture = handle;
+        surface.target = desc.cube ? GL_TEXTURE_CUBE_MAP_POSITIVE_X + i / desc.levels : GL_TEXTURE_2D;
+        surface.level = static_cast<GLint>(i % desc.levels);
+      }
+    }
+    textureObjects_[handle] = std::move(object);
+    return handle;
+  }
+
+  SurfacePtr GetTextureSurface(TextureHandle handle, uint32_t face, uint32_t level) override {
+    auto found = textureObjects_.find(handle);
+    if (found == textureObjects_.end()) return nullptr;
+    const TextureDesc& desc = found->second.desc;
+    if (face >= (desc.cube ? 6u : 1u) || level >= desc.levels) return nullptr;
+    return found->second.surfaces[static_cast<size_t>(face) * desc.levels + level];
+  }
+
+  TextureHandle GetTexture(uint32_t stage) override { return stage < kMaxTextureStages ? stageTextures_[stage] : 0; }
+
+  Result CopySurface(Surface& source, Surface& destination) override {
+    auto& from = static_cast<GlSurface&>(source);
+    auto& to = static_cast<GlSurface&>(destination);
+    const SurfaceDesc& a = source.Desc();
+    const SurfaceDesc& b = destination.Desc();
+    if (from.locked || to.locked || a.width != b.width || a.height != b.height || a.format != b.format) {
+      return kErrInvalidCall;
+    }
+    if (from.cpuImage && to.cpuImage) {
+      to.image = from.image;
+      return kOk;
+    }
+    MakeCurrent();
+    if (from.cpuImage && to.texture != 0) return UploadLevel(from, to);
+    if (from.texture != 0 && to.cpuImage) return ReadLevel(from, to);
+    return kErrInvalidCall;
+  }
+
+  SurfacePtr CreateDepthStencilSurface(uint32_t width, uint32_t height, uint32_t format) override {
+    if (width == 0 || height == 0 || !IsSupportedDepth(format)) return nullptr;
+    MakeCurrent();
+    ReleaseUnusedRenderbuffers();
+    auto surface = std::make_shared<GlSurface>(SurfaceDesc{format, SurfaceKind::Depth, width, height});
+    glGenRenderbuffers(1, &surface->renderbuffer);
+    glBindRenderbuffer(GL_RENDERBUFFER, surface->renderbuffer);
+    const bool shallow = format == kFormatD16 || format == kFormatD16Lockable;
+    glRenderbufferStorage(GL_RENDERBUFFER, shallow ? GL_DEPTH_COMPONENT16 : GL_DEPTH24_STENCIL8,
+                          static_cast<GLsizei>(width), static_cast<GLsizei>(height));
+    renderbuffers_.emplace_back(surface, surface->renderbuffer);
+    return surface;
+  }
+
+  SurfacePtr CreateImageSurface(uint32_t width, uint32_t height, uint32_t format) override {
+    if (width == 0 || height == 0 || !IsTextureFormat(format)) return nullptr;
+    return MakeCpuSurface(SurfaceDesc{format, SurfaceKind::Colour, width, height});
+  }
+
  private:
   struct Buffer {
     GLuint vbo = 0;
     std::vector<uint8_t> bytes;
     bool locked = false;
   };
+
+  struct TextureObject {
+    TextureDesc desc;
+    std::vector<std::shared_ptr<GlSurface>> surfaces;  // faces x levels
+    uint32_t bytes = 0;
+  };
+
+  GLuint CurrentFramebuffer() const { return textureTarget_ ? targetFbo_ : fbo_; }
+
+  // Depth surfaces are shared with the engine; their storage goes once the
+  // last holder lets go (and with the device).
+  void ReleaseUnusedRenderbuffers() {
+    for (auto it = renderbuffers_.begin(); it != renderbuffers_.end();) {
+      if (it->first.expired()) {
+        glDeleteRenderbuffers(1, &it->second);
+        it = renderbuffers_.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+
+  GLuint AllocateGlTexture(const TextureDesc& desc) {
+    MakeCurrent();
+    const GLenum bindTarget = desc.cube ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D;
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glBindTexture(bindTarget, name);
+    const bool compressed = desc.format == kFormatDXT3;
+    std::vector<uint8_t> zeros;
+    if (compressed) zeros.assign(static_cast<size_t>(SurfaceRowBytes(desc.format, desc.width)) *
+                                     SurfaceRowCount(desc.format, desc.height), 0);
+    for (uint32_t face = 0; face < (desc.cube ? 6u : 1u); ++face) {
+      const GLenum target = desc.cube ? GL_TEXTURE_CUBE_MAP_POSITIVE_X + face : GL_TEXTURE_2D;
+      for (uint32_t level = 0; level < desc.levels; ++level) {
+        const auto w = static_cast<GLsizei>(std::max(desc.width >> level, 1u));
+        const auto h = static_cast<GLsizei>(std::max(desc.height >> level, 1u));
+        if (compressed) {
+          const auto size = static_cast<GLsizei>(SurfaceRowBytes(desc.format, static_cast<uint32_t>(w)) *
+                                                 SurfaceRowCount(desc.format, static_cast<uint32_t>(h)));
+          glCompressedTexImage2D(target, static_cast<GLint>(level), kDxt3Internal, w, h, 0, size, zeros.data());
+        } else {
+          glTexImage2D(target, static_cast<GLint>(level), GL_RGBA8, w, h, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+        }
+      }
+    }
+    glTexParameteri(bindTarget, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(desc.levels - 1));
+    if (glGetError() != GL_NO_ERROR) {
+      glDeleteTextures(1, &name);
+      return 0;
+    }
+    return name;
+  }
+
+  // System memory into a video-memory level: DXT3 blocks go to the device as
+  // they are (S3TC), other layouts as 32-bit B, G, R, A.
+  Result UploadLevel(const GlSurface& from, const GlSurface& to) {
+    auto found = textures_.find(to.texture);
+    if (found == textures_.end()) return kErrInvalidCall;
+    const SurfaceDesc& desc = to.Desc();
+    const GLenum bindTarget = to.target == GL_TEXTURE_2D ? GL_TEXTURE_2D : GL_TEXTURE_CUBE_MAP;
+    glBindTexture(bindTarget, found->second);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    const auto w = static_cast<GLsizei>(desc.width);
+    const auto h = static_cast<GLsizei>(desc.height);
+    if (desc.format == kFormatDXT3) {
+      glCompressedTexSubImage2D(to.target, to.level, 0, 0, w, h, kDxt3Internal, static_cast<GLsizei>(from.image.size()),
+                                from.image.data());
+    } else {
+      const size_t pixels = static_cast<size_t>(desc.width) * desc.height;
+      const uint32_t bytes = ColourBytes(desc.format);
+      std::vector<uint8_t> bgra(pixels * 4);
+      for (size_t i = 0; i < pixels; ++i) UnpackPixel(desc.format, &from.image[i * bytes], &bgra[i * 4]);
+      glTexSubImage2D(to.target, to.level, 0, 0, w, h, GL_BGRA, GL_UNSIGNED_BYTE, bgra.data());
+    }
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    return glGetError() == GL_NO_ERROR ? kOk : kErrInvalidCall;
+  }
+
+  Result ReadLevel(const GlSurface& from, GlSurface& to) {
+    auto found = textures_.find(from.texture);
+    if (found == textures_.end()) return kErrInvalidCall;
+    const SurfaceDesc& desc = from.Desc();
+    const GLenum bindTarget = from.target == GL_TEXTURE_2D ? GL_TEXTURE_2D : GL_TEXTURE_CUBE_MAP;
+    glBindTexture(bindTarget, found->second);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    if (desc.format == kFormatDXT3) {
+      glGetCompressedTexImage(from.target, from.level, to.image.data());
+    } else {
+      const size_t pixels = static_cast<size_t>(desc.width) * desc.height;
+      const uint32_t bytes = ColourBytes(desc.format);
+      std::vector<uint8_t> bgra(pixels * 4);
+      glGetTexImage(from.target, from.level, GL_BGRA, GL_UNSIGNED_BYTE, bgra.data());
+      for (size_t i = 0; i < pixels; ++i) PackPixel(desc.format, &bgra[i * 4], &to.image[i * bytes]);
+    }
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    return glGetError() == GL_NO_ERROR ? kOk : kErrInvalidCall;
+  }
 
   void MakeCurrent() {
     if (SDL_GL_GetCurrentContext() != context_) SDL_GL_MakeCurrent(window_, context_);
@@ -976,7 +1264,7 @@ class GlDevice : public IDevice {
   }
 
   void ApplyPipelineState(bool pretransformed) {
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, CurrentFramebuffer());
     glViewport(static_cast<GLint>(viewport_.x), static_cast<GLint>(viewport_.y),
                static_cast<GLsizei>(viewport_.width), static_cast<GLsizei>(viewport_.height));
     if (pretransformed) {
@@ -984,7 +1272,7 @@ class GlDevice : public IDevice {
     } else {
       glDepthRange(viewport_.minZ, viewport_.maxZ);
     }
-    if (State(RenderState::ZEnable) && depthBuffer_) {
+    if (State(RenderState::ZEnable) && (textureTarget_ ? targetHasDepth_ : depthBuffer_ != nullptr)) {
       glEnable(GL_DEPTH_TEST);
       glDepthFunc(CompareFunc(State(RenderState::ZFunc)));
     } else {
@@ -1024,17 +1312,28 @@ class GlDevice : public IDevice {
     for (uint32_t s = 0; s < kMaxTextureStages; ++s) {
       samplers[s] = static_cast<GLint>(s);
       glActiveTexture(GL_TEXTURE0 + s);
-      auto found = textures_.find(stageTextures_[s]);
+      // Cube textures have no place in the 2D samplers; they read white.
+      auto object = textureObjects_.find(stageTextures_[s]);
+      const bool cube = object != textureObjects_.end() && object->second.desc.cube;
+      const uint32_t levels = object != textureObjects_.end() ? object->second.desc.levels : 1;
+      auto found = cube ? textures_.end() : textures_.find(stageTextures_[s]);
       glBindTexture(GL_TEXTURE_2D, found != textures_.end() ? found->second : WhiteTexture());
       const bool linear = Stage(s, StageState::MagFilter) == kFilterLinear;
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, linear ? GL_LINEAR : GL_NEAREST);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
-                      Stage(s, StageState::MinFilter) == kFilterLinear ? GL_LINEAR : GL_NEAREST);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, MinFilter(s, levels > 1));
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, AddressMode(Stage(s, StageState::AddressU)));
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, AddressMode(Stage(s, StageState::AddressV)));
     }
     glActiveTexture(GL_TEXTURE0);
     glUniform1iv(glGetUniformLocation(program, "uSampler"), kMaxTextureStages, samplers);
+  }
+
+  GLint MinFilter(uint32_t stage, bool mipmapped) const {
+    const bool linear = Stage(stage, StageState::MinFilter) == kFilterLinear;
+    const uint32_t mip = mipmapped ? Stage(stage, StageState::MipFilter) : kFilterNone;
+    if (mip == kFilterPoint) return linear ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST;
+    if (mip == kFilterLinear) return linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR;
+    return linear ? GL_LINEAR : GL_NEAREST;
   }
 
   static GLint AddressMode(uint32_t mode) {
@@ -1145,6 +1444,16 @@ class GlDevice : public IDevice {
   std::map<VertexBufferHandle, Buffer> buffers_;
   std::map<TextureHandle, GLuint> textures_;
   std::map<TextureHandle, std::pair<uint32_t, uint32_t>> textureSizes_;
+  std::map<TextureHandle, TextureObject> textureObjects_;
+  uint32_t videoBytes_ = 0;
+  // Rendering into a texture level instead of the frame.
+  GLuint targetFbo_ = 0;
+  bool textureTarget_ = false;
+  bool targetHasDepth_ = false;
+  TextureHandle targetTexture_ = 0;
+  uint32_t targetWidth_ = 0;
+  uint32_t targetHeight_ = 0;
+  std::vector<std::pair<std::weak_ptr<GlSurface>, GLuint>> renderbuffers_;
   uint32_t nextHandle_ = 1;
   VertexBufferHandle stream_ = 0;
   uint32_t streamStride_ = 0;
@@ -1201,7 +1510,16 @@ class GlSystem : public ISystem {
     out.vertexShaderVersion = 0;
     out.maxVertexShaderConst = 96;
     out.pixelShaderVersion = 0;
+    out.maxTextureWidth = 2048;
+    out.maxTextureHeight = 2048;
+    out.cubeTextureFilterCaps = kFilterCapsMipLinear;
     return true;
+  }
+
+  bool CheckDeviceFormat(uint32_t adapter, uint32_t /*deviceType*/, uint32_t /*adapterFormat*/, uint32_t usage,
+                         ResourceKind kind, uint32_t format) override {
+    if (adapter >= GetAdapterCount() || kind == ResourceKind::VolumeTexture || !IsTextureFormat(format)) return false;
+    return (usage & kUsageRenderTarget) == 0 || IsRenderTargetFormat(format);
   }
 
   bool GetClientSize(WindowHandle window, uint32_t& width, uint32_t& height) override {

@@ -7,22 +7,8 @@
 namespace platform::gfx {
 namespace {
 
-uint32_t BytesPerPixel(uint32_t format) {
-  switch (format) {
-    case kFormatR5G6B5:
-    case kFormatX1R5G5B5:
-    case kFormatA1R5G5B5:
-    case kFormatA4R4G4B4:
-    case kFormatX4R4G4B4:
-    case kFormatD16:
-    case kFormatD16Lockable:
-    case kFormatD15S1:
-      return 2;
-    case kFormatR8G8B8:
-      return 3;
-    default:
-      return 4;
-  }
+uint32_t LevelBytes(uint32_t format, uint32_t width, uint32_t height) {
+  return SurfaceRowBytes(format, width) * SurfaceRowCount(format, height);
 }
 
 uint32_t VertexCountFor(PrimitiveType type, uint32_t primitives) {
@@ -75,12 +61,15 @@ NullSystemConfig::NullSystemConfig() {
   adapter.caps.vertexShaderVersion = 0xFFFE0101u;
   adapter.caps.maxVertexShaderConst = 96;
   adapter.caps.pixelShaderVersion = 0xFFFF0101u;
+  adapter.caps.maxTextureWidth = 2048;
+  adapter.caps.maxTextureHeight = 2048;
+  adapter.caps.cubeTextureFilterCaps = kFilterCapsMipLinear;
   adapters.push_back(adapter);
 }
 
 NullSurface::NullSurface(const SurfaceDesc& desc) : Surface(desc) {
-  pitch = desc.width * BytesPerPixel(desc.format);
-  pixels.assign(static_cast<size_t>(pitch) * desc.height, 0);
+  pitch = SurfaceRowBytes(desc.format, desc.width);
+  pixels.assign(static_cast<size_t>(pitch) * SurfaceRowCount(desc.format, desc.height), 0);
 }
 
 NullDevice::NullDevice(const PresentParameters& presentParameters, const NullSystemConfig& config)
@@ -124,7 +113,9 @@ Result NullDevice::Reset(const PresentParameters& presentParameters) {
   return kOk;
 }
 
-uint32_t NullDevice::GetAvailableTextureMemory() { return config_.availableTextureMemory; }
+uint32_t NullDevice::GetAvailableTextureMemory() {
+  return config_.availableTextureMemory > videoBytes_ ? config_.availableTextureMemory - videoBytes_ : 0;
+}
 
 SurfacePtr NullDevice::GetBackBuffer() { return backBuffer_; }
 SurfacePtr NullDevice::GetDepthStencilSurface() { return depthBuffer_; }
@@ -149,7 +140,7 @@ Result NullDevice::SetViewport(const Viewport& newViewport) {
 
 Result NullDevice::LockSurface(Surface& surface, LockedRect& out) {
   auto& null = static_cast<NullSurface&>(surface);
-  if (failSurfaceLock || null.locked) return kErrInvalidCall;
+  if (failSurfaceLock || null.locked || !null.lockable) return kErrInvalidCall;
   null.locked = true;
   out.bits = null.pixels.data();
   out.pitch = static_cast<int32_t>(null.pitch);
@@ -325,7 +316,92 @@ Result NullDevice::DrawPrimitive(PrimitiveType type, uint32_t startVertex, uint3
 
 TextureHandle NullDevice::CreateTexture(uint32_t width, uint32_t height, uint32_t format) {
   Log("CreateTexture " + std::to_string(width) + "x" + std::to_string(height) + " " + std::to_string(format));
-  return nextTexture_++;
+  TextureDesc desc;
+  desc.width = width;
+  desc.height = height;
+  desc.format = format;
+  const TextureHandle handle = nextTexture_++;
+  textures_[handle].desc = desc;
+  return handle;
+}
+
+TextureHandle NullDevice::CreateTextureObject(const TextureDesc& desc) {
+  const bool video = desc.pool == TexturePool::Default;
+  Log("CreateTextureObject " + std::to_string(desc.width) + "x" + std::to_string(desc.height) + " " +
+      std::to_string(desc.levels) + " " + std::to_string(desc.format) + (video ? " video" : " system") +
+      (desc.renderTarget ? " target" : "") + (desc.cube ? " cube" : ""));
+  if (desc.width == 0 || desc.height == 0 || desc.levels == 0 || desc.levels > 16 ||
+      std::max(desc.width, desc.height) > config_.maxCreatableTextureSize) {
+    return 0;
+  }
+  uint32_t bytes = 0;
+  for (uint32_t level = 0; level < desc.levels; ++level) {
+    bytes += LevelBytes(desc.format, std::max(desc.width >> level, 1u), std::max(desc.height >> level, 1u));
+  }
+  if (desc.cube) bytes *= 6;
+  if (video && bytes > GetAvailableTextureMemory()) return 0;
+  const TextureHandle handle = nextTexture_++;
+  NullTexture& texture = textures_[handle];
+  texture.desc = desc;
+  texture.surfaces.resize(static_cast<size_t>(desc.levels) * (desc.cube ? 6 : 1));
+  texture.bytes = bytes;
+  if (video) videoBytes_ += bytes;
+  return handle;
+}
+
+SurfacePtr NullDevice::GetTextureSurface(TextureHandle handle, uint32_t face, uint32_t level) {
+  auto found = textures_.find(handle);
+  if (found == textures_.end()) return nullptr;
+  NullTexture& texture = found->second;
+  const uint32_t faces = texture.desc.cube ? 6 : 1;
+  if (face >= faces || level >= texture.desc.levels) return nullptr;
+  std::shared_ptr<NullSurface>& surface = texture.surfaces[static_cast<size_t>(face) * texture.desc.levels + level];
+  if (!surface) {
+    surface = std::make_shared<NullSurface>(SurfaceDesc{texture.desc.format, SurfaceKind::Colour,
+                                                        std::max(texture.desc.width >> level, 1u),
+                                                        std::max(texture.desc.height >> level, 1u)});
+    surface->lockable = texture.desc.pool == TexturePool::SystemMemory;
+  }
+  return surface;
+}
+
+TextureHandle NullDevice::GetTexture(uint32_t stage) { return stage < kMaxTextureStages ? textures[stage] : 0; }
+
+Result NullDevice::CopySurface(Surface& source, Surface& destination) {
+  Log("CopySurface");
+  auto& from = static_cast<NullSurface&>(source);
+  auto& to = static_cast<NullSurface&>(destination);
+  const SurfaceDesc& a = source.Desc();
+  const SurfaceDesc& b = destination.Desc();
+  if (failCopySurface || from.locked || to.locked || a.width != b.width || a.height != b.height ||
+      a.format != b.format) {
+    return kErrInvalidCall;
+  }
+  to.pixels = from.pixels;
+  return kOk;
+}
+
+SurfacePtr NullDevice::CreateDepthStencilSurface(uint32_t width, uint32_t height, uint32_t format) {
+  Log("CreateDepthStencilSurface " + std::to_string(width) + "x" + std::to_string(height) + " " +
+      std::to_string(format));
+  if (width == 0 || height == 0) return nullptr;
+  return std::make_shared<NullSurface>(SurfaceDesc{format, SurfaceKind::Depth, width, height});
+}
+
+SurfacePtr NullDevice::CreateImageSurface(uint32_t width, uint32_t height, uint32_t format) {
+  Log("CreateImageSurface " + std::to_string(width) + "x" + std::to_string(height) + " " + std::to_string(format));
+  if (width == 0 || height == 0) return nullptr;
+  return std::make_shared<NullSurface>(SurfaceDesc{format, SurfaceKind::Colour, width, height});
+}
+
+size_t NullDevice::LiveTextures(TexturePool pool) const {
+  return static_cast<size_t>(std::count_if(textures_.begin(), textures_.end(),
+                                           [&](const auto& entry) { return entry.second.desc.pool == pool; }));
+}
+
+const NullTexture* NullDevice::FindTexture(TextureHandle handle) const {
+  auto found = textures_.find(handle);
+  return found == textures_.end() ? nullptr : &found->second;
 }
 
 Result NullDevice::WriteTexture(TextureHandle texture, const void* bgraPixels, uint32_t pitch) {
@@ -335,7 +411,13 @@ Result NullDevice::WriteTexture(TextureHandle texture, const void* bgraPixels, u
   return texture != 0 ? kOk : kErrInvalidCall;
 }
 
-void NullDevice::ReleaseTexture(TextureHandle texture) { Log("ReleaseTexture " + std::to_string(texture)); }
+void NullDevice::ReleaseTexture(TextureHandle texture) {
+  Log("ReleaseTexture " + std::to_string(texture));
+  auto found = textures_.find(texture);
+  if (found == textures_.end()) return;
+  if (found->second.desc.pool == TexturePool::Default) videoBytes_ -= found->second.bytes;
+  textures_.erase(found);
+}
 
 size_t NullDevice::CountCalls(const std::string& prefix) const {
   return static_cast<size_t>(std::count_if(calls.begin(), calls.end(), [&](const std::string& call) {
@@ -376,6 +458,21 @@ bool NullSystem::GetDeviceCaps(uint32_t adapter, uint32_t deviceType, DeviceCaps
   (void)deviceType;
   if (adapter >= config.adapters.size()) return false;
   out = config.adapters[adapter].caps;
+  return true;
+}
+
+bool NullSystem::CheckDeviceFormat(uint32_t adapter, uint32_t deviceType, uint32_t adapterFormat, uint32_t usage,
+                                   ResourceKind kind, uint32_t format) {
+  (void)deviceType;
+  (void)adapterFormat;
+  if (adapter >= config.adapters.size()) return false;
+  const auto accepts = [format](const std::vector<uint32_t>& list) {
+    return std::find(list.begin(), list.end(), format) != list.end();
+  };
+  if (!accepts(config.textureFormats)) return false;
+  if ((usage & kUsageRenderTarget) != 0 && !accepts(config.renderTargetFormats)) return false;
+  if (kind == ResourceKind::CubeTexture) return (config.adapters[adapter].caps.textureCaps & kTextureCapsCubeMap) != 0;
+  if (kind == ResourceKind::VolumeTexture) return config.volumeTextures;
   return true;
 }
 

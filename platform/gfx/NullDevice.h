@@ -33,6 +33,12 @@ struct NullSystemConfig {
   Result createResult = kOk;
   uint32_t maxBackBufferWidth = 0xFFFFFFFFu;  // wider devices are refused
   uint32_t availableTextureMemory = kDefaultVideoMemoryBytes;
+  // Texture formats the adapter accepts, and those it can render into.
+  std::vector<uint32_t> textureFormats{kFormatDXT3,     kFormatA8R8G8B8, kFormatX8R8G8B8, kFormatA4R4G4B4,
+                                       kFormatA1R5G5B5, kFormatR5G6B5,   kFormatA8R3G3B2};
+  std::vector<uint32_t> renderTargetFormats{kFormatA8R8G8B8, kFormatX8R8G8B8, kFormatR5G6B5};
+  bool volumeTextures = false;
+  uint32_t maxCreatableTextureSize = 0xFFFFFFFFu;  // larger textures fail to be made
 };
 
 struct NullDraw {
@@ -54,6 +60,14 @@ class NullSurface : public Surface {
   std::vector<uint8_t> pixels;
   uint32_t pitch = 0;
   bool locked = false;
+  bool lockable = true;  // video-memory texture levels are not
+};
+
+struct NullTexture {
+  TextureDesc desc;
+  // faces x levels, made at the first request.
+  std::vector<std::shared_ptr<NullSurface>> surfaces;
+  uint32_t bytes = 0;
 };
 
 class NullDevice : public IDevice {
@@ -96,6 +110,12 @@ class NullDevice : public IDevice {
   TextureHandle CreateTexture(uint32_t width, uint32_t height, uint32_t format) override;
   Result WriteTexture(TextureHandle texture, const void* bgraPixels, uint32_t pitch) override;
   void ReleaseTexture(TextureHandle texture) override;
+  TextureHandle CreateTextureObject(const TextureDesc& desc) override;
+  SurfacePtr GetTextureSurface(TextureHandle texture, uint32_t face, uint32_t level) override;
+  TextureHandle GetTexture(uint32_t stage) override;
+  Result CopySurface(Surface& source, Surface& destination) override;
+  SurfacePtr CreateDepthStencilSurface(uint32_t width, uint32_t height, uint32_t format) override;
+  SurfacePtr CreateImageSurface(uint32_t width, uint32_t height, uint32_t format) override;
 
   // Number of recorded calls whose text starts with prefix.
   size_t CountCalls(const std::string& prefix) const;
@@ -106,6 +126,9 @@ class NullDevice : public IDevice {
   NullSurface& BackBuffer() { return *backBuffer_; }
   NullSurface& DepthBuffer() { return *depthBuffer_; }
   size_t LiveVertexBuffers() const { return vertexBuffers_.size(); }
+  size_t LiveTextures(TexturePool pool) const;
+  // The texture's description, null when it does not exist.
+  const NullTexture* FindTexture(TextureHandle texture) const;
 
   // Scripted answers.
   std::deque<Result> cooperativeAnswers;  // one per TestCooperativeLevel; kOk once empty
@@ -114,6 +137,7 @@ class NullDevice : public IDevice {
   bool failBeginScene = false;
   bool failCreateVertexBuffer = false;
   bool failVertexBufferLock = false;
+  bool failCopySurface = false;
   Result drawResult = kOk;
 
   // What the device was told.
@@ -152,6 +176,8 @@ class NullDevice : public IDevice {
   VertexBufferHandle stream_ = 0;
   uint32_t streamStride_ = 0;
   TextureHandle nextTexture_ = 1;
+  std::map<TextureHandle, NullTexture> textures_;
+  uint32_t videoBytes_ = 0;
 };
 
 class NullSystem : public ISystem {
@@ -164,6 +190,8 @@ class NullSystem : public ISystem {
   bool GetAdapterDisplayMode(uint32_t adapter, DisplayMode& out) override;
   bool CheckDepthStencil(uint32_t adapter, uint32_t deviceType, uint32_t adapterFormat, uint32_t depthFormat) override;
   bool GetDeviceCaps(uint32_t adapter, uint32_t deviceType, DeviceCaps& out) override;
+  bool CheckDeviceFormat(uint32_t adapter, uint32_t deviceType, uint32_t adapterFormat, uint32_t usage,
+                         ResourceKind kind, uint32_t format) override;
   bool GetClientSize(WindowHandle window, uint32_t& width, uint32_t& height) override;
   Result CreateDevice(uint32_t adapter, uint32_t deviceType, WindowHandle window, uint32_t behaviour,
                       const PresentParameters& parameters, DevicePtr& out) override;
