@@ -1,0 +1,15 @@
+// The camera's frustum lives here because the polyhedron is spatial code,
+// which the camera record's own folder comes before.
+#include "framework/Camera.h"
+#include "spatial/Polyhedron.h"
+
+bool TCamera::BuildFrustum(bool forceOrthographic) {
+  delete frustum;
+  frustum = new CPolyhedron();
+  return frustum->BuildFrustum(*this, forceOrthographic || orthographic != 0);
+}
+
+void TCamera::FreeFrustum() {
+  delete frustum;
+  frustum = nullptr;
+}
