@@ -38,6 +38,7 @@ class NullRenderContext final : public RenderContextService {
 
 class NullCursor final : public MouseCursorService {
  public:
+  void SetShape(int) override {}
   void Update() override {}
   bool IsVisible() const override { return false; }
   void ClearPixelsSaved() override {}

@@ -101,6 +101,8 @@ class RenderContextService {
 class MouseCursorService {
  public:
   virtual ~MouseCursorService() = default;
+  // The sprite frame screens ask for; frame 0 hides the cursor.
+  virtual void SetShape(int frame) = 0;
   virtual void Update() = 0;
   virtual bool IsVisible() const = 0;
   virtual void ClearPixelsSaved() = 0;

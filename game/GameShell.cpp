@@ -26,6 +26,7 @@
 #include "platform/SystemInfo.h"
 #include "platform/gfx/DeviceWindow.h"
 #include "render/TextureCache.h"
+#include "ui/MouseCursor.h"
 
 namespace {
 
@@ -39,6 +40,12 @@ constexpr uint32_t kHardwareTnLReserve = 3000000;
 int32_t ColourDepthOf(const LockedSurfaceInfo& surface) {
   if (surface.greenMask == 0x3E0) return 15;
   return static_cast<int32_t>(surface.bytesPerPixel * 8);
+}
+
+// The system cursor is hidden while the game draws its own.
+void SyncSystemCursor(CGameWorld* world) {
+  MouseCursorService* cursor = world ? world->GetMouseCursor() : nullptr;
+  platform::ShowSystemCursor(cursor == nullptr || !cursor->IsVisible());
 }
 
 }  // namespace
@@ -67,6 +74,7 @@ int CGameShell::Run() {
   InitGame();
   while (clock_.FrameTick()) {
     if (!PumpMessages()) return 0;
+    SyncSystemCursor(world_.get());
     if (instance_->TakeRaiseRequest()) {
       DebugPrintf("Solvantis: a second start asked for the window\n");
       window_->Raise();
@@ -134,6 +142,9 @@ void CGameShell::InitGame() {
     auto context = std::make_unique<CGameRenderContext>();
     renderContext_ = context.get();
     return context;
+  };
+  services.makeCursor = [](const std::string& path) -> std::unique_ptr<MouseCursorService> {
+    return std::make_unique<CMouseCursor>(path);
   };
   services.debugSwitches.initDebugSwitches = [] { InitDebugSwitches(); };
   services.debugSwitches.checkCodeWords = [](const InputEvent& event) { CheckCodeWords(event); };
@@ -204,6 +215,7 @@ void CGameShell::ShutdownGame() {
   rasterizer_ = nullptr;
   settings_.reset();
   DebugPrintf("Program should quit normally now...\n");
+  platform::ShowSystemCursor(true);
   quit_ = true;
 }
 

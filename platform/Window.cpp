@@ -150,6 +150,11 @@ void Window::PumpEvents(WindowEvents& events) {
   }
 }
 
+void ShowSystemCursor(bool shown) {
+  const int wanted = shown ? SDL_ENABLE : SDL_DISABLE;
+  if (SDL_ShowCursor(SDL_QUERY) != wanted) SDL_ShowCursor(wanted);
+}
+
 void QuitWindowSystem() { SDL_Quit(); }
 
 void ShowMessageBox(const char* caption, const char* text) {

@@ -56,6 +56,9 @@ class Window {
   void* window_;
 };
 
+// Shows or hides the system's mouse cursor over the game's windows.
+void ShowSystemCursor(bool shown);
+
 // Releases what the window system keeps for the whole run; the last call of the program.
 void QuitWindowSystem();
 

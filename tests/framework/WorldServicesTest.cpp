@@ -24,6 +24,7 @@ struct FakeParams : ParamManagerService {
 };
 
 struct FakeCursor : MouseCursorService {
+  void SetShape(int) override {}
   void Update() override { ++updates; }
   bool IsVisible() const override { return true; }
   void ClearPixelsSaved() override {}
