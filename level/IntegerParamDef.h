@@ -1,0 +1,16 @@
+#pragma once
+// 32-bit signed integer values.
+#include "level/ParamDef.h"
+
+class CIntegerParamDef : public CParamDef {
+ public:
+  CIntegerParamDef() : CParamDef(kParamInteger, "Integer") {}
+  uint32_t GetValueSize() const override { return 4; }
+  void ConstructDefault(void* value) const override;
+  void WriteText(const void* value, std::string& out, uint32_t depth) const override;
+  void ReadText(void* value, const char* text) const override;
+  void GetDisplayText(const void* value, std::string& out) const override { WriteText(value, out, 0); }
+  const char* GetEditPanelName() const override { return "SingleValue"; }
+
+  C3DUIElement* ValueField = nullptr;
+};
