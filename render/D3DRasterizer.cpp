@@ -108,7 +108,9 @@ void CD3DRasterizer::RestoreDeviceResources() {
   FillSurfaceInfo(backBufferInfo_, display_->GetCurrentTarget(), false);
   SetRenderStateDefaults();
   SetRasterizer(this);
-  boundShader_ = FixedShaderType::None;
+  bufferManager_.CreateBufferKinds(GetDevice());
+  shaderManager_.CreateFixedShaders(*this);
+  boundShader_ = nullptr;
   boundVertexFormat_ = kFvfUnset;
   boundPixelShader_ = kFvfUnset;
   BindFixedShader(FixedShaderType::TL);
@@ -178,6 +180,8 @@ void CD3DRasterizer::ReleaseDeviceResources() {
     for (uint32_t stage = 0; stage < 4; ++stage) device->SetTexture(stage, 0);
   }
   ReleaseLineBuffer();
+  shaderManager_.ReleaseAll();
+  bufferManager_.ReleaseAll();
   if (textureCache_) textureCache_->FlushHardware();
   if (device) DebugPrintf("Rasterizer: Memory Left After Release - %d\n", static_cast<int>(display_->GetAvailableTextureMemory()));
 }

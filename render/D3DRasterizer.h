@@ -15,6 +15,8 @@
 #include "render/RasterizerInterface.h"
 #include "render/RasterizerLight.h"
 #include "render/RasterizerVertex.h"
+#include "render/BufferManager.h"
+#include "render/ShaderManager.h"
 
 // Where the rasterizer gets the device texture of a texture record; the
 // texture cache provides it. Without one, textures draw as untextured.
@@ -25,8 +27,19 @@ class CRasterizerTextureSource {
 };
 
 class CFixedTextureCache;
+class CXFormNode;
+class COrientation;
 
-// The fixed programs the immediate draws bind, by the type number each reports.
+// What the rasterizer reads of a bound object (a mesh instance): its world
+// frame brought up to date and its flags word. The mesh code provides it;
+// without one every object stands at the origin, unmirrored.
+class CRasterizerObjectSource {
+ public:
+  virtual ~CRasterizerObjectSource() = default;
+  virtual void GetObjectFrame(CXFormNode* object, COrientation& world, uint32_t& flags) = 0;
+};
+
+// The type numbers of the fixed shaders the immediate draws bind.
 enum class FixedShaderType : int32_t { None = -1, TL = 0, TLLightmap = 1, Line = 2 };
 
 class CD3DRasterizer : public CRasterizerInterface {
@@ -56,10 +69,18 @@ class CD3DRasterizer : public CRasterizerInterface {
   static void ClipToScreen(TLVertex& p, const TLVertex& other, int32_t minX, int32_t minY, int32_t maxX,
                            int32_t maxY);
 
-  // Binding of the fixed programs and the texture stages
-  void BindFixedShader(FixedShaderType shader, platform::gfx::VertexBufferHandle stream = 0);
+  // Binding of shaders, streams and texture stages
+  void BindShader(CShaderInterface* shader, platform::gfx::VertexBufferHandle stream,
+                  platform::gfx::IndexBufferHandle indices, CXFormNode* object, CTexture* texture, int32_t section);
   void UnbindAll();
-  void SetTextures(CTexture* texture, CTexture* lightmap);
+  void SetTextures(CTexture* texture, CTexture* lightmap, platform::gfx::TextureHandle environment);
+  void SetEnvironmentStage(platform::gfx::TextureHandle environment, uint32_t stage, CTexture* texture);
+  void SetObjectTransform(CXFormNode* object);
+  void SetObjectSource(CRasterizerObjectSource* source) { objectSource_ = source; }
+  CShaderManager& GetShaderManager() { return shaderManager_; }
+  CBufferManager& GetBufferManager() { return bufferManager_; }
+  bool AreCubeMapsEnabled() const { return cubeMapsEnabled_ != 0; }
+  uint32_t GetMaxSimultaneousTextures() const { return display_ ? display_->Caps().maxSimultaneousTextures : 0; }
   void SetTextureSource(CRasterizerTextureSource* source) { textureSource_ = source; }
   CFixedTextureCache* GetTextureCache() const { return textureCache_.get(); }
   platform::gfx::SurfacePtr GetDepthForSurface(const platform::gfx::SurfacePtr& surface) const;
@@ -69,7 +90,10 @@ class CD3DRasterizer : public CRasterizerInterface {
   bool HasDevice() const { return GetDevice() != nullptr; }
   const platform::gfx::Material& GetMaterial() const { return material_; }
   uint32_t GetDeviceLightCount() const { return deviceLightCount_; }
-  FixedShaderType GetBoundShader() const { return boundShader_; }
+  FixedShaderType GetBoundShader() const;
+  CShaderInterface* GetBoundShaderObject() const { return boundShader_; }
+  const TVector& GetCameraForwardInObject() const { return cameraForwardInObject_; }
+  float GetCameraDepthInObject() const { return cameraDepthInObject_; }
   const TMatrix4& GetProjection() const { return projection_; }
   const TMatrix4& GetView() const { return view_; }
   bool IsCameraMirrored() const { return cameraMirrored_ != 0; }
@@ -146,8 +170,9 @@ class CD3DRasterizer : public CRasterizerInterface {
   void SetAlphaRef(uint32_t reference);
   void SetAlphaBlend(bool on);
   void SetBlendField(uint32_t field);
-  void ActivateFixedShader(FixedShaderType shader);
-  void SetEnvironmentStage(uint32_t stage);
+  void BindFixedShader(FixedShaderType type, platform::gfx::VertexBufferHandle stream = 0);
+  void SetStageZero(CTexture* texture);
+  void SetReflectionCascade(float reflectivity, uint32_t stage, const CTexture& texture);
   void ForgetStageCaches();
   void ReleaseLineBuffer();
   void UnlockSurface(const platform::gfx::SurfacePtr& surface, LockedSurfaceInfo& record);
@@ -173,15 +198,29 @@ class CD3DRasterizer : public CRasterizerInterface {
   TMatrix4 view_;
   uint8_t cameraMirrored_ = 0;
   uint8_t objectMirrored_ = 0;
+  TVector cameraForwardInObject_;
+  float cameraDepthInObject_ = 0.0f;
+  CRasterizerObjectSource* objectSource_ = nullptr;
+  CShaderManager shaderManager_;
+  CBufferManager bufferManager_;
   uint32_t vertexShaderVersion_ = 0;
   uint32_t deviceLightCount_ = 0;
   uint8_t inScene_ = 0;
 
   // Binding cache.
-  FixedShaderType boundShader_ = FixedShaderType::None;
+  CShaderInterface* boundShader_ = nullptr;
   uint32_t boundVertexFormat_ = platform::gfx::kFvfUnset;
   uint32_t boundPixelShader_ = platform::gfx::kFvfUnset;
   platform::gfx::VertexBufferHandle boundStream_ = 0;
+  platform::gfx::IndexBufferHandle boundIndices_ = 0;
+  // False when the next binding must pass its object, texture or section on
+  // whatever it is.
+  bool objectKnown_ = false;
+  CXFormNode* boundObject_ = nullptr;
+  bool textureKnown_ = false;
+  CTexture* boundTexture_ = nullptr;
+  bool sectionKnown_ = false;
+  int32_t boundSection_ = -1;
 
   // State cache.
   bool stageTextureKnown_ = false;
@@ -195,6 +234,8 @@ class CD3DRasterizer : public CRasterizerInterface {
   uint32_t cullMode_ = platform::gfx::kCullCounterClockwise;
   float reflectivity_ = 0.0f;
   uint32_t environmentStage_ = 0xFFFFFFFFu;
+  bool environmentKnown_ = false;
+  platform::gfx::TextureHandle environmentTexture_ = 0;
   float textureLodBias_ = 0.0f;
   uint8_t depthWrite_ = 1;
 

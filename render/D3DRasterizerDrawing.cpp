@@ -5,6 +5,8 @@
 
 #include "framework/FileUtils.h"
 #include "render/D3DRasterizer.h"
+#include "framework/Camera.h"
+#include "framework/Orientation.h"
 #include "render/RasterizerEnvironment.h"
 #include "render/Texture.h"
 
@@ -13,13 +15,20 @@ using namespace platform::gfx;
 namespace {
 
 constexpr float kUnsetReflectivity = 4294967296.0f;  // no texture has it
-
-uint32_t VertexFormatOf(FixedShaderType shader) { return shader == FixedShaderType::Line ? kFvfLine : kFvfTL; }
+constexpr uint32_t kUnlitBlendMaterial = 0x100000;
 
 uint32_t FogByte(float factor) {
   if (!(factor > 0.0f)) return 0;
   if (factor >= 1.0f) return 255;
   return static_cast<uint32_t>(factor * 255.0f);
+}
+
+// The texture factor of a reflectivity: its weight in the alpha byte. A
+// reflectivity above 1 would spill out of the byte, so it is held at 255.
+uint32_t ReflectionFactor(float reflectivity) {
+  const float scaled = std::trunc(reflectivity * 255.0f);
+  const uint32_t weight = scaled >= 255.0f ? 255u : static_cast<uint32_t>(scaled);
+  return (weight << 24) | 0xFFFFFFu;
 }
 
 }  // namespace
@@ -29,87 +38,106 @@ void CD3DRasterizer::ForgetStageCaches() {
   lightmapTextureKnown_ = false;
   reflectivity_ = kUnsetReflectivity;
   environmentStage_ = 0xFFFFFFFFu;
+  environmentKnown_ = false;
 }
 
-void CD3DRasterizer::UnbindAll() {
+FixedShaderType CD3DRasterizer::GetBoundShader() const {
+  if (!boundShader_) return FixedShaderType::None;
+  return static_cast<FixedShaderType>(static_cast<int32_t>(boundShader_->GetShaderType()));
+}
+
+void CD3DRasterizer::UnbindAll() { BindShader(nullptr, 0, 0, nullptr, nullptr, -1); }
+
+void CD3DRasterizer::BindFixedShader(FixedShaderType type, VertexBufferHandle stream) {
+  BindShader(shaderManager_.GetShader(static_cast<uint32_t>(type)), stream, 0, nullptr, nullptr, -1);
+}
+
+void CD3DRasterizer::BindShader(CShaderInterface* shader, VertexBufferHandle stream, IndexBufferHandle indices,
+                                CXFormNode* object, CTexture* texture, int32_t section) {
   IDevice* device = GetDevice();
-  boundShader_ = FixedShaderType::None;
+  if (!shader) {
+    boundShader_ = nullptr;
+    objectKnown_ = textureKnown_ = sectionKnown_ = true;
+    boundObject_ = object;
+    boundTexture_ = texture;
+    boundSection_ = section;
+    if (!device) return;
+    device->SetVertexFormat(kFvfXyz | kFvfNormal | kFvfTex1);
+    device->SetPixelShader(0);
+    boundVertexFormat_ = kFvfUnset;
+    boundPixelShader_ = kFvfUnset;
+    device->SetIndices(0, 0);
+    boundIndices_ = 0;
+    device->SetStreamSource(0, 0);
+    boundStream_ = 0;
+    return;
+  }
   if (!device) return;
-  device->SetVertexFormat(kFvfXyz | kFvfNormal | kFvfTex1);
-  device->SetPixelShader(0);
-  boundVertexFormat_ = kFvfUnset;
-  boundPixelShader_ = kFvfUnset;
-  device->SetStreamSource(0, 0);
-  boundStream_ = 0;
-}
-
-void CD3DRasterizer::ActivateFixedShader(FixedShaderType shader) {
-  IDevice* device = GetDevice();
-  const uint32_t colourOp = GetLightingModulation().lightmapColourOp;
-  if (shader == FixedShaderType::Line) {
-    device->SetRenderState(RenderState::EmissiveMaterialSource, kMaterialSourceMaterial);
-    device->SetRenderState(RenderState::AmbientMaterialSource, kMaterialSourceColor1);
-    device->SetRenderState(RenderState::DiffuseMaterialSource, kMaterialSourceColor1);
-    device->SetRenderState(RenderState::SpecularMaterialSource, kMaterialSourceColor2);
-    device->SetTransform(TransformKind::World, Matrix{});
-    device->SetRenderState(RenderState::ColorVertex, 1);
-    device->SetRenderState(RenderState::Lighting, 1);
-    device->SetRenderState(RenderState::SpecularEnable, 0);
-    SetDeviceLights(nullptr);
-    return;
-  }
-  device->SetRenderState(RenderState::DiffuseMaterialSource, kMaterialSourceColor1);
-  device->SetRenderState(RenderState::SpecularMaterialSource, kMaterialSourceColor2);
-  device->SetRenderState(RenderState::Lighting, 0);
-  device->SetTextureStageState(0, StageState::TexCoordIndex, 0);
-  device->SetTextureStageState(0, StageState::ColorArg1, kTaTexture);
-  device->SetTextureStageState(0, StageState::ColorOp, colourOp);
-  device->SetTextureStageState(0, StageState::AlphaArg1, kTaTexture);
-  device->SetTextureStageState(0, StageState::AlphaArg2, kTaCurrent);
-  device->SetTextureStageState(0, StageState::AlphaOp, kTopModulate);
-  if (shader == FixedShaderType::TL) {
-    device->SetTextureStageState(1, StageState::ColorOp, kTopDisable);
-    return;
-  }
-  device->SetTextureStageState(1, StageState::TexCoordIndex, 1);
-  device->SetTextureStageState(1, StageState::ColorArg1, kTaTexture);
-  device->SetTextureStageState(1, StageState::ColorArg2, kTaCurrent);
-  device->SetTextureStageState(1, StageState::ColorOp, colourOp);
-}
-
-void CD3DRasterizer::BindFixedShader(FixedShaderType shader, VertexBufferHandle stream) {
-  IDevice* device = GetDevice();
-  if (!device) return;
-  if (shader == FixedShaderType::None) {
-    UnbindAll();
-    return;
-  }
   if (shader != boundShader_) {
     boundShader_ = shader;
-    environmentStage_ = 0xFFFFFFFFu;
-    const uint32_t format = VertexFormatOf(shader);
+    objectKnown_ = textureKnown_ = sectionKnown_ = false;
+    environmentKnown_ = false;
+    const uint32_t format = shader->GetVertexFormat();
     if (format != boundVertexFormat_) {
       if (display_->HasMixedVertexProcessing()) {
-        // The screen programs always run in software, the line program in
-        // hardware where the device transforms in hardware.
-        const bool hardware = shader == FixedShaderType::Line && HasHardwareTnL();
-        device->SetRenderState(RenderState::SoftwareVertexProcessing, hardware ? 0 : 1);
+        device->SetRenderState(RenderState::SoftwareVertexProcessing, shader->hardware ? 0 : 1);
       }
       device->SetVertexFormat(format);
       boundVertexFormat_ = format;
     }
-    if (boundPixelShader_ != 0) {
-      device->SetPixelShader(0);
-      boundPixelShader_ = 0;
+    if (shader->Reserved3() != boundPixelShader_) {
+      boundPixelShader_ = shader->Reserved3();
+      device->SetPixelShader(boundPixelShader_);
     }
+    device->SetIndices(0, 0);
+    boundIndices_ = 0;
     device->SetStreamSource(0, 0);
     boundStream_ = 0;
-    ActivateFixedShader(shader);
+    shader->Activate();
   }
   if (stream != boundStream_) {
-    device->SetStreamSource(stream, stream ? sizeof(LineVertex) : 0);
+    const CBufferInterface* kind = bufferManager_.GetBufferKind(shader->GetBufferType());
+    device->SetStreamSource(stream, stream && kind ? kind->GetStride() : 0);
     boundStream_ = stream;
   }
+  if (indices != boundIndices_) {
+    device->SetIndices(indices, 0);
+    boundIndices_ = indices;
+  }
+  if (!objectKnown_ || object != boundObject_) {
+    objectKnown_ = true;
+    boundObject_ = object;
+    textureKnown_ = sectionKnown_ = false;
+    SetObjectTransform(object);
+    shader->SetObjectConstants(object);
+  }
+  if (!textureKnown_ || texture != boundTexture_) {
+    textureKnown_ = true;
+    boundTexture_ = texture;
+    sectionKnown_ = false;
+    reflectivity_ = kUnsetReflectivity;
+    shader->SetTexture(texture);
+  }
+  if (!sectionKnown_ || section != boundSection_) {
+    sectionKnown_ = true;
+    boundSection_ = section;
+    shader->SetMaterial(object, section);
+  }
+}
+
+void CD3DRasterizer::SetObjectTransform(CXFormNode* object) {
+  COrientation world;
+  world.SetIdentity();
+  uint32_t flags = 0;
+  if (object && objectSource_) objectSource_->GetObjectFrame(object, world, flags);
+  objectMirrored_ = (flags & 0x10) ? 1 : 0;
+  if (!camera_) return;
+  const TVector forward = camera_->frame.GetAxis(0);
+  const TVector offset = camera_->frame.GetPosition() - world.GetPosition();
+  const TVector x = world.GetAxis(0), y = world.GetAxis(1), z = world.GetAxis(2);
+  cameraForwardInObject_ = TVector(forward.Dot(x), forward.Dot(y), forward.Dot(z));
+  const TVector cameraInObject(offset.Dot(x), offset.Dot(y), offset.Dot(z));
+  cameraDepthInObject_ = cameraForwardInObject_.Dot(cameraInObject);
 }
 
 void CD3DRasterizer::SetCullMode(uint32_t mode) {
@@ -152,53 +180,55 @@ void CD3DRasterizer::SetBlendField(uint32_t field) {
   device->SetRenderState(RenderState::DestBlend, destination);
 }
 
-void CD3DRasterizer::SetTextures(CTexture* texture, CTexture* lightmap) {
+void CD3DRasterizer::SetStageZero(CTexture* texture) {
   IDevice* device = GetDevice();
-  if (!device) return;
   const uint32_t colourOp = GetLightingModulation().lightmapColourOp;
   const bool translucent = material_.diffuse.a != 1.0f;
-
-  const bool stageChanged = !stageTextureKnown_ || texture != stageTexture_;
-  if (stageChanged) {
-    stageTextureKnown_ = true;
-    stageTexture_ = texture;
-    device->SetTexture(0, texture && textureSource_ ? textureSource_->GetDeviceTexture(texture) : 0);
-    device->SetTextureStageState(0, StageState::ColorOp, colourOp);
-    device->SetTextureStageState(0, StageState::AlphaArg1, texture ? kTaTexture : kTaCurrent);
-    device->SetTextureStageState(0, StageState::AlphaArg2, texture ? kTaCurrent : kTaTexture);
-    device->SetTextureStageState(0, StageState::AlphaOp, kTopModulate);
-    if (texture) {
-      const uint32_t address = texture->flags & 0xF0000;
-      if (address != addressBits_) {
-        addressBits_ = address;
-        const uint32_t u = (address & 0x10000) ? kTaddressClamp : (address & 0x40000) ? kTaddressMirror : kTaddressWrap;
-        const uint32_t v = (address & 0x20000) ? kTaddressClamp : (address & 0x80000) ? kTaddressMirror : kTaddressWrap;
-        device->SetTextureStageState(0, StageState::AddressU, u);
-        device->SetTextureStageState(0, StageState::AddressV, v);
-      }
-      const float bias = texture->mipBias + lodBias;
-      if (bias != textureLodBias_) {
-        textureLodBias_ = bias;
-        device->SetTextureStageState(0, StageState::MipMapLodBias, std::bit_cast<uint32_t>(bias));
-      }
-      SetBlendField(texture->flags & 0x300000);
-      SetAlphaRef(translucent ? 0 : (texture->material & 0xFF));
-      SetAlphaBlend((texture->material & 0x200000) != 0 || translucent);
-      const bool noCulling = (texture->flags & 0x800) != 0 || !cullingEnabled_ || translucent;
-      SetCullMode(noCulling ? kCullNone : CullModeByMirroring());
-      SetDepthWrite((texture->material & 0x800000) != 0 && !translucent);
-    } else {
-      SetBlendField(0);
-      SetAlphaRef(0);
-      SetAlphaBlend(false);
-      SetDepthWrite(true);
-      SetCullMode(CullModeByMirroring());
-    }
+  stageTextureKnown_ = true;
+  stageTexture_ = texture;
+  device->SetTexture(0, texture && textureSource_ ? textureSource_->GetDeviceTexture(texture) : 0);
+  device->SetTextureStageState(0, StageState::ColorOp, colourOp);
+  device->SetTextureStageState(0, StageState::AlphaArg1, texture ? kTaTexture : kTaCurrent);
+  device->SetTextureStageState(0, StageState::AlphaArg2, texture ? kTaCurrent : kTaTexture);
+  device->SetTextureStageState(0, StageState::AlphaOp, kTopModulate);
+  if (!texture) {
+    SetBlendField(0);
+    SetAlphaRef(0);
+    SetAlphaBlend(false);
+    SetDepthWrite(true);
+    SetCullMode(CullModeByMirroring());
+    return;
   }
+  const uint32_t address = texture->flags & 0xF0000;
+  if (address != addressBits_) {
+    addressBits_ = address;
+    const uint32_t u = (address & 0x10000) ? kTaddressClamp : (address & 0x40000) ? kTaddressMirror : kTaddressWrap;
+    const uint32_t v = (address & 0x20000) ? kTaddressClamp : (address & 0x80000) ? kTaddressMirror : kTaddressWrap;
+    device->SetTextureStageState(0, StageState::AddressU, u);
+    device->SetTextureStageState(0, StageState::AddressV, v);
+  }
+  const float bias = texture->mipBias + lodBias;
+  if (bias != textureLodBias_) {
+    textureLodBias_ = bias;
+    device->SetTextureStageState(0, StageState::MipMapLodBias, std::bit_cast<uint32_t>(bias));
+  }
+  SetBlendField(texture->flags & 0x300000);
+  SetAlphaRef(translucent ? 0 : (texture->material & 0xFF));
+  SetAlphaBlend((texture->material & 0x200000) != 0 || translucent);
+  const bool noCulling = (texture->flags & 0x800) != 0 || !cullingEnabled_ || translucent;
+  SetCullMode(noCulling ? kCullNone : CullModeByMirroring());
+  SetDepthWrite((texture->material & 0x800000) != 0 && !translucent);
+}
+
+void CD3DRasterizer::SetTextures(CTexture* texture, CTexture* lightmap, TextureHandle environment) {
+  IDevice* device = GetDevice();
+  if (!device) return;
+  if (!stageTextureKnown_ || texture != stageTexture_) SetStageZero(texture);
 
   uint32_t stage = stageTexture_ ? 1 : 0;
   if (texture && lightmap) {
     if (!lightmapTextureKnown_ || lightmap != lightmapTexture_) {
+      const uint32_t colourOp = GetLightingModulation().lightmapColourOp;
       lightmapTextureKnown_ = true;
       lightmapTexture_ = lightmap;
       device->SetTexture(stage, textureSource_ ? textureSource_->GetDeviceTexture(lightmap) : 0);
@@ -216,19 +246,67 @@ void CD3DRasterizer::SetTextures(CTexture* texture, CTexture* lightmap) {
     lightmapTextureKnown_ = true;
     lightmapTexture_ = nullptr;
   }
-  SetEnvironmentStage(stage);
+  SetEnvironmentStage(environment, stage, texture);
 }
 
-// The immediate draws bind no environment map, so the stage after the last
-// texture ends the cascade.
-void CD3DRasterizer::SetEnvironmentStage(uint32_t stage) {
+void CD3DRasterizer::SetEnvironmentStage(TextureHandle environment, uint32_t stage, CTexture* texture) {
+  IDevice* device = GetDevice();
+  if (!device || stage + 1 >= kMaxTextureStages) return;
+  const float reflectivity = (environment && texture) ? texture->reflectivity : 0.0f;
   if (stage != environmentStage_) {
     environmentStage_ = stage;
+    environmentKnown_ = false;
     reflectivity_ = kUnsetReflectivity;
   }
-  if (reflectivity_ == 0.0f) return;
-  reflectivity_ = 0.0f;
-  GetDevice()->SetTextureStageState(stage, StageState::ColorOp, kTopDisable);
+  // With nothing reflected the environment map does not matter.
+  const bool sameEnvironment = reflectivity == 0.0f || (environmentKnown_ && environment == environmentTexture_);
+  if (reflectivity == reflectivity_ && sameEnvironment) return;
+  reflectivity_ = reflectivity;
+  if (reflectivity == 0.0f) {
+    device->SetTextureStageState(stage, StageState::ColorOp, kTopDisable);
+    return;
+  }
+  SetReflectionCascade(reflectivity, stage, *texture);
+  device->SetTextureStageState(stage + 1, StageState::ColorOp, kTopDisable);
+  if (!environmentKnown_ || environment != environmentTexture_) {
+    environmentKnown_ = true;
+    environmentTexture_ = environment;
+    device->SetTexture(stage, environment);
+  }
+}
+
+// Adds the environment map on `stage`: weighted by the current alpha for a
+// negative reflectivity, by the reflectivity itself otherwise (through the
+// previous stage's alpha, or as a blend factor for unlit-blend materials).
+void CD3DRasterizer::SetReflectionCascade(float reflectivity, uint32_t stage, const CTexture& texture) {
+  IDevice* device = GetDevice();
+  if (boundShader_ && boundShader_->GetShaderType() == 3) {
+    device->SetTextureStageState(stage, StageState::TexCoordIndex, kTexCoordCameraSpaceReflection);
+    device->SetTextureStageState(stage, StageState::TextureTransformFlags, kTextureTransformCount3);
+  }
+  const bool blendFactor = reflectivity > 0.0f && (texture.material & kUnlitBlendMaterial) != 0;
+  if (!blendFactor) {
+    SetAlphaRef(0);
+    SetAlphaBlend(false);
+  }
+  if (reflectivity > 0.0f) device->SetRenderState(RenderState::TextureFactor, ReflectionFactor(reflectivity));
+  if (blendFactor) {
+    device->SetTextureStageState(stage, StageState::ColorArg1, kTaTexture);
+    device->SetTextureStageState(stage, StageState::ColorArg2, kTaCurrent);
+    device->SetTextureStageState(stage, StageState::ColorOp, kTopBlendFactorAlpha);
+    device->SetTextureStageState(stage, StageState::AlphaArg1, kTaTexture);
+    device->SetTextureStageState(stage, StageState::AlphaArg2, kTaCurrent);
+    device->SetTextureStageState(stage, StageState::AlphaOp, kTopSelectArg2);
+    return;
+  }
+  if (reflectivity > 0.0f && stage > 0) {
+    device->SetTextureStageState(stage - 1, StageState::AlphaArg1, kTaCurrent);
+    device->SetTextureStageState(stage - 1, StageState::AlphaArg2, kTaTFactor);
+    device->SetTextureStageState(stage - 1, StageState::AlphaOp, kTopSelectArg2);
+  }
+  device->SetTextureStageState(stage, StageState::ColorArg1, kTaCurrent);
+  device->SetTextureStageState(stage, StageState::ColorArg2, kTaTexture);
+  device->SetTextureStageState(stage, StageState::ColorOp, kTopModulateAlphaAddColor);
 }
 
 void CD3DRasterizer::DrawTLTriangles(TLVertex* vertices, uint32_t vertexCount, const uint16_t* indices,
@@ -243,10 +321,10 @@ void CD3DRasterizer::DrawTLTriangles(TLVertex* vertices, uint32_t vertexCount, c
   }
   if (lightmap) {
     BindFixedShader(FixedShaderType::TLLightmap);
-    SetTextures(texture, lightmap);
+    SetTextures(texture, lightmap, 0);
   } else {
     BindFixedShader(FixedShaderType::TL);
-    SetTextures(texture, nullptr);
+    SetTextures(texture, nullptr, 0);
   }
   polygonCount += triangleCount;
   if (!screenDrawingEnabled_) return;
@@ -281,7 +359,7 @@ void CD3DRasterizer::ClipToScreen(TLVertex& p, const TLVertex& other, int32_t mi
 void CD3DRasterizer::DrawLines2D(TLVertex* vertices, uint32_t vertexCount, const uint16_t* indices, uint32_t lineCount) {
   if (!inScene_ || !vertices || !indices) return;
   BindFixedShader(FixedShaderType::TL);
-  SetTextures(nullptr, nullptr);
+  SetTextures(nullptr, nullptr, 0);
   if (!screenDrawingEnabled_) return;
   const auto maxX = static_cast<int32_t>(backBufferInfo_.width) - 1;
   const auto maxY = static_cast<int32_t>(backBufferInfo_.height) - 1;
@@ -329,7 +407,7 @@ void CD3DRasterizer::FlushLines() {
   device->UnlockVertexBuffer(lineBuffer_);
   lineData_ = nullptr;
   BindFixedShader(FixedShaderType::Line, lineBuffer_);
-  SetTextures(nullptr, nullptr);
+  SetTextures(nullptr, nullptr, 0);
   device->DrawPrimitive(PrimitiveType::LineList, 0, lineCount_);
   lineData_ = static_cast<LineVertex*>(device->LockVertexBuffer(lineBuffer_, true));
   lineCount_ = 0;

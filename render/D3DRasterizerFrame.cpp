@@ -121,7 +121,7 @@ void CD3DRasterizer::SetCamera(TCamera* camera, const float* viewport) {
     for (int column = 0; column < 3; ++column) inverseRotation.m[row * 4 + column] = view_.m[column * 4 + row];
   }
   device->SetTransform(TransformKind::Texture1, inverseRotation);
-  if (boundShader_ != FixedShaderType::None) ActivateFixedShader(boundShader_);
+  if (boundShader_) boundShader_->Activate();
 }
 
 uint32_t CD3DRasterizer::SetDeviceLights(const std::vector<const RasterizerLight*>* lights) {

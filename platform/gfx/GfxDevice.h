@@ -71,6 +71,17 @@ class IDevice {
   virtual Result UnlockVertexBuffer(VertexBufferHandle buffer) = 0;
   virtual void SetStreamSource(VertexBufferHandle buffer, uint32_t stride) = 0;
   virtual Result DrawPrimitive(PrimitiveType type, uint32_t startVertex, uint32_t primitiveCount) = 0;
+  // Index buffers of 16-bit indices; 0 when the device refuses.
+  virtual IndexBufferHandle CreateIndexBuffer(uint32_t bytes) = 0;
+  virtual void ReleaseIndexBuffer(IndexBufferHandle buffer) = 0;
+  // The whole buffer; null when the lock failed.
+  virtual void* LockIndexBuffer(IndexBufferHandle buffer) = 0;
+  virtual Result UnlockIndexBuffer(IndexBufferHandle buffer) = 0;
+  virtual void SetIndices(IndexBufferHandle buffer, uint32_t baseVertex) = 0;
+  // Draws from stream 0 with the current index buffer; every index (plus the
+  // base vertex) must lie inside the stream, or the draw is refused.
+  virtual Result DrawIndexedPrimitive(PrimitiveType type, uint32_t minIndex, uint32_t vertexCount, uint32_t startIndex,
+                                      uint32_t primitiveCount) = 0;
 
   // Textures: 32-bit B, G, R, A pixels, one level.
   virtual TextureHandle CreateTexture(uint32_t width, uint32_t height, uint32_t format) = 0;

@@ -280,6 +280,7 @@ struct GammaRamp {
 
 // Device objects the engine creates and names by handle; 0 is "none".
 using VertexBufferHandle = uint32_t;
+using IndexBufferHandle = uint32_t;  // 16-bit indices
 using TextureHandle = uint32_t;
 
 // Where a texture lives: video memory (drawable, not lockable, lost with the

@@ -877,6 +877,80 @@ class GlDevice : public IDevice {
     return glGetError() == GL_NO_ERROR ? kOk : kErrInvalidCall;
   }
 
+  IndexBufferHandle CreateIndexBuffer(uint32_t bytes) override {
+    MakeCurrent();
+    Buffer buffer;
+    buffer.bytes.assign(bytes, 0);
+    glGenBuffers(1, &buffer.vbo);
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffer.vbo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, bytes, nullptr, GL_DYNAMIC_DRAW);
+    const IndexBufferHandle handle = nextHandle_++;
+    indexBuffers_[handle] = std::move(buffer);
+    return handle;
+  }
+
+  void ReleaseIndexBuffer(IndexBufferHandle handle) override {
+    auto found = indexBuffers_.find(handle);
+    if (found == indexBuffers_.end()) return;
+    MakeCurrent();
+    glDeleteBuffers(1, &found->second.vbo);
+    indexBuffers_.erase(found);
+    if (indices_ == handle) indices_ = 0;
+  }
+
+  void* LockIndexBuffer(IndexBufferHandle handle) override {
+    auto found = indexBuffers_.find(handle);
+    if (found == indexBuffers_.end() || found->second.locked) return nullptr;
+    found->second.locked = true;
+    return found->second.bytes.data();
+  }
+
+  Result UnlockIndexBuffer(IndexBufferHandle handle) override {
+    auto found = indexBuffers_.find(handle);
+    if (found == indexBuffers_.end() || !found->second.locked) return kErrInvalidCall;
+    found->second.locked = false;
+    MakeCurrent();
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, found->second.vbo);
+    glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(found->second.bytes.size()),
+                    found->second.bytes.data());
+    return kOk;
+  }
+
+  void SetIndices(IndexBufferHandle handle, uint32_t baseVertex) override {
+    indices_ = handle;
+    baseVertex_ = baseVertex;
+  }
+
+  Result DrawIndexedPrimitive(PrimitiveType type, uint32_t /*minIndex*/, uint32_t /*vertexCount*/,
+                              uint32_t startIndex, uint32_t primitiveCount) override {
+    auto stream = buffers_.find(stream_);
+    auto index = indexBuffers_.find(indices_);
+    if (stream == buffers_.end() || index == indexBuffers_.end() || stream->second.locked || index->second.locked ||
+        streamStride_ == 0 || primitiveCount == 0) {
+      return kErrInvalidCall;
+    }
+    const uint32_t indexCount = VertexCountFor(type, primitiveCount);
+    const size_t first = static_cast<size_t>(startIndex) * 2;
+    if (first + static_cast<size_t>(indexCount) * 2 > index->second.bytes.size()) return kErrInvalidCall;
+    // GL would read past the stream for an index beyond it.
+    const size_t streamVertices = stream->second.bytes.size() / streamStride_;
+    for (uint32_t i = 0; i < indexCount; ++i) {
+      uint16_t value;
+      std::memcpy(&value, index->second.bytes.data() + first + static_cast<size_t>(i) * 2, 2);
+      if (static_cast<size_t>(value) + baseVertex_ >= streamVertices) return kErrInvalidCall;
+    }
+    MakeCurrent();
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, stream->second.vbo);
+    if (!PrepareDraw(streamStride_)) return kErrInvalidCall;
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, index->second.vbo);
+    glDrawElementsBaseVertex(PrimitiveMode(type), static_cast<GLsizei>(indexCount), GL_UNSIGNED_SHORT,
+                             reinterpret_cast<const void*>(first), static_cast<GLint>(baseVertex_));
+    return glGetError() == GL_NO_ERROR ? kOk : kErrInvalidCall;
+  }
+
   TextureHandle CreateTexture(uint32_t width, uint32_t height, uint32_t /*format*/) override {
     MakeCurrent();
     GLuint texture = 0;
@@ -1442,6 +1516,9 @@ class GlDevice : public IDevice {
   uint32_t vertexFormat_ = kFvfUnset;
   std::map<ProgramKey, GLuint> programs_;
   std::map<VertexBufferHandle, Buffer> buffers_;
+  std::map<IndexBufferHandle, Buffer> indexBuffers_;
+  IndexBufferHandle indices_ = 0;
+  uint32_t baseVertex_ = 0;
   std::map<TextureHandle, GLuint> textures_;
   std::map<TextureHandle, std::pair<uint32_t, uint32_t>> textureSizes_;
   std::map<TextureHandle, TextureObject> textureObjects_;

@@ -314,6 +314,87 @@ Result NullDevice::DrawPrimitive(PrimitiveType type, uint32_t startVertex, uint3
   return drawResult;
 }
 
+IndexBufferHandle NullDevice::CreateIndexBuffer(uint32_t bytes) {
+  Log("CreateIndexBuffer " + std::to_string(bytes));
+  if (failCreateIndexBuffer) return 0;
+  const IndexBufferHandle handle = nextIndexBuffer_++;
+  indexBuffers_[handle].bytes.assign(bytes, 0);
+  return handle;
+}
+
+void NullDevice::ReleaseIndexBuffer(IndexBufferHandle buffer) {
+  Log("ReleaseIndexBuffer " + std::to_string(buffer));
+  indexBuffers_.erase(buffer);
+  if (indices_ == buffer) indices_ = 0;
+}
+
+void* NullDevice::LockIndexBuffer(IndexBufferHandle buffer) {
+  Log("LockIndexBuffer");
+  auto found = indexBuffers_.find(buffer);
+  if (found == indexBuffers_.end() || found->second.locked) return nullptr;
+  found->second.locked = true;
+  return found->second.bytes.data();
+}
+
+Result NullDevice::UnlockIndexBuffer(IndexBufferHandle buffer) {
+  Log("UnlockIndexBuffer");
+  auto found = indexBuffers_.find(buffer);
+  if (found == indexBuffers_.end() || !found->second.locked) return kErrInvalidCall;
+  found->second.locked = false;
+  return kOk;
+}
+
+void NullDevice::SetIndices(IndexBufferHandle buffer, uint32_t baseVertex) {
+  indices_ = buffer;
+  baseVertex_ = baseVertex;
+  Log("SetIndices " + std::to_string(buffer) + " " + std::to_string(baseVertex));
+}
+
+Result NullDevice::DrawIndexedPrimitive(PrimitiveType type, uint32_t minIndex, uint32_t vertexCount,
+                                        uint32_t startIndex, uint32_t primitiveCount) {
+  Log("DrawIndexedPrimitive " + std::to_string(static_cast<uint32_t>(type)) + " " + std::to_string(startIndex) + " " +
+      std::to_string(primitiveCount));
+  auto stream = vertexBuffers_.find(stream_);
+  auto index = indexBuffers_.find(indices_);
+  if (stream == vertexBuffers_.end() || index == indexBuffers_.end() || stream->second.locked ||
+      index->second.locked || streamStride_ == 0) {
+    return kErrInvalidCall;
+  }
+  const uint32_t indexCount = VertexCountFor(type, primitiveCount);
+  if ((static_cast<size_t>(startIndex) + indexCount) * 2 > index->second.bytes.size()) return kErrInvalidCall;
+  NullDraw draw;
+  draw.indices.resize(indexCount);
+  std::memcpy(draw.indices.data(), index->second.bytes.data() + static_cast<size_t>(startIndex) * 2,
+              static_cast<size_t>(indexCount) * 2);
+  const size_t streamVertices = stream->second.bytes.size() / streamStride_;
+  for (uint16_t i : draw.indices) {
+    if (static_cast<size_t>(i) + baseVertex_ >= streamVertices) return kErrInvalidCall;
+  }
+  draw.type = type;
+  draw.primitiveCount = primitiveCount;
+  draw.vertexCount = vertexCount;
+  draw.stride = streamStride_;
+  draw.vertexFormat = vertexFormat;
+  draw.fromBuffer = true;
+  const size_t begin = (static_cast<size_t>(baseVertex_) + minIndex) * streamStride_;
+  const size_t end = std::min(stream->second.bytes.size(), begin + static_cast<size_t>(vertexCount) * streamStride_);
+  if (begin < end) draw.vertices.assign(stream->second.bytes.begin() + begin, stream->second.bytes.begin() + end);
+  draw.renderStates = renderStates;
+  draw.material = material;
+  draws.push_back(std::move(draw));
+  return drawResult;
+}
+
+const std::vector<uint8_t>* NullDevice::VertexBufferBytes(VertexBufferHandle buffer) const {
+  auto found = vertexBuffers_.find(buffer);
+  return found == vertexBuffers_.end() ? nullptr : &found->second.bytes;
+}
+
+const std::vector<uint8_t>* NullDevice::IndexBufferBytes(IndexBufferHandle buffer) const {
+  auto found = indexBuffers_.find(buffer);
+  return found == indexBuffers_.end() ? nullptr : &found->second.bytes;
+}
+
 TextureHandle NullDevice::CreateTexture(uint32_t width, uint32_t height, uint32_t format) {
   Log("CreateTexture " + std::to_string(width) + "x" + std::to_string(height) + " " + std::to_string(format));
   TextureDesc desc;

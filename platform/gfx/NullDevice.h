@@ -107,6 +107,13 @@ class NullDevice : public IDevice {
   Result UnlockVertexBuffer(VertexBufferHandle buffer) override;
   void SetStreamSource(VertexBufferHandle buffer, uint32_t stride) override;
   Result DrawPrimitive(PrimitiveType type, uint32_t startVertex, uint32_t primitiveCount) override;
+  IndexBufferHandle CreateIndexBuffer(uint32_t bytes) override;
+  void ReleaseIndexBuffer(IndexBufferHandle buffer) override;
+  void* LockIndexBuffer(IndexBufferHandle buffer) override;
+  Result UnlockIndexBuffer(IndexBufferHandle buffer) override;
+  void SetIndices(IndexBufferHandle buffer, uint32_t baseVertex) override;
+  Result DrawIndexedPrimitive(PrimitiveType type, uint32_t minIndex, uint32_t vertexCount, uint32_t startIndex,
+                              uint32_t primitiveCount) override;
   TextureHandle CreateTexture(uint32_t width, uint32_t height, uint32_t format) override;
   Result WriteTexture(TextureHandle texture, const void* bgraPixels, uint32_t pitch) override;
   void ReleaseTexture(TextureHandle texture) override;
@@ -126,6 +133,10 @@ class NullDevice : public IDevice {
   NullSurface& BackBuffer() { return *backBuffer_; }
   NullSurface& DepthBuffer() { return *depthBuffer_; }
   size_t LiveVertexBuffers() const { return vertexBuffers_.size(); }
+  size_t LiveIndexBuffers() const { return indexBuffers_.size(); }
+  // The bytes of a vertex or index buffer; null when it does not exist.
+  const std::vector<uint8_t>* VertexBufferBytes(VertexBufferHandle buffer) const;
+  const std::vector<uint8_t>* IndexBufferBytes(IndexBufferHandle buffer) const;
   size_t LiveTextures(TexturePool pool) const;
   // The texture's description, null when it does not exist.
   const NullTexture* FindTexture(TextureHandle texture) const;
@@ -137,6 +148,7 @@ class NullDevice : public IDevice {
   bool failBeginScene = false;
   bool failCreateVertexBuffer = false;
   bool failVertexBufferLock = false;
+  bool failCreateIndexBuffer = false;
   bool failCopySurface = false;
   Result drawResult = kOk;
 
@@ -173,6 +185,10 @@ class NullDevice : public IDevice {
   };
   std::map<VertexBufferHandle, Buffer> vertexBuffers_;
   VertexBufferHandle nextBuffer_ = 1;
+  std::map<IndexBufferHandle, Buffer> indexBuffers_;
+  IndexBufferHandle nextIndexBuffer_ = 1;
+  IndexBufferHandle indices_ = 0;
+  uint32_t baseVertex_ = 0;
   VertexBufferHandle stream_ = 0;
   uint32_t streamStride_ = 0;
   TextureHandle nextTexture_ = 1;
