@@ -10,8 +10,12 @@
 #include "framework/ResourceRegistry.h"
 #include "mesh/KeyTrack.h"
 #include "mesh/MeshBlocks.h"
+#include "mesh/MeshSectionTable.h"
+#include "mesh/Skeleton.h"
 #include "mesh/SoundTrigger.h"
+#include "mesh/VertexGroupTable.h"
 #include "mesh/VxlGrid.h"
+#include "mesh/WaveWarp.h"
 #include "platform/Path.h"
 #include "render/Texture.h"
 
@@ -453,6 +457,8 @@ void MeshData::Reset() {
   lodBias = 0;
   inverseRadius = 0.0f;
   fadeMode = 3;
+  uvMax = uvScale = 1.0f;
+  uvStep = uvRange = positionStep = positionRange = 0.0f;
 }
 
 const TVector* MeshData::CurrentPositions() const {
@@ -568,6 +574,17 @@ bool MeshData::Parse(const uint8_t* image, size_t size, bool mapped) {
     ClearContents();
     return false;
   }
+  if (!vertexGroupBlock.empty()) {
+    vertexGroups = std::make_unique<VertexGroupTable>();
+    ByteReader groups(vertexGroupBlock.data(), vertexGroupBlock.size());
+    vertexGroups->Read(groups);
+  }
+  const MeshLoadHooks& hooks = GetMeshLoadHooks();
+  if (!sectionBlock.empty() && hooks.readSectionTable && !hooks.readSectionTable(*this)) {
+    DebugPrintf("MeshData: '%s' refused: section table does not match the mesh\n", fileName.c_str());
+    ClearContents();
+    return false;
+  }
   RecomputeMissing(parser.RebuildLightNormals());
   return true;
 }
@@ -674,10 +691,16 @@ void MeshData::ClearContents() {
   textureFileName.clear();
   coverage.clear();
   vertexGroupBlock.clear();
+  vertexGroups.reset();
+  halfEdges.clear();
+  vertexHalfEdges.clear();
+  waveWarp.reset();
   patchBlock.clear();
   keyTracks.reset();
   skeletonBlock.clear();
+  skeleton.reset();
   sectionBlock.clear();
+  sectionTable.reset();
   soundTriggers.clear();
   voxelGrid.reset();
   faceCount = vertexCount = lightNormalCount = textureCount = textureSlotCount = 0;

@@ -7,17 +7,25 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "framework/Box.h"
 #include "framework/Vector.h"
+#include "framework/Orientation.h"
+#include "mesh/HalfEdge.h"
 #include "mesh/MeshNode.h"
 
 class CResourceRegistry;
 class CTexture;
 class KeyTrackList;
+class MeshSectionTable;
+struct SectionCluster;
+class SkeletonData;
+class VertexGroupTable;
 class VxlGrid;
+struct WaveWarp;
 struct SoundTriggerDesc;
 
 inline constexpr uint32_t kMeshVersion = 52;
@@ -77,6 +85,9 @@ static_assert(sizeof(MeshFace) == 6 && sizeof(CornerTexture) == 12 && sizeof(Fac
 
 class MeshData;
 
+// Bone indices in ascending order.
+using BoneSet = std::set<uint16_t>;
+
 // Services the loader calls that other subsystems provide. Until a provider is
 // installed a step does nothing (the loader still prints its message and marks
 // the mesh as updated, so the record is what the file and the steps make of it).
@@ -86,6 +97,8 @@ struct MeshLoadHooks {
   // Splitting into sections for vertex buffers: faceLimit, includeLinked,
   // sortSlots, maxExtent, maxBones.
   std::function<void(MeshData&, uint32_t, bool, bool, const TVector&, uint32_t)> buildSections;
+  // Reads the stored section table block; false refuses the mesh.
+  std::function<bool(MeshData&)> readSectionTable;
   std::function<void(MeshData&)> computeUvRange;
   std::function<void(MeshData&)> readProperties;
   std::function<void(MeshData&)> checkTextureCoverage;
@@ -160,6 +173,7 @@ class MeshData {
   std::vector<uint8_t> patchBlock;
   std::vector<uint8_t> skeletonBlock;
   std::vector<uint8_t> sectionBlock;
+  std::unique_ptr<SkeletonData> skeleton;  // skeletonBlock parsed on first use (GetMeshSkeleton)
   std::vector<uint32_t> nodeBones;  // per node, kMeshNone: none
 
   std::string fileName;
@@ -169,6 +183,21 @@ class MeshData {
   std::vector<std::unique_ptr<SoundTriggerDesc>> soundTriggers;
   float inverseRadius = 0.0f;
   uint32_t fadeMode = 3;
+
+  std::unique_ptr<MeshSectionTable> sectionTable;  // null: not sectioned (SetSectionTable)
+  // Texture-coordinate and position quantisation ranges (ComputeUvRange).
+  float uvMax = 1.0f;
+  float uvScale = 1.0f;
+  float uvStep = 0.0f;
+  float uvRange = 0.0f;
+  float positionStep = 0.0f;
+  float positionRange = 0.0f;
+
+  // Connectivity, built on demand and kept until the faces change.
+  std::vector<HalfEdge> halfEdges;         // 3F, empty until built
+  std::vector<uint32_t> vertexHalfEdges;   // per vertex, kMeshNone: unused vertex
+  std::unique_ptr<VertexGroupTable> vertexGroups;  // read from the block or built
+  std::unique_ptr<WaveWarp> waveWarp;      // null without warp nodes
 
   MeshData();
   ~MeshData();
@@ -204,6 +233,103 @@ class MeshData {
   void SetVxlGrid(std::unique_ptr<VxlGrid> grid);
   void LoadVxl();
   void LoadSoundTriggers();
+
+  // Construction and identity (MeshDataOps.cpp). InitEmpty and InitQuadMesh
+  // refuse vertex counts that 16-bit face indices cannot reach.
+  static uint32_t ClassFromName(const std::string& text);
+  bool InitEmpty(const std::string& meshName, uint32_t vertices, uint32_t faceTotal, uint32_t textureTotal,
+                 uint32_t slots, uint32_t uvTotal, uint32_t frames);
+  bool InitQuadMesh(const std::string& meshName, uint32_t quads, CTexture* texture);
+  void SetTexture(uint32_t index, CTexture* texture);
+  void CopySlotTextures();
+  int32_t GetIndexInOwner() const;
+
+  // Nodes.
+  int32_t FindNodeByType(uint32_t type) const;
+  void CollectNodesByType(uint32_t type, std::vector<uint32_t>& out) const;
+  const MeshNode* FindTextNodePtr(const char* text) const;
+  int32_t FindTextNode(const char* text) const;
+  const MeshNode* GetNode(uint32_t index) const;  // null beyond the nodes
+  int32_t GetNodeBone(uint32_t index) const;
+  void AddNode(const MeshNode& node, bool animated, uint32_t boneIndex);
+
+  // Frames and normals.
+  void SelectFrame(uint32_t frame);
+  void ComputeFaceNormals();
+  void ComputeVertexNormals();
+  void BuildLightNormals(float smoothingAngle);
+  void GroupLightNormalCorners(float smoothingAngle);
+  void ComputeLightNormalCodes();
+  void SetUniformNormal(float x, float y, float z);
+  TVector GetVertexNormal(uint32_t vertex) const;
+  bool IsSmoothEdge(uint32_t halfEdge, float smoothingAngle) const;
+
+  // Bounds, textures, transform.
+  void ComputeBounds();
+  TBox GetTransformedBounds(const COrientation& frame, bool includeOrigin) const;
+  void CheckTextureCoverage();
+  void UpdateTextureFlags();
+  void GetSwapTextures(uint32_t slot, std::vector<CTexture*>& out);
+  static uint32_t GetTextureSortClass(const CTexture* texture);
+  // Class of table[a] minus class of table[b]; indices beyond the table name no texture.
+  static int32_t CompareTextureSort(const std::vector<CTexture*>& table, uint32_t a, uint32_t b);
+  MeshUv GetUvAt(uint32_t face, float t, float s) const;
+  // False (and the mesh unchanged) for an orientation that cannot be inverted.
+  bool BakeTransform(const COrientation& frame);
+  bool IsFaceInNodeBox(const MeshNode& node, uint32_t face) const;
+  static bool NeedsSplit(int32_t faceTotal, int32_t maxFaces, const TBox& bounds, float xLimit, float yLimit,
+                         float zLimit);
+
+  // Connectivity and vertex groups (MeshConnectivity.cpp). Half-edges are
+  // named by index (3 x face + corner); kMeshNone stands for none.
+  void RepairEdges();
+  void BuildHalfEdges();
+  void FreeHalfEdges();
+  const HalfEdge* GetHalfEdge(uint32_t index) const;
+  const HalfEdge* GetCornerHalfEdge(uint32_t face, uint32_t corner) const;
+  uint32_t GetNeighbourFace(uint32_t face, uint32_t corner) const;
+  uint32_t GetVertexHalfEdge(uint32_t vertex) const;
+  uint32_t NextAroundVertex(uint32_t halfEdge) const;
+  uint32_t PrevAroundVertex(uint32_t halfEdge) const;
+  void CollectAroundVertex(std::vector<uint32_t>& out, uint32_t start) const;
+  static uint32_t GetCornerOfHalfEdge(uint32_t halfEdge) { return halfEdge % 3; }
+  // Null destination: the current frame's own face normals.
+  void ComputeCurrentFaceNormals(TVector* destination);
+  bool IsSeamlessEdge(uint32_t halfEdge) const;
+  void BuildVertexGroups();
+  void CollectGroupFacesByTexture(uint32_t slot, std::vector<uint32_t>& out) const;
+
+  // Mesh properties (MeshProperties.cpp).
+  void ReadProperties();
+
+  float GetRadius() const { return radius; }
+  MeshData* GetLinkedMesh(uint32_t i) const { return i < linkedMeshes.size() ? linkedMeshes[i].get() : nullptr; }
+  // The text a node carries by its type, or null.
+  const char* GetNodeText(uint32_t node) const;
+  // Appends the nodes whose text holds the keyword as a token, in node order.
+  void FindNodesByText(const char* keyword, std::vector<uint32_t>& out) const;
+  void ComputeUvRange();
+
+  // Sections for vertex buffers (MeshSectionTable.cpp).
+  void BuildSections(uint32_t faceLimit, bool includeLinked, bool sortSlots, const TVector& maxExtent,
+                     uint32_t maxBones);
+  void SetSectionTable(std::unique_ptr<MeshSectionTable> table);
+  int32_t FindSectionByFace(uint32_t face) const;
+  // Appends 0 .. count-1 in ascending texture sort class of their table entries.
+  static void SortSlotsBySortClass(const std::vector<CTexture*>& textures, uint32_t count, std::vector<uint32_t>& out);
+  void ReorderTextureSlots(const std::vector<uint32_t>& order);
+  void ReorderFaces(const std::vector<uint32_t>& order);
+
+  // Clustering and bone cuts of section building (SectionCluster.cpp).
+  void ClusterFaces(const std::vector<uint32_t>& faceList, std::vector<SectionCluster>& out, uint32_t mergeBelow,
+                    uint32_t splitAbove, const TVector& maxExtent, const std::vector<uint32_t>& splitNodes) const;
+  // The bone steps read the skeleton, which is parsed on first use.
+  void SplitClusterByBones(std::vector<uint32_t> faceList, uint32_t maxBones, std::vector<std::vector<uint32_t>>& out);
+  void CollectFaceBones(uint32_t face, BoneSet& set);
+  float BoneSeedCost(uint32_t face);
+  float BoneGrowthCost(uint32_t face, const BoneSet& current, uint32_t maxBones);
+  // Packs the sections' bones into palettes of at most maxBones (BonePalette.cpp).
+  void BuildBonePalettes(uint32_t maxBones);
 
   // "name-a.mesh" for index 0, "-z" for 25, "-ba" for 26.
   static std::string LinkedMeshFileName(const std::string& path, uint32_t index);
