@@ -1,0 +1,85 @@
+// The adapters that put the toolkit behind the framework's UI services, and
+// the message layer's lines as text fields.
+#include <gtest/gtest.h>
+
+#include "FontFake.h"
+#include "ui/UIContainerAdapter.h"
+
+namespace {
+
+class CountingElement : public CUIElement {
+ public:
+  void Draw(const DibSurfaceDesc* surface, int x, int y) override {
+    lastWidth = surface->width;
+    lastBpp = surface->bitsPerPixel;
+    lastX = x;
+    lastY = y;
+  }
+  void UpdateMouse(int x, int, bool down) override {
+    mouseX = x;
+    mouseDown = down;
+  }
+  void HandleKey(int virtualKey, char character) override {
+    key = virtualKey;
+    chr = character;
+  }
+  void Animate(int ms) override { animated += ms; }
+  int lastWidth = 0, lastBpp = 0, lastX = 0, lastY = 0, mouseX = 0, key = 0, animated = 0;
+  char chr = 0;
+  bool mouseDown = false;
+};
+
+TEST(UIManagerAdapterTest, ContainerPassesCallsToItsManager) {
+  CUIContainerAdapter adapter;
+  auto* element = new CountingElement;
+  adapter.Manager().AddElement(element);
+  std::vector<uint8_t> pixels(32 * 8 * 2);
+  CpuSurface frame{pixels.data(), 32, 8, 64, 16, 0x7E0};
+  adapter.Draw(frame, 3, 4);
+  EXPECT_EQ(element->lastWidth, 32);
+  EXPECT_EQ(element->lastBpp, 16);
+  EXPECT_EQ(element->lastX, 3);
+  EXPECT_EQ(GetArtDisplayDepth(), 16);
+  adapter.UpdateMouse(7, 1, 1);
+  EXPECT_EQ(element->mouseX, 7);
+  EXPECT_TRUE(element->mouseDown);
+  adapter.HandleKey(65, 'a');
+  EXPECT_EQ(element->key, 65);
+  EXPECT_EQ(element->chr, 'a');
+  adapter.Animate(33);
+  EXPECT_EQ(element->animated, 33);
+  frame.bits = nullptr;
+  element->lastWidth = 0;
+  adapter.Draw(frame, 0, 0);
+  EXPECT_EQ(element->lastWidth, 0);
+}
+
+TEST(UIManagerAdapterTest, InstallFillsTheToolkitFactories) {
+  WorldServiceFactories factories;
+  InstallUIServices(factories);
+  ASSERT_TRUE(factories.makeUiContainer && factories.makeArtSet && factories.makeUiResourceCache);
+  EXPECT_NE(dynamic_cast<CUIContainerAdapter*>(factories.makeUiContainer().get()), nullptr);
+  EXPECT_NE(dynamic_cast<CUIArtSetAdapter*>(factories.makeArtSet().get()), nullptr);
+  EXPECT_NE(dynamic_cast<CUIResourceCache*>(factories.makeUiResourceCache().get()), nullptr);
+}
+
+TEST(UIManagerAdapterTest, MessageLinesAreTextFieldsWithId666) {
+  FakeFont font;
+  CUIManager manager;
+  EXPECT_EQ(AddMessageLine(manager, MessageLineRect{0, 300, 640, 480}, &font, 5, 2.0f), 0u);
+  CUITextField* line = GetMessageLine(manager, 0);
+  ASSERT_NE(line, nullptr);
+  EXPECT_EQ(line->GetId(), 666);
+  EXPECT_EQ(line->GetMaxLines(), 5);
+  EXPECT_FLOAT_EQ(line->autoLineInterval, 2.0f);
+  ShowMessageLine(manager, "Player Ann has left the game.\n", 0);
+  ShowMessageLine(manager, "ignored", 3);
+  ShowMessageLine(manager, "", 0);
+  EXPECT_EQ(line->GetLines()[0], "Player Ann has left the game.\n");
+  ClearMessageLine(manager, 0);
+  EXPECT_EQ(line->GetLines().size(), 1u);
+  EXPECT_EQ(line->GetLines()[0], "");
+  ClearMessageLine(manager, 9);
+}
+
+}  // namespace

@@ -1,0 +1,58 @@
+#pragma once
+// A TrueType font drawn into the locked frame: the text is rendered as
+// coverage into one shared scratch buffer, optionally at 2 or 4 times the
+// size, reduced to one coverage byte per target pixel and blended in the
+// font's colour (after an optional drop shadow) into the surface.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/FontFace.h"
+#include "ui/Font.h"
+
+class CTrueTypeFont : public CFont {
+ public:
+  CTrueTypeFont(uint32_t charset, const char* face, int height, uint32_t colour, bool bold, bool italic, bool shadow,
+                int shadowX, int shadowY, uint32_t shadowColour, int scaleShift);
+  ~CTrueTypeFont() override;
+
+  // false (and a font that draws nothing) when the face name has 31
+  // characters or more or no face is available.
+  bool Init(uint32_t charset, const char* face, int height, uint32_t colour, bool bold, bool italic, bool shadow,
+            int shadowX, int shadowY, uint32_t shadowColour, int scaleShift);
+
+  void DrawText(const DibSurfaceDesc* surface, const char* text, int left, int top, int right, int bottom,
+                int count) override;
+  void DrawTextAt(const DibSurfaceDesc* surface, int x, int y, const char* text, int clipLeft, int clipTop,
+                  int clipRight, int clipBottom, int count) override;
+  int32_t GetHeight() override;
+  int32_t GetTextHeight(const char* text) override;
+  int32_t FindBreak(const char* text, int maxWidth) override;
+  int32_t GetTextWidth(const char* text, int count, bool keepTrailingSpaces) override;
+
+  bool HasFace() const { return face_ != nullptr; }
+  int GetShadowX() const { return shadowX_; }
+  int GetShadowY() const { return shadowY_; }
+  int GetScaleShift() const { return scaleShift_; }
+
+ private:
+  struct Rect {
+    int left, top, right, bottom;  // right and bottom exclusive
+  };
+  // Width of the text in the scaled font; control characters take no room.
+  int ScaledWidth(std::string_view text);
+  // Renders lines into the scratch coverage and blends them in; pen and clip
+  // in unscaled surface pixels, clip already limited by the caller.
+  void Render(const DibSurfaceDesc* surface, const std::vector<std::string_view>& lines, int penX, int penY,
+              Rect clip);
+
+  std::unique_ptr<platform::FontFace> face_;
+  uint32_t colour_ = 0;
+  bool shadow_ = false;
+  int shadowX_ = 0;
+  int shadowY_ = 0;
+  uint32_t shadowColour_ = 0;
+  int scaleShift_ = 0;
+};

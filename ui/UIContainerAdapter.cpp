@@ -1,0 +1,77 @@
+#include "ui/UIContainerAdapter.h"
+
+#include <algorithm>
+#include <climits>
+
+#include "framework/GameWorld.h"
+
+void CUIContainerAdapter::UpdateMouse(int x, int y, int button) { manager_.UpdateMouse(x, y, button != 0); }
+
+void CUIContainerAdapter::Animate(uint32_t milliseconds) {
+  manager_.Animate(static_cast<int>(std::min<uint32_t>(milliseconds, INT_MAX)));
+}
+
+void CUIContainerAdapter::HandleKey(int virtualKey, int character) {
+  manager_.HandleKey(virtualKey, static_cast<char>(character));
+}
+
+void CUIContainerAdapter::Draw(const CpuSurface& frame, int x, int y) {
+  if (frame.bits == nullptr || frame.width > INT_MAX || frame.height > INT_MAX || frame.pitch > INT_MAX) return;
+  DibSurfaceDesc surface;
+  surface.pixels = frame.bits;
+  surface.width = static_cast<int32_t>(frame.width);
+  surface.height = static_cast<int32_t>(frame.height);
+  surface.pitch = static_cast<int32_t>(frame.pitch);
+  surface.bitsPerPixel = static_cast<int32_t>(frame.bitsPerPixel);
+  if (surface.bitsPerPixel == 15 || surface.bitsPerPixel == 16) SetArtDisplayDepth(surface.bitsPerPixel);
+  manager_.Draw(&surface, x, y);
+}
+
+void InstallUIServices(WorldServiceFactories& factories) {
+  factories.makeUiContainer = [] { return std::unique_ptr<UiContainer>(std::make_unique<CUIContainerAdapter>()); };
+  factories.makeArtSet = [] { return std::unique_ptr<UiArtSet>(std::make_unique<CUIArtSetAdapter>()); };
+  factories.makeUiResourceCache = [] {
+    return std::unique_ptr<UiResourceCacheService>(std::make_unique<CUIResourceCache>());
+  };
+}
+
+CUIManager* GetLayerUIManager(CUIActionLayer& layer) {
+  auto* adapter = dynamic_cast<CUIContainerAdapter*>(layer.GetUIManager());
+  return adapter != nullptr ? &adapter->Manager() : nullptr;
+}
+
+CArtSet* GetLayerArtSet(CUIActionLayer& layer) {
+  auto* adapter = dynamic_cast<CUIArtSetAdapter*>(layer.GetArtSet());
+  return adapter != nullptr ? &adapter->ArtSet() : nullptr;
+}
+
+CUIResourceCache* GetUIResourceCache() {
+  CGameWorld* world = GetGameWorld();
+  return world != nullptr ? dynamic_cast<CUIResourceCache*>(world->GetUiResourceCache()) : nullptr;
+}
+
+uint32_t AddMessageLine(CUIManager& manager, const MessageLineRect& rect, UiFont* font, uint32_t maxLines,
+                        float holdSeconds) {
+  // Every UiFont is one of the toolkit's fonts.
+  auto* field = new CUITextField(kMessageLineFieldId, static_cast<CFont*>(font), nullptr, rect.left, rect.top,
+                                 rect.right, rect.bottom, false);
+  field->SetMaxLines(static_cast<int>(std::min<uint32_t>(maxLines, INT_MAX)));
+  field->SetRevealSpeed(0.0f);
+  field->SetScrollSpeed(0.0f);
+  field->autoLineInterval = holdSeconds;
+  manager.AddElement(field);
+  return manager.GetElementCount() - 1;
+}
+
+CUITextField* GetMessageLine(CUIManager& manager, uint32_t line) {
+  return dynamic_cast<CUITextField*>(manager.GetElement(line));
+}
+
+void ShowMessageLine(CUIManager& manager, const char* text, uint32_t line) {
+  if (text == nullptr || *text == '\0') return;
+  if (CUITextField* field = GetMessageLine(manager, line)) field->AddText(text);
+}
+
+void ClearMessageLine(CUIManager& manager, uint32_t line) {
+  if (CUITextField* field = GetMessageLine(manager, line)) field->SetMaxLines(field->GetMaxLines());
+}

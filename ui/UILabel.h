@@ -1,0 +1,31 @@
+#pragma once
+// A fixed text in a rectangle (window titles, captions).
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "ui/Font.h"
+#include "ui/UIElement.h"
+
+class CUILabel : public CUIElement {
+ public:
+  CUILabel(int32_t id, CFont* font, const char* text, int left, int top, int right, int bottom);
+
+  // Null leaves no text; the measured size is limited to the rectangle.
+  void SetText(const char* text);
+  void Draw(const DibSurfaceDesc* surface, int x, int y) override;
+  void UpdateMouse(int x, int y, bool buttonDown) override;
+  void HandleKey(int virtualKey, char character) override;
+  void Animate(int ms) override;
+
+  const std::optional<std::string>& GetText() const { return text_; }
+  int GetTextWidth() const { return textWidth_; }
+  int GetTextHeight() const { return textHeight_; }
+
+ private:
+  CFont* font_;
+  std::optional<std::string> text_;
+  int left_, top_, right_, bottom_;
+  int textWidth_ = 0;
+  int textHeight_ = 0;
+};
