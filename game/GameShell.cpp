@@ -25,8 +25,16 @@
 #include "platform/SingleInstance.h"
 #include "platform/SystemInfo.h"
 #include "platform/gfx/DeviceWindow.h"
+#include "mesh/MeshData.h"
+#include "mesh/MeshDataOps.h"
+#include "mesh/MeshInstanceServices.h"
+#include "mesh/MeshPhysicsServices.h"
+#include "mesh/MeshSectionTable.h"
 #include "render/TextureCache.h"
+#include "sound/SoundMan.h"
+#include "spatial/PhysicsModel.h"
 #include "ui/MouseCursor.h"
+#include "ui/UIContainerAdapter.h"
 
 namespace {
 
@@ -36,6 +44,18 @@ constexpr uint32_t kAllFeatures = kFeatureLightmaps | kFeatureReflections | kFea
 constexpr uint32_t kTextureCacheMinimum = 250;
 constexpr uint32_t kTextureCacheMaximum = 800;
 constexpr uint32_t kHardwareTnLReserve = 3000000;
+
+// The loaders and services that later folders plug into the engine's earlier
+// ones: meshes and their models through the registry, the mesh side of the
+// spatial code, and the mesh loader's preparation steps.
+void InstallEngineServices(CResourceRegistry& registry) {
+  RegisterMeshLoader(registry);
+  InstallMeshDataOpsHooks();
+  InstallMeshSectionHooks();
+  InstallMeshInstanceServices();
+  InstallMeshPhysicsServices();
+  RegisterPhysicsModelBuilder(registry);
+}
 
 int32_t ColourDepthOf(const LockedSurfaceInfo& surface) {
   if (surface.greenMask == 0x3E0) return 15;
@@ -146,9 +166,12 @@ void CGameShell::InitGame() {
   services.makeCursor = [](const std::string& path) -> std::unique_ptr<MouseCursorService> {
     return std::make_unique<CMouseCursor>(path);
   };
+  services.makeSound = [] { return std::make_unique<CSoundMan>(); };
+  InstallUIServices(services);
   services.debugSwitches.initDebugSwitches = [] { InitDebugSwitches(); };
   services.debugSwitches.checkCodeWords = [](const InputEvent& event) { CheckCodeWords(event); };
   world_ = std::make_unique<CGameWorld>(window_->Handle(), nullptr, settings_.get(), std::move(services));
+  InstallEngineServices(*world_->GetResourceRegistry());
 
   InitRenderDevice();
   frameWorld_ = std::make_unique<CGameFrameWorld>(*world_, *renderContext_, rasterizer_, *settings_, *window_);
