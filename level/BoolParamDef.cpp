@@ -1,5 +1,6 @@
 #include "level/BoolParamDef.h"
 
+#include "framework/DecimalText.h"
 #include "level/ParamText.h"
 
 void CBoolParamDef::ConstructDefault(void* value) const { *static_cast<uint8_t*>(value) = 0; }
@@ -9,5 +10,5 @@ void CBoolParamDef::WriteText(const void* value, std::string& out, uint32_t) con
 }
 
 void CBoolParamDef::ReadText(void* value, const char* text) const {
-  *static_cast<uint8_t*>(value) = BeginsWithTrue(text) ? 1 : 0;
+  *static_cast<uint8_t*>(value) = StartsWithTrue(text) ? 1 : 0;
 }

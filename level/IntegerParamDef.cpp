@@ -1,5 +1,6 @@
 #include "level/IntegerParamDef.h"
 
+#include "framework/DecimalText.h"
 #include "level/ParamText.h"
 
 void CIntegerParamDef::ConstructDefault(void* value) const { *static_cast<int32_t*>(value) = 0; }
@@ -9,5 +10,5 @@ void CIntegerParamDef::WriteText(const void* value, std::string& out, uint32_t) 
 }
 
 void CIntegerParamDef::ReadText(void* value, const char* text) const {
-  *static_cast<int32_t*>(value) = ReadLeadingInt(text);
+  *static_cast<int32_t*>(value) = DecimalToInt(text);
 }

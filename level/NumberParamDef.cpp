@@ -1,5 +1,6 @@
 #include "level/NumberParamDef.h"
 
+#include "framework/DecimalText.h"
 #include "level/ParamText.h"
 
 void CNumberParamDef::ConstructDefault(void* value) const { *static_cast<float*>(value) = 0.0f; }
@@ -9,5 +10,5 @@ void CNumberParamDef::WriteText(const void* value, std::string& out, uint32_t) c
 }
 
 void CNumberParamDef::ReadText(void* value, const char* text) const {
-  *static_cast<float*>(value) = ReadLeadingFloat(text);
+  *static_cast<float*>(value) = static_cast<float>(DecimalToDouble(text));
 }

@@ -2,69 +2,10 @@
 
 #include <cstdarg>
 #include <cstdio>
-#include <cstdlib>
-#include <locale.h>
 
+#include "framework/DecimalText.h"
 #include "framework/TextTokenizer.h"
 #include "framework/Vector.h"
-
-namespace {
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-const char* SkipDigits(const char* s) {
-  while (IsDigit(*s)) ++s;
-  return s;
-}
-
-const char* SkipSpace(const char* s) {
-  while (IsTextSpace(*s)) ++s;
-  return s;
-}
-}  // namespace
-
-float ReadLeadingFloat(const char* text) {
-  const char* start = SkipSpace(text);
-  const char* s = start;
-  if (*s == '+' || *s == '-') ++s;
-  const char* integer = s;
-  s = SkipDigits(s);
-  bool digits = s > integer;
-  if (*s == '.') {
-    const char* fraction = s + 1;
-    s = SkipDigits(fraction);
-    digits = digits || s > fraction;
-  }
-  if (!digits) return 0.0f;
-  if (*s == 'e' || *s == 'E') {
-    const char* exponent = s + 1;
-    if (*exponent == '+' || *exponent == '-') ++exponent;
-    if (IsDigit(*exponent)) s = SkipDigits(exponent);
-  }
-  // Only decimal characters reach the conversion, and the C locale keeps "." the point.
-  static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-  const std::string number(start, s);
-  const double value = cLocale != static_cast<locale_t>(nullptr) ? strtod_l(number.c_str(), nullptr, cLocale)
-                                                                 : std::strtod(number.c_str(), nullptr);
-  return static_cast<float>(value);
-}
-
-int32_t ReadLeadingInt(const char* text) {
-  const char* s = SkipSpace(text);
-  const bool negative = *s == '-';
-  if (*s == '+' || *s == '-') ++s;
-  uint32_t value = 0;
-  for (; IsDigit(*s); ++s) value = value * 10u + static_cast<uint32_t>(*s - '0');
-  return static_cast<int32_t>(negative ? 0u - value : value);
-}
-
-bool BeginsWithTrue(const char* text) {
-  static const char kTrue[] = "true";
-  for (int i = 0; i < 4; ++i) {
-    const char c = text[i];
-    if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != kTrue[i]) return false;
-  }
-  return true;
-}
 
 void ReadCoordinates(const char* text, float* out, int count) {
   CTextTokenizer tokens(text, "(,)", "//", 256);
@@ -72,7 +13,7 @@ void ReadCoordinates(const char* text, float* out, int count) {
     // "(" before the first number, "," inside a group, ") , (" between groups.
     const int skip = i == 0 ? 1 : (i % 3 == 0 ? 3 : 1);
     for (int k = 0; k < skip; ++k) tokens.NextToken();
-    out[i] = ReadLeadingFloat(tokens.NextToken());
+    out[i] = static_cast<float>(DecimalToDouble(tokens.NextToken()));
   }
 }
 

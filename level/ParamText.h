@@ -1,17 +1,11 @@
 #pragma once
-// Text helpers shared by the parameter kinds: lenient decimal numbers, the
-// positional coordinate groups "(x,y,z), (x,y,z)" and indented blocks.
+// Text helpers shared by the parameter kinds (numbers: framework/DecimalText.h):
+// the positional coordinate groups "(x,y,z), (x,y,z)" and indented blocks.
 #include <cstdint>
 #include <string>
 
 struct TVector;
 
-// The longest decimal prefix after leading white space, 0 when there is none.
-float ReadLeadingFloat(const char* text);
-// The leading decimal integer; wraps around in 32 bits like the C runtime.
-int32_t ReadLeadingInt(const char* text);
-// True when the text begins with "true" in any mix of capitals.
-bool BeginsWithTrue(const char* text);
 // Reads count numbers of groups of three by position; missing ones are 0.
 void ReadCoordinates(const char* text, float* out, int count);
 

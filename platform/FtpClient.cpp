@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/DebugSink.h"
+#include "platform/Path.h"
 
 namespace platform {
 namespace {
@@ -40,21 +41,6 @@ bool HasControlCharacter(std::string_view text) {
 bool IsPlainHost(std::string_view host) {
   if (host.empty() || HasControlCharacter(host)) return false;
   return host.find_first_of("/\\?#@ %") == std::string_view::npos;
-}
-
-std::vector<std::string> SplitRemotePath(std::string_view path) {
-  std::vector<std::string> parts;
-  std::string current;
-  for (char c : path) {
-    if (c == '/' || c == '\\') {
-      if (!current.empty()) parts.push_back(std::move(current));
-      current.clear();
-    } else {
-      current += c;
-    }
-  }
-  if (!current.empty()) parts.push_back(std::move(current));
-  return parts;
 }
 
 struct Sink {
@@ -113,7 +99,7 @@ struct FtpClient::Session {
   // start at the server's root rather than the login folder.
   bool UrlOf(std::string_view remotePath, std::string* url, std::string* name) const {
     if (HasControlCharacter(remotePath)) return false;
-    const std::vector<std::string> parts = SplitRemotePath(remotePath);
+    const std::vector<std::string> parts = SplitPathComponents(remotePath);
     *url = base + "%2F";
     for (size_t i = 0; i < parts.size(); ++i) {
       char* escaped = curl_easy_escape(handle, parts[i].c_str(), static_cast<int>(parts[i].size()));

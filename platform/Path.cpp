@@ -50,7 +50,9 @@ std::optional<std::string> FindEntryNoCase(const std::string& directory, const s
   return std::nullopt;
 }
 
-std::vector<std::string> SplitComponents(std::string_view path) {
+}  // namespace
+
+std::vector<std::string> SplitPathComponents(std::string_view path) {
   std::vector<std::string> parts;
   std::string current;
   for (char c : path) {
@@ -65,8 +67,6 @@ std::vector<std::string> SplitComponents(std::string_view path) {
   return parts;
 }
 
-}  // namespace
-
 std::string ResolvePath(std::string_view path) {
   std::string slashed(path);
   for (char& c : slashed) {
@@ -78,7 +78,7 @@ std::string ResolvePath(std::string_view path) {
   const bool trailingSlash = slashed.back() == '/';
   std::string resolved = absolute ? "/" : "";
   bool matching = true;
-  for (const std::string& part : SplitComponents(slashed)) {
+  for (const std::string& part : SplitPathComponents(slashed)) {
     std::string next = resolved + part;
     if (matching && !Exists(next) && part != "." && part != "..") {
       if (std::optional<std::string> entry = FindEntryNoCase(resolved, part)) {
@@ -97,10 +97,10 @@ bool IsConfinedPath(std::string_view path) {
   if (path.empty() || path.front() == '/' || path.front() == '\\') return false;
   if (path.find('\0') != std::string_view::npos) return false;
   if (path.find(':') != std::string_view::npos) return false;  // drive, device or stream forms
-  for (const std::string& part : SplitComponents(path)) {
+  for (const std::string& part : SplitPathComponents(path)) {
     if (part == "..") return false;
   }
-  return !SplitComponents(path).empty();
+  return !SplitPathComponents(path).empty();
 }
 
 std::optional<std::string> ResolveConfinedPath(std::string_view path) {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -14,6 +15,9 @@ namespace platform {
 // matched case-insensitively against its directory. Components that match
 // nothing are kept as written, so a path to a file about to be created works.
 std::string ResolvePath(std::string_view path);
+
+// The non-empty components between slashes or backslashes.
+std::vector<std::string> SplitPathComponents(std::string_view path);
 
 // Relative, with no ".." component, no absolute, drive or device form.
 bool IsConfinedPath(std::string_view path);

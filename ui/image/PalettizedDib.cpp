@@ -64,6 +64,34 @@ void AdvanceOp(QmOp& op, int n) {
   op.payload += static_cast<ptrdiff_t>(n) * op.stride;
 }
 
+// Visits the operations of one coded row from column x on, for count pixels:
+// emit(op, pixels written so far, pixels of op to draw). An operation that
+// straddles x is cut so only its part from x is handed on.
+template <typename Emit>
+void WalkRowOps(const uint8_t* p, const uint8_t* end, int x, int count, Emit emit) {
+  QmOp op;
+  int position = 0;
+  bool carried = false;
+  while (position < x) {
+    if (!ReadOp(p, end, op) || op.kind == kEnd) return;
+    if (position + op.count > x) {
+      AdvanceOp(op, x - position);
+      carried = true;
+      position = x;
+    } else {
+      position += op.count;
+    }
+  }
+  int written = 0;
+  while (written < count) {
+    if (!carried && (!ReadOp(p, end, op) || op.kind == kEnd)) return;
+    carried = false;
+    const int n = std::min(op.count, count - written);
+    emit(op, written, n);
+    written += n;
+  }
+}
+
 void DrawOp(const QmOp& op, uint8_t* dst, int n, const uint16_t* palette) {
   const DibRunOps& ops = CurrentRunOps();
   switch (op.kind) {
@@ -266,29 +294,9 @@ void CPalettizedDib::DecodeRow(uint8_t* dst, int y, int x, int count) {
     if (n > 0) ops.PaletteRun(dst, pixels_ + static_cast<size_t>(y) * width_ + x, n, palette_.data());
     return;
   }
-  const uint8_t* p = GetRowData(y);
-  const uint8_t* end = source_ + sourceSize_;
-  QmOp op;
-  int position = 0;
-  bool carried = false;
-  while (position < x) {
-    if (!ReadOp(p, end, op) || op.kind == kEnd) return;
-    if (position + op.count > x) {
-      AdvanceOp(op, x - position);
-      carried = true;
-      position = x;
-    } else {
-      position += op.count;
-    }
-  }
-  int written = 0;
-  while (written < count) {
-    if (!carried && (!ReadOp(p, end, op) || op.kind == kEnd)) return;
-    carried = false;
-    const int n = std::min(op.count, count - written);
+  WalkRowOps(GetRowData(y), source_ + sourceSize_, x, count, [&](const QmOp& op, int written, int n) {
     DrawOp(op, dst + static_cast<ptrdiff_t>(written) * ops.bytesPerPixel, n, palette_.data());
-    written += n;
-  }
+  });
 }
 
 void CPalettizedDib::DecodeRowDoubled(uint8_t* dst, int y, int x, int count, int pitch) {
@@ -298,29 +306,9 @@ void CPalettizedDib::DecodeRowDoubled(uint8_t* dst, int y, int x, int count, int
     DrawOpDoubled(raw, dst, std::min(count, width_ - x), pitch, palette_.data());
     return;
   }
-  const uint8_t* p = GetRowData(y);
-  const uint8_t* end = source_ + sourceSize_;
-  QmOp op;
-  int position = 0;
-  bool carried = false;
-  while (position < x) {
-    if (!ReadOp(p, end, op) || op.kind == kEnd) return;
-    if (position + op.count > x) {
-      AdvanceOp(op, x - position);
-      carried = true;
-      position = x;
-    } else {
-      position += op.count;
-    }
-  }
-  int written = 0;
-  while (written < count) {
-    if (!carried && (!ReadOp(p, end, op) || op.kind == kEnd)) return;
-    carried = false;
-    const int n = std::min(op.count, count - written);
+  WalkRowOps(GetRowData(y), source_ + sourceSize_, x, count, [&](const QmOp& op, int written, int n) {
     DrawOpDoubled(op, dst + 4 * static_cast<ptrdiff_t>(written), n, pitch, palette_.data());
-    written += n;
-  }
+  });
 }
 
 int CPalettizedDib::CopyTo(DibRef dst, DibRect srcRect, DibRect dstRect) {
