@@ -22,6 +22,7 @@ class NullSound final : public SoundService {
   void Update(float, const TCamera*, double) override {}
   void StopAndUnloadAll(bool) override {}
   void ReapplyAll() override {}
+  void CallMusicRoutine(const char*) override {}
 };
 
 class NullRenderContext final : public RenderContextService {

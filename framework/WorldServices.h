@@ -63,6 +63,8 @@ class SoundService {
   // levelChange: true when the world is cleared or a level unloaded, false at shutdown.
   virtual void StopAndUnloadAll(bool levelChange) = 0;
   virtual void ReapplyAll() = 0;
+  // Runs a routine of the music script, when the manager holds one.
+  virtual void CallMusicRoutine(const char* routine) = 0;
 };
 
 class RasterizerService {

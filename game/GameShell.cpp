@@ -232,6 +232,8 @@ void CGameShell::ConfigureTextureCache() {
 void CGameShell::ShutdownGame() {
   if (!world_) return;
   if (frameWorld_) DebugPrintf("Solvantis: %u frames\n", frameWorld_->GetRenderCount());
+  // While the sound manager still exists: the world's destruction takes it down.
+  world_->GetSoundManager()->CallMusicRoutine("DM_all_music_stop");
   frameWorld_.reset();
   world_.reset();
   renderContext_ = nullptr;

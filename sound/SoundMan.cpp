@@ -406,6 +406,10 @@ void CSoundMan::StopAndUnloadSounds(bool keepPersistent) {
   }
 }
 
+void CSoundMan::CallMusicRoutine(const char* routine) {
+  if (CDMusicScript* script = GetMusicScript()) script->CallRoutine(routine);
+}
+
 void CSoundMan::ReapplyAllSounds() {
   for (auto& [handle, sound] : table_) {
     if (!sound || !sound->desc.buffer) continue;

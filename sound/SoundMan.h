@@ -59,6 +59,7 @@ class CSoundMan : public SoundService {
   void Update(float dt, const TCamera* listener, double worldTime) override;
   void StopAndUnloadAll(bool levelChange) override { StopAndUnloadSounds(levelChange); }
   void ReapplyAll() override { ReapplyAllSounds(); }
+  void CallMusicRoutine(const char* routine) override;
 
   CActiveSound* CreateActiveSound(ActiveSoundDesc& desc);
   SoundHandle RegisterSound(CActiveSound* sound);

@@ -63,9 +63,11 @@ class FakeSound : public SoundService {
   void Update(float, const TCamera*, double) override { ++updates; }
   void StopAndUnloadAll(bool) override { ++stops; }
   void ReapplyAll() override { ++reapplies; }
+  void CallMusicRoutine(const char* routine) override { routines.push_back(routine); }
   int updates = 0;
   int stops = 0;
   int reapplies = 0;
+  std::vector<std::string> routines;
 };
 
 class FakeRasterizer : public RasterizerService {

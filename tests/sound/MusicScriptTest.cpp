@@ -157,6 +157,16 @@ TEST_F(MusicScriptTest, RoutinesPlaySegmentsAndVariablesChooseThem) {
   EXPECT_TRUE(Performance().GetSegmentPath().empty());
 }
 
+TEST_F(MusicScriptTest, TheManagerRunsRoutinesOfItsScriptOnly) {
+  manager_->CallMusicRoutine("DM_music_menu");  // no script yet: nothing happens
+  EXPECT_TRUE(Performance().GetSegmentPath().empty());
+  ASSERT_NE(manager_->PlayMusicScript("music/Keelmara.spt", kSoundMusic, true), kNoSound);
+  manager_->CallMusicRoutine("DM_music_menu");
+  EXPECT_NE(Performance().GetSegmentPath().find("menu.ogg"), std::string::npos);
+  manager_->CallMusicRoutine("DM_all_music_stop");
+  EXPECT_TRUE(Performance().GetSegmentPath().empty());
+}
+
 TEST_F(MusicScriptTest, ReplacingNeedsTheMusicCategory) {
   const SoundHandle first = manager_->PlayMusicScript("music/Keelmara.spt", kSoundMusic, true);
   const SoundHandle other = manager_->PlayMusicScript("music/Keelmara.spt", kSoundEffects, true);
