@@ -22,16 +22,16 @@ constexpr uint32_t kFaces = 200000;
 class GeneratedMesh {
  public:
   GeneratedMesh() {
-    MeshFileSpec spec = MakeGridMesh(255, 255);
-    const size_t gridFaces = spec.faces.size();
+    MeshFileSpec meshSpec = MakeGridMesh(255, 255);
+    const size_t gridFaces = meshSpec.faces.size();
     for (size_t f = gridFaces; f < kFaces; ++f) {
-      spec.faces.push_back(spec.faces[f % gridFaces]);
-      spec.faceTextures.push_back(spec.faceTextures[f % gridFaces]);
+      meshSpec.faces.push_back(meshSpec.faces[f % gridFaces]);
+      meshSpec.faceTextures.push_back(meshSpec.faceTextures[f % gridFaces]);
     }
     path_ = (std::filesystem::temp_directory_path() / "solvantis-bench-XXXXXX.mesh").string();
     const int fd = mkstemps(path_.data(), 5);
     if (fd >= 0) close(fd);
-    SaveBytes(path_, WriteMeshFile(spec));
+    SaveBytes(path_, WriteMeshFile(meshSpec));
   }
   ~GeneratedMesh() {
     std::error_code ignored;

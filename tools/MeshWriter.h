@@ -123,7 +123,7 @@ struct MeshFileSpec {
   std::optional<std::vector<uint32_t>> nodeBones;
 };
 
-std::vector<uint8_t> WriteMeshFile(const MeshFileSpec& spec);
+std::vector<uint8_t> WriteMeshFile(const MeshFileSpec& meshSpec);
 // A flat grid of columns x rows quads (two faces each) with UVs, one texture
 // slot, vertex normals, coverage and a section table: a complete current mesh.
 MeshFileSpec MakeGridMesh(uint32_t columns, uint32_t rows);

@@ -30,12 +30,12 @@ TEST(BonePaletteTest, SectionsFillTheFirstPaletteThatHoldsThem) {
 
 // Four separate triangles; the bones of each face's three vertices.
 MeshFileSpec SkinnedSpec(const std::vector<std::vector<uint16_t>>& faceBones, uint32_t w) {
-  MeshFileSpec spec = TriangleSpec({{{0, 0, 0}}, {{1, 0, 0}}, {{0, 1, 0}}, {{1, 1, 0}}}, 0);
+  MeshFileSpec meshSpec = TriangleSpec({{{0, 0, 0}}, {{1, 0, 0}}, {{0, 1, 0}}, {{1, 1, 0}}}, 0);
   MeshWriterSkeleton skeleton;
   skeleton.bones.resize(4);
   for (uint32_t b = 1; b < 4; ++b) skeleton.bones[b].parent = 0;
   skeleton.w = w;
-  skeleton.vertexCount = spec.vertexCount;
+  skeleton.vertexCount = meshSpec.vertexCount;
   skeleton.firstWeight.push_back(0);
   for (const std::vector<uint16_t>& bones : faceBones) {
     for (int corner = 0; corner < 3; ++corner) {
@@ -46,8 +46,8 @@ MeshFileSpec SkinnedSpec(const std::vector<std::vector<uint16_t>>& faceBones, ui
       skeleton.firstWeight.push_back(static_cast<uint16_t>(skeleton.weights.size()));
     }
   }
-  spec.skeleton = skeleton;
-  return spec;
+  meshSpec.skeleton = skeleton;
+  return meshSpec;
 }
 
 TEST(BonePaletteTest, BoneCutsSeedLowBonesAndTakeFreeFacesFirst) {

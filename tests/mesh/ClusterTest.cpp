@@ -36,10 +36,10 @@ std::vector<std::vector<uint32_t>> FaceLists(const std::vector<SectionCluster>& 
 std::vector<std::vector<uint32_t>> Cluster(const std::vector<Triangle>& triangles, uint32_t mergeBelow,
                                            uint32_t splitAbove, const TVector& extent = kFar,
                                            const std::vector<MeshWriterNode>& nodes = {}) {
-  MeshFileSpec spec = TriangleSpec(triangles, 0);
-  spec.nodes = nodes;
+  MeshFileSpec meshSpec = TriangleSpec(triangles, 0);
+  meshSpec.nodes = nodes;
   MeshData mesh;
-  EXPECT_TRUE(ParseSpec(mesh, spec));
+  EXPECT_TRUE(ParseSpec(mesh, meshSpec));
   std::vector<uint32_t> splitNodes;
   mesh.FindNodesByText("sectionSplit", splitNodes);
   std::vector<SectionCluster> clusters;
@@ -95,10 +95,10 @@ TEST(ClusterTest, EqualCentroidsKeepAClusterWhole) {
 }
 
 TEST(ClusterTest, SplitBoxesCutSectionsOfOneSlot) {
-  MeshFileSpec spec = TriangleSpec({{{0, 0, 0}, 0}, {{50, 0, 0}, 0}, {{1, 0, 0}, 0}}, 1);
-  spec.nodes = {SplitBox({49, -1, -1}, {52, 2, 1})};
+  MeshFileSpec meshSpec = TriangleSpec({{{0, 0, 0}, 0}, {{50, 0, 0}, 0}, {{1, 0, 0}, 0}}, 1);
+  meshSpec.nodes = {SplitBox({49, -1, -1}, {52, 2, 1})};
   MeshData mesh;
-  ASSERT_TRUE(ParseSpec(mesh, spec));
+  ASSERT_TRUE(ParseSpec(mesh, meshSpec));
   mesh.BuildSections(mesh.faceCount, false, true, kFar, 12);
   EXPECT_EQ(mesh.sectionTable->firstFace, (std::vector<uint32_t>{0, 1, 3}));
   EXPECT_EQ(mesh.faces[0].v[0], 3u);  // the face in the split box comes first

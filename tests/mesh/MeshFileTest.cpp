@@ -29,9 +29,9 @@ class MeshFileTest : public ::testing::Test {
  protected:
   void TearDown() override { GetMeshLoadHooks() = MeshLoadHooks(); }
 
-  std::string Save(const std::string& name, const MeshFileSpec& spec) {
+  std::string Save(const std::string& name, const MeshFileSpec& meshSpec) {
     const std::string path = (dir_.Path() / name).string();
-    EXPECT_TRUE(SaveBytes(path, WriteMeshFile(spec)));
+    EXPECT_TRUE(SaveBytes(path, WriteMeshFile(meshSpec)));
     return path;
   }
   std::string SaveRaw(const std::string& name, const std::vector<uint8_t>& bytes) {
@@ -44,10 +44,10 @@ class MeshFileTest : public ::testing::Test {
 };
 
 TEST_F(MeshFileTest, EveryBlockAndNodeTypeRoundTrips) {
-  const MeshFileSpec spec = FullMesh();
+  const MeshFileSpec meshSpec = FullMesh();
   platform::DebugCapture capture;
   MeshData mesh;
-  ASSERT_TRUE(mesh.Load(Save("full.mesh", spec).c_str(), nullptr, 1, false, false, false));
+  ASSERT_TRUE(mesh.Load(Save("full.mesh", meshSpec).c_str(), nullptr, 1, false, false, false));
   EXPECT_EQ(capture.Text(), "");
 
   EXPECT_EQ(mesh.version, 52u);
@@ -58,7 +58,7 @@ TEST_F(MeshFileTest, EveryBlockAndNodeTypeRoundTrips) {
   ASSERT_EQ(mesh.vertexCount, 4u);
   ASSERT_EQ(mesh.frameCount, 2u);
   EXPECT_EQ(mesh.currentFrame, 0u);
-  EXPECT_EQ(0, std::memcmp(mesh.faces.data(), spec.faces.data(), 12));
+  EXPECT_EQ(0, std::memcmp(mesh.faces.data(), meshSpec.faces.data(), 12));
   ASSERT_EQ(mesh.allPositions.size(), 8u);
   EXPECT_EQ(mesh.allPositions[5].z, 1.0f);
   EXPECT_EQ(mesh.CurrentPositions(), mesh.allPositions.data());
@@ -66,25 +66,25 @@ TEST_F(MeshFileTest, EveryBlockAndNodeTypeRoundTrips) {
   EXPECT_FLOAT_EQ(mesh.centre.z, 0.5f);
   EXPECT_FLOAT_EQ(mesh.radius, std::sqrt(3.0f));
   EXPECT_FLOAT_EQ(mesh.inverseRadius, 1.0f / std::sqrt(3.0f));
-  EXPECT_EQ(0, std::memcmp(mesh.faceTextures.data(), spec.faceTextures.data(), 80));
+  EXPECT_EQ(0, std::memcmp(mesh.faceTextures.data(), meshSpec.faceTextures.data(), 80));
   ASSERT_EQ(mesh.UvCount(), 4u);
   EXPECT_EQ(mesh.uvs[2].v, 1.0f);
   ASSERT_EQ(mesh.allFaceNormals.size(), 4u);
   EXPECT_EQ(mesh.CurrentFaceNormals()[1].z, 1.0f);
 
   EXPECT_EQ(mesh.lightNormalCount, 4u);
-  EXPECT_EQ(0, std::memcmp(mesh.lightNormals.data(), spec.lightNormals.data(), 48));
-  EXPECT_EQ(mesh.cornerList, spec.cornerList);
-  EXPECT_EQ(mesh.allLightNormalCodes, spec.lightNormalCodes);
+  EXPECT_EQ(0, std::memcmp(mesh.lightNormals.data(), meshSpec.lightNormals.data(), 48));
+  EXPECT_EQ(mesh.cornerList, meshSpec.cornerList);
+  EXPECT_EQ(mesh.allLightNormalCodes, meshSpec.lightNormalCodes);
   EXPECT_NE(mesh.flags & kMeshPackedCorners, 0u);
   EXPECT_EQ(mesh.vertexGroupBlock.size(), (2u + 2 * 2 + 2) * 4);
-  EXPECT_EQ(mesh.smoothingGroups, *spec.smoothingGroups);
+  EXPECT_EQ(mesh.smoothingGroups, *meshSpec.smoothingGroups);
 
-  ASSERT_EQ(mesh.NodeCount(), spec.nodes.size());
-  for (size_t i = 0; i < spec.nodes.size(); ++i) {
-    EXPECT_EQ(mesh.nodes[i].type, spec.nodes[i].type);
-    EXPECT_EQ(mesh.nodes[i].data, spec.nodes[i].data) << "node type " << spec.nodes[i].type;
-    EXPECT_EQ(mesh.nodes[i].position.x, spec.nodes[i].position.x);
+  ASSERT_EQ(mesh.NodeCount(), meshSpec.nodes.size());
+  for (size_t i = 0; i < meshSpec.nodes.size(); ++i) {
+    EXPECT_EQ(mesh.nodes[i].type, meshSpec.nodes[i].type);
+    EXPECT_EQ(mesh.nodes[i].data, meshSpec.nodes[i].data) << "node type " << meshSpec.nodes[i].type;
+    EXPECT_EQ(mesh.nodes[i].position.x, meshSpec.nodes[i].position.x);
     EXPECT_EQ(mesh.nodes[i].rotation[1], 0.25f);
     EXPECT_EQ(mesh.nodeFrames[i].size(), i == 3 ? 2u : 0u);
   }
@@ -92,11 +92,11 @@ TEST_F(MeshFileTest, EveryBlockAndNodeTypeRoundTrips) {
   EXPECT_EQ(mesh.nodeFrames[3][1].position.y, 5.0f);
 
   EXPECT_EQ(mesh.textureCount, 3u);
-  EXPECT_EQ(mesh.textureNames, spec.textureNames);  // a 32-character name fills its field
+  EXPECT_EQ(mesh.textureNames, meshSpec.textureNames);  // a 32-character name fills its field
   EXPECT_EQ(mesh.textures.size(), 3u);
   EXPECT_EQ(mesh.slotTextures.size(), 2u);
-  EXPECT_EQ(mesh.allVertexNormalCodes, *spec.vertexNormalCodes);
-  EXPECT_EQ(mesh.coverage, *spec.coverage);
+  EXPECT_EQ(mesh.allVertexNormalCodes, *meshSpec.vertexNormalCodes);
+  EXPECT_EQ(mesh.coverage, *meshSpec.coverage);
   EXPECT_EQ(mesh.patchBlock.size(), 44u + 20 * 16 + 28 + 8 + 52 + 2 * 36);
   ASSERT_TRUE(mesh.HasKeyTracks());
   ASSERT_EQ(mesh.keyTracks->Tracks().size(), 1u);
@@ -107,27 +107,27 @@ TEST_F(MeshFileTest, EveryBlockAndNodeTypeRoundTrips) {
   EXPECT_EQ(mesh.skeletonBlock.size(), 22u + 116 * 2 + 2 * 4 + 32 * 4);
   EXPECT_EQ(mesh.SkeletonBoneCount(), 2u);
   EXPECT_EQ(mesh.sectionBlock.size(), 16u + 4 * 3 + 2 * 3);
-  EXPECT_EQ(mesh.nodeBones, *spec.nodeBones);
+  EXPECT_EQ(mesh.nodeBones, *meshSpec.nodeBones);
   EXPECT_TRUE(mesh.linkedMeshes.empty());
   EXPECT_EQ(mesh.textureOwner, &mesh);
 }
 
 TEST_F(MeshFileTest, OldSkeletonFormIsMeasuredByItsOwnRule) {
-  MeshFileSpec spec = FullMesh();
-  spec.skeleton->oldForm = true;
+  MeshFileSpec meshSpec = FullMesh();
+  meshSpec.skeleton->oldForm = true;
   MeshData mesh;
-  ASSERT_TRUE(mesh.Load(Save("oldskel.mesh", spec).c_str(), nullptr, 0, false, false, false));
+  ASSERT_TRUE(mesh.Load(Save("oldskel.mesh", meshSpec).c_str(), nullptr, 0, false, false, false));
   EXPECT_EQ(mesh.skeletonBlock.size(), 18u + 116 * 2 + 2 * 4 + 20 * 4);
   EXPECT_EQ(mesh.SkeletonBoneCount(), 2u);
-  EXPECT_EQ(mesh.nodeBones, *spec.nodeBones);
+  EXPECT_EQ(mesh.nodeBones, *meshSpec.nodeBones);
 }
 
 TEST_F(MeshFileTest, FileFixesUvsAndDecodesEveryNormalCode) {
-  MeshFileSpec spec = FullMesh();
-  spec.uvs[1].u = std::numeric_limits<float>::quiet_NaN();
-  spec.faceTextures[0].corners[2].uvIndex = 4;  // one past the table
+  MeshFileSpec meshSpec = FullMesh();
+  meshSpec.uvs[1].u = std::numeric_limits<float>::quiet_NaN();
+  meshSpec.faceTextures[0].corners[2].uvIndex = 4;  // one past the table
   MeshData mesh;
-  ASSERT_TRUE(mesh.Load(Save("uv.mesh", spec).c_str(), nullptr, 0, false, false, false));
+  ASSERT_TRUE(mesh.Load(Save("uv.mesh", meshSpec).c_str(), nullptr, 0, false, false, false));
   EXPECT_EQ(mesh.uvs[1].u, 0.0f);
   EXPECT_EQ(mesh.uvs[1].v, 0.0f);
   EXPECT_EQ(mesh.faceTextures[0].corners[2].uvIndex, 0u);
@@ -139,10 +139,10 @@ TEST_F(MeshFileTest, FileFixesUvsAndDecodesEveryNormalCode) {
 }
 
 TEST_F(MeshFileTest, FacesWithoutUvsGetOnePairAndEmptyMeshesLoad) {
-  MeshFileSpec spec = MakeGridMesh(1, 1);
-  spec.uvs.clear();
+  MeshFileSpec meshSpec = MakeGridMesh(1, 1);
+  meshSpec.uvs.clear();
   MeshData mesh;
-  ASSERT_TRUE(mesh.Load(Save("nouv.mesh", spec).c_str(), nullptr, 0, false, false, false));
+  ASSERT_TRUE(mesh.Load(Save("nouv.mesh", meshSpec).c_str(), nullptr, 0, false, false, false));
   ASSERT_EQ(mesh.UvCount(), 1u);
   EXPECT_EQ(mesh.uvs[0].u, 0.0f);
 
@@ -161,12 +161,12 @@ TEST_F(MeshFileTest, FacesWithoutUvsGetOnePairAndEmptyMeshesLoad) {
 }
 
 TEST_F(MeshFileTest, TextureFileFormKeepsItsName) {
-  MeshFileSpec spec = MakeGridMesh(2, 2);
-  spec.textureNames.clear();
-  spec.textureFile = "shared\\textures.mob";
-  spec.textureFileEntries = 3;
+  MeshFileSpec meshSpec = MakeGridMesh(2, 2);
+  meshSpec.textureNames.clear();
+  meshSpec.textureFile = "shared\\textures.mob";
+  meshSpec.textureFileEntries = 3;
   MeshData mesh;
-  ASSERT_TRUE(mesh.Load(Save("file.mesh", spec).c_str(), nullptr, 0, false, false, false));
+  ASSERT_TRUE(mesh.Load(Save("file.mesh", meshSpec).c_str(), nullptr, 0, false, false, false));
   EXPECT_NE(mesh.flags & kMeshTextureFile, 0u);
   EXPECT_EQ(mesh.textureFileName, "shared\\textures.mob");
   EXPECT_EQ(mesh.textures.size(), 3u);
@@ -204,8 +204,8 @@ const ConversionCase kConversions[] = {
 TEST_F(MeshFileTest, OlderFormsAreConvertedWithTheirMessages) {
   for (const ConversionCase& c : kConversions) {
     SCOPED_TRACE(c.label);
-    MeshFileSpec spec = FullMesh();
-    c.change(spec);
+    MeshFileSpec meshSpec = FullMesh();
+    c.change(meshSpec);
     std::vector<std::string> steps;
     MeshLoadHooks& hooks = GetMeshLoadHooks();
     hooks.checkTextureCoverage = [&](MeshData&) { steps.push_back("coverage"); };
@@ -217,37 +217,37 @@ TEST_F(MeshFileTest, OlderFormsAreConvertedWithTheirMessages) {
     };
     platform::DebugCapture capture;
     MeshData mesh;
-    ASSERT_TRUE(mesh.Load(Save("conv.mesh", spec).c_str(), nullptr, 0, false, false, false));
+    ASSERT_TRUE(mesh.Load(Save("conv.mesh", meshSpec).c_str(), nullptr, 0, false, false, false));
     EXPECT_EQ(capture.Text(), c.expected);
     EXPECT_EQ(mesh.version, 52u);
     EXPECT_EQ((mesh.flags & kMeshUpdated) != 0, std::string(c.expected) != "");
     EXPECT_EQ(steps.size(), std::count(c.expected, c.expected + std::strlen(c.expected), '.') / 3);
     // Either way the skeleton, the last blocks, still line up.
-    EXPECT_EQ(mesh.nodeBones, *spec.nodeBones);
-    EXPECT_EQ(mesh.cornerList, spec.lightNormalForm == MeshLightNormalForm::kOld ? std::vector<uint32_t>{}
+    EXPECT_EQ(mesh.nodeBones, *meshSpec.nodeBones);
+    EXPECT_EQ(mesh.cornerList, meshSpec.lightNormalForm == MeshLightNormalForm::kOld ? std::vector<uint32_t>{}
                                                                                   : FullMesh().cornerList);
     GetMeshLoadHooks() = MeshLoadHooks();
   }
 }
 
 TEST_F(MeshFileTest, UnpackedCornerSevenBecomesNine) {
-  MeshFileSpec spec = MakeGridMesh(2, 1);  // four faces
-  spec.lightNormalForm = MeshLightNormalForm::kCurrentUnpacked;
-  spec.lightNormals = {{0, 0, 12}};
-  spec.cornerList = {9, 1, 2, 4, 5, 6, 8, 0, 10, 12, 13, 14};  // written as face x 3 + corner: 9 -> 7
-  spec.lightNormalCodes = {3};
+  MeshFileSpec meshSpec = MakeGridMesh(2, 1);  // four faces
+  meshSpec.lightNormalForm = MeshLightNormalForm::kCurrentUnpacked;
+  meshSpec.lightNormals = {{0, 0, 12}};
+  meshSpec.cornerList = {9, 1, 2, 4, 5, 6, 8, 0, 10, 12, 13, 14};  // written as face x 3 + corner: 9 -> 7
+  meshSpec.lightNormalCodes = {3};
   MeshData mesh;
-  ASSERT_TRUE(mesh.Load(Save("corners.mesh", spec).c_str(), nullptr, 0, false, false, false));
+  ASSERT_TRUE(mesh.Load(Save("corners.mesh", meshSpec).c_str(), nullptr, 0, false, false, false));
   EXPECT_EQ(mesh.cornerList[0], 9u);
   EXPECT_NE(mesh.flags & kMeshPackedCorners, 0u);
 }
 
 TEST_F(MeshFileTest, OldLightNormalsAreFollowedDirectlyByVertexGroups) {
-  MeshFileSpec spec = FullMesh();
-  spec.lightNormalForm = MeshLightNormalForm::kOld;
+  MeshFileSpec meshSpec = FullMesh();
+  meshSpec.lightNormalForm = MeshLightNormalForm::kOld;
   platform::DebugCapture capture;
   MeshData mesh;
-  ASSERT_TRUE(mesh.Load(Save("old.mesh", spec).c_str(), nullptr, 0, false, false, false));
+  ASSERT_TRUE(mesh.Load(Save("old.mesh", meshSpec).c_str(), nullptr, 0, false, false, false));
   EXPECT_EQ(mesh.lightNormalCount, 0u);
   EXPECT_TRUE(mesh.lightNormals.empty());
   EXPECT_EQ(mesh.vertexGroupBlock.size(), 32u);
@@ -258,20 +258,20 @@ TEST_F(MeshFileTest, OldLightNormalsAreFollowedDirectlyByVertexGroups) {
 }
 
 TEST_F(MeshFileTest, StillMeshRebuildsLightNormalsAtSixtyDegrees) {
-  MeshFileSpec spec = MakeGridMesh(1, 1);
-  spec.lightNormalForm = MeshLightNormalForm::kOld;
-  spec.lightNormals.resize(4);
+  MeshFileSpec meshSpec = MakeGridMesh(1, 1);
+  meshSpec.lightNormalForm = MeshLightNormalForm::kOld;
+  meshSpec.lightNormals.resize(4);
   float angle = 0;
   GetMeshLoadHooks().buildLightNormals = [&](MeshData&, float a) { angle = a; };
   platform::DebugCapture capture;
   MeshData mesh;
-  ASSERT_TRUE(mesh.Load(Save("still.mesh", spec).c_str(), nullptr, 0, false, false, false));
+  ASSERT_TRUE(mesh.Load(Save("still.mesh", meshSpec).c_str(), nullptr, 0, false, false, false));
   EXPECT_FLOAT_EQ(angle, 1.0471976f);
 }
 
 TEST_F(MeshFileTest, WithoutSectionTableTheMeshIsOptimised) {
-  MeshFileSpec spec = MakeGridMesh(3, 2);
-  spec.sections.reset();
+  MeshFileSpec meshSpec = MakeGridMesh(3, 2);
+  meshSpec.sections.reset();
   int calls = 0;
   GetMeshLoadHooks().buildSections = [&](MeshData& m, uint32_t faceLimit, bool includeLinked, bool sortSlots,
                                          const TVector& extent, uint32_t bones) {
@@ -284,7 +284,7 @@ TEST_F(MeshFileTest, WithoutSectionTableTheMeshIsOptimised) {
   };
   platform::DebugCapture capture;
   MeshData mesh;
-  ASSERT_TRUE(mesh.Load(Save("grid.mesh", spec).c_str(), nullptr, 0, false, false, false));
+  ASSERT_TRUE(mesh.Load(Save("grid.mesh", meshSpec).c_str(), nullptr, 0, false, false, false));
   EXPECT_EQ(capture.Text(), "Optimizing Mesh: grid for Vertex Buffers\n");
   EXPECT_EQ(calls, 1);
   EXPECT_NE(mesh.flags & kMeshUpdated, 0u);
@@ -458,11 +458,11 @@ const DamageCase kDamage[] = {
 TEST_F(MeshFileTest, DamagedFilesAreRefusedAndLeaveNothingBehind) {
   for (const DamageCase& c : kDamage) {
     SCOPED_TRACE(c.label);
-    MeshFileSpec spec = FullMesh();
-    c.damage(spec);
+    MeshFileSpec meshSpec = FullMesh();
+    c.damage(meshSpec);
     platform::DebugCapture capture;
     MeshData mesh;
-    const std::string path = Save("bad.mesh", spec);
+    const std::string path = Save("bad.mesh", meshSpec);
     EXPECT_FALSE(mesh.Load(path.c_str(), nullptr, 0, false, false, false));
     EXPECT_TRUE(capture.Contains("MeshData: '" + path + "' refused: ")) << capture.Text();
     EXPECT_EQ(mesh.faceCount, 0u);
@@ -484,10 +484,10 @@ TEST_F(MeshFileTest, EveryTruncationIsRefused) {
 }
 
 TEST_F(MeshFileTest, TexturesResolveBesideTheMeshAndStayInsideTheDataFolder) {
-  MeshFileSpec spec = MakeGridMesh(1, 1);
-  spec.textureNames = {"wood.tga", "../../etc/passwd", "/etc/shadow", "", "bad.tga", "big.tga"};
-  spec.textureSlotCount = 3;
-  spec.coverage = std::vector<float>{1, 1, 1};
+  MeshFileSpec meshSpec = MakeGridMesh(1, 1);
+  meshSpec.textureNames = {"wood.tga", "../../etc/passwd", "/etc/shadow", "", "bad.tga", "big.tga"};
+  meshSpec.textureSlotCount = 3;
+  meshSpec.coverage = std::vector<float>{1, 1, 1};
   std::vector<std::pair<std::string, int32_t>> requests;
   int deleted = 0;
   std::vector<std::string> converted;
@@ -504,7 +504,7 @@ TEST_F(MeshFileTest, TexturesResolveBesideTheMeshAndStayInsideTheDataFolder) {
   const std::filesystem::path folder = dir_.Path() / "meshes";
   std::filesystem::create_directories(folder);
   const std::string path = (folder / "crate.mesh").string();
-  ASSERT_TRUE(SaveBytes(path, WriteMeshFile(spec)));
+  ASSERT_TRUE(SaveBytes(path, WriteMeshFile(meshSpec)));
 
   platform::DebugCapture capture;
   {
@@ -535,11 +535,11 @@ TEST_F(MeshFileTest, TexturesResolveBesideTheMeshAndStayInsideTheDataFolder) {
 }
 
 TEST_F(MeshFileTest, TextureFileEntriesAndSharedTextures) {
-  MeshFileSpec spec = MakeGridMesh(1, 1);
-  spec.textureNames.clear();
-  spec.textureFile = "pack.mob";
-  spec.textureFileEntries = 2;
-  spec.extraFlags = kMeshSharedTextures;
+  MeshFileSpec meshSpec = MakeGridMesh(1, 1);
+  meshSpec.textureNames.clear();
+  meshSpec.textureFile = "pack.mob";
+  meshSpec.textureFileEntries = 2;
+  meshSpec.extraFlags = kMeshSharedTextures;
   std::vector<int32_t> entries;
   int deleted = 0;
   GetMeshLoadHooks().loadTexture = [&](const std::string& path, int32_t entry, bool loadFlag) {
@@ -551,7 +551,7 @@ TEST_F(MeshFileTest, TextureFileEntriesAndSharedTextures) {
   GetMeshLoadHooks().deleteTexture = [&](CTexture*) { ++deleted; };
   {
     MeshData mesh;
-    ASSERT_TRUE(mesh.Load(Save("packed.mesh", spec).c_str(), nullptr, 0, false, true, true));
+    ASSERT_TRUE(mesh.Load(Save("packed.mesh", meshSpec).c_str(), nullptr, 0, false, true, true));
     EXPECT_EQ(entries, (std::vector<int32_t>{0, 1}));
   }
   EXPECT_EQ(deleted, 0);  // they belong to somebody else
@@ -566,9 +566,9 @@ TEST_F(MeshFileTest, TexturesLoadThroughCTextureByDefault) {
   CTexture source;
   source.Create(pixels.data(), 4, 4, 4, 0xFF0000, 0xFF00, 0xFF, 0xFF000000u, 0, "red", true);
   ASSERT_TRUE(source.Save("data/red.tex", 0));
-  MeshFileSpec spec = MakeGridMesh(1, 1);
-  spec.textureNames = {"red.tex", "missing.tex"};
-  Save("data/red.mesh", spec);
+  MeshFileSpec meshSpec = MakeGridMesh(1, 1);
+  meshSpec.textureNames = {"red.tex", "missing.tex"};
+  Save("data/red.mesh", meshSpec);
   platform::DebugCapture capture;
   MeshData mesh;
   ASSERT_TRUE(mesh.Load("data/red.mesh", nullptr, 0, false, true, false));
@@ -580,12 +580,12 @@ TEST_F(MeshFileTest, TexturesLoadThroughCTextureByDefault) {
 }
 
 TEST_F(MeshFileTest, TheRegistryLoadsMeshesThroughTheLoader) {
-  MeshFileSpec spec = MakeGridMesh(1, 1);
-  spec.nodes.resize(1);
-  spec.nodes[0].type = 777;
+  MeshFileSpec meshSpec = MakeGridMesh(1, 1);
+  meshSpec.nodes.resize(1);
+  meshSpec.nodes[0].type = 777;
   std::filesystem::create_directories(dir_.Path() / "data");
-  Save("data/Crate.mesh", spec);
-  Save("data/crate-a.mesh", spec);
+  Save("data/Crate.mesh", meshSpec);
+  Save("data/crate-a.mesh", meshSpec);
   testing_support::ScopedWorkingDirectory cwd(dir_.Path());
   CResourceRegistry registry;
   RegisterMeshLoader(registry);

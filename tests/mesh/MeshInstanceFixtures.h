@@ -13,9 +13,9 @@
 
 namespace instance_fixtures {
 
-inline std::unique_ptr<MeshData> Parse(const MeshFileSpec& spec) {
+inline std::unique_ptr<MeshData> Parse(const MeshFileSpec& meshSpec) {
   auto mesh = std::make_unique<MeshData>();
-  const std::vector<uint8_t> image = WriteMeshFile(spec);
+  const std::vector<uint8_t> image = WriteMeshFile(meshSpec);
   if (!mesh->Parse(image.data(), image.size(), false)) return nullptr;
   return mesh;
 }

@@ -54,15 +54,15 @@ float FloatAt(const std::vector<uint8_t>& record, size_t offset) {
 }  // namespace
 
 TEST(MeshInstanceLightsTest, AttachedLightNodesBecomeRootLightsPlacedByTheirNode) {
-  MeshFileSpec spec = Squares("lamp", {0.0f});
+  MeshFileSpec meshSpec = Squares("lamp", {0.0f});
   MeshWriterNode moving;
   moving.type = kNodeLight;
   moving.position = TVector(2, 3, 4);
   moving.data = LightRecord(kLightMovesWithInstance);
   MeshWriterNode fixed = moving;
   fixed.data = LightRecord(0);
-  spec.nodes = {moving, fixed};
-  std::unique_ptr<MeshData> mesh = Parse(spec);
+  meshSpec.nodes = {moving, fixed};
+  std::unique_ptr<MeshData> mesh = Parse(meshSpec);
   ASSERT_NE(mesh, nullptr);
 
   LightCapture capture;
@@ -89,12 +89,12 @@ TEST(MeshInstanceLightsTest, AttachedLightNodesBecomeRootLightsPlacedByTheirNode
 }
 
 TEST(MeshInstanceLightsTest, LightmappedInstancesCollectOnlyDynamicLights) {
-  MeshFileSpec spec = Squares("lamp", {0.0f});
+  MeshFileSpec meshSpec = Squares("lamp", {0.0f});
   MeshWriterNode node;
   node.type = kNodeLight;
   node.data = LightRecord(kLightMovesWithInstance);
-  spec.nodes = {node, node};
-  std::unique_ptr<MeshData> mesh = Parse(spec);
+  meshSpec.nodes = {node, node};
+  std::unique_ptr<MeshData> mesh = Parse(meshSpec);
   ASSERT_NE(mesh, nullptr);
   LightCapture capture;
   CMeshInstance instance;

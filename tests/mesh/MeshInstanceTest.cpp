@@ -28,16 +28,16 @@ struct Family {
 
 Family MakeFamily(const std::vector<std::vector<uint8_t>>& nodeData, const std::vector<uint32_t>& classes,
                   const std::vector<std::string>& names) {
-  MeshFileSpec spec = Squares("parent", {0.0f});
+  MeshFileSpec meshSpec = Squares("parent", {0.0f});
   for (const std::vector<uint8_t>& data : nodeData) {
     MeshWriterNode node;
     node.type = 1;
     node.data = data;
     node.position = TVector(0, 0, 2);
-    spec.nodes.push_back(node);
+    meshSpec.nodes.push_back(node);
   }
   Family family;
-  family.parent = Parse(spec);
+  family.parent = Parse(meshSpec);
   for (size_t i = 0; i < classes.size(); ++i) {
     std::unique_ptr<MeshData> child = Parse(Squares(names[i], {static_cast<float>(i + 1)}));
     child->flags |= classes[i];
@@ -52,8 +52,8 @@ Family MakeFamily(const std::vector<std::vector<uint8_t>>& nodeData, const std::
 }  // namespace
 
 TEST(MeshInstanceTest, PlainMeshInstance) {
-  MeshFileSpec spec = Squares("plain", {0.0f});
-  std::unique_ptr<MeshData> mesh = Parse(spec);
+  MeshFileSpec meshSpec = Squares("plain", {0.0f});
+  std::unique_ptr<MeshData> mesh = Parse(meshSpec);
   ASSERT_NE(mesh, nullptr);
   CMeshInstance instance;
   EXPECT_EQ(instance.GetCurrentLod(), &instance);
@@ -70,14 +70,14 @@ TEST(MeshInstanceTest, PlainMeshInstance) {
 }
 
 TEST(MeshInstanceTest, SetFrameClampsToTheMeshFrames) {
-  MeshFileSpec spec = Squares("frames", {0.0f});
-  spec.frameCount = 3;
+  MeshFileSpec meshSpec = Squares("frames", {0.0f});
+  meshSpec.frameCount = 3;
   std::vector<TVector> frames;
-  for (int r = 0; r < 3; ++r) frames.insert(frames.end(), spec.positions.begin(), spec.positions.end());
-  spec.positions = frames;
+  for (int r = 0; r < 3; ++r) frames.insert(frames.end(), meshSpec.positions.begin(), meshSpec.positions.end());
+  meshSpec.positions = frames;
   std::vector<TVector> normals(6, TVector(0, 0, 1));
-  spec.faceNormals = normals;
-  std::unique_ptr<MeshData> mesh = Parse(spec);
+  meshSpec.faceNormals = normals;
+  std::unique_ptr<MeshData> mesh = Parse(meshSpec);
   ASSERT_NE(mesh, nullptr);
   CMeshInstance instance;
   instance.Init(mesh.get(), nullptr, nullptr);
@@ -155,12 +155,12 @@ TEST(MeshInstanceTest, LinkedChildrenFindAndInternalMeshes) {
 }
 
 TEST(MeshInstanceTest, IdleSequenceStartsOnTopLevelAndOwnTables) {
-  MeshFileSpec spec = Squares("anim", {0.0f});
+  MeshFileSpec meshSpec = Squares("anim", {0.0f});
   MeshWriterNode table;
   table.type = kNodeAnimSequences;
   table.data = SequenceTable({Sequence("walk", AnimSequence::kKeyRange, 10, 1.0f), Sequence("Idle", AnimSequence::kKeyRange, 10, 1.0f)});
-  spec.nodes.push_back(table);
-  std::unique_ptr<MeshData> mesh = Parse(spec);
+  meshSpec.nodes.push_back(table);
+  std::unique_ptr<MeshData> mesh = Parse(meshSpec);
   ASSERT_NE(mesh, nullptr);
   CMeshInstance instance;
   instance.Init(mesh.get(), nullptr, nullptr);
@@ -178,8 +178,8 @@ TEST(MeshInstanceTest, IdleSequenceStartsOnTopLevelAndOwnTables) {
 }
 
 TEST(MeshInstanceTest, TextureSwapRangeStepsThroughVariants) {
-  MeshFileSpec spec = Squares("swap", {0.0f, 1.0f});
-  spec.textureNames = {"a.tex", "b.tex", "c.tex", "d.tex", "e.tex"};
+  MeshFileSpec meshSpec = Squares("swap", {0.0f, 1.0f});
+  meshSpec.textureNames = {"a.tex", "b.tex", "c.tex", "d.tex", "e.tex"};
   MeshWriterNode set;
   set.type = kNodeTextureSwapSet;
   {
@@ -191,7 +191,7 @@ TEST(MeshInstanceTest, TextureSwapRangeStepsThroughVariants) {
     for (uint32_t t : {1u, 2u, 3u, 4u}) w.U32(t);
     set.data = w.Take();
   }
-  spec.nodes.push_back(set);
+  meshSpec.nodes.push_back(set);
   AnimSequence group = Sequence("paint", AnimSequence::kGroup, 0, 2.0f);
   group.argument = 1;
   AnimSequence range = Sequence("range", AnimSequence::kTextureSwap, 4, 2.0f);
@@ -200,8 +200,8 @@ TEST(MeshInstanceTest, TextureSwapRangeStepsThroughVariants) {
   MeshWriterNode table;
   table.type = kNodeAnimSequences;
   table.data = SequenceTable({group, range});
-  spec.nodes.push_back(table);
-  std::unique_ptr<MeshData> mesh = Parse(spec);
+  meshSpec.nodes.push_back(table);
+  std::unique_ptr<MeshData> mesh = Parse(meshSpec);
   ASSERT_NE(mesh, nullptr);
   for (uint32_t t = 0; t < 5; ++t) mesh->textures[t] = new CTexture();
   mesh->slotTextures = {mesh->textures[0], mesh->textures[1]};
@@ -247,12 +247,12 @@ TEST(MeshInstanceTest, SwapSetWhoseVariantsRunPastItsDataIsNotUsed) {
 }
 
 TEST(MeshInstanceTest, NodeMatricesFollowTheInstance) {
-  MeshFileSpec spec = Squares("nodes", {0.0f});
+  MeshFileSpec meshSpec = Squares("nodes", {0.0f});
   MeshWriterNode node;
   node.type = 1;
   node.position = TVector(1, 2, 3);
-  spec.nodes.push_back(node);
-  std::unique_ptr<MeshData> mesh = Parse(spec);
+  meshSpec.nodes.push_back(node);
+  std::unique_ptr<MeshData> mesh = Parse(meshSpec);
   ASSERT_NE(mesh, nullptr);
   COrientation placement;
   placement.SetIdentity();
@@ -270,13 +270,13 @@ TEST(MeshInstanceTest, NodeMatricesFollowTheInstance) {
 }
 
 TEST(MeshInstanceTest, ServicesAdapterCreatesPlacesAndPicks) {
-  MeshFileSpec spec = Squares("service", {0.0f});
+  MeshFileSpec meshSpec = Squares("service", {0.0f});
   MeshWriterNode sphere;
   sphere.type = 2;
   sphere.position = TVector(0.5f, 0.5f, 0);
   sphere.data = FloatData(0.75f);
-  spec.nodes.push_back(sphere);
-  std::unique_ptr<MeshData> mesh = Parse(spec);
+  meshSpec.nodes.push_back(sphere);
+  std::unique_ptr<MeshData> mesh = Parse(meshSpec);
   ASSERT_NE(mesh, nullptr);
   InstallMeshInstanceServices();
   CMeshInstanceServices* services = GetMeshInstanceServices();

@@ -305,10 +305,10 @@ TEST(MeshOpsTest, SectionHelpers) {
 TEST(MeshOpsTest, LoaderRunsTheInstalledOperations) {
   const MeshLoadHooks saved = GetMeshLoadHooks();
   InstallMeshDataOpsHooks();
-  MeshFileSpec spec = MakeGridMesh(2, 1);
-  spec.vertexNormalCodes.reset();
-  spec.coverage.reset();
-  const std::vector<uint8_t> image = WriteMeshFile(spec);
+  MeshFileSpec meshSpec = MakeGridMesh(2, 1);
+  meshSpec.vertexNormalCodes.reset();
+  meshSpec.coverage.reset();
+  const std::vector<uint8_t> image = WriteMeshFile(meshSpec);
   MeshData mesh;
   platform::DebugCapture capture;
   ASSERT_TRUE(mesh.Parse(image.data(), image.size(), false));

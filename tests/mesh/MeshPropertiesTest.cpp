@@ -126,14 +126,14 @@ TEST(MeshPropertiesTest, WaveWarpSettingsAndLocks) {
 }
 
 TEST(MeshPropertiesTest, LoaderHookBuildsTheRecord) {
-  MeshFileSpec spec = MakeGridMesh(1, 1);
+  MeshFileSpec meshSpec = MakeGridMesh(1, 1);
   MeshWriterNode node;
   node.type = kNodeProperties;
   const std::string text = "warp in = 1";
   node.data.assign(text.begin(), text.end());
   node.data.push_back(0);
-  spec.nodes.push_back(node);
-  const std::vector<uint8_t> image = WriteMeshFile(spec);
+  meshSpec.nodes.push_back(node);
+  const std::vector<uint8_t> image = WriteMeshFile(meshSpec);
   MeshData mesh;
   ASSERT_TRUE(mesh.Parse(image.data(), image.size(), false));
   mesh.ReadProperties();

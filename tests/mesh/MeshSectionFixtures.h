@@ -39,8 +39,8 @@ inline MeshFileSpec TriangleSpec(const std::vector<Triangle>& triangles, uint32_
   return s;
 }
 
-inline bool ParseSpec(MeshData& mesh, const MeshFileSpec& spec) {
-  const std::vector<uint8_t> bytes = WriteMeshFile(spec);
+inline bool ParseSpec(MeshData& mesh, const MeshFileSpec& meshSpec) {
+  const std::vector<uint8_t> bytes = WriteMeshFile(meshSpec);
   return mesh.Parse(bytes.data(), bytes.size(), false);
 }
 

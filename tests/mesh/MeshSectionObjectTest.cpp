@@ -30,9 +30,9 @@ class MeshSectionObjectTest : public ::testing::Test {
  protected:
   void SetUp() override {
     // Slot 0 opaque, slot 1 translucent (blend mode 3); the untextured face forms section 0.
-    MeshFileSpec spec = TriangleSpec({{{0, 0, 0}, 1}, {{4, 0, 0}, 0}, {{8, 0, 0}, kMeshNone}}, 2);
-    spec.extraFlags = kMeshSharedTextures;
-    ASSERT_TRUE(ParseSpec(mesh, spec));
+    MeshFileSpec meshSpec = TriangleSpec({{{0, 0, 0}, 1}, {{4, 0, 0}, 0}, {{8, 0, 0}, kMeshNone}}, 2);
+    meshSpec.extraFlags = kMeshSharedTextures;
+    ASSERT_TRUE(ParseSpec(mesh, meshSpec));
     translucentTexture.material = kMaterialBlendMode3;
     translucentTexture.flags |= kTextureShowsNothing;
     mesh.textures = {&opaqueTexture, &translucentTexture};

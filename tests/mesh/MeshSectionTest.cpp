@@ -61,10 +61,10 @@ class MeshSectionTest : public ::testing::Test {
 };
 
 TEST_F(MeshSectionTest, GridBecomesOneSectionWithSharedRenderVertices) {
-  MeshFileSpec spec = MakeGridMesh(4, 4);
-  spec.sections.reset();
+  MeshFileSpec meshSpec = MakeGridMesh(4, 4);
+  meshSpec.sections.reset();
   MeshData mesh;
-  ASSERT_TRUE(ParseSpec(mesh, spec));
+  ASSERT_TRUE(ParseSpec(mesh, meshSpec));
   const auto before = FaceSet(mesh);
   platform::DebugCapture capture;
   BuildLikeTheLoader(mesh);
@@ -104,27 +104,27 @@ TEST_F(MeshSectionTest, UntexturedMeshHasOnlyTheLeadingGroup) {
 }
 
 TEST_F(MeshSectionTest, CornerDataSplitsRenderVerticesOfOneVertex) {
-  MeshFileSpec spec = MakeGridMesh(1, 1);  // two faces sharing vertices 0 and 3
-  spec.sections.reset();
-  spec.faceTextures[1].corners[0].colour[0] = 7;  // vertex 0 of face 1 differs from face 0's
+  MeshFileSpec meshSpec = MakeGridMesh(1, 1);  // two faces sharing vertices 0 and 3
+  meshSpec.sections.reset();
+  meshSpec.faceTextures[1].corners[0].colour[0] = 7;  // vertex 0 of face 1 differs from face 0's
   MeshData mesh;
-  ASSERT_TRUE(ParseSpec(mesh, spec));
+  ASSERT_TRUE(ParseSpec(mesh, meshSpec));
   BuildLikeTheLoader(mesh);
   EXPECT_EQ(mesh.sectionTable->vertexCorners.size(), 5u);  // 4 vertices, one of them twice
   ExpectIndicesDrawTheFaces(mesh);
 }
 
 TEST_F(MeshSectionTest, DuplicateTrianglesAreEachPlacedOnce) {
-  MeshFileSpec spec = MakeGridMesh(1, 1);
-  spec.sections.reset();
-  spec.faces.push_back(spec.faces[0]);
-  spec.faceTextures.push_back(spec.faceTextures[0]);
-  spec.faces.push_back({{spec.faces[1].v[1], spec.faces[1].v[2], spec.faces[1].v[0]}});  // a rotation
-  spec.faceTextures.push_back(spec.faceTextures[1]);
-  std::swap(spec.faceTextures.back().corners[0], spec.faceTextures.back().corners[1]);
-  std::swap(spec.faceTextures.back().corners[1], spec.faceTextures.back().corners[2]);
+  MeshFileSpec meshSpec = MakeGridMesh(1, 1);
+  meshSpec.sections.reset();
+  meshSpec.faces.push_back(meshSpec.faces[0]);
+  meshSpec.faceTextures.push_back(meshSpec.faceTextures[0]);
+  meshSpec.faces.push_back({{meshSpec.faces[1].v[1], meshSpec.faces[1].v[2], meshSpec.faces[1].v[0]}});  // a rotation
+  meshSpec.faceTextures.push_back(meshSpec.faceTextures[1]);
+  std::swap(meshSpec.faceTextures.back().corners[0], meshSpec.faceTextures.back().corners[1]);
+  std::swap(meshSpec.faceTextures.back().corners[1], meshSpec.faceTextures.back().corners[2]);
   MeshData mesh;
-  ASSERT_TRUE(ParseSpec(mesh, spec));
+  ASSERT_TRUE(ParseSpec(mesh, meshSpec));
   const auto before = FaceSet(mesh);
   BuildLikeTheLoader(mesh);
   ASSERT_NE(mesh.sectionTable, nullptr);
@@ -133,10 +133,10 @@ TEST_F(MeshSectionTest, DuplicateTrianglesAreEachPlacedOnce) {
 }
 
 TEST_F(MeshSectionTest, MeshWithEveryBlockIsSectionedConsistently) {
-  MeshFileSpec spec = mesh_fixtures::FullMesh();  // two frames, skeleton, swap set, vertex groups
-  spec.sections.reset();
+  MeshFileSpec meshSpec = mesh_fixtures::FullMesh();  // two frames, skeleton, swap set, vertex groups
+  meshSpec.sections.reset();
   MeshData mesh;
-  ASSERT_TRUE(ParseSpec(mesh, spec));
+  ASSERT_TRUE(ParseSpec(mesh, meshSpec));
   const auto before = FaceSet(mesh);
   BuildLikeTheLoader(mesh);
   ASSERT_NE(mesh.sectionTable, nullptr);
@@ -166,8 +166,8 @@ TEST_F(MeshSectionTest, FindSectionByFaceBisects) {
 }
 
 TEST_F(MeshSectionTest, SortedSlotsCarryTexturesCoverageSwapSetsAndLinkedMeshes) {
-  MeshFileSpec spec = TriangleSpec({{{0, 0, 0}, 0}, {{5, 0, 0}, 1}}, 2);
-  spec.coverage = std::vector<float>{10.0f, 20.0f};
+  MeshFileSpec meshSpec = TriangleSpec({{{0, 0, 0}, 0}, {{5, 0, 0}, 1}}, 2);
+  meshSpec.coverage = std::vector<float>{10.0f, 20.0f};
   MeshWriterNode swap;
   swap.type = kNodeTextureSwapSet;
   ByteWriter w;
@@ -178,10 +178,10 @@ TEST_F(MeshSectionTest, SortedSlotsCarryTexturesCoverageSwapSetsAndLinkedMeshes)
   w.U32(0);
   w.U32(1);
   swap.data = w.Take();
-  spec.nodes.push_back(swap);
-  spec.extraFlags = kMeshSharedTextures;  // the textures below belong to the test
+  meshSpec.nodes.push_back(swap);
+  meshSpec.extraFlags = kMeshSharedTextures;  // the textures below belong to the test
   MeshData mesh;
-  ASSERT_TRUE(ParseSpec(mesh, spec));
+  ASSERT_TRUE(ParseSpec(mesh, meshSpec));
   CTexture plain, blended;
   blended.material = kMaterialHasAlpha | (4u << 8);  // sort class 2, after the plain class 1
   mesh.textures = {&blended, &plain};
@@ -212,22 +212,22 @@ TEST_F(MeshSectionTest, SortedSlotsCarryTexturesCoverageSwapSetsAndLinkedMeshes)
 }
 
 TEST_F(MeshSectionTest, ReorderFacesCarriesEveryPerFaceArray) {
-  MeshFileSpec spec = TriangleSpec({{{0, 0, 0}, 0}, {{5, 0, 0}, 1}, {{9, 0, 0}, kMeshNone}}, 2);
-  spec.frameCount = 2;
-  const std::vector<TVector> frame0 = spec.positions;
-  spec.positions.insert(spec.positions.end(), frame0.begin(), frame0.end());
-  spec.faceNormals = std::vector<TVector>{{1, 0, 0}, {2, 0, 0}, {3, 0, 0}, {4, 0, 0}, {5, 0, 0}, {6, 0, 0}};
-  spec.smoothingGroups = std::vector<uint32_t>{1, 2, 4};
-  spec.vertexGroups = std::vector<uint32_t>{0, 1, 2};
-  spec.lightNormalForm = MeshLightNormalForm::kCurrent;
+  MeshFileSpec meshSpec = TriangleSpec({{{0, 0, 0}, 0}, {{5, 0, 0}, 1}, {{9, 0, 0}, kMeshNone}}, 2);
+  meshSpec.frameCount = 2;
+  const std::vector<TVector> frame0 = meshSpec.positions;
+  meshSpec.positions.insert(meshSpec.positions.end(), frame0.begin(), frame0.end());
+  meshSpec.faceNormals = std::vector<TVector>{{1, 0, 0}, {2, 0, 0}, {3, 0, 0}, {4, 0, 0}, {5, 0, 0}, {6, 0, 0}};
+  meshSpec.smoothingGroups = std::vector<uint32_t>{1, 2, 4};
+  meshSpec.vertexGroups = std::vector<uint32_t>{0, 1, 2};
+  meshSpec.lightNormalForm = MeshLightNormalForm::kCurrent;
   for (uint32_t i = 0; i < 9; ++i) {
-    spec.lightNormals.push_back({i, i, i + 1});
-    spec.cornerList.push_back((i / 3) * 4 + i % 3);
+    meshSpec.lightNormals.push_back({i, i, i + 1});
+    meshSpec.cornerList.push_back((i / 3) * 4 + i % 3);
   }
-  spec.lightNormalCodes.assign(18, 0);
-  spec.vertexNormalCodes = std::vector<uint16_t>(18, 0);
+  meshSpec.lightNormalCodes.assign(18, 0);
+  meshSpec.vertexNormalCodes = std::vector<uint16_t>(18, 0);
   MeshData mesh;
-  ASSERT_TRUE(ParseSpec(mesh, spec));
+  ASSERT_TRUE(ParseSpec(mesh, meshSpec));
   ASSERT_NE(mesh.vertexGroups, nullptr);
   const VertexGroupTable* storedGroups = mesh.vertexGroups.get();
 
@@ -250,15 +250,15 @@ TEST_F(MeshSectionTest, ReorderFacesCarriesEveryPerFaceArray) {
 
 TEST_F(MeshSectionTest, TooManyRenderVerticesLeaveTheMeshUnsectioned) {
   // 21,846 faces over three vertices, every corner with its own UV: 65,538 render vertices.
-  MeshFileSpec spec = TriangleSpec({{{0, 0, 0}}}, 0);
-  spec.uvs.assign(3 * 21846, {0.0f, 0.0f});
-  spec.faces.assign(21846, spec.faces[0]);
-  spec.faceTextures.assign(21846, spec.faceTextures[0]);
+  MeshFileSpec meshSpec = TriangleSpec({{{0, 0, 0}}}, 0);
+  meshSpec.uvs.assign(3 * 21846, {0.0f, 0.0f});
+  meshSpec.faces.assign(21846, meshSpec.faces[0]);
+  meshSpec.faceTextures.assign(21846, meshSpec.faceTextures[0]);
   for (uint32_t f = 0; f < 21846; ++f) {
-    for (uint32_t c = 0; c < 3; ++c) spec.faceTextures[f].corners[c].uvIndex = 3 * f + c;
+    for (uint32_t c = 0; c < 3; ++c) meshSpec.faceTextures[f].corners[c].uvIndex = 3 * f + c;
   }
   MeshData mesh;
-  ASSERT_TRUE(ParseSpec(mesh, spec));
+  ASSERT_TRUE(ParseSpec(mesh, meshSpec));
   platform::DebugCapture capture;
   mesh.BuildSections(mesh.faceCount, false, false, kFar, 12);
   EXPECT_EQ(capture.Text(), "MeshData: 'triangles' needs more than 65536 render vertices and is not sectioned\n");
@@ -314,33 +314,33 @@ TEST_F(MeshSectionTest, UvRangeFollowsTheLargestCoordinate) {
 class MeshSectionLoadTest : public MeshSectionTest {
  protected:
   void SetUp() override { InstallMeshSectionHooks(); }
-  std::string Save(const MeshFileSpec& spec) {
+  std::string Save(const MeshFileSpec& meshSpec) {
     const std::string path = (dir_.Path() / "m.mesh").string();
-    EXPECT_TRUE(SaveBytes(path, WriteMeshFile(spec)));
+    EXPECT_TRUE(SaveBytes(path, WriteMeshFile(meshSpec)));
     return path;
   }
   testing_support::TempDir dir_;
 };
 
 TEST_F(MeshSectionLoadTest, LoaderSectionsOnceAndReadsTheStoredTableBack) {
-  MeshFileSpec spec = MakeGridMesh(3, 2);
-  spec.sections.reset();
+  MeshFileSpec meshSpec = MakeGridMesh(3, 2);
+  meshSpec.sections.reset();
   MeshData mesh;
   {
     platform::DebugCapture capture;
-    ASSERT_TRUE(mesh.Load(Save(spec).c_str(), nullptr, 0, false, false, false));
+    ASSERT_TRUE(mesh.Load(Save(meshSpec).c_str(), nullptr, 0, false, false, false));
     EXPECT_EQ(capture.Text(), "Optimizing Mesh: grid for Vertex Buffers\n1 Mesh Sections.\n");
   }
   EXPECT_EQ(mesh.flags & (kMeshHasSections | kMeshUpdated), kMeshHasSections | kMeshUpdated);
   EXPECT_FLOAT_EQ(mesh.uvStep, 2.0f / 257.0f);
 
   // The same mesh stored with its table loads without being sectioned again.
-  spec.faces = mesh.faces;
-  spec.faceTextures = mesh.faceTextures;
-  spec.sections = StoredSections(*mesh.sectionTable);
+  meshSpec.faces = mesh.faces;
+  meshSpec.faceTextures = mesh.faceTextures;
+  meshSpec.sections = StoredSections(*mesh.sectionTable);
   MeshData stored;
   platform::DebugCapture capture;
-  ASSERT_TRUE(stored.Load(Save(spec).c_str(), nullptr, 0, false, false, false));
+  ASSERT_TRUE(stored.Load(Save(meshSpec).c_str(), nullptr, 0, false, false, false));
   EXPECT_EQ(capture.Text(), "");
   ASSERT_NE(stored.sectionTable, nullptr);
   EXPECT_EQ(stored.sectionTable->indices, mesh.sectionTable->indices);
@@ -349,12 +349,12 @@ TEST_F(MeshSectionLoadTest, LoaderSectionsOnceAndReadsTheStoredTableBack) {
 }
 
 TEST_F(MeshSectionLoadTest, InconsistentStoredTablesAreRefused) {
-  MeshFileSpec spec = MakeGridMesh(2, 1);  // 4 faces
-  spec.sections = MeshWriterSections{{0, 2, 4}, {0, 4, 8}, {0, 1, 2, 5, 6, 7, 8, 11}, {}};
-  for (uint16_t i : {0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7}) spec.sections->d.push_back(i);
+  MeshFileSpec meshSpec = MakeGridMesh(2, 1);  // 4 faces
+  meshSpec.sections = MeshWriterSections{{0, 2, 4}, {0, 4, 8}, {0, 1, 2, 5, 6, 7, 8, 11}, {}};
+  for (uint16_t i : {0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7}) meshSpec.sections->d.push_back(i);
   {
     MeshData good;
-    ASSERT_TRUE(good.Load(Save(spec).c_str(), nullptr, 0, false, false, false));
+    ASSERT_TRUE(good.Load(Save(meshSpec).c_str(), nullptr, 0, false, false, false));
     EXPECT_EQ(good.FindSectionByFace(3), 1);
   }
   struct Case {
@@ -375,7 +375,7 @@ TEST_F(MeshSectionLoadTest, InconsistentStoredTablesAreRefused) {
       {"no entries", [](MeshWriterSections& s) { s = MeshWriterSections{}; }},
   };
   for (const Case& c : cases) {
-    MeshFileSpec bad = spec;
+    MeshFileSpec bad = meshSpec;
     c.spoil(*bad.sections);
     MeshData mesh;
     platform::DebugCapture capture;

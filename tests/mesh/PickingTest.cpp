@@ -135,12 +135,12 @@ TEST(PickingTest, ScaleColorBytesClampsEachByte) {
 }
 
 TEST(PickingTest, LodChildrenAreNotPickedAsChildren) {
-  MeshFileSpec spec = Squares("lodded", {0.0f});
+  MeshFileSpec meshSpec = Squares("lodded", {0.0f});
   MeshWriterNode node;
   node.type = 1;
   node.data = FloatData(0.5f);
-  spec.nodes.push_back(node);
-  std::unique_ptr<MeshData> mesh = Parse(spec);
+  meshSpec.nodes.push_back(node);
+  std::unique_ptr<MeshData> mesh = Parse(meshSpec);
   ASSERT_NE(mesh, nullptr);
   std::unique_ptr<MeshData> low = Parse(Squares("lodded_LOD1", {3.0f}));
   low->flags |= 0x1;

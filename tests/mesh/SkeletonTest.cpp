@@ -45,15 +45,15 @@ MeshWriterSkeleton TwoBones(bool oldForm) {
 }
 
 MeshFileSpec SkinnedSquare(const std::string& name, bool oldForm) {
-  MeshFileSpec spec = Squares(name, {0.0f});
-  spec.skeleton = TwoBones(oldForm);
-  spec.vertexNormalCodes = std::vector<uint16_t>{5, 6, 7, 8};
+  MeshFileSpec meshSpec = Squares(name, {0.0f});
+  meshSpec.skeleton = TwoBones(oldForm);
+  meshSpec.vertexNormalCodes = std::vector<uint16_t>{5, 6, 7, 8};
   KeyTrackList tracks;
   KeyTrack arm;
   arm.SetName("arm");
   tracks.Tracks().push_back(arm);
-  spec.keyTracks = tracks;
-  return spec;
+  meshSpec.keyTracks = tracks;
+  return meshSpec;
 }
 
 COrientation Translation(float x, float y, float z) {
@@ -138,9 +138,9 @@ TEST(SkeletonTest, DamagedBlocksAreRefusedAndLeaveTheRecordEmpty) {
 }
 
 TEST(SkeletonTest, OldWeightWithAnUnknownNormalCodeIsRefused) {
-  MeshFileSpec spec = SkinnedSquare("old", true);
-  spec.skeleton->weights[0].normalCode = static_cast<uint16_t>(kUnitNormalCount);
-  std::unique_ptr<MeshData> mesh = Parse(spec);
+  MeshFileSpec meshSpec = SkinnedSquare("old", true);
+  meshSpec.skeleton->weights[0].normalCode = static_cast<uint16_t>(kUnitNormalCount);
+  std::unique_ptr<MeshData> mesh = Parse(meshSpec);
   ASSERT_NE(mesh, nullptr);
   platform::DebugCapture capture;
   EXPECT_EQ(GetMeshSkeleton(*mesh), nullptr);

@@ -116,9 +116,9 @@ TEST(VertexGroupTest, CollectAroundBoundaryVertexReachesBothSides) {
 }
 
 TEST(VertexGroupTest, StoredTableIsReadWithTheMesh) {
-  MeshFileSpec spec = MakeGridMesh(1, 1);
-  spec.vertexGroups = std::vector<uint32_t>{1, 0};
-  const std::vector<uint8_t> image = WriteMeshFile(spec);
+  MeshFileSpec meshSpec = MakeGridMesh(1, 1);
+  meshSpec.vertexGroups = std::vector<uint32_t>{1, 0};
+  const std::vector<uint8_t> image = WriteMeshFile(meshSpec);
   MeshData mesh;
   ASSERT_TRUE(mesh.Parse(image.data(), image.size(), false));
   ASSERT_TRUE(mesh.vertexGroups);
