@@ -10,6 +10,7 @@
 #include "framework/ByteReader.h"
 #include "framework/FileUtils.h"
 #include "platform/Path.h"
+#include "ui/image/CodedRowBounds.h"
 #include "ui/image/DibBlend.h"
 #include "ui/image/QMGenericDibImpl.h"
 #include "ui/image/QmCodedBody.h"
@@ -364,24 +365,8 @@ int CPalettizedDib::GetPixel(int x, int y) {
 
 DibRect CPalettizedDib::GetBoundingRect() {
   if (!IsCoded()) return DibRect{0, 0, width_ - 1, height_ - 1};
-  const uint8_t* end = source_ + sourceSize_;
-  int top = -1, bottom = -1, left = width_, right = -1;
-  for (int y = 0; y < height_; ++y) {
-    const uint8_t* p = GetRowData(y);
-    if (top < 0 && *p != 0) top = y;
-    QmOp op;
-    int position = 0;
-    while (ReadOp(p, end, op) && op.kind != kEnd) {
-      if (op.kind != kSkip) {
-        bottom = y;
-        left = std::min(left, position);
-        right = std::max(right, position + op.count);
-      }
-      position += op.count;
-    }
-  }
-  if (bottom < 0) return DibRect{0, 0, 0, 0};
-  return DibRect{left, std::max(top, 0), right - 1, bottom};
+  return CodedRowsBoundingRect<QmOp>(width_, height_, source_ + sourceSize_,
+                                     [this](int y) { return GetRowData(y); }, ReadOp);
 }
 
 int CPalettizedDib::FindOpaqueRow(int x) {

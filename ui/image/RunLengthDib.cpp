@@ -12,6 +12,7 @@
 #include "framework/ByteWriter.h"
 #include "framework/FileUtils.h"
 #include "platform/Path.h"
+#include "ui/image/CodedRowBounds.h"
 #include "ui/image/DibBlend.h"
 #include "ui/image/QMGenericDibImpl.h"
 
@@ -237,24 +238,8 @@ DibRect CRunLengthDib::GetBoundingRect() {
 
 DibRect CRunLengthDib::ComputeBoundingRect() const {
   if (!IsCoded()) return DibRect{0, 0, width_ - 1, height_ - 1};
-  int top = -1, bottom = -1, left = width_, right = -1;
-  const uint8_t* end = source_ + sourceSize_;
-  for (int y = 0; y < height_; ++y) {
-    uint8_t* p = const_cast<uint8_t*>(RowData(y));
-    if (top < 0 && *p != 0) top = y;
-    Q2Op op;
-    int position = 0;
-    while (ReadOp(p, end, op) && op.kind != kEnd) {
-      if (op.kind != kSkip) {
-        bottom = y;
-        left = std::min(left, position);
-        right = std::max(right, position + op.count);
-      }
-      position += op.count;
-    }
-  }
-  if (bottom < 0) return DibRect{0, 0, 0, 0};
-  return DibRect{left, std::max(top, 0), right - 1, bottom};
+  return CodedRowsBoundingRect<Q2Op>(width_, height_, source_ + sourceSize_,
+                                     [this](int y) { return const_cast<uint8_t*>(RowData(y)); }, ReadOp);
 }
 
 size_t CRunLengthDib::SavedSize() const {
