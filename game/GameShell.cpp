@@ -10,9 +10,11 @@
 #include "framework/GameWorld.h"
 #include "framework/InputMan.h"
 #include "framework/Settings.h"
+#include "framework/ShellDisplayModes.h"
 #include "framework/VirtualKeys.h"
 #include "framework/Win32KeyboardSampler.h"
 #include "framework/Win32MouseSampler.h"
+#include "game/DisplayModes.h"
 #include "game/FirstLayer.h"
 #include "game/GameFrameWorld.h"
 #include "game/GameRenderContext.h"
@@ -39,11 +41,6 @@
 namespace {
 
 constexpr const char* kWindowTitle = "Solvantis";
-constexpr uint32_t kMenuBitsPerPixel = 16;
-constexpr uint32_t kAllFeatures = kFeatureLightmaps | kFeatureReflections | kFeatureThird;
-constexpr uint32_t kTextureCacheMinimum = 250;
-constexpr uint32_t kTextureCacheMaximum = 800;
-constexpr uint32_t kHardwareTnLReserve = 3000000;
 
 // The loaders and services that later folders plug into the engine's earlier
 // ones: meshes and their models through the registry, the mesh side of the
@@ -55,11 +52,6 @@ void InstallEngineServices(CResourceRegistry& registry) {
   InstallMeshInstanceServices();
   InstallMeshPhysicsServices();
   RegisterPhysicsModelBuilder(registry);
-}
-
-int32_t ColourDepthOf(const LockedSurfaceInfo& surface) {
-  if (surface.greenMask == 0x3E0) return 15;
-  return static_cast<int32_t>(surface.bytesPerPixel * 8);
 }
 
 // The system cursor is hidden while the game draws its own.
@@ -173,69 +165,48 @@ void CGameShell::InitGame() {
   world_ = std::make_unique<CGameWorld>(window_->Handle(), nullptr, settings_.get(), std::move(services));
   InstallEngineServices(*world_->GetResourceRegistry());
 
-  InitRenderDevice();
+  displayModes_ = std::make_unique<CDisplayModes>(*this, *settings_);
+  SetShellDisplayModes(displayModes_.get());
+  displayModes_->InitRenderDevice();
   frameWorld_ = std::make_unique<CGameFrameWorld>(*world_, *renderContext_, rasterizer_, *settings_, *window_);
   world_->InsertLayerAtBottom(new CFirstLayer());
   SetFrameTimeBase(platform::TimeGetTime() + kClockOffset);
   window_->Show();
 }
 
-void CGameShell::InitRenderDevice() {
-  if (displayModeState_ == 0 || !renderContext_) return;
-  std::unique_ptr<CRasterizerAdapter> created;
-  if (!renderContext_->GetRasterizer()) {
-    created = std::make_unique<CRasterizerAdapter>();
-    rasterizer_ = created.get();
-  }
-  renderContext_->SetLodScale(1.0f);
-  DisplaySettings display = settings_->Display();
-  DisplaySettingsReset(display);
-  display.featureFlags = kAllFeatures;
-  display.width = kClientWidth;
-  display.height = kClientHeight;
-  display.bitsPerPixel = kMenuBitsPerPixel;
-  display.reservedWord = 0;
-  if (!rasterizer_->Rasterizer().Init(platform::gfx::ToWindowHandle(window_->Handle()), display)) {
-    DebugPrintf("Solvantis: the rendering device did not start\n");
-  }
-  if (created) renderContext_->AttachRasterizer(std::move(created));
-  if (const LockedSurfaceInfo* surface = rasterizer_->Rasterizer().GetLockedSurfaceInfo()) {
-    colourDepth_ = ColourDepthOf(*surface);
-  }
-  displayModeState_ = 0;
-  ConfigureTextureCache();
+CD3DRasterizer* CGameShell::Rasterizer() { return rasterizer_ ? &rasterizer_->Rasterizer() : nullptr; }
+
+void CGameShell::CreateRasterizer() {
+  pendingRasterizer_ = std::make_unique<CRasterizerAdapter>();
+  rasterizer_ = pendingRasterizer_.get();
 }
 
-void CGameShell::ConfigureTextureCache() {
-  CD3DRasterizer& rasterizer = rasterizer_->Rasterizer();
-  CFixedTextureCache* cache = rasterizer.GetTextureCache();
-  if (rasterizer.statusWord != 0 || !cache) return;
-  // Index i of both tables is the cache's size class i.
-  std::vector<float> ratios = {0, 0, 140, 140, 140, 130, 110, 100};
-  std::vector<uint32_t> counts(8, 1000);
-  const float detail = settings_->Display().textureDetail;
-  if (detail == 1.0f) {
-    ratios.insert(ratios.end(), {100, 50, 10});
-    counts.insert(counts.end(), {1000, 20, 4});
-  } else if (detail == 0.5f) {
-    ratios.insert(ratios.end(), {100, 50});
-    counts.insert(counts.end(), {100, 8});
-  } else {
-    ratios.push_back(50);
-    counts.push_back(100);
+void CGameShell::AttachRasterizer() {
+  if (!renderContext_) return;
+  if (pendingRasterizer_) {
+    renderContext_->AttachRasterizer(std::move(pendingRasterizer_));
+    return;
   }
-  cache->SetCacheLimits(kTextureCacheMinimum, kTextureCacheMaximum, ratios);
-  cache->SetClassMaxCounts(counts);
-  cache->SetReservedMemory(rasterizer.HasHardwareTnL() ? kHardwareTnLReserve : 0);
+  renderContext_->AttachRasterizer(renderContext_->DetachRasterizer());
 }
+
+void CGameShell::SetLodScale(float scale) {
+  if (renderContext_) renderContext_->SetLodScale(scale);
+}
+
+platform::gfx::WindowHandle CGameShell::Window() { return platform::gfx::ToWindowHandle(window_->Handle()); }
+
+void CGameShell::ShowWindow() { window_->Show(); }
 
 void CGameShell::ShutdownGame() {
   if (!world_) return;
   if (frameWorld_) DebugPrintf("Solvantis: %u frames\n", frameWorld_->GetRenderCount());
   // While the sound manager still exists: the world's destruction takes it down.
   world_->GetSoundManager()->CallMusicRoutine("DM_all_music_stop");
+  SetShellDisplayModes(nullptr);
   frameWorld_.reset();
   world_.reset();
+  displayModes_.reset();
   renderContext_ = nullptr;
   rasterizer_ = nullptr;
   settings_.reset();

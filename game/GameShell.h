@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "framework/FrameClock.h"
+#include "game/DisplayModes.h"
 #include "platform/Window.h"
 
 class CGameSettings;
@@ -17,7 +18,7 @@ namespace platform {
 class SingleInstance;
 }
 
-class CGameShell final : public FrameClockHost, public platform::WindowEvents {
+class CGameShell final : public FrameClockHost, public platform::WindowEvents, public DisplayModeTarget {
  public:
   static constexpr uint32_t kClientWidth = 800;
   static constexpr uint32_t kClientHeight = 600;
@@ -47,14 +48,20 @@ class CGameShell final : public FrameClockHost, public platform::WindowEvents {
   void OnSize(uint32_t width, uint32_t height) override;
   void OnClose() override;
 
+  // DisplayModeTarget
+  CD3DRasterizer* Rasterizer() override;
+  void CreateRasterizer() override;
+  void AttachRasterizer() override;
+  void SetLodScale(float scale) override;
+  platform::gfx::WindowHandle Window() override;
+  void ShowWindow() override;
+
  private:
   bool CheckMemory();
   void WriteInstallDirectory();
   // False when the quit request arrived while pumping.
   bool PumpMessages();
   void InitGame();
-  void InitRenderDevice();
-  void ConfigureTextureCache();
   void ShutdownGame();
 
   std::unique_ptr<platform::SingleInstance> instance_;
@@ -63,11 +70,12 @@ class CGameShell final : public FrameClockHost, public platform::WindowEvents {
   std::unique_ptr<CGameWorld> world_;
   CGameRenderContext* renderContext_ = nullptr;  // owned by the world
   CRasterizerAdapter* rasterizer_ = nullptr;  // owned by the render context
+  // Made before the render context takes it.
+  std::unique_ptr<CRasterizerAdapter> pendingRasterizer_;
+  std::unique_ptr<CDisplayModes> displayModes_;
   std::unique_ptr<CGameFrameWorld> frameWorld_;
   CFrameClock clock_{*this};
   uint32_t clientWidth_ = kClientWidth;
   uint32_t clientHeight_ = kClientHeight;
-  int32_t displayModeState_ = -1;
-  int32_t colourDepth_ = 0;
   bool quit_ = false;
 };

@@ -1,0 +1,89 @@
+#include "game/DisplayModes.h"
+
+#include <vector>
+
+#include "framework/FileUtils.h"
+#include "framework/Settings.h"
+#include "render/D3DRasterizer.h"
+#include "render/TextureCache.h"
+
+namespace {
+
+constexpr uint32_t kAllFeatures = kFeatureLightmaps | kFeatureReflections | kFeatureThird;
+constexpr uint32_t kTextureCacheMinimum = 250;
+constexpr uint32_t kTextureCacheMaximum = 800;
+constexpr uint32_t kHardwareTnLReserve = 3000000;
+constexpr float kGameMipLodBias = -1.0f;
+
+DisplaySettings MenuDisplay(const DisplaySettings& stored) {
+  DisplaySettings display = stored;
+  DisplaySettingsReset(display);
+  display.featureFlags = kAllFeatures;
+  display.width = CDisplayModes::kMenuWidth;
+  display.height = CDisplayModes::kMenuHeight;
+  display.bitsPerPixel = CDisplayModes::kMenuBitsPerPixel;
+  display.reservedWord = 0;
+  return display;
+}
+
+}  // namespace
+
+void CDisplayModes::InitRenderDevice() {
+  if (state_ == 0) return;
+  if (!target_.Rasterizer()) target_.CreateRasterizer();
+  CD3DRasterizer* rasterizer = target_.Rasterizer();
+  if (!rasterizer) return;
+  target_.SetLodScale(1.0f);
+  if (!rasterizer->Init(target_.Window(), MenuDisplay(settings_.Display()))) {
+    DebugPrintf("Solvantis: the rendering device did not start\n");
+  }
+  target_.AttachRasterizer();
+  RefreshColourDepth();
+  state_ = 0;
+  ConfigureTextureCache();
+}
+
+void CDisplayModes::ApplyDisplaySettings() {
+  CD3DRasterizer* rasterizer = target_.Rasterizer();
+  if (!rasterizer) return;
+  if (state_ == 0) {
+    if (!rasterizer->Init(target_.Window(), settings_.Display())) {
+      DebugPrintf("Solvantis: the stored display mode did not start\n");
+    }
+    rasterizer->lodBias = kGameMipLodBias;
+    target_.SetLodScale(1.0f);
+    target_.AttachRasterizer();
+    RefreshColourDepth();
+    state_ = 1;
+  }
+  target_.ShowWindow();
+}
+
+void CDisplayModes::RefreshColourDepth() {
+  const LockedSurfaceInfo* surface = target_.Rasterizer()->GetLockedSurfaceInfo();
+  if (!surface) return;
+  colourDepth_ = surface->greenMask == 0x3E0 ? 15 : static_cast<int32_t>(surface->bytesPerPixel * 8);
+}
+
+void CDisplayModes::ConfigureTextureCache() {
+  CD3DRasterizer& rasterizer = *target_.Rasterizer();
+  CFixedTextureCache* cache = rasterizer.GetTextureCache();
+  if (rasterizer.statusWord != 0 || !cache) return;
+  // Index i of both tables is the cache's size class i.
+  std::vector<float> ratios = {0, 0, 140, 140, 140, 130, 110, 100};
+  std::vector<uint32_t> counts(8, 1000);
+  const float detail = settings_.Display().textureDetail;
+  if (detail == 1.0f) {
+    ratios.insert(ratios.end(), {100, 50, 10});
+    counts.insert(counts.end(), {1000, 20, 4});
+  } else if (detail == 0.5f) {
+    ratios.insert(ratios.end(), {100, 50});
+    counts.insert(counts.end(), {100, 8});
+  } else {
+    ratios.push_back(50);
+    counts.push_back(100);
+  }
+  cache->SetCacheLimits(kTextureCacheMinimum, kTextureCacheMaximum, ratios);
+  cache->SetClassMaxCounts(counts);
+  cache->SetReservedMemory(rasterizer.HasHardwareTnL() ? kHardwareTnLReserve : 0);
+}

@@ -1,0 +1,112 @@
+// The switches between the menu display mode and the game's stored one.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "framework/Settings.h"
+#include "framework/ShellDisplayModes.h"
+#include "game/DisplayModes.h"
+#include "platform/gfx/NullDevice.h"
+#include "render/D3DRasterizer.h"
+#include "render/TextureCache.h"
+
+using namespace platform::gfx;
+
+namespace {
+
+class FakeTarget final : public DisplayModeTarget {
+ public:
+  CD3DRasterizer* Rasterizer() override { return rasterizer.get(); }
+  void CreateRasterizer() override { rasterizer = std::make_unique<CD3DRasterizer>(); }
+  void AttachRasterizer() override { ++attaches; }
+  void SetLodScale(float scale) override { lodScale = scale; }
+  WindowHandle Window() override { return reinterpret_cast<WindowHandle>(&window); }
+  void ShowWindow() override { ++shows; }
+
+  std::unique_ptr<CD3DRasterizer> rasterizer;
+  int window = 0;
+  int attaches = 0;
+  int shows = 0;
+  float lodScale = 0.0f;
+};
+
+class DisplayModesTest : public ::testing::Test {
+ protected:
+  DisplayModesTest() {
+    settings.Display().width = 1024;
+    settings.Display().height = 768;
+    settings.Display().bitsPerPixel = 32;
+    // Full screen, so the mode shows in the device's back buffer.
+    settings.Display().fullScreen = 1;
+  }
+
+  ScopedNullSystem null;
+  CGameSettings settings;
+  FakeTarget target;
+  CDisplayModes modes{target, settings};
+};
+
+TEST_F(DisplayModesTest, WithoutARasterizerTheGameModeDoesNothingAtAll) {
+  modes.ApplyDisplaySettings();
+  EXPECT_EQ(modes.GetState(), -1);
+  EXPECT_EQ(target.shows, 0);
+}
+
+TEST_F(DisplayModesTest, TheMenuModeIs800By600At16BitsWhateverIsStored) {
+  modes.InitRenderDevice();
+  ASSERT_NE(target.rasterizer, nullptr);
+  EXPECT_EQ(modes.GetState(), 0);
+  EXPECT_EQ(null.System().lastParameters.backBufferWidth, 800u);
+  EXPECT_EQ(null.System().lastParameters.backBufferHeight, 600u);
+  EXPECT_EQ(modes.GetColourDepth(), 16);
+  EXPECT_EQ(target.attaches, 1);
+  EXPECT_FLOAT_EQ(target.lodScale, 1.0f);
+  EXPECT_EQ(settings.Display().width, 1024u) << "the stored mode is kept for the game";
+
+  const CFixedTextureCache* cache = target.rasterizer->GetTextureCache();
+  ASSERT_NE(cache, nullptr);
+  EXPECT_EQ(cache->classMaxCounts, (std::vector<uint32_t>{1000, 1000, 1000, 1000, 1000, 1000, 1000, 1000, 1000,
+                                                            20, 4}));
+
+  const int attaches = target.attaches;
+  modes.InitRenderDevice();
+  EXPECT_EQ(target.attaches, attaches) << "already in the menu mode";
+}
+
+TEST_F(DisplayModesTest, AStartingGameSwitchesToTheStoredModeOnce) {
+  modes.InitRenderDevice();
+  target.lodScale = 0.0f;
+  modes.ApplyDisplaySettings();
+  EXPECT_EQ(modes.GetState(), 1);
+  EXPECT_EQ(null.System().lastParameters.backBufferWidth, 1024u);
+  EXPECT_EQ(null.System().lastParameters.backBufferHeight, 768u);
+  EXPECT_EQ(modes.GetColourDepth(), 32);
+  EXPECT_FLOAT_EQ(target.rasterizer->lodBias, -1.0f);
+  EXPECT_FLOAT_EQ(target.lodScale, 1.0f);
+  EXPECT_EQ(target.attaches, 2);
+  EXPECT_EQ(target.shows, 1);
+
+  // Already in the game's mode: only the window is shown again.
+  modes.ApplyDisplaySettings();
+  EXPECT_EQ(target.attaches, 2);
+  EXPECT_EQ(target.shows, 2);
+
+  // Back to the menu, and into the game again.
+  modes.InitRenderDevice();
+  EXPECT_EQ(modes.GetState(), 0);
+  EXPECT_EQ(null.System().lastParameters.backBufferWidth, 800u);
+  modes.ApplyDisplaySettings();
+  EXPECT_EQ(modes.GetState(), 1);
+}
+
+TEST_F(DisplayModesTest, TheFrontEndReachesTheInstalledShell) {
+  SetShellDisplayModes(&modes);
+  InitRenderDevice();
+  ApplyDisplaySettings();
+  EXPECT_EQ(modes.GetState(), 1);
+  SetShellDisplayModes(nullptr);
+  InitRenderDevice();
+  EXPECT_EQ(modes.GetState(), 1) << "nothing happens without a shell";
+}
+
+}  // namespace
