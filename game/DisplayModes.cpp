@@ -4,6 +4,8 @@
 
 #include "framework/FileUtils.h"
 #include "framework/Settings.h"
+#include "framework/VirtualKeys.h"
+#include "platform/InputState.h"
 #include "render/D3DRasterizer.h"
 #include "render/TextureCache.h"
 
@@ -27,6 +29,14 @@ DisplaySettings MenuDisplay(const DisplaySettings& stored) {
 }
 
 }  // namespace
+
+void CDisplayModes::ToggleFullScreenIfF12Held(CGameSettings& settings) {
+  if ((platform::GetAsyncKeyState(vk::kF12) & platform::kKeyDownBit) == 0) return;
+  uint8_t& fullScreen = settings.Display().fullScreen;
+  fullScreen = fullScreen != 0 ? 0 : 1;
+  DebugPrintf(fullScreen != 0 ? "Switching to Fullscreen Mode!\n" : "Switching to Windowed Mode!\n");
+  settings.Save();
+}
 
 void CDisplayModes::InitRenderDevice() {
   if (state_ == 0) return;

@@ -32,6 +32,9 @@ class CDisplayModes final : public ShellDisplayModes {
 
   CDisplayModes(DisplayModeTarget& target, CGameSettings& settings) : target_(target), settings_(settings) {}
 
+  // Holding F12 while the game starts flips the stored full-screen choice.
+  static void ToggleFullScreenIfF12Held(CGameSettings& settings);
+
   void InitRenderDevice() override;
   void ApplyDisplaySettings() override;
 

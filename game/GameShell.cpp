@@ -11,7 +11,6 @@
 #include "framework/InputMan.h"
 #include "framework/Settings.h"
 #include "framework/ShellDisplayModes.h"
-#include "framework/VirtualKeys.h"
 #include "framework/Win32KeyboardSampler.h"
 #include "framework/Win32MouseSampler.h"
 #include "game/DisplayModes.h"
@@ -20,7 +19,6 @@
 #include "game/GameRenderContext.h"
 #include "game/RasterizerAdapter.h"
 #include "platform/Clock.h"
-#include "platform/InputState.h"
 #include "platform/InstallDirectory.h"
 #include "platform/Process.h"
 #include "platform/Random.h"
@@ -134,12 +132,7 @@ bool CGameShell::PumpMessages() {
 void CGameShell::InitGame() {
   settings_ = std::make_unique<CGameSettings>();
   settings_->Load();
-  if ((platform::GetAsyncKeyState(vk::kF12) & platform::kKeyDownBit) != 0) {
-    uint8_t& fullScreen = settings_->Display().fullScreen;
-    fullScreen = fullScreen != 0 ? 0 : 1;
-    DebugPrintf(fullScreen != 0 ? "Switching to Fullscreen Mode!\n" : "Switching to Windowed Mode!\n");
-    settings_->Save();
-  }
+  CDisplayModes::ToggleFullScreenIfF12Held(*settings_);
   if (settings_->Display().fullScreen != 0) window_->SetPopupStyle();
   platform::SeedRandom(platform::TimeGetTime() + kClockOffset);
   // The system cursor stays visible until the game draws its own.

@@ -1,14 +1,18 @@
 // The switches between the menu display mode and the game's stored one.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 
 #include "framework/Settings.h"
 #include "framework/ShellDisplayModes.h"
+#include "framework/VirtualKeys.h"
 #include "game/DisplayModes.h"
+#include "platform/InputState.h"
 #include "platform/gfx/NullDevice.h"
 #include "render/D3DRasterizer.h"
 #include "render/TextureCache.h"
+#include "support/TempDir.h"
 
 using namespace platform::gfx;
 
@@ -107,6 +111,36 @@ TEST_F(DisplayModesTest, TheFrontEndReachesTheInstalledShell) {
   SetShellDisplayModes(nullptr);
   InitRenderDevice();
   EXPECT_EQ(modes.GetState(), 1) << "nothing happens without a shell";
+}
+
+}  // namespace
+
+namespace {
+
+class F12AtStartTest : public ::testing::Test {
+ protected:
+  ~F12AtStartTest() override { platform::KeyStateReset(); }
+
+  testing_support::TempDir folder;
+  testing_support::ScopedWorkingDirectory inFolder{folder.Path()};
+  CGameSettings settings;
+};
+
+TEST_F(F12AtStartTest, HoldingF12FlipsAndStoresTheFullScreenChoice) {
+  settings.Display().fullScreen = 0;
+  CDisplayModes::ToggleFullScreenIfF12Held(settings);
+  EXPECT_EQ(settings.Display().fullScreen, 0) << "F12 is not held";
+  EXPECT_FALSE(std::filesystem::exists(folder.Path() / "settings.dat"));
+
+  platform::KeyStateChange(vk::kF12, true, false);
+  CDisplayModes::ToggleFullScreenIfF12Held(settings);
+  EXPECT_EQ(settings.Display().fullScreen, 1);
+  CGameSettings stored;
+  stored.Load();
+  EXPECT_EQ(stored.Display().fullScreen, 1) << "the choice is saved at once";
+
+  CDisplayModes::ToggleFullScreenIfF12Held(settings);
+  EXPECT_EQ(settings.Display().fullScreen, 0);
 }
 
 }  // namespace
