@@ -18,15 +18,13 @@
 namespace platform {
 namespace {
 
-constexpr const char* kLockFileName = "solvantis.lock";
-
-// An abstract socket name (no file) unique to the user and the folder.
-std::string SocketName(const std::string& folder) {
+// An abstract socket name (no file) unique to the program, the user and the folder.
+std::string SocketName(const std::string& program, const std::string& folder) {
   std::error_code error;
   const std::filesystem::path canonical = std::filesystem::weakly_canonical(folder, error);
   const size_t hash = std::hash<std::string>{}(error ? folder : canonical.string());
-  char name[64];
-  std::snprintf(name, sizeof(name), "solvantis-%u-%zx", static_cast<unsigned>(getuid()), hash);
+  char name[96];
+  std::snprintf(name, sizeof(name), "%.40s-%u-%zx", program.c_str(), static_cast<unsigned>(getuid()), hash);
   return name;
 }
 
@@ -41,9 +39,11 @@ socklen_t FillAddress(const std::string& name, sockaddr_un& address) {
 
 }  // namespace
 
-SingleInstance::SingleInstance(const std::string& folder) {
-  const std::string name = SocketName(folder);
-  const std::string path = (std::filesystem::path(folder) / kLockFileName).string();
+SingleInstance::SingleInstance(const std::string& folder) : SingleInstance(folder, "solvantis") {}
+
+SingleInstance::SingleInstance(const std::string& folder, const std::string& program) {
+  const std::string name = SocketName(program, folder);
+  const std::string path = (std::filesystem::path(folder) / (program + ".lock")).string();
   lockFd_ = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
   if (lockFd_ < 0) {
     DebugSinkWrite("SingleInstance: cannot open '" + path + "': " + std::strerror(errno) + "\n");

@@ -11,6 +11,9 @@ class SingleInstance {
   // Takes the folder's lock, or, when another instance holds it, asks that
   // one to raise its window.
   explicit SingleInstance(const std::string& folder);
+  // The same for another program of the folder: its own lock file
+  // (program + ".lock") and its own socket.
+  SingleInstance(const std::string& folder, const std::string& program);
   ~SingleInstance();
   SingleInstance(const SingleInstance&) = delete;
   SingleInstance& operator=(const SingleInstance&) = delete;
