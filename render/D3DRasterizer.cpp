@@ -3,6 +3,8 @@
 #include <bit>
 
 #include "framework/FileUtils.h"
+#include "render/DynamicShader.h"
+#include "render/ShaderLinker.h"
 #include "render/TextureCache.h"
 
 using namespace platform::gfx;
@@ -18,7 +20,17 @@ IDevice* GetD3DDevice() {
   return rasterizer ? rasterizer->GetDevice() : nullptr;
 }
 
-CD3DRasterizer::CD3DRasterizer() : display_(std::make_unique<CDirect3DDisplay>()) {}
+CD3DRasterizer::CD3DRasterizer() : display_(std::make_unique<CDirect3DDisplay>()) {
+  softwareIndices_.softwareProcessing = 1;
+  // Without the services a linked program would run on empty constants and
+  // draw nothing, so no dynamic shader is made until they are installed.
+  shaderManager_.SetDynamicShaderFactory([this](const ShaderKey& key) -> std::unique_ptr<CShaderInterface> {
+    if (!dynamicServices_) return nullptr;
+    auto shader = std::make_unique<CDynamicShader>(*this, key);
+    shader->SetServices(dynamicServices_);
+    return shader;
+  });
+}
 
 CD3DRasterizer::~CD3DRasterizer() {
   if (inScene_) EndFrame();
@@ -28,6 +40,7 @@ CD3DRasterizer::~CD3DRasterizer() {
     if (textureSource_ == textureCache_.get()) textureSource_ = nullptr;
     textureCache_.reset();
   }
+  ReleaseShaderLinker();
   display_->Release(true);
   display_->Shutdown();
 }
@@ -46,6 +59,7 @@ DisplayMode CD3DRasterizer::ChooseMode(const std::vector<DisplayMode>& modes, co
 
 bool CD3DRasterizer::Init(WindowHandle window, const DisplaySettings& settings) {
   ReleaseDeviceResources();
+  ReleaseShaderLinker();
   CreateDirect3D(window);
   currentSettings_ = settings;
 
@@ -71,6 +85,7 @@ bool CD3DRasterizer::Init(WindowHandle window, const DisplaySettings& settings) 
   textureCache_->Init(GetDirect3D(), GetDevice(), 120, 400, {16, 16, 16, 16, 20, 32, 20, 16, 16, 4, 1});
 
   RestoreDeviceResources();
+  InitShaderLinker();
   ForgetStageCaches();
   boundStream_ = 0;
   cubeMapsEnabled_ = DeviceSupportsCubeMaps() ? 1 : 0;
@@ -179,7 +194,10 @@ void CD3DRasterizer::ReleaseDeviceResources() {
     SetRenderTarget(nullptr, -1, -1, true);
     for (uint32_t stage = 0; stage < 4; ++stage) device->SetTexture(stage, 0);
   }
+  DeletePendingRecords();
   ReleaseLineBuffer();
+  hardwareIndices_.Release(device);
+  softwareIndices_.Release(device);
   shaderManager_.ReleaseAll();
   bufferManager_.ReleaseAll();
   if (textureCache_) textureCache_->FlushHardware();

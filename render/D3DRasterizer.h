@@ -4,6 +4,7 @@
 // device, frames, camera, lights, render states, surface locks and the
 // immediate draws (screen triangles, screen lines, queued world lines).
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +17,8 @@
 #include "render/RasterizerLight.h"
 #include "render/RasterizerVertex.h"
 #include "render/BufferManager.h"
+#include "render/DynamicIndexBuffer.h"
+#include "render/RasterizerMeshSource.h"
 #include "render/ShaderManager.h"
 
 // Where the rasterizer gets the device texture of a texture record; the
@@ -26,6 +29,7 @@ class CRasterizerTextureSource {
   virtual platform::gfx::TextureHandle GetDeviceTexture(CTexture* texture) = 0;
 };
 
+class CDynamicShaderServices;
 class CFixedTextureCache;
 class CXFormNode;
 class COrientation;
@@ -37,6 +41,14 @@ class CRasterizerObjectSource {
  public:
   virtual ~CRasterizerObjectSource() = default;
   virtual void GetObjectFrame(CXFormNode* object, COrientation& world, uint32_t& flags) = 0;
+};
+
+// One translucent face of the instance being drawn, kept for sorting.
+struct DeferredFace {
+  CTexture* texture = nullptr;
+  uint32_t group = 0;
+  uint32_t face = 0;
+  float depth = 0.0f;
 };
 
 // The type numbers of the fixed shaders the immediate draws bind.
@@ -56,6 +68,7 @@ class CD3DRasterizer : public CRasterizerInterface {
   void RestoreDeviceResources();
   void SetRenderStateDefaults();
   bool CheckDevice();
+  uint32_t GetVertexShaderVersion() const { return vertexShaderVersion_; }
   bool DeviceSupportsCubeMaps() const;
   bool DeviceSupportsTwoStages() const;
 
@@ -68,6 +81,20 @@ class CD3DRasterizer : public CRasterizerInterface {
   void FlushLines();
   static void ClipToScreen(TLVertex& p, const TLVertex& other, int32_t minX, int32_t minY, int32_t maxX,
                            int32_t maxY);
+
+  // Mesh drawing on the device
+  void BuildPendingMeshBuffers();
+  void SetMeshSource(CRasterizerMeshSource* source) { meshSource_ = source; }
+  // The render context's frame counter, read into contextFrameStamp at
+  // every BeginFrame; without one the stamp stays as it was set.
+  void SetFrameStampSource(std::function<uint32_t()> source) { frameStampSource_ = std::move(source); }
+  CRasterizerMeshSource* GetMeshSource() const { return meshSource_; }
+  const std::vector<CMeshInstance*>& GetPendingInstances() const { return pendingInstances_; }
+  // Called by a placeholder record that goes away before its build.
+  void RemovePendingInstance(CMeshInstance* instance);
+  void* LockIndices(uint32_t count, uint32_t& firstIndex, bool software);
+  void UnlockIndices(bool software);
+  const DynamicIndexBuffer& GetDynamicIndexBuffer(bool software) const { return software ? softwareIndices_ : hardwareIndices_; }
 
   // Binding of shaders, streams and texture stages
   void BindShader(CShaderInterface* shader, platform::gfx::VertexBufferHandle stream,
@@ -92,6 +119,9 @@ class CD3DRasterizer : public CRasterizerInterface {
   uint32_t GetDeviceLightCount() const { return deviceLightCount_; }
   FixedShaderType GetBoundShader() const;
   CShaderInterface* GetBoundShaderObject() const { return boundShader_; }
+  TCamera* GetCamera() const { return camera_; }
+  // What linked shaders read of instances and the scene; kept across restores.
+  void SetDynamicShaderServices(CDynamicShaderServices* services) { dynamicServices_ = services; }
   const TVector& GetCameraForwardInObject() const { return cameraForwardInObject_; }
   float GetCameraDepthInObject() const { return cameraDepthInObject_; }
   const TMatrix4& GetProjection() const { return projection_; }
@@ -104,6 +134,11 @@ class CD3DRasterizer : public CRasterizerInterface {
 
   // CRasterizerInterface
   bool IsInScene() override { return inScene_ != 0; }
+  void CreateInstanceDeviceData(CMeshInstance* instance) override;
+  bool CreateMeshDeviceData(CMeshInstance* instance) override;
+  bool DrawMeshInstance(CMeshInstance* instance, uint32_t passes) override;
+  void DrawMeshPart(CMeshSection* section, MeshSortRecord* sortRecords) override;
+  void DrawMeshSimple(CMeshSection* section, uint32_t face) override;
   LockedSurfaceInfo* GetLockedSurfaceInfo() override { return &backBufferInfo_; }
   LockedSurfaceInfo* LockBackBuffer() override;
   void UnlockBackBuffer() override;
@@ -177,6 +212,17 @@ class CD3DRasterizer : public CRasterizerInterface {
   void ReleaseLineBuffer();
   void UnlockSurface(const platform::gfx::SurfacePtr& surface, LockedSurfaceInfo& record);
   void CreateTextureCache();
+  void SavePendingScreenshot();
+  void DeletePendingRecords();
+  void MakeTexturesReady(CMeshInstance* instance);
+  CShaderInterface* ChooseShaderFor(CMeshInstance* instance, CMeshInstance* root);
+  void BuildTreeNow(CMeshInstance* root);
+  bool SectionsCurrent(CMeshInstance* instance);
+  bool IsGroupTranslucent(const CTexture* texture, float alpha, bool blendModeTwoStaysOpaque) const;
+  float FaceDepth(CMeshInstance* instance, uint32_t face, float third) const;
+  bool DrawGroup(CMeshInstance* instance, uint32_t group, CTexture* texture);
+  void DeferGroupFaces(CMeshInstance* instance, uint32_t group, CTexture* texture);
+  void DrawDeferredFaces(CMeshInstance* instance);
   bool UseRenderTarget(const platform::gfx::SurfacePtr& surface, const platform::gfx::SurfacePtr& depth);
   bool FinishRenderTargetSwitch();
 
@@ -201,6 +247,13 @@ class CD3DRasterizer : public CRasterizerInterface {
   TVector cameraForwardInObject_;
   float cameraDepthInObject_ = 0.0f;
   CRasterizerObjectSource* objectSource_ = nullptr;
+  CRasterizerMeshSource* meshSource_ = nullptr;
+  CDynamicShaderServices* dynamicServices_ = nullptr;
+  std::function<uint32_t()> frameStampSource_;
+  std::vector<CMeshInstance*> pendingInstances_;
+  std::vector<DeferredFace> meshBatch_;
+  DynamicIndexBuffer hardwareIndices_;
+  DynamicIndexBuffer softwareIndices_;
   CShaderManager shaderManager_;
   CBufferManager bufferManager_;
   uint32_t vertexShaderVersion_ = 0;

@@ -5,6 +5,7 @@
 #include "framework/Camera.h"
 #include "framework/FileUtils.h"
 #include "framework/GameWorld.h"
+#include "render/BitmapFile.h"
 #include "render/D3DRasterizer.h"
 #include "render/TextureCache.h"
 
@@ -63,6 +64,8 @@ Light DeviceLightFrom(const RasterizerLight& source) {
 
 bool CD3DRasterizer::BeginFrame() {
   ++frameCounter;
+  if (frameStampSource_) contextFrameStamp = frameStampSource_();
+  BuildPendingMeshBuffers();
   if (!CheckDevice()) return false;
   IDevice* device = GetDevice();
   UnbindAll();
@@ -76,6 +79,8 @@ bool CD3DRasterizer::BeginFrame() {
   }
   const bool began = device->BeginScene() == kOk;
   if (began) inScene_ = 1;
+  hardwareIndices_.discardNext = 1;
+  softwareIndices_.discardNext = 1;
   return began;
 }
 
@@ -95,10 +100,28 @@ void CD3DRasterizer::Clear(bool depth, bool colour, uint32_t colourValue) {
 }
 
 bool CD3DRasterizer::Present() {
-  // Saving the pending screenshot arrives with frame capture; the name stays
-  // pending until then.
+  SavePendingScreenshot();
   if (!CheckDevice()) return false;
   return display_->Present();
+}
+
+// The frame as it stands in the current target goes to the pending file; a
+// save that fails is dropped without a word, like the name.
+void CD3DRasterizer::SavePendingScreenshot() {
+  if (screenshotName_.empty()) return;
+  const std::string name = std::move(screenshotName_);
+  screenshotName_.clear();
+  IDevice* device = GetDevice();
+  const SurfacePtr& target = display_->GetCurrentTarget();
+  if (!device || !target) return;
+  LockedRect locked;
+  if (device->LockSurface(*target, locked) != kOk) return;
+  FormatLayout layout;
+  GetFormatLayout(layout, target->Desc().format);
+  SaveSurfaceBitmap(name.c_str(), locked.bits, target->Desc().width, target->Desc().height,
+                    static_cast<uint32_t>(locked.pitch), layout.bytesPerPixel, layout.redMask, layout.greenMask,
+                    layout.blueMask);
+  device->UnlockSurface(*target);
 }
 
 void CD3DRasterizer::SetCamera(TCamera* camera, const float* viewport) {

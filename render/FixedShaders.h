@@ -18,6 +18,8 @@ struct ShaderFogState {
   float invHeightBand = 0.0f;
   float zeroVisibilityDistance = 0.0f;
   float fogFloor = 0.0f;
+  float fogStartElevation = 0.0f;
+  float invZeroVisibility = 0.0f;
 };
 
 // Everything the mesh shaders read of a mesh instance and its scene; the mesh

@@ -1,6 +1,8 @@
 #include "render/ShaderManager.h"
 
+#include "framework/FileUtils.h"
 #include "render/D3DRasterizer.h"
+#include "render/DynamicShader.h"
 #include "render/FixedShaders.h"
 #include "render/Texture.h"
 #include "render/TextureBitmap.h"
@@ -77,10 +79,10 @@ CShaderInterface* CShaderManager::ChooseShader(const ShaderChoiceSubject& subjec
   BuildShaderKey(key, subject);
   if (rasterizer_->HasVertexShaders()) {
     if (key.waveWarp || key.refraction || key.animatedTexture || key.boneWeights > 0) {
-      return FindOrCreateDynamicShader(key);
+      return ChooseDynamicShader(subject, key);
     }
   } else if (key.animatedTexture) {
-    return key.reflective ? FindOrCreateDynamicShader(key) : nullptr;
+    return key.reflective ? ChooseDynamicShader(subject, key) : nullptr;
   } else if (key.boneWeights > 0) {
     return nullptr;
   }
@@ -91,6 +93,21 @@ CShaderInterface* CShaderManager::ChooseFixedShader(const ShaderChoiceSubject& s
   if (subject.rootExists && subject.rootInHeightFogWithSections) return nullptr;
   if (key.lightmapUV) return GetShader(5);
   return GetShader(key.vertexColoured ? 4 : 3);
+}
+
+// A skinned mesh is cut into palettes that fit the program's bone registers;
+// one that still needs more is reported and drawn anyway.
+CShaderInterface* CShaderManager::ChooseDynamicShader(const ShaderChoiceSubject& subject, const ShaderKey& key) {
+  CShaderInterface* shader = FindOrCreateDynamicShader(key);
+  const auto* linked = dynamic_cast<const CDynamicShader*>(shader);
+  if (!linked || !subject.hasSkeleton || !subject.buildRenderData) return shader;
+  const uint32_t meshPalette = subject.buildRenderData(linked->paletteSize);
+  if (meshPalette > linked->paletteSize) {
+    DebugPrintf("Incompatable Palette Sizes! Mesh uses %d and shader uses %d. Re-export the mesh to reduce its size!\n",
+                static_cast<int>(meshPalette), static_cast<int>(linked->paletteSize));
+    DebugPrintf("Mesh name: %s\n", subject.meshName.c_str());
+  }
+  return shader;
 }
 
 CShaderInterface* CShaderManager::FindOrCreateDynamicShader(const ShaderKey& key) {

@@ -26,6 +26,9 @@ struct ShaderChoiceSubject {
   bool rootMeshHasLightmapRecords = false;
   // The scene has a fog state, the root is in its height fog and has section objects.
   bool rootInHeightFogWithSections = false;
+  // Cuts a skinned mesh's render data into bone palettes of at most the given
+  // size and answers the mesh's palette size afterwards; empty: not cut.
+  std::function<uint32_t(uint32_t paletteSize)> buildRenderData;
 };
 
 // Makes a linked shader for a key; installed by the shader linker. Without
@@ -54,6 +57,7 @@ class CShaderManager {
 
  private:
   CShaderInterface* ChooseFixedShader(const ShaderChoiceSubject& subject, const ShaderKey& key) const;
+  CShaderInterface* ChooseDynamicShader(const ShaderChoiceSubject& subject, const ShaderKey& key);
 
   CD3DRasterizer* rasterizer_ = nullptr;
   std::vector<std::unique_ptr<CShaderInterface>> shaders_;

@@ -311,8 +311,10 @@ bool CDirect3DDisplay::Present() { return device_ && device_->Present() == kOk; 
 bool CDirect3DDisplay::SetRenderTargetSurfaces(const RenderTargetSet& set) {
   if (!device_) return false;
   if (current_.target == screen_.target) device_->GetViewport(screen_.viewport);
-  current_ = set;
+  // The set becomes current only once the device took it, so a refused
+  // target leaves the previous one recorded and in use.
   if (device_->SetRenderTarget(set.target, set.depth) != kOk) return false;
+  current_ = set;
   return device_->SetViewport(set.viewport) == kOk;
 }
 

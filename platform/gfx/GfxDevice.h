@@ -78,6 +78,9 @@ class IDevice {
   virtual void* LockIndexBuffer(IndexBufferHandle buffer) = 0;
   virtual Result UnlockIndexBuffer(IndexBufferHandle buffer) = 0;
   virtual void SetIndices(IndexBufferHandle buffer, uint32_t baseVertex) = 0;
+  // `bytes` from byte `offset` of an index buffer that is streamed into;
+  // null when the range lies outside the buffer or the lock failed.
+  virtual void* LockIndexRange(IndexBufferHandle buffer, uint32_t offset, uint32_t bytes, LockMode mode) = 0;
   // Draws from stream 0 with the current index buffer; every index (plus the
   // base vertex) must lie inside the stream, or the draw is refused.
   virtual Result DrawIndexedPrimitive(PrimitiveType type, uint32_t minIndex, uint32_t vertexCount, uint32_t startIndex,
@@ -99,6 +102,15 @@ class IDevice {
   virtual SurfacePtr CreateDepthStencilSurface(uint32_t width, uint32_t height, uint32_t format) = 0;
   // A lockable system-memory surface.
   virtual SurfacePtr CreateImageSurface(uint32_t width, uint32_t height, uint32_t format) = 0;
+
+  // Programmable vertex processing. `declaration` ends with 0xFFFFFFFF;
+  // `code` is the linked program. The handle (with kVertexShaderHandleFlag
+  // set) goes to SetVertexFormat in place of a vertex format code.
+  virtual Result CreateVertexShader(const uint32_t* declaration, const void* code, uint32_t codeBytes, uint32_t usage,
+                                    uint32_t& handle) = 0;
+  virtual void DeleteVertexShader(uint32_t handle) = 0;
+  // `registerCount` four-float registers from `firstRegister` on.
+  virtual void SetVertexShaderConstant(uint32_t firstRegister, const float* values, uint32_t registerCount) = 0;
 };
 using DevicePtr = std::shared_ptr<IDevice>;
 

@@ -283,6 +283,17 @@ using VertexBufferHandle = uint32_t;
 using IndexBufferHandle = uint32_t;  // 16-bit indices
 using TextureHandle = uint32_t;
 
+// How a range of a streamed buffer is locked: discard hands out fresh memory,
+// no-overwrite promises to leave what earlier draws still read.
+enum class LockMode : uint8_t { Plain, Discard, NoOverwrite };
+
+// Vertex-shader programs: handles carry this bit, usage 0x10 asks for
+// software vertex processing, and a device holds this many constant registers.
+inline constexpr uint32_t kVertexShaderHandleFlag = 0x80000000u;
+inline constexpr uint32_t kUsageSoftwareProcessing = 0x10;
+inline constexpr uint32_t kVertexShaderConstantRegisters = 96;
+inline constexpr uint32_t kVertexShaderVersion11 = 0xFFFE0101u;
+
 // Where a texture lives: video memory (drawable, not lockable, lost with the
 // device) or system memory (lockable, survives a reset, only a copy source).
 enum class TexturePool : uint8_t { Default, SystemMemory };

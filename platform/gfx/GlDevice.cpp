@@ -286,6 +286,30 @@ std::string VertexSource(const ProgramKey& key) {
   return s;
 }
 
+// The wrapper of a linked program: the input registers, the constant
+// registers, the outputs and the temporaries the fragments share, then the
+// outputs handed on to the fragment stage as the fixed programs hand theirs.
+std::string ProgrammedVertexSource(const std::string& body) {
+  std::string s = "#version 330 core\n";
+  for (int reg = 0; reg < 16; ++reg) {
+    s += "layout(location = " + std::to_string(reg) + ") in vec4 v" + std::to_string(reg) + ";\n";
+  }
+  s += "uniform vec4 c[" + std::to_string(kVertexShaderConstantRegisters) + "];\n"
+       "out vec4 vDiffuse;\nout vec4 vSpecular;\nout vec2 vTex[2];\nout float vFog;\n"
+       "void main() {\n"
+       "  vec4 oPos = vec4(0.0, 0.0, 0.0, 1.0), oD0 = vec4(1.0), oD1 = vec4(0.0);\n"
+       "  vec4 oT0 = vec4(0.0), oT1 = vec4(0.0), oT2 = vec4(0.0);\n"
+       "  float oFog = 1.0;\n"
+       "  vec4 pos = vec4(0.0), normal = vec4(0.0), basisU = vec4(0.0), basisV = vec4(0.0);\n"
+       "  vec4 uv0 = vec4(0.0), uv1 = vec4(0.0), eyeVec = vec4(0.0), diffuse = vec4(1.0);\n"
+       "  vec4 lightVec = vec4(0.0), intensity = vec4(0.0), boneIndex = vec4(0.0);\n"
+       "  vec4 bonePos = vec4(0.0, 0.0, 0.0, 1.0), boneNormal = vec4(0.0), skinned = vec4(0.0), skinnedNormal = vec4(0.0);\n";
+  s += body;
+  s += "  gl_Position = vec4(oPos.x, -oPos.y, oPos.z * 2.0 - oPos.w, oPos.w);\n"
+       "  vDiffuse = oD0;\n  vSpecular = oD1;\n  vTex[0] = oT0.xy;\n  vTex[1] = oT1.xy;\n  vFog = oFog;\n}\n";
+  return s;
+}
+
 std::string StageArg(uint8_t arg, int stage) {
   switch (arg) {
     case kTaDiffuse: return "vDiffuse";
@@ -918,6 +942,48 @@ class GlDevice : public IDevice {
     return kOk;
   }
 
+  void* LockIndexRange(IndexBufferHandle handle, uint32_t offset, uint32_t bytes, LockMode /*mode*/) override {
+    // The whole CPU copy is uploaded on unlock, so every mode is the same here.
+    auto found = indexBuffers_.find(handle);
+    if (found == indexBuffers_.end() || found->second.locked) return nullptr;
+    if (static_cast<uint64_t>(offset) + bytes > found->second.bytes.size()) return nullptr;
+    found->second.locked = true;
+    return found->second.bytes.data() + offset;
+  }
+
+  // A linked program is GLSL over the registers; it is compiled here so that
+  // code that does not compile is refused at once. Both processing modes run
+  // on the GPU.
+  Result CreateVertexShader(const uint32_t* declaration, const void* code, uint32_t codeBytes, uint32_t /*usage*/,
+                            uint32_t& handle) override {
+    handle = 0;
+    if (!declaration || (!code && codeBytes != 0)) return kErrInvalidCall;
+    VertexProgram program;
+    for (const uint32_t* token = declaration; *token != 0xFFFFFFFFu; ++token) program.declaration.push_back(*token);
+    program.source = ProgrammedVertexSource(std::string(static_cast<const char*>(code), codeBytes));
+    MakeCurrent();
+    const GLuint check = CompileShader(GL_VERTEX_SHADER, program.source);
+    if (!check) return kErrInvalidCall;
+    glDeleteShader(check);
+    handle = kVertexShaderHandleFlag | nextHandle_++;
+    vertexPrograms_[handle] = std::move(program);
+    return kOk;
+  }
+
+  void DeleteVertexShader(uint32_t handle) override {
+    auto found = vertexPrograms_.find(handle);
+    if (found == vertexPrograms_.end()) return;
+    MakeCurrent();
+    for (const auto& [key, linked] : found->second.linked) glDeleteProgram(linked);
+    vertexPrograms_.erase(found);
+  }
+
+  void SetVertexShaderConstant(uint32_t firstRegister, const float* values, uint32_t count) override {
+    for (uint32_t i = 0; i < count && firstRegister + i < kVertexShaderConstantRegisters; ++i) {
+      std::copy(values + i * 4, values + i * 4 + 4, shaderConstants_.begin() + (firstRegister + i) * 4);
+    }
+  }
+
   void SetIndices(IndexBufferHandle handle, uint32_t baseVertex) override {
     indices_ = handle;
     baseVertex_ = baseVertex;
@@ -1485,7 +1551,51 @@ class GlDevice : public IDevice {
     glUniform4fv(glGetUniformLocation(program, "uLightSpot"), 8, spot);
   }
 
+  // Attributes of a program's declaration: colour words (bytes in B, G, R, A
+  // order, normalised) and three-float vectors, in token order.
+  void BindDeclaredAttributes(const std::vector<uint32_t>& declaration, uint32_t stride) {
+    DisableAttributes();
+    for (GLuint i = 6; i < 16; ++i) glDisableVertexAttribArray(i);
+    uintptr_t offset = 0;
+    for (uint32_t token : declaration) {
+      if ((token & 0xE0000000u) != 0x40000000u) continue;
+      const GLuint reg = token & 0xF;
+      const uint32_t type = (token >> 16) & 0xF;
+      glEnableVertexAttribArray(reg);
+      if (type == 4) {
+        glVertexAttribPointer(reg, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, static_cast<GLsizei>(stride),
+                              reinterpret_cast<void*>(offset));
+        offset += 4;
+      } else {
+        const GLint components = static_cast<GLint>(type) + 1;
+        glVertexAttribPointer(reg, components, GL_FLOAT, GL_FALSE, static_cast<GLsizei>(stride),
+                              reinterpret_cast<void*>(offset));
+        offset += static_cast<uintptr_t>(components) * 4;
+      }
+    }
+  }
+
+  bool PrepareProgrammedDraw(uint32_t stride) {
+    auto found = vertexPrograms_.find(vertexFormat_);
+    if (found == vertexPrograms_.end()) return false;
+    BindDeclaredAttributes(found->second.declaration, stride);
+    ProgramKey key = CompleteKey(ProgramKey{});
+    key.lighting = 0;
+    key.fogLinear = 0;
+    GLuint& program = found->second.linked[key];
+    if (!program) program = LinkProgram(found->second.source, FragmentSource(key));
+    if (!program) return false;
+    ApplyPipelineState(false);
+    glUseProgram(program);
+    SetUniforms(program);
+    glUniform4fv(glGetUniformLocation(program, "c"), static_cast<GLsizei>(kVertexShaderConstantRegisters),
+                 shaderConstants_.data());
+    BindStageTextures(program);
+    return true;
+  }
+
   bool PrepareDraw(uint32_t stride) {
+    if (vertexFormat_ != kFvfUnset && (vertexFormat_ & kVertexShaderHandleFlag)) return PrepareProgrammedDraw(stride);
     const ProgramKey key = CompleteKey(BindAttributes(stride));
     const GLuint program = ProgramFor(key);
     if (!program) return false;
@@ -1515,6 +1625,13 @@ class GlDevice : public IDevice {
   Material material_;
   uint32_t vertexFormat_ = kFvfUnset;
   std::map<ProgramKey, GLuint> programs_;
+  struct VertexProgram {
+    std::vector<uint32_t> declaration;
+    std::string source;
+    std::map<ProgramKey, GLuint> linked;  // one per fragment-stage state
+  };
+  std::map<uint32_t, VertexProgram> vertexPrograms_;
+  std::array<float, kVertexShaderConstantRegisters * 4> shaderConstants_{};
   std::map<VertexBufferHandle, Buffer> buffers_;
   std::map<IndexBufferHandle, Buffer> indexBuffers_;
   IndexBufferHandle indices_ = 0;
@@ -1584,7 +1701,7 @@ class GlSystem : public ISystem {
     out.maxActiveLights = kMaxDeviceLights;
     // Vertex programs arrive with the shader linker; until then the fixed
     // pipeline serves every draw.
-    out.vertexShaderVersion = 0;
+    out.vertexShaderVersion = kVertexShaderVersion11;
     out.maxVertexShaderConst = 96;
     out.pixelShaderVersion = 0;
     out.maxTextureWidth = 2048;

@@ -344,6 +344,47 @@ Result NullDevice::UnlockIndexBuffer(IndexBufferHandle buffer) {
   return kOk;
 }
 
+void* NullDevice::LockIndexRange(IndexBufferHandle buffer, uint32_t offset, uint32_t bytes, LockMode mode) {
+  static const char* const kModes[] = {"plain", "discard", "nooverwrite"};
+  Log("LockIndexRange " + std::to_string(offset) + " " + std::to_string(bytes) + " " +
+      kModes[static_cast<size_t>(mode)]);
+  auto found = indexBuffers_.find(buffer);
+  if (found == indexBuffers_.end() || found->second.locked) return nullptr;
+  if (static_cast<uint64_t>(offset) + bytes > found->second.bytes.size()) return nullptr;
+  found->second.locked = true;
+  return found->second.bytes.data() + offset;
+}
+
+Result NullDevice::CreateVertexShader(const uint32_t* declaration, const void* code, uint32_t codeBytes,
+                                      uint32_t usage, uint32_t& handle) {
+  Log("CreateVertexShader " + std::to_string(usage));
+  handle = 0;
+  const Result answer = (usage & kUsageSoftwareProcessing) ? createSoftwareVertexShaderResult : createVertexShaderResult;
+  if (answer != kOk) return answer;
+  if (!declaration || (!code && codeBytes != 0)) return kErrInvalidCall;
+  VertexShaderRecord record;
+  for (const uint32_t* token = declaration; *token != 0xFFFFFFFFu; ++token) record.declaration.push_back(*token);
+  record.declaration.push_back(0xFFFFFFFFu);
+  const auto* bytes = static_cast<const uint8_t*>(code);
+  record.code.assign(bytes, bytes + codeBytes);
+  record.usage = usage;
+  handle = kVertexShaderHandleFlag | nextVertexShader_++;
+  vertexShaders[handle] = std::move(record);
+  return kOk;
+}
+
+void NullDevice::DeleteVertexShader(uint32_t handle) {
+  Log("DeleteVertexShader");
+  vertexShaders.erase(handle);
+}
+
+void NullDevice::SetVertexShaderConstant(uint32_t firstRegister, const float* values, uint32_t registerCount) {
+  for (uint32_t i = 0; i < registerCount && firstRegister + i < kVertexShaderConstantRegisters; ++i) {
+    for (int c = 0; c < 4; ++c) shaderConstants[firstRegister + i][c] = values[i * 4 + c];
+  }
+  constantWrites.push_back(firstRegister);
+}
+
 void NullDevice::SetIndices(IndexBufferHandle buffer, uint32_t baseVertex) {
   indices_ = buffer;
   baseVertex_ = baseVertex;

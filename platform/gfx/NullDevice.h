@@ -123,6 +123,11 @@ class NullDevice : public IDevice {
   Result CopySurface(Surface& source, Surface& destination) override;
   SurfacePtr CreateDepthStencilSurface(uint32_t width, uint32_t height, uint32_t format) override;
   SurfacePtr CreateImageSurface(uint32_t width, uint32_t height, uint32_t format) override;
+  void* LockIndexRange(IndexBufferHandle buffer, uint32_t offset, uint32_t bytes, LockMode mode) override;
+  Result CreateVertexShader(const uint32_t* declaration, const void* code, uint32_t codeBytes, uint32_t usage,
+                            uint32_t& handle) override;
+  void DeleteVertexShader(uint32_t handle) override;
+  void SetVertexShaderConstant(uint32_t firstRegister, const float* values, uint32_t registerCount) override;
 
   // Number of recorded calls whose text starts with prefix.
   size_t CountCalls(const std::string& prefix) const;
@@ -151,6 +156,8 @@ class NullDevice : public IDevice {
   bool failCreateIndexBuffer = false;
   bool failCopySurface = false;
   Result drawResult = kOk;
+  Result createVertexShaderResult = kOk;          // for hardware programs
+  Result createSoftwareVertexShaderResult = kOk;  // for usage kUsageSoftwareProcessing
 
   // What the device was told.
   std::vector<std::string> calls;
@@ -171,6 +178,14 @@ class NullDevice : public IDevice {
   uint32_t presentCount = 0;
   uint32_t resetCount = 0;
   uint32_t lastClearColour = 0;
+  struct VertexShaderRecord {
+    std::vector<uint32_t> declaration;
+    std::vector<uint8_t> code;
+    uint32_t usage = 0;
+  };
+  std::map<uint32_t, VertexShaderRecord> vertexShaders;  // live programs by handle
+  std::array<std::array<float, 4>, kVertexShaderConstantRegisters> shaderConstants{};
+  std::vector<uint32_t> constantWrites;  // first register of every constant write, in order
 
  private:
   void Log(std::string text) { calls.push_back(std::move(text)); }
@@ -192,6 +207,7 @@ class NullDevice : public IDevice {
   VertexBufferHandle stream_ = 0;
   uint32_t streamStride_ = 0;
   TextureHandle nextTexture_ = 1;
+  uint32_t nextVertexShader_ = 1;
   std::map<TextureHandle, NullTexture> textures_;
   uint32_t videoBytes_ = 0;
 };
