@@ -55,9 +55,42 @@ class InputService : public CSettings::BindingTarget {
   virtual bool IsKeyDown(uint32_t virtualKey) = 0;
 };
 
+// A sound of the level's attached effects, in world coordinates (the sound
+// side converts to its own frame).
+struct EffectSoundRequest {
+  int32_t soundId = -1;  // the resource handle; a wildcard entry picks one of its files
+  int32_t category = 0;
+  float volume = 1.0f;
+  bool loop = false;
+  bool is3D = false;
+  TVector position;
+  TVector velocity;
+  float maxDistance = 50.0f;
+  float minDistance = 5.0f;
+  int32_t insideConeAngle = 360;
+  int32_t outsideConeAngle = 360;
+  TVector coneDirection;
+  int32_t outsideConeVolume = 0;  // hundredths of a decibel
+};
+
 class SoundService {
  public:
   virtual ~SoundService() = default;
+  // Effect sounds by handle (-1: none); a service without them plays nothing.
+  virtual int32_t PlayEffectSound(const EffectSoundRequest& request) {
+    (void)request;
+    return -1;
+  }
+  virtual bool IsEffectSoundActive(int32_t handle) {
+    (void)handle;
+    return false;
+  }
+  // Applies a new volume and, for a 3D sound, its position and velocity.
+  virtual void ModifyEffectSound(int32_t handle, const EffectSoundRequest& request) {
+    (void)handle;
+    (void)request;
+  }
+  virtual void StopEffectSound(int32_t handle) { (void)handle; }
   virtual bool Init(CResourceRegistry* registry, void* window, CSettings* settings) = 0;
   virtual void Update(float dt, const TCamera* listener, double worldTime) = 0;
   // levelChange: true when the world is cleared or a level unloaded, false at shutdown.
@@ -98,6 +131,11 @@ class RenderContextService {
   virtual void SetTextureDetail(float detail) = 0;
   // The camera the sound listener follows; null when none.
   virtual const TCamera* GetListenerCamera() const = 0;
+  // Multiplies each mesh's projected size in its level-of-detail choice
+  // (1000 while frames are captured, so the finest levels are drawn).
+  virtual void SetLodScale(float scale) { (void)scale; }
+  // The two per-frame counters the frame loop resets at every frame start.
+  virtual void ResetFrameCounters() {}
 };
 
 class MouseCursorService {

@@ -11,6 +11,7 @@
 #include "mesh/KeyTrack.h"
 #include "mesh/MeshBlocks.h"
 #include "mesh/MeshSectionTable.h"
+#include "mesh/PatchSet.h"
 #include "mesh/Skeleton.h"
 #include "mesh/SoundTrigger.h"
 #include "mesh/VertexGroupTable.h"
@@ -494,6 +495,11 @@ MeshData* MeshData::FindMeshByName(const std::string& text) {
 
 void MeshData::SetVxlGrid(std::unique_ptr<VxlGrid> grid) { voxelGrid = std::move(grid); }
 
+void MeshData::SetPatchSet(std::unique_ptr<PatchSet> set) {
+  patchSet = std::move(set);
+  flags |= kMeshHasPatches;
+}
+
 std::string MeshData::LinkedMeshFileName(const std::string& path, uint32_t index) {
   std::string letters;
   do {
@@ -696,6 +702,7 @@ void MeshData::ClearContents() {
   vertexHalfEdges.clear();
   waveWarp.reset();
   patchBlock.clear();
+  patchSet.reset();
   keyTracks.reset();
   skeletonBlock.clear();
   skeleton.reset();

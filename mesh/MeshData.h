@@ -21,6 +21,7 @@ class CResourceRegistry;
 class CTexture;
 class KeyTrackList;
 class MeshSectionTable;
+class PatchSet;
 struct SectionCluster;
 class SkeletonData;
 class VertexGroupTable;
@@ -171,6 +172,7 @@ class MeshData {
   // exactly one well-formed block (empty when absent).
   std::vector<uint8_t> vertexGroupBlock;
   std::vector<uint8_t> patchBlock;
+  std::unique_ptr<PatchSet> patchSet;  // patchBlock parsed on first use (GetMeshPatchSet)
   std::vector<uint8_t> skeletonBlock;
   std::vector<uint8_t> sectionBlock;
   std::unique_ptr<SkeletonData> skeleton;  // skeletonBlock parsed on first use (GetMeshSkeleton)
@@ -231,6 +233,8 @@ class MeshData {
   // among the linked meshes.
   MeshData* FindMeshByName(const std::string& text);
   void SetVxlGrid(std::unique_ptr<VxlGrid> grid);
+  // Attaches the mesh's curved surfaces and marks the mesh as having them.
+  void SetPatchSet(std::unique_ptr<PatchSet> set);
   void LoadVxl();
   void LoadSoundTriggers();
 

@@ -10,6 +10,7 @@
 #include "mesh/MeshData.h"
 #include "mesh/MeshDataOps.h"
 #include "mesh/NormalTable.h"
+#include "mesh/PatchSet.h"
 #include "render/Texture.h"
 
 namespace {
@@ -67,6 +68,31 @@ bool IsLoaded(const CTexture& texture) { return texture.bitmap && texture.bitmap
 CTexture* Loaded(CTexture* texture) {
   if (texture && !IsLoaded(*texture)) texture->Load(nullptr, true);
   return texture;
+}
+
+// Texel density along each patch's four boundary edges, between its corner
+// control points, into the slots its material names.
+void AddPatchCoverage(const PatchSet& patches, float scale, std::vector<float>& coverage) {
+  static const uint32_t kCorner[4][2] = {{0, 0}, {3, 0}, {3, 3}, {0, 3}};  // column, row
+  for (uint32_t p = 0; p < patches.PatchCount(); ++p) {
+    const uint16_t material = patches.patches[p].material;
+    if (material >= patches.materials.size()) continue;
+    for (uint32_t edge = 0; edge < 4; ++edge) {
+      const PatchControlPoint* a = patches.GetControlPoint(p, kCorner[edge][0], kCorner[edge][1]);
+      const PatchControlPoint* b = patches.GetControlPoint(p, kCorner[(edge + 1) % 4][0], kCorner[(edge + 1) % 4][1]);
+      auto corner = [&](uint32_t k) {
+        return patches.EvaluatePoint(p, kCorner[k][0] == 3 ? 1.0f : 0.0f, kCorner[k][1] == 3 ? 1.0f : 0.0f);
+      };
+      const float worldLength = (corner((edge + 1) % 4) - corner(edge)).Length();
+      const float du = b->u - a->u;
+      const float dv = b->v - a->v;
+      const float uvLength = std::sqrt(du * du + dv * dv);
+      if (!(uvLength > 0.0f)) continue;
+      for (uint16_t slot : patches.materials[material].slots) {
+        if (slot < coverage.size()) coverage[slot] = std::max(coverage[slot], worldLength * scale / uvLength);
+      }
+    }
+  }
 }
 
 COrientation NodeFrameOf(const float rotation[9], const TVector& position) {
@@ -336,22 +362,27 @@ TVector MeshData::GetVertexNormal(uint32_t vertex) const {
 
 void MeshData::ComputeBounds() {
   const size_t count = std::min(allPositions.size(), size_t{frameCount} * vertexCount);
+  // Curved-surface control points bound the mesh as much as its vertices do.
+  std::vector<TVector> points(allPositions.begin(), allPositions.begin() + static_cast<std::ptrdiff_t>(count));
+  if (const PatchSet* patches = GetMeshPatchSet(*this)) {
+    for (const PatchControlPoint& point : patches->controlPoints) points.push_back(point.position);
+  }
   box = TBox();
   centre = TVector();
   radius = centreRadius = 0.0f;
-  if (count > 0) {
-    box = TBox(allPositions[0], allPositions[0]);
+  if (!points.empty()) {
+    box = TBox(points[0], points[0]);
     double sum[3] = {0, 0, 0};
-    for (size_t i = 0; i < count; ++i) {
-      const TVector& p = allPositions[i];
+    for (const TVector& p : points) {
       box.AddPoint(p);
       sum[0] += p.x;
       sum[1] += p.y;
       sum[2] += p.z;
       radius = std::max(radius, p.Length());
     }
-    centre = TVector(static_cast<float>(sum[0] / count), static_cast<float>(sum[1] / count), static_cast<float>(sum[2] / count));
-    for (size_t i = 0; i < count; ++i) centreRadius = std::max(centreRadius, (allPositions[i] - centre).Length());
+    const double n = static_cast<double>(points.size());
+    centre = TVector(static_cast<float>(sum[0] / n), static_cast<float>(sum[1] / n), static_cast<float>(sum[2] / n));
+    for (const TVector& p : points) centreRadius = std::max(centreRadius, (p - centre).Length());
   }
   float scale = 1.0f;
   if (keyTracks && keyTracks->Tracks().size() == 1 && !keyTracks->Tracks()[0].MatrixKeys().empty())
@@ -400,6 +431,7 @@ void MeshData::CheckTextureCoverage() {
         }
       }
     }
+    if (const PatchSet* patches = GetMeshPatchSet(mesh)) AddPatchCoverage(*patches, scale, coverage);
     mesh.SelectFrame(0);
   }
   for (size_t s = 0; s < coverage.size(); ++s) {
@@ -505,6 +537,9 @@ bool MeshData::BakeTransform(const COrientation& frame) {
   const TVector offset = frame.GetPosition();
   auto point = [&](const TVector& p) { return MultiplyRows(p - offset, normal); };
   for (TVector& p : allPositions) p = point(p);
+  if (PatchSet* patches = GetMeshPatchSet(*this)) {
+    for (PatchControlPoint& control : patches->controlPoints) control.position = point(control.position);
+  }
 
   static const float kIdentity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
   if (std::memcmp(rotation.m, kIdentity, sizeof kIdentity) != 0) {

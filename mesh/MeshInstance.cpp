@@ -14,10 +14,13 @@
 #include "mesh/KeyTrack.h"
 #include "mesh/MeshData.h"
 #include "mesh/MeshNode.h"
+#include "mesh/PatchLodState.h"
+#include "mesh/PatchSet.h"
 #include "mesh/Skeleton.h"
 #include "mesh/VertexFetchInterface.h"
 #include "mesh/XFormOperandStack.h"
 #include "render/Texture.h"
+#include "spatial/StaticCollisionPrimative.h"
 
 namespace {
 
@@ -101,17 +104,27 @@ CMeshInstance::~CMeshInstance() {
   for (LinkedInstance& child : linked_) child.instance.reset();
   MeshInstanceHooks& hooks = GetMeshInstanceHooks();
   if (hooks.releaseLayer) {
-    for (CMeshLayer* layer : layers_) hooks.releaseLayer(layer);
+    // Releasing a layer takes it out of this list, so walk a copy.
+    const std::list<CMeshLayer*> layers = layers_;
+    for (CMeshLayer* layer : layers) hooks.releaseLayer(layer);
   }
   layers_.clear();
   if (hooks.releaseRendererState) hooks.releaseRendererState(*this);
+  terrainPolygons_.reset();
+  terrainPolygonCount_ = 0;
   textureOverrides_.clear();
+  patchLod_.reset();
   ownedBones_.reset();
   bones_ = nullptr;
   vertexFetch_.reset();
   colours_.reset();
   // Operands that still point into this instance's sequence table go first.
   ClearOperands(false);
+}
+
+void CMeshInstance::AdoptTerrainPolygons(std::unique_ptr<CTerrainPolygon[]> polygons, uint32_t count) {
+  terrainPolygons_ = std::move(polygons);
+  terrainPolygonCount_ = terrainPolygons_ ? count : 0;
 }
 
 const char* CMeshInstance::GetName() const { return mesh_ != nullptr ? mesh_->name.c_str() : nullptr; }
@@ -141,6 +154,11 @@ void CMeshInstance::Init(MeshData* mesh, const COrientation* local, CMeshInstanc
     }
   } else if (mesh_->keyTracks != nullptr && !mesh_->keyTracks->Tracks().empty()) {
     SetKeyTrack(&mesh_->keyTracks->Tracks().front());
+  }
+  patchLod_.reset();
+  if (PatchSet* patches = GetMeshPatchSet(*mesh_)) {
+    patchLod_ = std::make_unique<PatchLodState>();
+    patchLod_->Init(patches, this, kPatchBendThreshold, true);
   }
   if (bones_ != nullptr) {
     vertexFetch_ = std::make_unique<CBlendedVertexFetchInterface>(*this);

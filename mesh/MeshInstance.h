@@ -26,6 +26,8 @@ class AnimSequenceTable;
 class CLight;
 class CLightManager;
 class CMeshLayer;
+class CTerrainPolygon;
+class PatchLodState;
 class CMeshInstance;
 class CSkeletonNodeInstance;
 class CTexture;
@@ -89,6 +91,16 @@ struct LightEntry {
   COrientation frame;
 };
 
+// A light tracked for a moving object: its entry in the light manager and
+// the weight that fades toward the light's sampled factor.
+struct ContextLight {
+  uint32_t entryIndex = 0;
+  CLight* light = nullptr;  // not owned
+  float weight = 0.0f;
+  uint8_t fading = 0;
+  uint8_t seen = 0;
+};
+
 // The lighting-environment record of an instance; the scene renderer fills
 // and reads it.
 struct LightingContext {
@@ -96,6 +108,7 @@ struct LightingContext {
   TVector centre;
   float stamp = -1.0f;
   std::vector<CLight*> lights;  // the lights attached to the instance this frame
+  std::vector<ContextLight> records;  // the faded light records of the scene's light manager
 };
 
 // The lightmap of one face: lightmap coordinates of its corners and the index
@@ -272,8 +285,12 @@ class CMeshInstance : public CXFormNode {
   // Lightmaps: the textures and records belong to the root instance, the face
   // records to the instance of each mesh (the scene's lightmap loader sets them).
   void SetLightmaps(std::vector<CTexture*> textures, std::vector<TMatrix4> records);
+  const std::vector<CTexture*>& GetLightmapTextures() const { return lightmapTextures_; }
+  const std::vector<TMatrix4>& GetLightmapRecords() const { return lightmapRecords_; }
+  void SetLightmapped(bool on) { lightmapped_ = on ? 1 : 0; }
   void SetFaceLightmaps(std::vector<FaceLightmapRecord> faces);
   bool HasFaceLightmaps() const { return !faceLightmaps_.empty(); }
+  const std::vector<FaceLightmapRecord>& GetFaceLightmaps() const { return faceLightmaps_; }
   void ApplyLightmapColors();
   CTexture* GetFaceLightmap(uint32_t face);
   CTexture* GetGroupLightmap(uint32_t group);
@@ -284,6 +301,14 @@ class CMeshInstance : public CXFormNode {
   void RemoveLayer(CMeshLayer* layer) { layers_.remove(layer); }
   void MoveLayerToBack(CMeshLayer* layer);
   const std::list<CMeshLayer*>& GetLayers() const { return layers_; }
+
+  // The detail state of the mesh's curved surfaces; null without a patch set.
+  PatchLodState* GetPatchLodState() const { return patchLod_.get(); }
+  // The terrain collision polygons made for the instance's faces, kept until
+  // the instance goes.
+  void AdoptTerrainPolygons(std::unique_ptr<CTerrainPolygon[]> polygons, uint32_t count);
+  CTerrainPolygon* GetTerrainPolygons() const { return terrainPolygons_.get(); }
+  uint32_t GetTerrainPolygonCount() const { return terrainPolygonCount_; }
 
  private:
   void ForEachChild(const std::function<void(CMeshInstance&)>& visit);
@@ -352,6 +377,9 @@ class CMeshInstance : public CXFormNode {
   std::vector<FaceLightmapRecord> faceLightmaps_;
   std::list<CMeshLayer*> layers_;
   MeshSectionLists sectionLists_;
+  std::unique_ptr<PatchLodState> patchLod_;
+  std::unique_ptr<CTerrainPolygon[]> terrainPolygons_;
+  uint32_t terrainPolygonCount_ = 0;
 };
 
 // The instances whose per-group lighting the renderer recomputes each frame.

@@ -60,6 +60,10 @@ class CSoundMan : public SoundService {
   void StopAndUnloadAll(bool levelChange) override { StopAndUnloadSounds(levelChange); }
   void ReapplyAll() override { ReapplyAllSounds(); }
   void CallMusicRoutine(const char* routine) override;
+  int32_t PlayEffectSound(const EffectSoundRequest& request) override;
+  bool IsEffectSoundActive(int32_t handle) override;
+  void ModifyEffectSound(int32_t handle, const EffectSoundRequest& request) override;
+  void StopEffectSound(int32_t handle) override;
 
   CActiveSound* CreateActiveSound(ActiveSoundDesc& desc);
   SoundHandle RegisterSound(CActiveSound* sound);

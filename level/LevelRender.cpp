@@ -1,0 +1,125 @@
+#include "level/GameLevel.h"
+
+#include <algorithm>
+
+#include "level/WeatherSystem.h"
+#include "mesh/MeshData.h"
+#include "mesh/MeshInstance.h"
+#include "scene/RenderContext.h"
+#include "spatial/Octree.h"
+#include "spatial/VisibilityNetwork.h"
+
+namespace {
+
+constexpr uint32_t kOpaqueBlack = 0xFF000000u;
+constexpr uint32_t kDrawsItselfAtOnce = 0x80000000u;
+constexpr uint32_t kVisibleQueryMask = 0x200;
+constexpr float kSkyFarPlaneScale = 4.0f;
+constexpr float kSkyFarPlaneMargin = 1200.0f;
+
+// The draw list keeps its storage from frame to frame.
+BoundedObjectList g_drawList;
+TVector g_sortDirection;
+
+bool InsideBox(const TVector& p, const TBox& box) {
+  return p.x >= box.min.x && p.x <= box.max.x && p.y >= box.min.y && p.y <= box.max.y && p.z >= box.min.z &&
+         p.z <= box.max.z;
+}
+
+float SortDepth(const CBoundedObject& object) {
+  return g_sortDirection.Dot((object.Bounds.min + object.Bounds.max) * 0.5f);
+}
+
+const MeshData* MeshOf(const CBoundedObject& object) { return object.Mesh ? object.Mesh->GetMesh() : nullptr; }
+
+}  // namespace
+
+void ComputeDepthSlices(const float viewport[6], DepthSlices& out) {
+  const float d = (viewport[5] - viewport[2]) * 0.05f;
+  for (int i = 0; i < 6; ++i) out.scene[i] = out.sky[i] = out.nearSlice[i] = viewport[i];
+  out.scene[2] = viewport[2] + d;
+  out.scene[5] = viewport[5] - d;
+  out.sky[2] = viewport[5] - d;
+  out.nearSlice[5] = viewport[2] + d;
+}
+
+bool CompareDrawOrder(const CBoundedObject* a, const CBoundedObject* b) {
+  const MeshData* meshA = MeshOf(*a);
+  const MeshData* meshB = MeshOf(*b);
+  if (meshA != meshB) return std::less<const MeshData*>()(meshA, meshB);
+  return SortDepth(*a) < SortDepth(*b);
+}
+
+void SortDrawList(BoundedObjectList& list, const TVector& direction) {
+  g_sortDirection = direction;
+  std::stable_sort(list.begin(), list.end(), CompareDrawOrder);
+}
+
+void CGameLevel::Render(CRenderContext& context, const float* target, uint32_t passFlags) {
+  CRasterizerInterface* rasterizer = context.GetActiveRasterizer();
+  if (rasterizer == nullptr) return;
+  context.SetEnvironment(this);
+  TCamera cull = context.GetCamera();
+  VisibilityCondition* conditions = visibility_ ? visibility_->ComputeVisibility(cull) : nullptr;
+  BoundedObjectList visible;
+  if (conditions != nullptr) octree_->QueryCondition(*conditions, &visible, kVisibleQueryMask);
+  context.SetDeferTranslucent(true);
+  if (!context.BeginScene(target, rasterizer, true)) return;
+  const TCamera& camera = context.GetCamera();
+  if (camera.orthographic == 0 && sky_ && sky_->GetMesh() && !InsideBox(camera.frame.position, sky_->GetMesh()->box)) {
+    context.Clear(true, true, kOpaqueBlack);
+    context.EndScene();
+    return;
+  }
+  context.Clear(true, !sky_, kOpaqueBlack);
+  g_drawList.clear();
+  for (CBoundedObject* object : visible) {
+    if ((object->Flags & kDrawsItselfAtOnce) != 0) {
+      object->RenderVisible(context);
+    } else {
+      g_drawList.push_back(object);
+    }
+  }
+  if (g_drawList.size() > 1) SortDrawList(g_drawList, camera.frame.GetAxis(0));
+  DepthSlices slices;
+  ComputeDepthSlices(context.viewportRect, slices);
+  context.SetCamera(&camera, slices.scene);
+  if (renderSkyFirst_ && (passFlags & kPassSky) != 0) RenderSky(context, slices.sky);
+  if ((passFlags & kPassTerrain) != 0) HandleLightDataKeys(context);
+  if ((passFlags & kPassObjects) != 0) {
+    for (CBoundedObject* object : g_drawList) object->RenderVisible(context);
+  }
+  if (!renderSkyFirst_ && (passFlags & kPassSky) != 0) RenderSky(context, slices.sky);
+  RenderLatePass(context);
+  if ((passFlags & kPassWeather) != 0) weather_->Render(context);
+  context.Flush();
+  if ((passFlags & kPassNear) != 0) RenderNearPass(context, slices.nearSlice);
+  context.EndScene();
+}
+
+void CGameLevel::RenderSky(CRenderContext& context, const float* viewport) {
+  if (!sky_ || sky_->GetMesh() == nullptr) return;
+  TCamera& camera = *context.currentCamera;
+  const float farPlane = camera.farPlane;
+  float saved[6];
+  std::copy(context.viewportRect, context.viewportRect + 6, saved);
+  camera.farPlane = kSkyFarPlaneScale * sky_->GetMesh()->GetRadius() + kSkyFarPlaneMargin;
+  context.SetCamera(&camera, viewport);
+  FogState* previousFog = context.GetFogState();
+  context.SetFogState(skyFog_ ? skyFog_.get() : fogState);
+  context.DrawMesh(sky_.get());
+  context.SetFogState(previousFog);
+  camera.farPlane = farPlane;
+  context.SetCamera(&camera, saved);
+}
+
+void CGameLevel::RenderNearPass(CRenderContext& context, const float* viewport) {
+  (void)context;
+  (void)viewport;
+}
+
+void CGameLevel::RenderLatePass(CRenderContext& context) { (void)context; }
+
+void CGameLevel::HandleLightDataKeys(CRenderContext& context) {
+  for (auto& instance : terrain_) context.DrawMesh(instance.get());
+}

@@ -1,0 +1,206 @@
+#include <algorithm>
+
+#include "framework/FileUtils.h"
+#include "mesh/MeshData.h"
+#include "mesh/MeshInstance.h"
+#include "mesh/MeshSection.h"
+#include "render/RasterizerInterface.h"
+#include "render/Texture.h"
+#include "scene/RenderContext.h"
+#include "scene/lighting/EnvironmentContext.h"
+#include "scene/lighting/LightManager.h"
+#include "spatial/SpatialServices.h"
+
+namespace {
+constexpr uint32_t kMeshOrdinary = 0x2;
+constexpr uint32_t kMeshTranslucent = 0x400000;
+constexpr uint32_t kMeshAlphaKeepsOpaque = 0x8000000;
+constexpr int kVirtualKeyShift = 0x10;
+constexpr int kVirtualKeyDigit1 = 0x31;
+
+// Shift with a digit key forces LOD 0 to 8 while debugging; -1: none.
+int DebugForcedLod() {
+  if (!IsSpatialDebugKeyDown(kVirtualKeyShift)) return -1;
+  for (int k = 0; k < 9; ++k) {
+    if (IsSpatialDebugKeyDown(kVirtualKeyDigit1 + k)) return k;
+  }
+  return -1;
+}
+
+bool IsTranslucent(CMeshInstance& instance) {
+  const MeshData& mesh = *instance.GetMesh();
+  return (mesh.flags & kMeshTranslucent) || (instance.GetAlpha() < 1.0f && !(mesh.flags & kMeshAlphaKeepsOpaque));
+}
+}  // namespace
+
+float CRenderContext::WorldTime() {
+  const MeshInstanceHooks& hooks = GetMeshInstanceHooks();
+  return hooks.worldTime ? hooks.worldTime() : 0.0f;
+}
+
+CTexture* GetMeshTexture(MeshData* mesh, uint32_t slot) {
+  if (mesh == nullptr || mesh->textureOwner == nullptr) return nullptr;
+  const MeshData& owner = *mesh->textureOwner;
+  if (slot >= owner.slotTextures.size()) return nullptr;
+  CTexture* texture = owner.slotTextures[slot];
+  if (texture != nullptr) {
+    const CTextureBitmap* bitmap = texture->bitmap;
+    if (bitmap == nullptr || (bitmap->pixels == nullptr && bitmap->deviceTexture == nullptr)) {
+      texture->Load(&texture->source, true);
+    }
+  }
+  return texture;
+}
+
+void CRenderContext::DrawMesh(CMeshInstance* instance) {
+  if (instance == nullptr) return;
+  if (!instance->IsHidden() && instance->GetAlpha() > 0.0f) {
+    const int count = instance->GetLodCount();
+    const std::vector<LodEntry>& lods = instance->GetLodList();
+    auto entryAt = [&](int index) {
+      return index >= 0 && index < count && static_cast<size_t>(index) < lods.size() ? lods[static_cast<size_t>(index)].instance
+                                                                                     : nullptr;
+    };
+    CMeshInstance* lod = nullptr;
+    if (CMeshInstance* forced = entryAt(DebugForcedLod())) {
+      lod = forced;
+    } else if (CMeshInstance* fixed = entryAt(instance->GetForcedLod())) {
+      lod = fixed;
+    } else if (count == 1) {
+      lod = instance;
+    } else {
+      lod = SelectLod(instance);
+    }
+    if (lod != nullptr && lod->GetMesh() != nullptr) {
+      lod->GetMesh()->SelectFrame(instance->GetFrame());
+      ChooseLights(instance);
+      if (!instance->IsHidden() && instance->GetAlpha() > 0.0f) {
+        SetWorldMatrix(lod->GetWorld().GetMatrix4());
+        // The device answers false when it holds the mesh itself.
+        if (activeRasterizer != nullptr && !activeRasterizer->CreateMeshDeviceData(lod)) {
+          DrawMeshOnDevice(lod);
+        } else {
+          DrawMeshInSoftware(lod, instance);
+        }
+      }
+    }
+  }
+  for (const LinkedInstance& linked : instance->GetLinkedChildren()) {
+    CMeshInstance* child = linked.instance.get();
+    if (child != nullptr && child->GetMesh() != nullptr && (child->GetMesh()->flags & kMeshOrdinary)) DrawMesh(child);
+  }
+}
+
+void CRenderContext::ChooseLights(CMeshInstance* instance) {
+  CLightManager* lights = sceneEnvironment != nullptr ? sceneEnvironment->lightManager : nullptr;
+  if (lights == nullptr) return;
+  const MeshData& mesh = *instance->GetMesh();
+  const TVector centre = instance->GetWorld().TransformPoint(mesh.centre);
+  instance->SetActiveInstance(nullptr);
+  lights->UpdateLightingContext(instance->GetLightingContext(), &centre, WorldTime(), 0xFFFFFFFFu, 1);
+  lights->SelectContextLights(instance->GetLightingContext());
+  lights->AppendLightEntries(instance->GetRootInstance()->GetLightEntries());
+  instance->SetActiveInstance(instance);
+}
+
+CMeshInstance* CRenderContext::SelectLod(CMeshInstance* instance) {
+  const MeshData* mesh = instance->GetMesh();
+  if (mesh == nullptr) {
+    DebugPrintf("Invalid LOD Mesh Instance in DrawMesh.  \n");
+    return nullptr;
+  }
+  lodCentre = instance->GetWorld().TransformPoint(mesh->centre);
+  const float d = (lodCentre - currentCamera->frame.position).FastLength();
+  const float r = mesh->GetRadius() * instance->GetWorldScale();
+  float size = proj.orthographic ? 2.0f * r * proj.orthoScale : 2.0f * r * proj.focal / std::max(d, 0.1f);
+  lastProjectedSize = size;
+  VertexColorBlock* block = instance->GetVertexColors();
+  if (block != nullptr && instance->IsRelightEnabled() && instance->GetLodOwner() == instance &&
+      block->intervalMinimum != block->intervalMaximum) {
+    const float t = (size - relightNearSize) * relightScale;
+    float interval = block->intervalMaximum;
+    if (t <= 0.0f) {
+      interval = block->intervalMinimum;
+    } else if (t < 1.0f) {
+      interval = static_cast<float>(static_cast<int>(block->intervalSpan * t)) + block->intervalMinimum;
+    }
+    instance->SetCurrentRelightInterval(interval, true);
+  }
+  CMeshInstance* lod = instance;
+  if (instance->GetLodCount() > 1) {
+    size *= lodScale;
+    lastProjectedSize = size;
+    lod = instance->ChooseLod(size);
+  }
+  if (lod == nullptr) {
+    DebugPrintf("Invalid LOD Mesh Instance in DrawMesh.  \n");
+    return nullptr;
+  }
+  if (lod->GetMesh() == nullptr) {
+    DebugPrintf("Invalid LOD Source Mesh in DrawMesh.  \n");
+    return nullptr;
+  }
+  return lod;
+}
+
+void CRenderContext::DrawMeshOnDevice(CMeshInstance* instance) {
+  RequestMeshTextureDetail(instance);
+  if (IsTranslucent(*instance) && instance->GetSectionLists().sections.empty()) {
+    const COrientation& camera = currentCamera->frame;
+    const TVector centre = instance->GetWorld().TransformPoint(instance->GetMesh()->centre);
+    SortRecord& record = sortRecords[AddSortRecord()];
+    record.kind = kSortMeshInstance;
+    record.instance = instance;
+    record.depth = camera.GetAxis(0).Dot(centre - camera.position);
+    return;
+  }
+  DrawDeferredInstance(instance);
+}
+
+void CRenderContext::DrawDeferredInstance(CMeshInstance* instance) {
+  if (instance == nullptr || instance->GetMesh() == nullptr || activeRasterizer == nullptr) return;
+  instance->GetMesh()->SelectFrame(instance->GetRootInstance()->GetFrame());
+  activeRasterizer->DrawMeshInstance(instance, 3);
+  PointTLAtScratch();
+}
+
+void CRenderContext::RequestMeshTextureDetail(CMeshInstance* instance) {
+  MeshData* mesh = instance->GetMesh();
+  if (mesh == nullptr || mesh->textureOwner == nullptr) return;
+  float scale = 1.0f;
+  if (!proj.orthographic) {
+    const float d = (instance->GetWorld().position - currentCamera->frame.position).FastLength();
+    const float r = mesh->GetRadius() * instance->GetWorldScale();
+    scale = d - r <= proj.nearDistance ? proj.invNear : 1.0f / (d - r);
+  }
+  RequestSlotTextures(mesh, scale);
+}
+
+void CRenderContext::RequestSlotTextures(MeshData* mesh, float scale) {
+  const MeshData& owner = *mesh->textureOwner;
+  for (size_t slot = 0; slot < owner.slotTextures.size(); ++slot) {
+    const float factor = slot < owner.coverage.size() ? owner.coverage[slot] : 1.0f;
+    RequestTextureDetail(GetMeshTexture(mesh, static_cast<uint32_t>(slot)), factor * textureRequestScale * scale);
+  }
+}
+
+void CRenderContext::RequestSectionTextureDetail(CMeshSection* section) {
+  CMeshInstance* instance = section->Mesh;
+  if (instance == nullptr || instance->GetMesh() == nullptr) return;
+  const TBox& box = section->Bounds;
+  const TVector half = (box.max - box.min) * 0.5f;
+  const TVector centre = box.min + half;
+  float scale = 1.0f;
+  if (!proj.orthographic) {
+    const float r = half.FastLength();
+    const float d = (centre - currentCamera->frame.position).FastLength();
+    scale = d - r <= proj.nearDistance ? proj.invNear : 1.0f / (d - r);
+  }
+  if (instance->GetMesh()->textureOwner != nullptr) RequestSlotTextures(instance->GetMesh(), scale);
+}
+
+void CRenderContext::DrawSection(CMeshSection* section) {
+  if (section == nullptr || activeRasterizer == nullptr || !activeRasterizer->HasHardwareTnL()) return;
+  RequestSectionTextureDetail(section);
+  activeRasterizer->DrawMeshPart(section, &batchHandle);
+}

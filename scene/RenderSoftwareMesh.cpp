@@ -1,0 +1,188 @@
+#include <algorithm>
+
+#include "mesh/MeshData.h"
+#include "mesh/MeshInstance.h"
+#include "mesh/MeshSectionTable.h"
+#include "mesh/NormalTable.h"
+#include "render/RasterizerInterface.h"
+#include "render/Texture.h"
+#include "scene/FogState.h"
+#include "scene/RenderContext.h"
+#include "scene/lighting/EnvironmentContext.h"
+#include "scene/lighting/LightManager.h"
+
+namespace {
+constexpr uint32_t kTextureNeverDrawn = kTextureShowsNothing | kTextureNotDrawn;
+
+uint32_t BlendModeOf(const CTexture* texture) { return (texture->material & kMaterialBlendModeMask) >> 8; }
+
+uint8_t ColourByte(float component) { return static_cast<uint8_t>(std::clamp(static_cast<int>(component * 255.0f), 0, 255)); }
+}  // namespace
+
+uint32_t* CRenderContext::VertexState(CMeshInstance* instance, uint32_t vertex) {
+  VertexColorBlock* block = instance->GetVertexColors();
+  if (block != nullptr && vertex < block->vertices.size()) return block->vertices[vertex].rendererState;
+  if (scratchVertexStates_.size() < 2 * (static_cast<size_t>(vertex) + 1)) {
+    scratchVertexStates_.resize(2 * (static_cast<size_t>(vertex) + 1), 0);
+  }
+  return &scratchVertexStates_[2 * static_cast<size_t>(vertex)];
+}
+
+void CRenderContext::DrawMeshInSoftware(CMeshInstance* lod, CMeshInstance* owner) {
+  MeshData& mesh = *lod->GetMesh();
+  std::fill(scratchVertexStates_.begin(), scratchVertexStates_.end(), 0u);
+  if (FogState* fog = GetFogState()) {
+    FogRecord record;
+    record.enabled = fog->fogEnabled;
+    record.heightFogOff = fog->fogSettings.constantFog ? 1 : 0;
+    record.level = fog->fogSettings.fogEndElevation;
+    record.scale = fog->invHeightBand;
+    lod->UpdateHeightFog(record);
+  }
+  const float alpha = owner->GetAlpha();
+  const uint32_t sections = mesh.sectionTable != nullptr ? mesh.sectionTable->SectionCount() : 1;
+  CTexture* pairTexture = nullptr;
+  CTexture* pairLightmap = nullptr;
+  bool deferred = false;
+  faceRanges_.clear();
+  auto drawCollected = [&]() {
+    if (faceRanges_.empty()) return;
+    DrawFaceRanges(lod, faceRanges_, !deferred);
+    if (deferred) DeferTriangles(pairTexture, pairLightmap);
+    faceRanges_.clear();
+  };
+  for (uint32_t s = 0; s < sections; ++s) {
+    FaceRange range{0, mesh.faceCount};
+    if (mesh.sectionTable != nullptr) {
+      range.first = mesh.sectionTable->firstFace[s];
+      range.count = mesh.sectionTable->firstFace[s + 1] - range.first;
+    }
+    if (range.count == 0 || range.first >= mesh.faceTextures.size()) continue;
+    const uint32_t slot = mesh.faceTextures[range.first].textureSlot;
+    CTexture* texture = slot == kMeshNone ? nullptr : GetMeshTexture(&mesh, slot);
+    CTexture* lightmap = lod->HasFaceLightmaps() ? lod->GetFaceLightmap(range.first) : nullptr;
+    if (!faceRanges_.empty() && (texture != pairTexture || lightmap != pairLightmap)) drawCollected();
+    pairTexture = texture;
+    pairLightmap = lightmap;
+    deferred = (renderFlags & 1u) && texture != nullptr &&
+               ((texture->material & kMaterialBlendMode3) || (alpha < 1.0f && BlendModeOf(texture) != 2));
+    if (texture != nullptr && (texture->flags & kTextureNeverDrawn)) continue;
+    faceRanges_.push_back(range);
+  }
+  drawCollected();
+}
+
+void CRenderContext::DrawFaceRanges(CMeshInstance* lod, const std::vector<FaceRange>& ranges, bool submitNow) {
+  MeshData& mesh = *lod->GetMesh();
+  if (ranges.empty() || mesh.faceTextures.size() < mesh.faceCount || mesh.faces.size() < mesh.faceCount) return;
+  const uint32_t firstFace = ranges.front().first;
+  const uint32_t slot = mesh.faceTextures[firstFace].textureSlot;
+  CTexture* texture = slot == kMeshNone ? nullptr : GetMeshTexture(&mesh, slot);
+  const size_t frameFaces = static_cast<size_t>(mesh.currentFrame) * mesh.faceCount;
+  const bool hasNormals = mesh.allFaceNormals.size() >= frameFaces + mesh.faceCount;
+  const bool cull = hasNormals && (texture == nullptr || !(texture->flags & kTextureTwoSided)) &&
+                    activeRasterizer != nullptr && activeRasterizer->IsBackfaceCullingEnabled();
+  const bool lightmapped = lod->HasFaceLightmaps();
+  const bool lit = !lightmapped && (texture == nullptr || !(texture->flags & kTextureUnlit));
+  MeshUv offset{0.0f, 0.0f};
+  if (texture != nullptr && slot < lod->GetTextureMatrices().size()) {
+    offset.u = lod->GetTextureMatrices()[slot].position.x;
+    offset.v = lod->GetTextureMatrices()[slot].position.y;
+  }
+  CTexture* lightmap = lightmapped ? lod->GetFaceLightmap(firstFace) : nullptr;
+  VertexColorBlock* block = lod->GetVertexColors();
+  const size_t framePositions = static_cast<size_t>(mesh.currentFrame) * mesh.vertexCount;
+  if (mesh.allPositions.size() < framePositions + mesh.vertexCount) return;
+  const TVector* positions = &mesh.allPositions[framePositions];
+  const float now = WorldTime();
+
+  for (const FaceRange& range : ranges) {
+    ++drawStamp;
+    for (uint32_t f = range.first; f < range.first + range.count && f < mesh.faceCount; ++f) {
+      const MeshFace& face = mesh.faces[f];
+      if (face.v[0] >= mesh.vertexCount || face.v[1] >= mesh.vertexCount || face.v[2] >= mesh.vertexCount) continue;
+      if (cull) {
+        const TVector& n = mesh.allFaceNormals[frameFaces + f];
+        const float facing = proj.orthographic ? n.Dot(cameraFwdInObject) : n.Dot(positions[face.v[0]] - cameraPosInObject);
+        if (facing > 0.0f) continue;
+      }
+      uint32_t cam[3];
+      int behind = 0;
+      for (int c = 0; c < 3; ++c) {
+        const uint32_t v = face.v[c];
+        uint32_t* state = VertexState(lod, v);
+        if (state[1] < objectStamp || state[0] >= cameraVertexCount) {
+          state[0] = AddCameraVertex();
+          state[1] = drawStamp;
+          const float height = block != nullptr && v < block->vertices.size() ? block->vertices[v].fog : 1.0f;
+          TransformVertex(state[0], positions[v], height);
+        } else if (state[1] != drawStamp) {
+          state[1] = drawStamp;
+          cameraVertices[state[0]].tlIndex = CameraVertex::kNoTLVertex;
+        }
+        cam[c] = state[0];
+        if (cameraVertices[cam[c]].IsBehind()) ++behind;
+      }
+      for (int c = 0; c < 3; ++c) {
+        if (cameraVertices[cam[c]].tlIndex != CameraVertex::kNoTLVertex) continue;
+        const uint32_t tl = AddTLVertex();
+        EmitTLVertex(tl, cam[c]);
+        const CornerTexture& corner = mesh.faceTextures[f].corners[c];
+        TLVertex& out = tlPointer[tl];
+        const MeshUv uv = corner.uvIndex < mesh.uvs.size() ? mesh.uvs[corner.uvIndex] : MeshUv{0.0f, 0.0f};
+        out.u0 = uv.u + offset.u;
+        out.v0 = uv.v + offset.v;
+        out.u1 = out.v1 = 0.0f;
+        const uint32_t group = corner.lightNormalIndex;
+        if (block != nullptr && group < block->relightTimes.size() &&
+            block->relightTimes[group] + block->intervalInUse <= now) {
+          block->relightTimes[group] = now;
+          if (lit) LightVertexGroup(lod, group);
+        }
+        const size_t colourIndex = 3 * static_cast<size_t>(f) + static_cast<size_t>(c);
+        tlPointer[tl].diffuse = block != nullptr && colourIndex < block->cornerColours.size()
+                                    ? block->cornerColours[colourIndex]
+                                    : ConvertColour(0xFFFFFFFFu);
+      }
+      ClipTriangle(cam[0], cam[1], cam[2], behind);
+      if (lightmapped) ++drawStamp;
+    }
+  }
+  if (texture != nullptr) {
+    const float factor = slot < mesh.textureOwner->coverage.size() ? mesh.textureOwner->coverage[slot] : 1.0f;
+    float size = factor * textureRequestScale;
+    if (!proj.orthographic) size *= NearestPendingRhw();
+    RequestTextureDetail(texture, size);
+  }
+  if (submitNow && triangleCount > 0) SubmitTriangles(texture, lightmap);
+}
+
+void CRenderContext::LightVertexGroup(CMeshInstance* lod, uint32_t group) {
+  CLightManager* lights = sceneEnvironment != nullptr ? sceneEnvironment->lightManager : nullptr;
+  MeshData& mesh = *lod->GetMesh();
+  VertexColorBlock* block = lod->GetVertexColors();
+  if (lights == nullptr || block == nullptr || group >= mesh.lightNormals.size()) return;
+  if (!objectLightsReady) {
+    lights->TransformLightsToLocal(lod->GetWorld());
+    objectLightsReady = 1;
+  }
+  const LightNormalRecord& record = mesh.lightNormals[group];
+  const size_t codeIndex = static_cast<size_t>(mesh.currentFrame) * mesh.lightNormalCount + group;
+  const size_t positionIndex = static_cast<size_t>(mesh.currentFrame) * mesh.vertexCount + record.vertexIndex;
+  if (codeIndex >= mesh.allLightNormalCodes.size() || positionIndex >= mesh.allPositions.size()) return;
+  const UnitNormal& code = DecodeUnitNormal(mesh.allLightNormalCodes[codeIndex]);
+  const TVector normal(code.x, code.y, code.z);
+  TVector rgb;
+  lights->AccumulateLocalLightColour(rgb, &normal, &mesh.allPositions[positionIndex]);
+  const float scale = GetMeshInstanceHooks().lightingScale;
+  const float* tint = lod->GetColor();
+  const uint32_t colour = static_cast<uint32_t>(ColourByte(lod->GetAlpha())) << 24 |
+                          static_cast<uint32_t>(ColourByte(rgb.x * scale * tint[0])) << 16 |
+                          static_cast<uint32_t>(ColourByte(rgb.y * scale * tint[1])) << 8 |
+                          ColourByte(rgb.z * scale * tint[2]);
+  for (uint32_t i = record.first; i < record.end && i < mesh.cornerList.size(); ++i) {
+    const uint32_t code4 = mesh.cornerList[i];
+    const size_t index = 3 * static_cast<size_t>(code4 / 4) + code4 % 4;
+    if (code4 % 4 < 3 && index < block->cornerColours.size()) block->cornerColours[index] = colour;
+  }
+}

@@ -1,0 +1,65 @@
+#include "scene/SceneServices.h"
+
+#include "mesh/MeshInstance.h"
+#include "mesh/MeshSection.h"
+#include "render/RasterizerInterface.h"
+#include "scene/DebugDraw.h"
+#include "scene/RenderContext.h"
+#include "scene/lighting/Light.h"
+#include "scene/lighting/LightManager.h"
+#include "spatial/SpatialServices.h"
+
+namespace {
+class CSceneSpatialRenderServices : public CSpatialRenderServices {
+ public:
+  uint32_t CurrentPassKey(CRenderContext& context) override { return context.passKey; }
+  void DrawMesh(CRenderContext& context, CMeshInstance& instance) override { context.DrawMesh(&instance); }
+  void DrawDebugSphere(CRenderContext& context, const COrientation& frame, float radius, uint32_t colour) override {
+    ::DrawDebugSphere(context, frame, radius, colour);
+  }
+  void DrawDebugArrow(CRenderContext& context, const TVector& from, const TVector& direction, float length,
+                      uint32_t colour) override {
+    ::DrawDebugArrow(context, from, direction, length, colour);
+  }
+  void DrawDebugLine(CRenderContext& context, const TVector& from, const TVector& to, uint32_t colour) override {
+    context.DrawLine(from, to, colour);
+  }
+};
+
+CSceneSpatialRenderServices g_spatialRenderServices;
+
+CLight* CreateInstanceLight(CMeshInstance& instance, const uint8_t* data, bool /*attached*/) {
+  LightNodeRecord record;
+  if (!record.Decode(data, LightNodeRecord::kSize)) return nullptr;
+  CLight* light = CreateLightFromNode(&record);
+  if (light != nullptr) instance.AttachChild(light, nullptr);
+  return light;
+}
+
+uint32_t ConvertVertexColour(uint32_t colour) {
+  uint32_t (*hook)(uint32_t) = GetLightingModulation().vertexColourHook;
+  return hook != nullptr ? hook(colour) : colour;
+}
+}  // namespace
+
+void InstallSceneServices() {
+  SetSpatialRenderServices(&g_spatialRenderServices);
+  MeshInstanceHooks& hooks = GetMeshInstanceHooks();
+  hooks.createLight = CreateInstanceLight;
+  hooks.lightFlags = [](const CLight& light) { return light.flags; };
+  hooks.addToLightManager = [](CLightManager& manager, CLight* light) { manager.AddLight(light); };
+  hooks.convertColour = ConvertVertexColour;
+  GetMeshSectionHooks().drawSection = [](CRenderContext& context, CMeshSection& section) {
+    context.DrawSection(&section);
+  };
+}
+
+void UninstallSceneServices() {
+  if (GetSpatialRenderServices() == &g_spatialRenderServices) SetSpatialRenderServices(nullptr);
+  MeshInstanceHooks& hooks = GetMeshInstanceHooks();
+  hooks.createLight = nullptr;
+  hooks.lightFlags = nullptr;
+  hooks.addToLightManager = nullptr;
+  hooks.convertColour = nullptr;
+  GetMeshSectionHooks().drawSection = nullptr;
+}

@@ -1,0 +1,54 @@
+#pragma once
+// The lights of one scene, in priority order, with the query list that the
+// selections fill and the colour step reads. The manager never owns its
+// lights. Moving objects keep a LightingContext whose weights fade toward the
+// sampled factors, so lights and shadows blend in and out.
+#include <cstdint>
+#include <vector>
+
+#include "framework/Orientation.h"
+#include "framework/Vector.h"
+#include "mesh/MeshInstance.h"
+
+class CLight;
+class CRenderContext;
+class CSpacialHeirarchy;
+
+class CLightManager {
+ public:
+  explicit CLightManager(CSpacialHeirarchy* index);
+
+  void Clear();
+  void AddLight(CLight* light);
+  void AddDefaultLights();
+  void CollectAllLights();
+  // requiredFlags 0 accepts every light.
+  void CollectLightsAt(const TBox* box, uint32_t requiredFlags);
+  void ComputeLightingAt(const TVector* point, bool extended, uint32_t mask);
+  void AccumulateLightColour(TVector& out, const TVector* normal, const TVector* position);
+  void AppendLightEntries(const std::vector<LightEntry>& list);
+  void TransformLightsToLocal(const COrientation& objectFrame);
+  void AccumulateLocalLightColour(TVector& out, const TVector* normal, const TVector* position);
+  void DrawDebug(CRenderContext& context);
+
+  bool UpdateLightingContext(LightingContext& ctx, const TVector* position, float time, uint32_t shadowMask,
+                             uint32_t requiredFlags);
+  void SelectContextLights(const LightingContext& ctx);
+
+  size_t GetLightCount() const { return entries.size(); }
+
+  std::vector<LightEntry> entries;
+  CSpacialHeirarchy* index = nullptr;
+  TVector lightScale{1.0f, 1.0f, 1.0f};
+  std::vector<LightEntry*> query;
+
+ private:
+  // Walks the entries, keeping the exclusive lights of the highest priority.
+  template <typename Accept>
+  void Collect(Accept accept);
+  int FindEntry(const CLight* light, uint32_t from) const;
+  bool ReindexRecord(ContextLight& record) const;
+};
+
+// Sets each tracked light's factor to its faded weight and appends the light.
+void CollectAttachedLights(const LightingContext& ctx, std::vector<CLight*>& out);

@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include "SceneFakes.h"
+#include "mesh/MeshData.h"
+#include "mesh/MeshInstance.h"
+#include "mesh/MeshSectionTable.h"
+#include "render/Texture.h"
+#include "scene/RenderContext.h"
+
+namespace {
+// One triangle facing the camera at distance x.
+void MakeTriangle(MeshData& mesh, float x) {
+  mesh.faceCount = 1;
+  mesh.vertexCount = 3;
+  mesh.faces = {MeshFace{{0, 1, 2}}};
+  mesh.allPositions = {TVector(x, 1.0f, 0.0f), TVector(x, -1.0f, 0.0f), TVector(x, 0.0f, 1.0f)};
+  FaceTextureRecord record{};
+  record.textureSlot = kMeshNone;
+  for (uint32_t c = 0; c < 3; ++c) record.corners[c] = CornerTexture{c, kMeshNone, {}};
+  mesh.faceTextures = {record};
+  mesh.uvs = {MeshUv{0, 0}, MeshUv{1, 0}, MeshUv{0, 1}};
+  mesh.centre = TVector(x, 0.0f, 0.0f);
+  mesh.radius = 1.0f;
+  mesh.flags = 0x2;
+}
+
+class CDeviceRasterizer : public CRecordingRasterizer {
+ public:
+  bool CreateMeshDeviceData(CMeshInstance*) override { return !holdsMeshes; }
+  bool DrawMeshInstance(CMeshInstance* instance, uint32_t) override {
+    drawnInstances.push_back(instance);
+    return true;
+  }
+  bool holdsMeshes = false;
+  std::vector<CMeshInstance*> drawnInstances;
+};
+
+struct MeshScene {
+  CDeviceRasterizer rasterizer;
+  CRenderContext context;
+  MeshData mesh;
+  CMeshInstance instance;
+  MeshScene() {
+    MakeTriangle(mesh, 10.0f);
+    instance.Init(&mesh, nullptr, nullptr);
+    context.AttachRasterizer(&rasterizer, nullptr);
+    context.BeginScene(nullptr, nullptr);
+  }
+};
+}  // namespace
+
+TEST(MeshDrawingTest, SoftwarePathDrawsVisibleFaces) {
+  MeshScene s;
+  s.context.DrawMesh(&s.instance);
+  ASSERT_EQ(s.rasterizer.draws.size(), 1u);
+  EXPECT_EQ(s.rasterizer.draws[0].indices.size(), 3u);
+  EXPECT_EQ(s.rasterizer.draws[0].vertices[1].u0, 1.0f);
+}
+
+TEST(MeshDrawingTest, HiddenOrTransparentInstancesDrawNothing) {
+  MeshScene s;
+  s.instance.SetAlpha(0.0f, false);
+  s.context.DrawMesh(&s.instance);
+  s.instance.SetAlpha(1.0f, false);
+  s.instance.SetVisible(false, false);
+  s.context.DrawMesh(&s.instance);
+  EXPECT_TRUE(s.rasterizer.draws.empty());
+}
+
+TEST(MeshDrawingTest, TranslucentDeviceInstancesWaitForTheFlush) {
+  MeshScene s;
+  s.rasterizer.holdsMeshes = true;
+  s.instance.SetAlpha(0.5f, false);
+  s.context.DrawMesh(&s.instance);
+  ASSERT_EQ(s.context.sortRecords.size(), 1u);
+  EXPECT_EQ(s.context.sortRecords[0].kind, kSortMeshInstance);
+  EXPECT_FLOAT_EQ(s.context.sortRecords[0].depth, 10.0f);
+  EXPECT_TRUE(s.rasterizer.drawnInstances.empty());
+  s.context.Flush();
+  ASSERT_EQ(s.rasterizer.drawnInstances.size(), 1u);
+  s.instance.SetAlpha(1.0f, false);
+  s.context.DrawMesh(&s.instance);
+  EXPECT_EQ(s.rasterizer.drawnInstances.size(), 2u);  // opaque: drawn at once
+}
+
+TEST(MeshDrawingTest, DeferredSoftwareFacesGoToTheBatch) {
+  MeshScene s;
+  s.context.SetDeferTranslucent(true);
+  s.instance.SetAlpha(0.5f, false);
+  s.context.DrawMesh(&s.instance);
+  // Without a texture there is no blend mode to defer by: drawn at once.
+  EXPECT_EQ(s.rasterizer.draws.size(), 1u);
+  EXPECT_TRUE(s.context.sortRecords.empty());
+}
+
+TEST(MeshDrawingTest, AlternatingSectionTexturesSubmitSeparately) {
+  MeshData mesh;
+  MakeTriangle(mesh, 10.0f);
+  mesh.faceCount = 3;
+  mesh.faces = {MeshFace{{0, 1, 2}}, MeshFace{{0, 1, 2}}, MeshFace{{0, 1, 2}}};
+  mesh.faceTextures = {mesh.faceTextures[0], mesh.faceTextures[0], mesh.faceTextures[0]};
+  const uint32_t slots[3] = {0, 1, 0};
+  for (int f = 0; f < 3; ++f) mesh.faceTextures[static_cast<size_t>(f)].textureSlot = slots[f];
+  CTextureBitmap bitmap;
+  uint8_t pixel[4] = {};
+  bitmap.pixels = pixel;
+  CTexture a, b;
+  a.bitmap = b.bitmap = &bitmap;
+  mesh.slotTextures = {&a, &b};
+  mesh.sectionTable = std::make_unique<MeshSectionTable>();
+  mesh.sectionTable->firstFace = {0, 1, 2, 3};
+  CMeshInstance instance;
+  instance.Init(&mesh, nullptr, nullptr);
+  CDeviceRasterizer rasterizer;
+  CRenderContext context;
+  context.AttachRasterizer(&rasterizer, nullptr);
+  context.BeginScene(nullptr, nullptr);
+  context.DrawMesh(&instance);
+  ASSERT_EQ(rasterizer.draws.size(), 3u);
+  EXPECT_EQ(rasterizer.draws[0].texture, &a);
+  EXPECT_EQ(rasterizer.draws[1].texture, &b);
+  EXPECT_EQ(rasterizer.draws[2].texture, &a);
+  a.bitmap = b.bitmap = nullptr;
+  bitmap.pixels = nullptr;
+}
