@@ -6,7 +6,7 @@
 #include "framework/FileUtils.h"
 #include "framework/GameWorld.h"
 #include "framework/Settings.h"
-#include "game/GameRenderContext.h"
+#include "scene/RenderContext.h"
 #include "game/RasterizerAdapter.h"
 #include "platform/Window.h"
 

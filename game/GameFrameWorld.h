@@ -7,7 +7,7 @@
 #include "framework/FrameClock.h"
 
 class CGameWorld;
-class CGameRenderContext;
+class CRenderContext;
 class CRasterizerAdapter;
 class CSettings;
 namespace platform {
@@ -16,7 +16,7 @@ class Window;
 
 class CGameFrameWorld final : public FrameWorld {
  public:
-  CGameFrameWorld(CGameWorld& world, CGameRenderContext& context, CRasterizerAdapter* rasterizer, CSettings& settings,
+  CGameFrameWorld(CGameWorld& world, CRenderContext& context, CRasterizerAdapter* rasterizer, CSettings& settings,
                   platform::Window& window)
       : world_(world), context_(context), rasterizer_(rasterizer), settings_(settings), window_(window) {}
 
@@ -41,7 +41,7 @@ class CGameFrameWorld final : public FrameWorld {
 
  private:
   CGameWorld& world_;
-  CGameRenderContext& context_;
+  CRenderContext& context_;
   CRasterizerAdapter* rasterizer_;
   CSettings& settings_;
   platform::Window& window_;

@@ -16,7 +16,6 @@
 #include "game/DisplayModes.h"
 #include "game/FirstLayer.h"
 #include "game/GameFrameWorld.h"
-#include "game/GameRenderContext.h"
 #include "game/RasterizerAdapter.h"
 #include "platform/Clock.h"
 #include "platform/InstallDirectory.h"
@@ -27,14 +26,24 @@
 #include "platform/gfx/DeviceWindow.h"
 #include "mesh/MeshData.h"
 #include "mesh/MeshDataOps.h"
+#include "mesh/MeshInstance.h"
 #include "mesh/MeshInstanceServices.h"
 #include "mesh/MeshPhysicsServices.h"
+#include "level/GameLevel.h"
+#include "level/ParamManager.h"
 #include "mesh/MeshSectionTable.h"
+#include "mesh/MeshTerrainServices.h"
+#include "particles/AttachParticles.h"
+#include "particles/ParticleSystemDesc.h"
+#include "particles/SceneParticleView.h"
 #include "render/TextureCache.h"
+#include "scene/RenderContext.h"
+#include "scene/SceneServices.h"
 #include "sound/SoundMan.h"
 #include "spatial/PhysicsModel.h"
 #include "ui/MouseCursor.h"
 #include "ui/UIContainerAdapter.h"
+#include "ui/text3d/TextureFontRegistry.h"
 
 namespace {
 
@@ -43,13 +52,23 @@ constexpr const char* kWindowTitle = "Solvantis";
 // The loaders and services that later folders plug into the engine's earlier
 // ones: meshes and their models through the registry, the mesh side of the
 // spatial code, and the mesh loader's preparation steps.
-void InstallEngineServices(CResourceRegistry& registry) {
+void InstallEngineServices(CResourceRegistry& registry, CRenderContext& context) {
   RegisterMeshLoader(registry);
   InstallMeshDataOpsHooks();
+  InstallMeshSurfaceServices();
   InstallMeshSectionHooks();
   InstallMeshInstanceServices();
   InstallMeshPhysicsServices();
   RegisterPhysicsModelBuilder(registry);
+  InstallSceneServices();
+  RegisterGameLevelType();
+  RegisterParticleLoader(registry);
+  InstallParticleAttachFactory();
+  InstallSceneParticleView(&context);
+  GetMeshInstanceHooks().worldTime = [] {
+    CGameWorld* world = GetGameWorld();
+    return world ? static_cast<float>(world->GetWorldTime()) : 0.0f;
+  };
 }
 
 // The system cursor is hidden while the game draws its own.
@@ -144,7 +163,7 @@ void CGameShell::InitGame() {
     return input;
   };
   services.makeRenderContext = [this]() -> std::unique_ptr<RenderContextService> {
-    auto context = std::make_unique<CGameRenderContext>();
+    auto context = std::make_unique<CRenderContext>();
     renderContext_ = context.get();
     return context;
   };
@@ -153,10 +172,12 @@ void CGameShell::InitGame() {
   };
   services.makeSound = [] { return std::make_unique<CSoundMan>(); };
   InstallUIServices(services);
+  InstallTextureFontRegistry(services);
+  services.makeParamManager = [] { return std::make_unique<CParamManager>(); };
   services.debugSwitches.initDebugSwitches = [] { InitDebugSwitches(); };
   services.debugSwitches.checkCodeWords = [](const InputEvent& event) { CheckCodeWords(event); };
   world_ = std::make_unique<CGameWorld>(window_->Handle(), nullptr, settings_.get(), std::move(services));
-  InstallEngineServices(*world_->GetResourceRegistry());
+  InstallEngineServices(*world_->GetResourceRegistry(), *renderContext_);
 
   displayModes_ = std::make_unique<CDisplayModes>(*this, *settings_);
   SetShellDisplayModes(displayModes_.get());
@@ -175,12 +196,9 @@ void CGameShell::CreateRasterizer() {
 }
 
 void CGameShell::AttachRasterizer() {
-  if (!renderContext_) return;
-  if (pendingRasterizer_) {
-    renderContext_->AttachRasterizer(std::move(pendingRasterizer_));
-    return;
-  }
-  renderContext_->AttachRasterizer(renderContext_->DetachRasterizer());
+  if (!renderContext_ || !rasterizer_) return;
+  if (pendingRasterizer_) renderContext_->AttachRasterizer(std::move(pendingRasterizer_));
+  renderContext_->AttachRasterizer(&rasterizer_->Rasterizer(), renderContext_->GetEnvironment());
 }
 
 void CGameShell::SetLodScale(float scale) {
@@ -197,6 +215,10 @@ void CGameShell::ShutdownGame() {
   // While the sound manager still exists: the world's destruction takes it down.
   world_->GetSoundManager()->CallMusicRoutine("DM_all_music_stop");
   SetShellDisplayModes(nullptr);
+  UninstallSceneServices();
+  InstallSceneParticleView(nullptr);
+  GetMeshInstanceHooks().worldTime = nullptr;
+  if (renderContext_) renderContext_->SetRasterizer(nullptr);
   frameWorld_.reset();
   world_.reset();
   displayModes_.reset();

@@ -11,7 +11,7 @@
 
 class CGameSettings;
 class CGameWorld;
-class CGameRenderContext;
+class CRenderContext;
 class CRasterizerAdapter;
 class CGameFrameWorld;
 namespace platform {
@@ -68,7 +68,7 @@ class CGameShell final : public FrameClockHost, public platform::WindowEvents, p
   std::unique_ptr<platform::Window> window_;
   std::unique_ptr<CGameSettings> settings_;
   std::unique_ptr<CGameWorld> world_;
-  CGameRenderContext* renderContext_ = nullptr;  // owned by the world
+  CRenderContext* renderContext_ = nullptr;  // owned by the world
   CRasterizerAdapter* rasterizer_ = nullptr;  // owned by the render context
   // Made before the render context takes it.
   std::unique_ptr<CRasterizerAdapter> pendingRasterizer_;
