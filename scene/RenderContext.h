@@ -243,6 +243,13 @@ class CRenderContext : public RenderContextService {
   // The colour through the rasterizer's colour conversion hook.
   static uint32_t ConvertColour(uint32_t colour);
   void AddQuadRecord(uint32_t firstVertex, float depth, CTexture* texture);
+  // A projected point: screen position, depth and reciprocal w.
+  struct ProjectedPoint {
+    float x, y, z, rhw;
+  };
+  // A screen-aligned sprite quad: corner offsets from the centre, full texture.
+  void AddScreenQuad(const ProjectedPoint& centre, const float dx[4], const float dy[4], uint32_t diffuse,
+                     uint32_t specular, float depth, CTexture* texture);
   void DrawRecord(const SortRecord& record);
   void DrawDeferredInstance(CMeshInstance* instance);
   void DrawMeshLayers(CMeshInstance* instance);

@@ -24,20 +24,12 @@ void CRenderContext::DrawPointSprite(const TVector& position, float size, CTextu
   RequestTextureDetail(texture, 2.0f * s);
   const uint32_t specular = FogSpecular(q, HeightFactorAt(position.z));
   const uint32_t diffuse = ConvertColour(colour);
-  const uint32_t first = static_cast<uint32_t>(batchVertices.size());
+  float dx[4], dy[4];
   for (int i = 0; i < 4; ++i) {
-    TLVertex& v = batchVertices[AddBatchVertex()];
-    v.x = x + ((i & 1) ? s : -s);
-    v.y = y + (i < 2 ? -s : s);
-    v.z = z;
-    v.rhw = rhw;
-    v.diffuse = diffuse;
-    v.specular = specular;
-    v.u0 = (i & 1) ? kUvHigh : kUvLow;
-    v.v0 = i < 2 ? kUvLow : kUvHigh;
-    v.u1 = v.v1 = 0.0f;
+    dx[i] = (i & 1) ? s : -s;
+    dy[i] = i < 2 ? -s : s;
   }
-  AddQuadRecord(first, q.x, texture);
+  AddScreenQuad(ProjectedPoint{x, y, z, rhw}, dx, dy, diffuse, specular, q.x, texture);
 }
 
 void CRenderContext::DrawPointSpriteEx(const TVector& position, const float axisA[2], const float axisB[2],
@@ -49,20 +41,30 @@ void CRenderContext::DrawPointSpriteEx(const TVector& position, const float axis
   RequestTextureDetail(texture, 2.0f * k);
   const uint32_t specular = FogSpecular(q, HeightFactorAt(position.z));
   const uint32_t diffuse = ConvertColour(colour);
+  float dx[4], dy[4];
+  for (int i = 0; i < 4; ++i) {
+    dx[i] = (SignA(i) * axisA[0] + SignB(i) * axisB[0]) * k;
+    dy[i] = (SignA(i) * axisA[1] + SignB(i) * axisB[1]) * k;
+  }
+  AddScreenQuad(ProjectedPoint{x, y, z, rhw}, dx, dy, diffuse, specular, q.x, texture);
+}
+
+void CRenderContext::AddScreenQuad(const ProjectedPoint& centre, const float dx[4], const float dy[4], uint32_t diffuse,
+                                   uint32_t specular, float depth, CTexture* texture) {
   const uint32_t first = static_cast<uint32_t>(batchVertices.size());
   for (int i = 0; i < 4; ++i) {
     TLVertex& v = batchVertices[AddBatchVertex()];
-    v.x = x + (SignA(i) * axisA[0] + SignB(i) * axisB[0]) * k;
-    v.y = y + (SignA(i) * axisA[1] + SignB(i) * axisB[1]) * k;
-    v.z = z;
-    v.rhw = rhw;
+    v.x = centre.x + dx[i];
+    v.y = centre.y + dy[i];
+    v.z = centre.z;
+    v.rhw = centre.rhw;
     v.diffuse = diffuse;
     v.specular = specular;
     v.u0 = (i & 1) ? kUvHigh : kUvLow;
     v.v0 = i < 2 ? kUvLow : kUvHigh;
     v.u1 = v.v1 = 0.0f;
   }
-  AddQuadRecord(first, q.x, texture);
+  AddQuadRecord(first, depth, texture);
 }
 
 void CRenderContext::DrawOrientedSprite(const TVector& position, const TVector& axisA, const TVector& axisB,

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "framework/Camera.h"
+#include "KeepVideoLoaded.h"
 #include "platform/gfx/DeviceWindow.h"
 #include "render/D3DRasterizer.h"
 #include "render/DynamicShader.h"
@@ -16,15 +17,6 @@
 using namespace platform::gfx;
 
 namespace {
-
-class KeepVideoLoaded : public ::testing::Environment {
- public:
-  void SetUp() override {
-    if (std::getenv("DISPLAY") && !window) window = DeviceWindow::Create("video", 16, 16).release();
-  }
-  static inline DeviceWindow* window = nullptr;
-};
-const ::testing::Environment* const kKeepVideo = ::testing::AddGlobalTestEnvironment(new KeepVideoLoaded);
 
 class DynamicShaderGlTest : public ::testing::Test {
  protected:

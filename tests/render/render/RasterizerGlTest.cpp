@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "framework/Camera.h"
+#include "KeepVideoLoaded.h"
 #include "platform/gfx/DeviceWindow.h"
 #include "render/D3DRasterizer.h"
 #include "render/Texture.h"
@@ -17,15 +18,6 @@ namespace {
 
 // The video layer stays up for the whole run: unloading the GL driver between
 // tests would leave its allocations without a module to name them by.
-class KeepVideoLoaded : public ::testing::Environment {
- public:
-  void SetUp() override {
-    if (std::getenv("DISPLAY") && !window) window = DeviceWindow::Create("video", 16, 16).release();
-  }
-  static inline DeviceWindow* window = nullptr;
-};
-const ::testing::Environment* const kKeepVideo = ::testing::AddGlobalTestEnvironment(new KeepVideoLoaded);
-
 constexpr uint32_t kWidth = 320;
 constexpr uint32_t kHeight = 240;
 

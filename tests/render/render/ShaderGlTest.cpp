@@ -6,21 +6,13 @@
 #include <cstring>
 #include <memory>
 
+#include "KeepVideoLoaded.h"
 #include "platform/gfx/DeviceWindow.h"
 #include "render/D3DRasterizer.h"
 
 using namespace platform::gfx;
 
 namespace {
-
-class KeepVideoLoaded : public ::testing::Environment {
- public:
-  void SetUp() override {
-    if (std::getenv("DISPLAY") && !window) window = DeviceWindow::Create("video", 16, 16).release();
-  }
-  static inline DeviceWindow* window = nullptr;
-};
-const ::testing::Environment* const kKeepVideo = ::testing::AddGlobalTestEnvironment(new KeepVideoLoaded);
 
 constexpr uint32_t kWidth = 320;
 constexpr uint32_t kHeight = 240;
