@@ -5,6 +5,12 @@
 #include <system_error>
 #include <vector>
 
+#include "actors/ActorFactory.h"
+#include "actors/Creature.h"
+#include "actors/PickupItem.h"
+#include "actors/Radar.h"
+#include "actors/Vehicle.h"
+#include "actors/VehicleHandling.h"
 #include "framework/DebugSwitches.h"
 #include "framework/FileUtils.h"
 #include "framework/GameWorld.h"
@@ -60,8 +66,13 @@ void InstallEngineServices(CResourceRegistry& registry, CRenderContext& context)
   InstallMeshInstanceServices();
   InstallMeshPhysicsServices();
   RegisterPhysicsModelBuilder(registry);
+  RegisterVehicleModelBuilder(registry);
   InstallSceneServices();
   RegisterGameLevelType();
+  RegisterVehicleType();
+  RegisterCreatureType();
+  RegisterPickupType();
+  InstallActorFactory();
   RegisterParticleLoader(registry);
   InstallParticleAttachFactory();
   InstallSceneParticleView(&context);
@@ -173,6 +184,7 @@ void CGameShell::InitGame() {
   services.makeSound = [] { return std::make_unique<CSoundMan>(); };
   InstallUIServices(services);
   InstallTextureFontRegistry(services);
+  AddRadarServices(services);
   services.makeParamManager = [] { return std::make_unique<CParamManager>(); };
   services.debugSwitches.initDebugSwitches = [] { InitDebugSwitches(); };
   services.debugSwitches.checkCodeWords = [](const InputEvent& event) { CheckCodeWords(event); };

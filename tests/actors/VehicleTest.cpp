@@ -1,0 +1,192 @@
+#include "actors/Vehicle.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "ActorFixtures.h"
+#include "actors/Inventory.h"
+#include "actors/VehicleHandling.h"
+#include "framework/ObjectMessage.h"
+
+namespace {
+
+using actor_test::ActorWorldTest;
+
+class VehicleTest : public ActorWorldTest {
+ protected:
+  VehicleTest() {
+    vehicleModel.Physics.MassProperties.Mass = 1.0f;
+    vehicleModel.Physics.MassProperties.InverseMass = 1.0f;
+  }
+  ~VehicleTest() override { vehicleModel.Physics.Mesh = nullptr; }
+
+  void SetUp(CVehicle& vehicle, uint32_t driveType = kFrontWheelDrive) {
+    vehicleModel.Handling.DriveType = driveType;
+    COrientation frame;
+    frame.SetIdentity();
+    vehicle.SetupWithModel(9, frame, vehicleModel);
+  }
+  static ObjectMessage View(const std::vector<uint8_t>& bytes) { return ViewOf(bytes); }
+
+  VehicleModel vehicleModel;
+  CVehicle vehicle;
+};
+
+TEST_F(VehicleTest, StateMessagesCarryTheMotion) {
+  SetUp(vehicle);
+  vehicle.State.Position = TVector(1, 2, 3);
+  vehicle.State.Velocity = TVector(4, 0, 0);
+  vehicle.SteerAngle = 0.25f;
+  vehicle.Damage = 12.0f;
+  const std::vector<uint8_t> state = vehicle.BuildStateMessage(true);
+  ASSERT_EQ(state.size(), kVehicleStateSize);
+  EXPECT_EQ(state[6], kMessageState);
+  EXPECT_EQ(state[11], kVehicleObjectClass);
+
+  CVehicle copy;
+  SetUp(copy);
+  EXPECT_TRUE(copy.HandleMessage(0, View(state)));
+  EXPECT_FLOAT_EQ(copy.Damage, 12.0f);
+  EXPECT_FLOAT_EQ(copy.SteerAngle, 0.25f);
+  EXPECT_FLOAT_EQ(copy.State.Velocity.x, 4.0f);
+
+  std::vector<uint8_t> torn(state.begin(), state.begin() + 40);
+  torn[0] = 40;
+  CVehicle other;
+  SetUp(other);
+  EXPECT_TRUE(other.HandleMessage(0, View(torn)));
+  EXPECT_FLOAT_EQ(other.Damage, 0.0f);
+}
+
+TEST_F(VehicleTest, AStateMessageForAnUnknownModelLeavesTheVehicleUnset) {
+  CVehicle source;
+  SetUp(source);
+  CVehicle fresh;
+  EXPECT_TRUE(fresh.HandleMessage(0, View(source.BuildStateMessage(true))));
+  EXPECT_FALSE(fresh.IsSetUp());
+}
+
+TEST_F(VehicleTest, DamageMessagesDestroyOnlyOnCrossing) {
+  SetUp(vehicle);
+  CVehicle source;
+  SetUp(source);
+  source.Damage = 150.0f;
+  const std::vector<uint8_t> message = source.BuildDamageMessage();
+  ASSERT_EQ(message.size(), 16u);
+  vehicle.HandleMessage(0, View(message));
+  EXPECT_FLOAT_EQ(vehicle.Damage, 100.0f);  // destruction pins it at the maximum
+  EXPECT_FLOAT_EQ(vehicle.GetFadeTimer(), kVehicleFadeOutTime);
+  vehicle.Update(1.0f);
+  vehicle.HandleMessage(0, View(message));
+  EXPECT_FLOAT_EQ(vehicle.GetFadeTimer(), 3.0f);
+  for (int i = 0; i < 4; ++i) vehicle.Update(1.0f);
+  EXPECT_TRUE(vehicle.IsMarkedForDestroy());
+}
+
+TEST_F(VehicleTest, ControlMessagesNeedTheOwnersControl) {
+  SetUp(vehicle);
+  CVehicle source;
+  SetUp(source);
+  source.SteerAngle = 0.5f;
+  const std::vector<uint8_t> control = source.BuildControlMessage();
+  vehicle.HandleMessage(0, View(control));
+  EXPECT_FLOAT_EQ(vehicle.SteerAngle, 0.0f);
+  vehicle.SetFlag(kObjectControlled, true);
+  vehicle.HandleMessage(0, View(control));
+  EXPECT_FLOAT_EQ(vehicle.SteerAngle, 0.5f);
+  const std::vector<uint8_t> other = HeaderOnlyMessage(1, 9);
+  EXPECT_FALSE(vehicle.HandleMessage(0, View(other)));
+  EXPECT_TRUE(vehicle.HandleMessage(0, View(HeaderOnlyMessage(1, kInventoryMessageState))));
+}
+
+TEST_F(VehicleTest, AiDrivingBrakesAtTheTargetAndReversesFromBehind) {
+  SetUp(vehicle);
+  vehicle.MoveTowards(TVector(1, 0, 0), 0.0f, 0.8f, 2.0f);
+  EXPECT_TRUE(vehicle.Brake);
+  EXPECT_TRUE(vehicle.Handbrake);
+  EXPECT_FLOAT_EQ(vehicle.Controls.Throttle, 0.0f);
+
+  const float angle = 0.95f * std::numbers::pi_v<float>;
+  vehicle.MoveTowards(TVector(100 * std::cos(angle), 100 * std::sin(angle), 0), 0.0f, 0.8f, 2.0f);
+  EXPECT_FALSE(vehicle.Brake);
+  EXPECT_FLOAT_EQ(vehicle.Controls.Throttle, -0.8f);
+  EXPECT_FLOAT_EQ(std::fabs(vehicle.SteerAngle), vehicleModel.Handling.MaxSteer);
+
+  vehicle.StopMoving();
+  EXPECT_TRUE(vehicle.Brake);
+}
+
+TEST_F(VehicleTest, AnAircraftNearItsTargetHalvesItsThrottleAndKeepsItsHeading) {
+  SetUp(vehicle, kAircraft);
+  vehicle.Controls.Turn = 0.3f;
+  vehicle.MoveTowards(TVector(5, 5, -5), 0.0f, 0.8f, 1.0f);
+  EXPECT_FLOAT_EQ(vehicle.Controls.Throttle, 0.4f);
+  EXPECT_FLOAT_EQ(vehicle.Controls.Side, -0.4f);
+  EXPECT_FLOAT_EQ(vehicle.Controls.Vertical, -0.4f);
+  EXPECT_FLOAT_EQ(vehicle.Controls.Turn, 0.3f);
+  vehicle.MoveTowards(TVector(0, 100, 0), 0.0f, 0.8f, 1.0f);
+  EXPECT_FLOAT_EQ(vehicle.Controls.Turn, -1.0f);
+}
+
+TEST_F(VehicleTest, BoostNeedsMoreReserveThanTheStep) {
+  SetUp(vehicle);
+  Step(0.5f);
+  vehicle.BoostReserve = 0.5f;
+  vehicle.HandleInput(InputEvent{36});
+  EXPECT_FALSE(vehicle.Controls.Boost);
+  vehicle.BoostReserve = 0.6f;
+  vehicle.HandleInput(InputEvent{36});
+  EXPECT_TRUE(vehicle.Controls.Boost);
+  EXPECT_FLOAT_EQ(vehicle.GetEventValue(40), 1.0f);
+  vehicle.HandleInput(InputEvent{-36});
+  EXPECT_FALSE(vehicle.Controls.Boost);
+}
+
+TEST_F(VehicleTest, JumpingNeedsAWheelOnTheGround) {
+  SetUp(vehicle);
+  vehicle.HandleInput(InputEvent{33});
+  EXPECT_FLOAT_EQ(vehicle.State.Velocity.z, 0.0f);
+}
+
+TEST_F(VehicleTest, CrashSoundsPlayWhenDamageCrossesATen) {
+  SetUp(vehicle);
+  vehicle.OnAdded(true);
+  const size_t engine = played.size();
+  struct Case {
+    float before;
+    float amount;
+    bool sound;
+  };
+  const Case cases[] = {{15.0f, 3.0f, false}, {21.0f, 3.0f, true}, {30.0f, 25.0f, true}, {45.0f, 1.0f, false}};
+  for (const Case& c : cases) {
+    vehicle.Damage = c.before;
+    const size_t before = played.size();
+    vehicle.TakeDamage(nullptr, c.amount);
+    EXPECT_EQ(played.size() - before, c.sound ? 1u : 0u) << c.before << " + " << c.amount;
+  }
+  EXPECT_GE(engine, 1u);  // the engine starts with a sound manager and no AI
+}
+
+TEST_F(VehicleTest, TriggerValuesOfTheControls) {
+  SetUp(vehicle);
+  vehicle.Controls.Throttle = -0.5f;
+  vehicle.Handbrake = true;
+  vehicle.ToggleB = true;
+  struct Case {
+    uint32_t id;
+    float expected;
+  };
+  const Case cases[] = {{40, 0.0f}, {41, 0.0f}, {42, 1.0f}, {43, 1.0f}, {44, 0.0f}, {45, 1.0f}, {0, 1.0f}};
+  for (const Case& c : cases) EXPECT_FLOAT_EQ(vehicle.GetEventValue(c.id), c.expected) << c.id;
+}
+
+TEST_F(VehicleTest, RunningOutOfFuelCutsTheThrottle) {
+  SetUp(vehicle);
+  vehicle.Fuel = 0.1f;
+  vehicle.Controls.Throttle = 1.0f;
+  vehicle.Drive(0.5f);
+  EXPECT_FLOAT_EQ(vehicle.Fuel, 0.0f);
+  EXPECT_FLOAT_EQ(vehicle.Controls.Throttle, 0.0f);
+}
+
+}  // namespace
