@@ -1,0 +1,205 @@
+#pragma once
+// The base of every person on board. It holds the character's behaviour
+// state, personality, condition and type record, its target use point and
+// partner, its part in interactions, its private use-point grants, the use
+// points it failed to reach, its recent comments and its thought bubble.
+// Guests and the crew derive from it and supply the choices.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "framework/Vector.h"
+#include "people/BoatCharacterInteractions.h"
+#include "people/CharacterBehaviour.h"
+#include "people/CharacterCondition.h"
+#include "people/Personality.h"
+#include "ship/AnimatedObject.h"
+#include "ship/UsePoint.h"
+
+class CBoatCharacterComments;
+class CCharacterInteraction;
+class CCommonCharacterAttributes;
+class CUsePoint;
+
+class CShip;
+
+inline constexpr uint32_t kNoCharacter = 0xFFFFFFFFu;
+
+// What characters need of the running game: its ship, its storm level and
+// the in-game logic's list of hurt characters. The game installs it when a
+// game starts; without one there is no ship and the sea is calm.
+class BoatCharacterGame {
+ public:
+  virtual ~BoatCharacterGame() = default;
+  virtual CShip* GetShip() { return nullptr; }
+  virtual float GetStormLevel() { return 0.0f; }
+  virtual void AddPatient(uint32_t characterId) { (void)characterId; }
+  virtual void RemovePatient(uint32_t characterId) { (void)characterId; }
+  virtual bool HasPatient(uint32_t characterId) {
+    (void)characterId;
+    return false;
+  }
+};
+// Null puts back the answers of a game that is not running.
+void InstallBoatCharacterGame(BoatCharacterGame* game);
+BoatCharacterGame& GetBoatCharacterGame();
+
+// Lets interactions reach a character's interaction slots and the saved-game
+// reader make plain characters (type 0xEEEE). Called once at start-up.
+void InstallBoatCharacterHooks();
+
+class CBoatCharacter : public CAnimatedObject {
+ public:
+  CBoatCharacter();
+  ~CBoatCharacter() override;
+
+  // Drift of the condition, the thought bubble, the own character
+  // interaction, the animation, then the step of the current state.
+  void Update(float seconds) override;
+  uint16_t GetSaveTypeId() const override { return kSaveTypeBoatCharacter; }
+  bool RefusesOpenFloor() const override { return false; }
+  // The type name, the object's record, then the character's fields. A
+  // loaded character keeps the deck lists as the decks' own records left them.
+  bool LoadState(ByteReader& reader) override;
+  void SaveState(ByteWriter& writer) const override;
+
+  bool IsHeldOrFalling() const { return state_ == kStateHeld || state_ == kStateFalling; }
+  // A new character interaction owned by this character replaces the old one.
+  virtual void RestartOwnInteraction();
+  // The hurt bubble below hurt health, else none; both bubble timers 1 s.
+  virtual void PickThought();
+  virtual uint32_t FindAlternativeUsePoint(uint32_t usePointId);
+  // Using the point for one tick; true when done (here at once).
+  virtual bool UseTick(float seconds, CUsePoint* point);
+  // 0 refuse, 1 not now, 2 likes the asker but busy, 3 yes.
+  virtual int32_t RespondToChat(CBoatCharacter* asker);
+  virtual void SetTarget(uint32_t usePointId);
+  virtual void ChooseNextActivity(float seconds) { (void)seconds; }
+  virtual void WaitStep(float seconds);
+  virtual void InteractStep(float seconds);
+  virtual void OnStateChange(int32_t newState) { (void)newState; }
+  // Leaves every activity: state 8 when held, else 0.
+  virtual void ResetActivity(bool held);
+  virtual bool SetInteraction(uint32_t interactionId);
+
+  // Rolls the personality, loads the type's mesh, faces the placement's
+  // forward direction on the horizontal and joins the deck at its height.
+  // False when the mesh cannot be loaded.
+  virtual bool Setup(void* context, const CCommonCharacterAttributes* type, const COrientation& placement,
+                     bool addToWorld);
+  // Places the collider and follows the deck at the new height.
+  void SetPosition(const COrientation& placement);
+  // Moves the character's id from its deck's guest or crew list to the new one's.
+  void ChangeDeck(int32_t deckIndex);
+  // Shown on the viewed deck, hidden above it, and below it only where the
+  // deck over the character does not cover it.
+  void UpdateVisibility();
+
+  void SetState(int32_t state);
+  int32_t GetState() const { return state_; }
+
+  // Targets the point and searches a walk to it; true (state 1) when found.
+  bool WalkToTarget(uint32_t usePointId);
+  // A walk to the point, without length limit, into the path.
+  bool PathTo(const TVector& point);
+  // After a walk to a use point was tried: forget failures, or remember this one.
+  void OnPathResult(bool started, CUsePoint* point);
+  // The walk style the condition selects, stored in it; answers its sequence.
+  virtual const char* ChooseWalkAnimation();
+  virtual void StartWalking(float seconds);
+  virtual void WalkStep(float seconds);
+  virtual void StartAtTarget(float seconds);
+  // Turns the desired facing towards the next waypoint.
+  void FacePathEnd();
+
+  CUsePoint* GetTargetUsePoint() const;
+  uint32_t GetTargetUsePointId() const { return target_; }
+  uint32_t GetPreviousTargetUsePointId() const { return previousTarget_; }
+  uint32_t GetTargetCharacter() const { return targetCharacter_; }
+  void SetTargetCharacter(uint32_t id) { targetCharacter_ = id; }
+
+  bool GrantUsePoint(uint32_t usePointId);
+  bool RevokeUsePoint(uint32_t usePointId);
+  bool HasUsePointGrant(uint32_t usePointId) const;
+  const std::vector<uint32_t>& GetPrivateUsePoints() const { return privateUsePoints_; }
+
+  // A walk to the point could not start: wait a little, remember the point
+  // and its building as unreachable, show the blocked bubble.
+  void RememberUnreachable(const CUsePoint& point);
+  bool HasFailedUsePoint(const CUsePoint& point) const;
+  bool HasFailedBuilding(const CUsePoint& point) const;
+  int32_t GetFailureCount() const { return failureCount_; }
+
+  // Interaction slots (the own character interaction, the current one and
+  // the kept data of past ones).
+  CBoatCharacterInteractions& Interactions() { return interactions_; }
+  void KeepInteractionRecord(std::unique_ptr<CInteractionData> data);
+  CInteractionData* FindKeptRecord(uint32_t groupId) const { return interactions_.FindKeptRecord(groupId); }
+  CCharacterInteraction* GetOwnCharacterInteraction() const;
+  bool IsFreeToChat() const;
+
+  void AddComment(int32_t kind, const char* text);
+  void AddNeedComment(int32_t needIndex);
+  const CBoatCharacterComments& Comments() const { return *comments_; }
+
+  int32_t GetThought() const { return thought_; }
+  void SetThought(int32_t thought, float seconds, float repickSeconds);
+
+  CharacterPersonality& Personality() { return personality_; }
+  const CharacterPersonality& Personality() const { return personality_; }
+  CCharacterCondition& Condition() { return *condition_; }
+  const CCharacterCondition& Condition() const { return *condition_; }
+  const CCommonCharacterAttributes* GetTypeRecord() const { return type_; }
+
+  // Waypoints from the end of the walk back to its start (next one last).
+  std::vector<TVector>& Path() { return path_; }
+  int32_t GetDeckIndex() const { return deckIndex_; }
+  float GetWaitTime() const { return waitTime_; }
+
+ protected:
+  void FollowDeck();
+  float WalkingSpeed() const;
+  // Passes the next waypoint when it lies within the step; false when the path ran out.
+  bool PassWaypoint(float step);
+  void TurnTowardsDesiredFacing();
+  void Complain();
+  // The guest or crew list of a deck that this character's kind belongs in.
+  std::vector<uint32_t>* DeckList(int32_t deckIndex) const;
+  void LeaveDeckLists();
+  // Takes the id off the list that joining the deck index entered it in.
+  void ForgetDeckIndex();
+  bool LoadFields(ByteReader& reader, uint8_t version);
+  void PlayIdle(bool restart);
+
+  int32_t state_ = kStateChoosing;
+  CharacterPersonality personality_;
+  uint32_t target_ = kNoUsePointId;
+  uint32_t previousTarget_ = kNoUsePointId;
+  uint32_t attendingNurse_ = kNoCharacter;
+  CBoatCharacterInteractions interactions_;
+  uint8_t puking_ = 0;
+  int32_t thought_ = -1;
+  float thoughtTimer_ = 0.0f;
+  float thoughtRepickTimer_ = 0.0f;
+  std::vector<uint32_t> unreachableUsePoints_;
+  std::vector<uint32_t> unreachableBuildings_;
+  std::unique_ptr<CBoatCharacterComments> comments_;
+  float waitTimer_ = 0.0f;
+  int32_t detourMark_ = -1;
+  uint32_t frameCounter_ = 0;
+  int32_t blockedCount_ = 0;
+  std::unique_ptr<CCharacterCondition> condition_;
+  const CCommonCharacterAttributes* type_ = nullptr;
+  TVector desiredFacing_{1.0f, 0.0f, 0.0f};
+  std::vector<uint32_t> privateUsePoints_;
+  uint32_t targetCharacter_ = kNoCharacter;
+  float chatTimer_ = 0.0f;
+  float waitTime_ = 0.0f;
+  int32_t failureCount_ = 0;
+  std::vector<TVector> path_;
+  int32_t deckIndex_ = -1;
+  TVector reservedVector_;     // kept in saved games only
+  uint32_t reservedWord_ = 0;  // kept in saved games only
+  uint8_t canPuke_ = 0;
+  uint8_t canStumble_ = 0;
+};

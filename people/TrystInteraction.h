@@ -1,0 +1,23 @@
+#pragma once
+// A tryst at the two tryst points of a cabin: the first to arrive waits for
+// the other, then both stay together for a while.
+#include "people/UsePointInteraction.h"
+
+class CTrystInteraction : public CUsePointInteraction {
+ public:
+  static constexpr uint16_t kTypeId = 24261;
+
+  CTrystInteraction() {
+    AddKind(InteractionKind::kTryst);
+    ignoreVerdict = 1;
+  }
+
+  bool Load(ByteReader& in) override;
+  void Save(ByteWriter& out) const override;
+  uint16_t GetTypeId() const override { return kTypeId; }
+  std::unique_ptr<CInteractionData> CreateData(CGameObject& character) override;
+
+  // Set when read from a saved game: the roof is hidden again at the next step.
+  uint8_t loaded = 0;
+  int32_t partnerPointId = -1;
+};

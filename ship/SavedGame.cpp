@@ -1,0 +1,213 @@
+#include "ship/SavedGame.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <system_error>
+
+#include "framework/ByteReader.h"
+#include "framework/ByteWriter.h"
+#include "framework/FileUtils.h"
+#include "platform/Path.h"
+#include "ship/PlayerProfile.h"
+#include "ship/RouteIni.h"
+
+namespace {
+
+constexpr const char* kCareerFiles[] = {"SmllShip.car", "MedShip.car", "LuxShip.car", "Liner.car"};
+constexpr uint32_t kScenarioNameSize = 261;
+
+// The marker text must follow, NUL included.
+bool ReadMarker(ByteReader& in, const char* marker) { return in.CString() == marker && in.Ok(); }
+
+template <typename Type, typename LoadEntry>
+bool ReadList(ByteReader& in, Type end, LoadEntry load) {
+  for (;;) {
+    Type type{};
+    if (!in.ReadPod(type)) return false;
+    if (type == end) return true;
+    if (!load(type)) return false;
+  }
+}
+
+bool WriteAll(int fd, const std::vector<uint8_t>& data) {
+  size_t written = 0;
+  while (written < data.size()) {
+    const ssize_t n = ::write(fd, data.data() + written, data.size() - written);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    written += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+void ReportCreateError(const std::string& fileName) {
+  DebugPrintf("Error Creating File: '%s' - Check Path and File Attributes!\n", fileName.c_str());
+}
+
+}  // namespace
+
+bool MakeSavedGamePath(const std::string& name, std::string& out) {
+  if (!IsSafePlayerFileName(name)) {
+    DebugPrintf("SavedGame: refused save name\n");
+    return false;
+  }
+  out = "data/savedgames/" + name + ".sav";
+  return true;
+}
+
+bool MakeCareerSavePath(const std::string& profileName, int32_t shipClass, std::string& out) {
+  if (!IsSafePlayerFileName(profileName) || shipClass < 0 || shipClass >= static_cast<int32_t>(kShipClassCount)) {
+    DebugPrintf("SavedGame: refused career file\n");
+    return false;
+  }
+  out = "data/profiles/" + profileName + "/" + kCareerFiles[shipClass];
+  return true;
+}
+
+bool EnsureCareerFolder(const std::string& profileName) {
+  if (!IsSafePlayerFileName(profileName)) return false;
+  const std::optional<std::string> folder = platform::ResolveConfinedPath("data/profiles/" + profileName);
+  std::error_code error;
+  if (!folder) return false;
+  std::filesystem::create_directories(*folder, error);
+  return std::filesystem::is_directory(*folder, error);
+}
+
+std::string MakeChallengeSavePath(int32_t level) {
+  char path[64];
+  std::snprintf(path, sizeof(path), "data/challenge/challenge%d.sav", level);
+  return path;
+}
+
+void SaveLevelPart(const SavedLevelContent& level, ByteWriter& out) {
+  const SavedLevelInfo info = level.GetSavedInfo();
+  out.U16(kLevelPartVersion);
+  out.U32(info.routeNumber);
+  out.U32(info.shipSize);
+  if (level.HasLogic()) {
+    out.U8(0);
+    level.SaveLogic(out);
+  } else {
+    out.U8(0xFF);
+  }
+  out.CString(kObjectsMarker);
+  level.SaveObjects(out);
+  out.U16(kEndOfObjects);
+  out.CString(kInteractionsMarker);
+  level.SaveInteractions(out);
+  out.U16(kEndOfInteractions);
+  out.CString(kUsePointsMarker);
+  level.SaveUsePoints(out);
+  out.U32(kEndOfUsePoints);
+  out.I32(info.challengeLevel);
+}
+
+bool LoadLevelPart(SavedLevelContent& level, ByteReader& in) {
+  const uint16_t version = in.U16();
+  SavedLevelInfo info = level.GetSavedInfo();
+  info.routeNumber = in.U32();
+  info.shipSize = in.U32();
+  if (!in.Ok() || version > kLevelPartVersion) return false;
+  level.SetSavedInfo(info);
+
+  const uint8_t logicMarker = in.U8();
+  if (!in.Ok()) return false;
+  if (level.HasLogic()) level.DropLogic();
+  if (logicMarker != 0 || !level.LoadLogic(in)) return false;
+
+  if (!ReadMarker(in, kObjectsMarker)) return false;
+  if (!ReadList<uint16_t>(in, kEndOfObjects, [&](uint16_t type) { return level.LoadObject(type, in); })) {
+    return false;
+  }
+  if (!ReadMarker(in, kInteractionsMarker)) return false;
+  if (!ReadList<uint16_t>(in, kEndOfInteractions, [&](uint16_t type) { return level.LoadInteraction(type, in); })) {
+    return false;
+  }
+  if (!ReadMarker(in, kUsePointsMarker)) return false;
+  level.ClearUsePoints();
+  if (!ReadList<uint32_t>(in, kEndOfUsePoints, [&](uint32_t type) { return level.LoadUsePoint(type, in); })) {
+    return false;
+  }
+  if (version >= 1) {
+    info.challengeLevel = in.I32();
+    if (!in.Ok()) return false;
+    level.SetSavedInfo(info);
+  }
+  return true;
+}
+
+void WriteSavedGameHeader(ByteWriter& out, const std::string& shipFileName) {
+  out.CString(kSavedGameMagic);
+  out.CString(shipFileName);
+}
+
+bool ReadSavedGameHeader(ByteReader& in, std::string& shipFileName) {
+  const size_t magicSize = std::strlen(kSavedGameMagic) + 1;
+  const uint8_t* magic = in.Take(magicSize);
+  if (magic == nullptr || std::memcmp(magic, kSavedGameMagic, magicSize) != 0) return false;
+  std::string name = in.CString();
+  if (!in.Ok()) return false;
+  shipFileName = std::move(name);
+  return true;
+}
+
+std::string ReadScenarioFile(const std::string& shipFileName) {
+  std::string text;
+  if (!shipFileName.empty()) ReadConfinedIniText(shipFileName, "SavedGame", true, text);
+  std::string scenario = IniTextString(text, "SHIPINFO", "ScenarioFile", kDefaultScenarioFile, kScenarioNameSize);
+  // The ship file may come with a downloaded save: its level must stay inside the game folder.
+  if (!platform::IsConfinedPath(scenario)) {
+    DebugPrintf("SavedGame: refused scenario '%s'\n", scenario.c_str());
+    return kDefaultScenarioFile;
+  }
+  return scenario;
+}
+
+bool WriteSavedGameFile(const std::string& fileName, const std::vector<uint8_t>& data) {
+  if (fileName.empty() || data.empty()) return false;
+  const std::optional<std::string> resolved = platform::ResolveConfinedPath(fileName);
+  if (!resolved) {
+    ReportCreateError(fileName);
+    return false;
+  }
+  std::string temporary = *resolved + ".XXXXXX";
+  const int fd = ::mkstemp(temporary.data());
+  if (fd < 0) {
+    ReportCreateError(fileName);
+    return false;
+  }
+  // A save is an ordinary file of the player's, not a private temporary one.
+  const bool written = ::fchmod(fd, 0644) == 0 && WriteAll(fd, data);
+  const bool closed = ::close(fd) == 0;
+  if (!written || !closed || std::rename(temporary.c_str(), resolved->c_str()) != 0) {
+    ::unlink(temporary.c_str());
+    return false;
+  }
+  return true;
+}
+
+bool ReadSavedGameData(const uint8_t* data, size_t size, const ScenarioLoader& loadScenario) {
+  ByteReader in(data, size);
+  std::string shipFileName;
+  if (!ReadSavedGameHeader(in, shipFileName)) return false;
+  SavedLevelContent* level = loadScenario ? loadScenario(ReadScenarioFile(shipFileName)) : nullptr;
+  return level != nullptr && LoadLevelPart(*level, in);
+}
+
+bool ReadSavedGameFile(const std::string& fileName, const ScenarioLoader& loadScenario) {
+  if (!platform::IsConfinedPath(fileName)) {
+    DebugPrintf("SavedGame: refused file '%s'\n", fileName.c_str());
+    return false;
+  }
+  uint32_t size = 0;
+  FileBuffer data = LoadFile(fileName.c_str(), &size);
+  if (!data) return false;
+  return ReadSavedGameData(reinterpret_cast<const uint8_t*>(data.get()), size, loadScenario);
+}
