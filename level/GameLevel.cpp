@@ -10,6 +10,7 @@
 #include "framework/GameWorld.h"
 #include "framework/KeyValueReader.h"
 #include "framework/ObjectMessage.h"
+#include "framework/ResourceRegistry.h"
 #include "framework/Settings.h"
 #include "level/CutScene.h"
 #include "level/GenericCam.h"
@@ -19,7 +20,10 @@
 #include "level/WeatherSystem.h"
 #include "mesh/MeshInstance.h"
 #include "render/TextureCache.h"
+#include "scene/ReflectionManager.h"
 #include "scene/RenderContext.h"
+#include "scene/lighting/DynamicLightMapManager.h"
+#include "scene/shadows/ShadowManager.h"
 #include "scene/FogState.h"
 #include "scene/lighting/LightManager.h"
 #include "spatial/Octree.h"
@@ -31,6 +35,8 @@ constexpr float kDefaultCameraAspect = 1.3333334f;
 constexpr float kDefaultCameraFieldOfView = 1.134464f;
 constexpr float kDefaultCameraDamping = 0.95f;
 constexpr uint8_t kDestroyMessageType = 8;
+constexpr float kShadowDistance = 16.0f;
+constexpr uint32_t kReflectionMapCount = 8;
 
 XrefSwitches g_xrefSwitches;
 
@@ -47,6 +53,12 @@ CBoundedObject* AsBounded(CGameObject& object) { return dynamic_cast<CBoundedObj
 CRenderContext* WorldRenderContext() {
   CGameWorld* world = GetGameWorld();
   return world ? dynamic_cast<CRenderContext*>(world->GetRenderContext()) : nullptr;
+}
+
+CTexture* GlowTexture() {
+  CGameWorld* world = GetGameWorld();
+  CResourceRegistry* registry = world ? world->GetResourceRegistry() : nullptr;
+  return registry ? static_cast<CTexture*>(registry->GetObjectByPath("data/textures/glow.tga")) : nullptr;
 }
 
 RasterizerService* WorldRasterizer() {
@@ -68,11 +80,19 @@ void RegisterGameLevelType() {
 // ---------------------------------------------------------------- life cycle
 
 CGameLevel::CGameLevel()
-    : octree_(std::make_unique<COctree>()), weather_(std::make_unique<CWeatherSystem>()), triggers_(this) {
+    : octree_(std::make_unique<COctree>()),
+      shadows_(std::make_unique<CShadowManager>()),
+      reflections_(std::make_unique<CReflectionManager>()),
+      weather_(std::make_unique<CWeatherSystem>()),
+      dynamicLightMaps_(std::make_unique<CDynamicLightMapManager>()),
+      triggers_(this) {
   delete lightManager;
   lightManager = new CLightManager(octree_.get());
   spatialIndex = octree_.get();
+  shadowManager = shadows_.get();
+  reflectionManager = reflections_.get();
   weatherSystem = weather_.get();
+  reflections_->Init(WorldRenderContext(), octree_.get(), GlowTexture());
   SetReplicationFlags(false, false, false, false, false, false, false);
 }
 
@@ -82,6 +102,8 @@ void CGameLevel::DeleteObjects(std::list<std::unique_ptr<CGameObject>>& objects)
 }
 
 CGameLevel::~CGameLevel() {
+  // The casters' layers lie on instances and in the octree: they go first.
+  shadows_->DestroyCasters();
   DeleteObjects(ticking_);
   DeleteObjects(resting_);
   for (auto& entry : table_) ForgetBoundedObject(*entry.second);
@@ -100,6 +122,8 @@ CGameLevel::~CGameLevel() {
   sky_.reset();
   cameras_.clear();
   weatherSystem = nullptr;
+  shadowManager = nullptr;
+  reflectionManager = nullptr;
   weather_.reset();
   if (g_actorFactory != nullptr) g_actorFactory->DeleteItemDefinitions();
   CRenderContext* context = WorldRenderContext();
@@ -178,7 +202,22 @@ void CGameLevel::ConfigureTextureCache() {
 
 // The scene's shadow and reflection managers are created with the level once
 // they exist; they take ShadowCasterCounts(ShadowDetail(settings)).
-void CGameLevel::SetUpShadowsAndReflections() {}
+void CGameLevel::SetUpShadowsAndReflections() {
+  const CSettings* settings = GetSettings();
+  const std::array<uint32_t, kShadowLayerCount> counts = ShadowCasterCounts(settings ? ShadowDetail(*settings) : 0.0f);
+  shadows_->CreateCasters(WorldRenderContext(), octree_.get(), std::vector<uint32_t>(counts.begin(), counts.end()),
+                          kShadowDistance);
+  if (settings != nullptr && (settings->Display().featureFlags & kFeatureReflections) != 0) {
+    reflections_->CreateMapTextures(kReflectionMapCount);
+  }
+}
+
+void CGameLevel::RefreshReflectionMaps() {
+  reflections_->Update(false);
+  reflections_->InvalidateMaps();
+  if (CFixedTextureCache* cache = GetTextureCache()) cache->PurgeUnused();
+  reflections_->Update(false);
+}
 
 void CGameLevel::CreateObjectiveController(const char* name) { (void)name; }
 

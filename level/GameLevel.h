@@ -21,10 +21,13 @@
 #include "level/TriggerManager.h"
 #include "scene/lighting/EnvironmentContext.h"
 
+class CDynamicLightMapManager;
 class CGenericCam;
 class CMeshInstance;
 class CObjectiveController;
 class COctree;
+class CReflectionManager;
+class CShadowManager;
 class CVisibilityNetwork;
 class CWeatherSystem;
 class FogState;
@@ -48,6 +51,8 @@ inline constexpr uint32_t kNotOwnedByOctree = 0x80000;
 
 // Pass bits of CGameLevel::Render (0x1 shadows and 0x2 reflections belong to
 // the scene's pass managers).
+inline constexpr uint32_t kPassShadows = 0x1;
+inline constexpr uint32_t kPassReflections = 0x2;
 inline constexpr uint32_t kPassNear = 0x4;
 inline constexpr uint32_t kPassTerrain = 0x8;
 inline constexpr uint32_t kPassObjects = 0x10;
@@ -100,6 +105,9 @@ class CGameLevel : public CEnvironmentContext, public CGameObject, public LevelS
   virtual void UpdateLoadScreen(uint32_t stage);
   virtual void ConfigureTextureCache();
   virtual void SetUpShadowsAndReflections();
+  // Renders the reflection maps, marks them all for rendering again, purges
+  // the textures the cache has not used lately and renders them once more.
+  void RefreshReflectionMaps();
   virtual void CreateObjectiveController(const char* name);
   void CreateWorldTriggers();
   void LoadCharacters();
@@ -179,6 +187,8 @@ class CGameLevel : public CEnvironmentContext, public CGameObject, public LevelS
   COctree* GetOctree() override { return octree_.get(); }
   COctree* GetLevelOctree() override { return octree_.get(); }
   CWeatherSystem* GetWeatherSystem() override { return weather_.get(); }
+  CShadowManager* GetShadowManager() const { return shadows_.get(); }
+  CReflectionManager* GetReflectionManager() override { return reflections_.get(); }
   CLightManager* GetLightManager() override { return lightManager; }
   FogState* GetMainFog() const { return fogState; }
   FogState* GetSkyFog() const { return skyFog_.get(); }
@@ -218,7 +228,10 @@ class CGameLevel : public CEnvironmentContext, public CGameObject, public LevelS
   void CreateStructureForXref(CMeshInstance& instance, const MeshNode& node, uint32_t nodeIndex);
 
   std::unique_ptr<COctree> octree_;
+  std::unique_ptr<CShadowManager> shadows_;
+  std::unique_ptr<CReflectionManager> reflections_;
   std::unique_ptr<CWeatherSystem> weather_;
+  std::unique_ptr<CDynamicLightMapManager> dynamicLightMaps_;
   CTriggerManager triggers_;
   std::unique_ptr<CVisibilityNetwork> visibility_;
   std::vector<std::unique_ptr<CMeshInstance>> terrain_;

@@ -5,7 +5,9 @@
 #include "level/WeatherSystem.h"
 #include "mesh/MeshData.h"
 #include "mesh/MeshInstance.h"
+#include "scene/ReflectionManager.h"
 #include "scene/RenderContext.h"
+#include "scene/shadows/ShadowManager.h"
 #include "spatial/Octree.h"
 #include "spatial/VisibilityNetwork.h"
 
@@ -62,6 +64,8 @@ void CGameLevel::Render(CRenderContext& context, const float* target, uint32_t p
   TCamera cull = context.GetCamera();
   VisibilityCondition* conditions = visibility_ ? visibility_->ComputeVisibility(cull) : nullptr;
   BoundedObjectList visible;
+  if ((passFlags & kPassShadows) != 0) shadows_->Render();
+  if ((passFlags & kPassReflections) != 0) reflections_->Update(true);
   if (conditions != nullptr) octree_->QueryCondition(*conditions, &visible, kVisibleQueryMask);
   context.SetDeferTranslucent(true);
   if (!context.BeginScene(target, rasterizer, true)) return;
@@ -87,7 +91,10 @@ void CGameLevel::Render(CRenderContext& context, const float* target, uint32_t p
   if (renderSkyFirst_ && (passFlags & kPassSky) != 0) RenderSky(context, slices.sky);
   if ((passFlags & kPassTerrain) != 0) HandleLightDataKeys(context);
   if ((passFlags & kPassObjects) != 0) {
-    for (CBoundedObject* object : g_drawList) object->RenderVisible(context);
+    for (CBoundedObject* object : g_drawList) {
+      object->RenderVisible(context);
+      if (object->Mesh != nullptr && object->Mesh->GetShadowState().refresh) shadows_->RenderShadowFor(object->Mesh);
+    }
   }
   if (!renderSkyFirst_ && (passFlags & kPassSky) != 0) RenderSky(context, slices.sky);
   RenderLatePass(context);

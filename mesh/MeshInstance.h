@@ -169,6 +169,17 @@ struct MeshInstanceHooks {
 };
 MeshInstanceHooks& GetMeshInstanceHooks();
 
+// What the projected-shadow pass keeps on an instance: whether it casts no
+// shadow, whether its caster must render again, a texture projected in place
+// of a rendered silhouette, and how deep the shadow volume reaches (in units
+// of the instance's diameter).
+struct InstanceShadowState {
+  bool excluded = false;
+  bool refresh = false;
+  CTexture* overrideTexture = nullptr;  // not owned
+  float depthFactor = 1.0f;
+};
+
 class CMeshInstance : public CXFormNode {
  public:
   CMeshInstance();
@@ -273,6 +284,7 @@ class CMeshInstance : public CXFormNode {
   bool IsLightmapped() const { return lightmapped_ != 0; }
   int GetReflectionIndex() const { return reflectionIndex_; }
   bool IsRefractive() const { return refractive_ != 0; }
+  InstanceShadowState& GetShadowState() { return shadowState_; }
 
   // Lights from light nodes.
   CLight* CreateNodeLight(uint32_t node, bool attached);
@@ -352,6 +364,7 @@ class CMeshInstance : public CXFormNode {
   uint8_t frozen_ = 0;
   int reflectionIndex_ = -1;
   uint8_t refractive_ = 0;
+  InstanceShadowState shadowState_;
   float colour_[3] = {1.0f, 1.0f, 1.0f};
   float alpha_ = 1.0f;
   float animatedWeight_ = 1.0f;

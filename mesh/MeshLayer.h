@@ -86,6 +86,9 @@ class CMeshLayer : public CBoundedObject {
   int32_t GetPoolIndex() const { return poolIndex_; }
   const std::vector<LayerPolygon>& GetPolygons() const { return polygons_; }
   const std::vector<LayerVertex>& GetVertices() const { return vertices_; }
+  // A projector that keeps its geometry but changes texture or colours.
+  void SetTexture(CTexture* texture) { texture_ = texture; }
+  std::vector<LayerVertex>& GetVertices() { return vertices_; }
 
  private:
   uint32_t passKey_ = 0;

@@ -4,7 +4,9 @@
 #include "mesh/MeshSection.h"
 #include "render/RasterizerInterface.h"
 #include "scene/DebugDraw.h"
+#include "scene/ReflectionManager.h"
 #include "scene/RenderContext.h"
+#include "scene/lighting/DynamicLightMapManager.h"
 #include "scene/lighting/Light.h"
 #include "scene/lighting/LightManager.h"
 #include "spatial/SpatialServices.h"
@@ -36,6 +38,21 @@ CLight* CreateInstanceLight(CMeshInstance& instance, const uint8_t* data, bool /
   return light;
 }
 
+int RegisterReflection(CMeshInstance& instance, uint32_t node, bool refractive) {
+  CReflectionManager* manager = CReflectionManager::GetCurrent();
+  if (manager == nullptr) return -1;
+  if (!refractive) return manager->AddReflectiveInstance(&instance, node);
+  manager->AddRefractiveInstance(&instance, node);
+  return -1;
+}
+
+// A destroyed instance must leave no trace in the dynamic lightmap space nor
+// in the reflection passes.
+void ReleaseRendererState(CMeshInstance& instance) {
+  CDynamicLightMapManager::ReleaseDynamicLightMap(&instance);
+  if (CReflectionManager* manager = CReflectionManager::GetCurrent()) manager->ForgetInstance(&instance);
+}
+
 uint32_t ConvertVertexColour(uint32_t colour) {
   uint32_t (*hook)(uint32_t) = GetLightingModulation().vertexColourHook;
   return hook != nullptr ? hook(colour) : colour;
@@ -49,6 +66,8 @@ void InstallSceneServices() {
   hooks.lightFlags = [](const CLight& light) { return light.flags; };
   hooks.addToLightManager = [](CLightManager& manager, CLight* light) { manager.AddLight(light); };
   hooks.convertColour = ConvertVertexColour;
+  hooks.registerReflection = RegisterReflection;
+  hooks.releaseRendererState = ReleaseRendererState;
   GetMeshSectionHooks().drawSection = [](CRenderContext& context, CMeshSection& section) {
     context.DrawSection(&section);
   };
@@ -61,5 +80,7 @@ void UninstallSceneServices() {
   hooks.lightFlags = nullptr;
   hooks.addToLightManager = nullptr;
   hooks.convertColour = nullptr;
+  hooks.registerReflection = nullptr;
+  hooks.releaseRendererState = nullptr;
   GetMeshSectionHooks().drawSection = nullptr;
 }
