@@ -40,10 +40,14 @@
 #include "mesh/MeshSectionTable.h"
 #include "mesh/MeshTerrainServices.h"
 #include "particles/AttachParticles.h"
+#include "people/BoatCharacter.h"
+#include "people/InteractionUsePointServices.h"
 #include "particles/ParticleSystemDesc.h"
 #include "particles/SceneParticleView.h"
 #include "render/TextureCache.h"
 #include "scene/RenderContext.h"
+#include "ship/BoatGameWorld.h"
+#include "ship/GuestRoom.h"
 #include "scene/SceneServices.h"
 #include "sound/SoundMan.h"
 #include "spatial/PhysicsModel.h"
@@ -73,6 +77,8 @@ void InstallEngineServices(CResourceRegistry& registry, CRenderContext& context)
   RegisterCreatureType();
   RegisterPickupType();
   InstallActorFactory();
+  InstallGuestRooms();
+  InstallBoatCharacterHooks();
   RegisterParticleLoader(registry);
   InstallParticleAttachFactory();
   InstallSceneParticleView(&context);
@@ -188,8 +194,9 @@ void CGameShell::InitGame() {
   services.makeParamManager = [] { return std::make_unique<CParamManager>(); };
   services.debugSwitches.initDebugSwitches = [] { InitDebugSwitches(); };
   services.debugSwitches.checkCodeWords = [](const InputEvent& event) { CheckCodeWords(event); };
-  world_ = std::make_unique<CGameWorld>(window_->Handle(), nullptr, settings_.get(), std::move(services));
+  world_ = std::make_unique<CBoatGameWorld>(window_->Handle(), nullptr, settings_.get(), std::move(services));
   InstallEngineServices(*world_->GetResourceRegistry(), *renderContext_);
+  InstallInteractionServices();
 
   displayModes_ = std::make_unique<CDisplayModes>(*this, *settings_);
   SetShellDisplayModes(displayModes_.get());

@@ -1,0 +1,153 @@
+#include "scene/SceneShaderServices.h"
+
+#include "mesh/MeshData.h"
+#include "mesh/MeshInstance.h"
+#include "mesh/MeshSectionTable.h"
+#include "render/D3DRasterizer.h"
+#include "render/ShaderManager.h"
+#include "render/Texture.h"
+#include "render/TextureBitmap.h"
+#include "render/TextureCache.h"
+#include "scene/FogState.h"
+#include "scene/ReflectionManager.h"
+#include "scene/RenderContext.h"
+#include "scene/lighting/Light.h"
+
+namespace {
+
+CMeshInstance* AsMesh(CXFormNode* node) { return dynamic_cast<CMeshInstance*>(node); }
+
+bool KindOf(uint32_t kind, RasterizerLightKind& out) {
+  switch (kind) {
+    case kLightAmbient: out = RasterizerLightKind::Ambient; return true;
+    case kLightDirectional: out = RasterizerLightKind::Directional; return true;
+    case kLightPoint: out = RasterizerLightKind::Point; return true;
+    case kLightSpot: out = RasterizerLightKind::Spot; return true;
+    default: return false;
+  }
+}
+}  // namespace
+
+bool ToRasterizerLight(CLight& light, RasterizerLight& out) {
+  out = RasterizerLight();
+  if (!KindOf(light.kind, out.kind)) return false;
+  for (int i = 0; i < 3; ++i) out.colour[i] = (&light.colour.x)[i];
+  out.factor = light.factor;
+  const COrientation& world = light.GetWorld();
+  out.position = world.position;
+  out.direction = TVector(world.matrix.m[0], world.matrix.m[1], world.matrix.m[2]);
+  if (const auto* directional = dynamic_cast<const CDirectionalLight*>(&light)) out.length = directional->length;
+  if (const auto* point = dynamic_cast<const CPointLight*>(&light)) {
+    out.outerRadius = point->outerRadius;
+    out.falloffMode = point->falloffMode;
+  }
+  if (const auto* spot = dynamic_cast<const CSpotLight*>(&light)) {
+    out.innerHalfAngle = spot->innerHalfAngle;
+    out.outerHalfAngle = spot->outerHalfAngle;
+  }
+  return true;
+}
+
+void CSceneShaderServices::Install() {
+  rasterizer_.GetShaderManager().SetFixedShaderServices(this);
+  CRenderContext* context = &context_;
+  rasterizer_.SetFrameStampSource([context] { return context->frameCounter; });
+}
+
+void CSceneShaderServices::Uninstall() {
+  rasterizer_.GetShaderManager().SetFixedShaderServices(nullptr);
+  rasterizer_.SetFrameStampSource(nullptr);
+}
+
+bool CSceneShaderServices::WantsLights(CXFormNode* instance) { return AsMesh(instance) != nullptr; }
+
+void CSceneShaderServices::CollectLights(CXFormNode* instance, std::vector<const RasterizerLight*>& out) {
+  CMeshInstance* mesh = AsMesh(instance);
+  if (mesh == nullptr) return;
+  sceneLights_.clear();
+  mesh->CollectLights(sceneLights_);
+  // The records must all exist before any is pointed at: the vector may move.
+  lightRecords_.resize(sceneLights_.size());
+  size_t used = 0;
+  for (CLight* light : sceneLights_) {
+    if (light != nullptr && ToRasterizerLight(*light, lightRecords_[used])) ++used;
+  }
+  for (size_t i = 0; i < used; ++i) out.push_back(&lightRecords_[i]);
+}
+
+platform::gfx::Matrix CSceneShaderServices::GetWorldMatrix(CXFormNode* instance) {
+  platform::gfx::Matrix result;
+  if (instance == nullptr) return result;
+  const TMatrix4 world = instance->GetWorld().GetMatrix4();
+  for (size_t i = 0; i < result.m.size(); ++i) result.m[i] = world.m[i];
+  return result;
+}
+
+void CSceneShaderServices::GetColour(CXFormNode* instance, float rgb[3]) {
+  CMeshInstance* mesh = AsMesh(instance);
+  for (int i = 0; i < 3; ++i) rgb[i] = mesh != nullptr ? mesh->GetColor()[i] : 1.0f;
+}
+
+float CSceneShaderServices::GetAlpha(CXFormNode* instance) {
+  CMeshInstance* mesh = AsMesh(instance);
+  return mesh != nullptr ? mesh->GetAlpha() : 1.0f;
+}
+
+float CSceneShaderServices::GetWorldHeight(CXFormNode* instance) {
+  return instance != nullptr ? instance->GetWorld().position.z : 0.0f;
+}
+
+// Instances carry no no-fog mark yet, so every root takes the scene's fog.
+bool CSceneShaderServices::RootHasNoFog(CXFormNode* /*instance*/) { return false; }
+
+bool CSceneShaderServices::GetFogState(ShaderFogState& out) {
+  const FogState* fog = context_.GetFogState();
+  if (fog == nullptr) return false;
+  out.enabled = fog->fogEnabled != 0;
+  out.constant = fog->fogSettings.constantFog;
+  out.fogEndElevation = fog->fogSettings.fogEndElevation;
+  out.fogStartElevation = fog->fogSettings.fogStartElevation;
+  out.zeroVisibilityDistance = fog->fogSettings.zeroVisibilityDistance;
+  out.invHeightBand = fog->invHeightBand;
+  out.invZeroVisibility = fog->invZeroVisibility;
+  out.fogFloor = fog->fogFloor;
+  return true;
+}
+
+int64_t CSceneShaderServices::GroupFirstFace(CMeshInstance* mesh, int32_t group) {
+  if (mesh == nullptr || group < 0 || mesh->GetMesh() == nullptr) return -1;
+  const MeshData& data = *mesh->GetMesh();
+  if (data.sectionTable == nullptr) return group == 0 && data.faceCount > 0 ? 0 : -1;
+  if (static_cast<uint32_t>(group) >= data.sectionTable->SectionCount()) return -1;
+  const uint32_t face = data.sectionTable->firstFace[static_cast<size_t>(group)];
+  return face < data.faceCount ? static_cast<int64_t>(face) : -1;
+}
+
+CTexture* CSceneShaderServices::GetGroupTexture(CXFormNode* instance, int32_t group) {
+  CMeshInstance* mesh = AsMesh(instance);
+  const int64_t face = GroupFirstFace(mesh, group);
+  if (face < 0) return nullptr;
+  MeshData* data = mesh->GetMesh();
+  if (static_cast<size_t>(face) >= data->faceTextures.size()) return nullptr;
+  const uint32_t slot = data->faceTextures[static_cast<size_t>(face)].textureSlot;
+  return slot == kMeshNone ? nullptr : GetMeshTexture(data, slot);
+}
+
+CTexture* CSceneShaderServices::GetGroupLightmap(CXFormNode* instance, int32_t group) {
+  CMeshInstance* mesh = AsMesh(instance);
+  const int64_t face = GroupFirstFace(mesh, group);
+  if (face < 0 || !mesh->HasFaceLightmaps()) return nullptr;
+  return mesh->GetFaceLightmap(static_cast<uint32_t>(face));
+}
+
+platform::gfx::TextureHandle CSceneShaderServices::GetReflectionTexture(CXFormNode* instance, CTexture* texture) {
+  if (texture == nullptr || !(texture->material & kMaterialReflective) || !rasterizer_.AreCubeMapsEnabled()) return 0;
+  CFixedTextureCache* cache = rasterizer_.GetTextureCache();
+  if (cache == nullptr) return 0;
+  if (texture->cubemap != nullptr) return cache->GetDeviceTextureForBitmap(texture->cubemap.get());
+  CMeshInstance* mesh = AsMesh(instance);
+  CReflectionManager* manager = CReflectionManager::GetCurrent();
+  if (mesh == nullptr || manager == nullptr) return 0;
+  const int index = manager->GetMapTextureIndex(mesh->GetReflectionIndex());
+  return index < 0 ? 0 : cache->GetCustomDeviceTexture(static_cast<uint32_t>(index));
+}
