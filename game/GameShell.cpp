@@ -41,6 +41,7 @@
 #include "mesh/MeshTerrainServices.h"
 #include "particles/AttachParticles.h"
 #include "people/BoatCharacter.h"
+#include "people/Guest.h"
 #include "people/InteractionUsePointServices.h"
 #include "particles/ParticleSystemDesc.h"
 #include "particles/SceneParticleView.h"
@@ -79,6 +80,7 @@ void InstallEngineServices(CResourceRegistry& registry, CRenderContext& context)
   InstallActorFactory();
   InstallGuestRooms();
   InstallBoatCharacterHooks();
+  InstallGuestHooks();
   RegisterParticleLoader(registry);
   InstallParticleAttachFactory();
   InstallSceneParticleView(&context);

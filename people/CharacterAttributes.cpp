@@ -8,6 +8,7 @@
 #include "framework/GameWorld.h"
 #include "framework/TextTokenizer.h"
 #include "mesh/MeshInstance.h"
+#include "people/Guest.h"
 #include "people/StaffKinds.h"
 #include "platform/Path.h"
 #include "platform/Random.h"
@@ -111,6 +112,14 @@ CBoatCharacter* CCommonCharacterAttributes::CreateCharacter(void* context, const
 }
 
 CBoatCharacter* CCommonCharacterAttributes::NewCharacter() const { return new CBoatCharacter; }
+
+CBoatCharacter* CGuestAttributes::CreateCharacter(void* context, const COrientation& placement) {
+  CBoatCharacter* character = CCommonCharacterAttributes::CreateCharacter(context, placement);
+  if (auto* guest = dynamic_cast<CGuest*>(character)) guest->ChooseNames();
+  return character;
+}
+
+CBoatCharacter* CGuestAttributes::NewCharacter() const { return new CGuest; }
 
 CBoatCharacter* CStaffAttributes::NewCharacter() const { return NewStaffForName(uniqueName.c_str()); }
 

@@ -48,7 +48,14 @@ class CCommonCharacterAttributes {
   virtual CBoatCharacter* NewCharacter() const;
 };
 
-class CGuestAttributes : public CCommonCharacterAttributes {};
+class CGuestAttributes : public CCommonCharacterAttributes {
+ public:
+  // A guest that set up gets its names drawn after the setup's draws.
+  CBoatCharacter* CreateCharacter(void* context, const COrientation& placement) override;
+
+ protected:
+  CBoatCharacter* NewCharacter() const override;
+};
 
 class CStaffAttributes : public CCommonCharacterAttributes {
  public:
