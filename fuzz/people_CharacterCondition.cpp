@@ -1,33 +1,7 @@
-// The saved condition reader on arbitrary bytes: a record it accepts writes back byte for byte
-// what it read, and a refusal leaves the object as it was.
-#include <cstddef>
-#include <cstdint>
-#include <vector>
-
-#include "framework/ByteReader.h"
-#include "framework/ByteWriter.h"
+// The saved condition through the record round trip.
+#include "RecordRoundTrip.h"
 #include "people/CharacterCondition.h"
-#include "platform/DebugSink.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  platform::DebugCapture quiet;
-  CCharacterCondition target;
-  ByteWriter before;
-  target.Save(before);
-  ByteReader in(data, size);
-  if (!target.Load(in)) {
-    ByteWriter after;
-    target.Save(after);
-    if (after.Buffer() != before.Buffer()) __builtin_trap();
-    return 0;
-  }
-  ByteWriter out;
-  target.Save(out);
-  ByteReader again(out.Buffer().data(), out.Size());
-  CCharacterCondition copy;
-  if (!copy.Load(again) || !again.AtEnd()) __builtin_trap();
-  ByteWriter twice;
-  copy.Save(twice);
-  if (twice.Buffer() != out.Buffer()) __builtin_trap();
-  return 0;
+  return FuzzRecordRoundTrip<CCharacterCondition>(data, size);
 }

@@ -115,19 +115,19 @@ void CCommonStructureAttributes::ReadStaffSpecs(const char* file, const char* se
   for (int32_t i = 1; i <= count; ++i) {
     char staffSection[160];
     std::snprintf(staffSection, sizeof staffSection, "%s_Staff%.2d", section, i);
-    StructureStaffSpec spec;
-    spec.StaffType = GetIniText(file, staffSection, "StaffType", "", 128);
-    spec.MinNum = Whole(file, staffSection, "MinNum", "");
-    spec.MaxNum = Whole(file, staffSection, "MaxNum", "");
-    spec.NumToSpawn = Whole(file, staffSection, "NumToSpawn", "");
-    spec.LockedToRoom = Whole(file, staffSection, "LockedToRoom", "") != 0;
-    StaffSpecs.push_back(spec);
+    StructureStaffSpec staff;
+    staff.StaffType = GetIniText(file, staffSection, "StaffType", "", 128);
+    staff.MinNum = Whole(file, staffSection, "MinNum", "");
+    staff.MaxNum = Whole(file, staffSection, "MaxNum", "");
+    staff.NumToSpawn = Whole(file, staffSection, "NumToSpawn", "");
+    staff.LockedToRoom = Whole(file, staffSection, "LockedToRoom", "") != 0;
+    StaffSpecs.push_back(staff);
   }
 }
 
 int32_t CCommonStructureAttributes::TotalMaxStaff() const {
   int32_t total = 0;
-  for (const StructureStaffSpec& spec : StaffSpecs) total += spec.MaxNum;
+  for (const StructureStaffSpec& staff : StaffSpecs) total += staff.MaxNum;
   return total;
 }
 
