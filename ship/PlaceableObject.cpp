@@ -349,17 +349,17 @@ CUsePoint* CPlaceableObject::ChooseStaffSpawnPoint(const char* staffTypeName) {
   return best;
 }
 
-CAnimatedObject* CPlaceableObject::SpawnCrew(const StructureStaffSpec& spec) {
+CAnimatedObject* CPlaceableObject::SpawnCrew(const StructureStaffSpec& staff) {
   UsePointServices& people = GetUsePointServices();
-  auto* point = static_cast<CStaffSpawnPoint*>(ChooseStaffSpawnPoint(spec.StaffType.c_str()));
+  auto* point = static_cast<CStaffSpawnPoint*>(ChooseStaffSpawnPoint(staff.StaffType.c_str()));
   if (point == nullptr) return nullptr;
-  CAnimatedObject* member = people.CreateStaff(spec.StaffType.c_str(), point->GetPlacement().GetPosition());
+  CAnimatedObject* member = people.CreateStaff(staff.StaffType.c_str(), point->GetPlacement().GetPosition());
   if (member == nullptr) return nullptr;
   if (!member->HasKind(kKindCrew)) {
     member->MarkForDestroy();
     return nullptr;
   }
-  people.SetWorkplace(*member, GetId(), spec.LockedToRoom);
+  people.SetWorkplace(*member, GetId(), staff.LockedToRoom);
   point->AssignStaff(member->GetId());
   staff_.push_back(member->GetId());
   return member;
@@ -367,16 +367,16 @@ CAnimatedObject* CPlaceableObject::SpawnCrew(const StructureStaffSpec& spec) {
 
 void CPlaceableObject::SpawnInitialStaff() {
   if (type_ == nullptr) return;
-  for (const StructureStaffSpec& spec : type_->StaffSpecs) {
-    if (!GetUsePointServices().HasStaffType(spec.StaffType.c_str())) continue;
-    for (int32_t i = 0; i < spec.NumToSpawn; ++i) SpawnCrew(spec);
+  for (const StructureStaffSpec& staff : type_->StaffSpecs) {
+    if (!GetUsePointServices().HasStaffType(staff.StaffType.c_str())) continue;
+    for (int32_t i = 0; i < staff.NumToSpawn; ++i) SpawnCrew(staff);
   }
 }
 
 int32_t CPlaceableObject::HireStaff() {
   if (type_ == nullptr || type_->StaffSpecs.empty()) return 0;
-  for (const StructureStaffSpec& spec : type_->StaffSpecs) {
-    if (GetUsePointServices().HasStaffType(spec.StaffType.c_str()) && SpawnCrew(spec) != nullptr) return 2;
+  for (const StructureStaffSpec& staff : type_->StaffSpecs) {
+    if (GetUsePointServices().HasStaffType(staff.StaffType.c_str()) && SpawnCrew(staff) != nullptr) return 2;
   }
   return 1;
 }

@@ -189,9 +189,9 @@ class CPlaceableObject : public CAnimatedObject {
   void LoadExteriorMesh();
   const Footprint& FootprintCells() const;
   bool HasMaintenancePoint() const;
-  // A crew member of the spec at a free spawn point, hired here; null when
+  // A crew member of that staff entry at a free spawn point, hired here; null when
   // there is no point or the new character is not crew.
-  CAnimatedObject* SpawnCrew(const StructureStaffSpec& spec);
+  CAnimatedObject* SpawnCrew(const StructureStaffSpec& staff);
   void Release();
   static void AddToGroup(std::vector<IdGroup>& groups, int32_t number, uint32_t id);
   static const std::vector<uint32_t>* FindGroup(const std::vector<IdGroup>& groups, int32_t number);

@@ -98,8 +98,8 @@ void CStarterApp::SetupScreen() {
   LoadArt();
   screen_.backdrop = screen_.artSet->CreateSprite("BackGround");
   host_.TakeMouseButtons();
-  for (const ButtonSpec& spec : kButtons) {
-    ui_.AddElement(new CUIButton(spec.id, screen_.artSet->CreateSprite(spec.sprite), 0, 0, 0, 0, 0, 0, false, false));
+  for (const ButtonSpec& button : kButtons) {
+    ui_.AddElement(new CUIButton(button.id, screen_.artSet->CreateSprite(button.sprite), 0, 0, 0, 0, 0, 0, false, false));
   }
 }
 

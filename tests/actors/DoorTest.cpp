@@ -13,7 +13,7 @@ class DoorTest : public StructureWorldTest {
  protected:
   // A door mesh whose sequence table holds the named one-second sequences.
   std::unique_ptr<CDoor> Make(const std::vector<const char*>& sequences) {
-    MeshFileSpec spec = Square(std::string("door_") + sequences.front(), 0.5f);
+    MeshFileSpec meshSpec = Square(std::string("door_") + sequences.front(), 0.5f);
     std::vector<AnimSequence> records;
     for (const char* name : sequences) {
       AnimSequence record = instance_fixtures::Sequence(name, AnimSequence::kKeyRange, 10, 1.0f);
@@ -23,11 +23,11 @@ class DoorTest : public StructureWorldTest {
     MeshWriterNode table;
     table.type = kNodeAnimSequences;
     table.data = instance_fixtures::SequenceTable(records);
-    spec.nodes.push_back(table);
+    meshSpec.nodes.push_back(table);
     auto door = std::make_unique<CDoor>();
     StructurePlacement placement;
     placement.frame.SetIdentity();
-    EXPECT_TRUE(door->Init(Register(spec), placement, 4));
+    EXPECT_TRUE(door->Init(Register(meshSpec), placement, 4));
     return door;
   }
   static const char* Current(CDoor& door) {

@@ -24,22 +24,22 @@ class StructureWorldTest : public ActorWorldTest {
 
   // A square mesh at height 1; with a collision sphere node when radius > 0.
   static MeshFileSpec Square(const std::string& name, float sphereRadius) {
-    MeshFileSpec spec = instance_fixtures::Squares(name, {1.0f});
+    MeshFileSpec meshSpec = instance_fixtures::Squares(name, {1.0f});
     if (sphereRadius > 0.0f) {
       MeshWriterNode sphere;
       sphere.type = 2;
       sphere.position = TVector(0.5f, 0.5f, 1.0f);
       sphere.data = instance_fixtures::FloatData(sphereRadius);
-      spec.nodes.push_back(sphere);
+      meshSpec.nodes.push_back(sphere);
     }
-    return spec;
+    return meshSpec;
   }
 
   // The mesh's registry index.
-  int32_t Register(const MeshFileSpec& spec) {
-    const std::vector<uint8_t> bytes = WriteMeshFile(spec);
-    dir.Write(spec.name + ".mesh", std::string(bytes.begin(), bytes.end()));
-    return world->GetResourceRegistry()->GetIndex((spec.name + ".mesh").c_str());
+  int32_t Register(const MeshFileSpec& meshSpec) {
+    const std::vector<uint8_t> bytes = WriteMeshFile(meshSpec);
+    dir.Write(meshSpec.name + ".mesh", std::string(bytes.begin(), bytes.end()));
+    return world->GetResourceRegistry()->GetIndex((meshSpec.name + ".mesh").c_str());
   }
 
   testing_support::TempDir dir;

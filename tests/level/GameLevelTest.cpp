@@ -46,21 +46,21 @@ class GameLevelTest : public ::testing::Test {
   // A one-square terrain mesh at height z, with a key node and a bounds node
   // when asked.
   void WriteTerrain(const char* file, float z, const uint32_t* key, const float* bounds) {
-    MeshFileSpec spec = instance_fixtures::Squares(file, {z});
+    MeshFileSpec meshSpec = instance_fixtures::Squares(file, {z});
     if (key != nullptr) {
       MeshWriterNode node;
       node.type = kTerrainKeyNodeType;
       node.data.assign(reinterpret_cast<const uint8_t*>(key), reinterpret_cast<const uint8_t*>(key) + 16);
-      spec.nodes.push_back(node);
+      meshSpec.nodes.push_back(node);
     }
     if (bounds != nullptr) {
       MeshWriterNode node;
       node.type = kWorldBoundsNodeType;
       node.position = TVector(100, 0, 0);
       node.data.assign(reinterpret_cast<const uint8_t*>(bounds), reinterpret_cast<const uint8_t*>(bounds) + 24);
-      spec.nodes.push_back(node);
+      meshSpec.nodes.push_back(node);
     }
-    const std::vector<uint8_t> bytes = WriteMeshFile(spec);
+    const std::vector<uint8_t> bytes = WriteMeshFile(meshSpec);
     dir_.Write(file, std::string(bytes.begin(), bytes.end()));
   }
   ~GameLevelTest() override {
@@ -263,11 +263,11 @@ class StructurePassTest : public GameLevelTest {
   void WriteLevelMeshes() {
     const std::vector<uint8_t> crate = WriteMeshFile(instance_fixtures::Squares("crate", {0.0f}));
     dir_.Write("levels/crate.mesh", std::string(crate.begin(), crate.end()));
-    MeshFileSpec spec = instance_fixtures::Squares("bay", {0.0f});
-    spec.nodes = {XrefNode("c:\\art\\crate.mesh", "type = DOOR, id = -2.5", 3),
+    MeshFileSpec meshSpec = instance_fixtures::Squares("bay", {0.0f});
+    meshSpec.nodes = {XrefNode("c:\\art\\crate.mesh", "type = DOOR, id = -2.5", 3),
                   XrefNode("crate.mesh", "type = none", 1), XrefNode("crate.mesh", "id = 3.7", 0),
                   XrefNode("nothere.mesh", "type = door", 0)};
-    const std::vector<uint8_t> bay = WriteMeshFile(spec);
+    const std::vector<uint8_t> bay = WriteMeshFile(meshSpec);
     dir_.Write("levels/bay.mesh", std::string(bay.begin(), bay.end()));
   }
 

@@ -18,13 +18,13 @@ class GlowEmitterTest : public ::testing::Test {
   GlowEmitterTest() : cwd_(dir_.Path()) {
     dir_.Write("data/textures/halo.tga", "x");
     world_ = std::make_unique<CGameWorld>(nullptr, nullptr, nullptr);
-    MeshFileSpec spec = instance_fixtures::Squares("lamp", {0.0f});
+    MeshFileSpec meshSpec = instance_fixtures::Squares("lamp", {0.0f});
     MeshWriterNode node;
     node.type = kNodeProperties;
     node.position = TVector(10, 0, 0);
     node.data = {'x', 0};
-    spec.nodes.push_back(node);
-    mesh_ = instance_fixtures::Parse(spec);
+    meshSpec.nodes.push_back(node);
+    mesh_ = instance_fixtures::Parse(meshSpec);
     instance_.Init(mesh_.get(), nullptr, nullptr);
     ResetGlowPassState();
   }

@@ -59,9 +59,9 @@ class WeatherSystemTest : public ::testing::Test {
 
   // Builds the zone mesh and reads its zones.
   void LoadZones(const std::vector<MeshWriterNode>& nodes) {
-    MeshFileSpec spec = instance_fixtures::Squares("zones", {0.0f});
-    spec.nodes = nodes;
-    mesh_ = instance_fixtures::Parse(spec);
+    MeshFileSpec meshSpec = instance_fixtures::Squares("zones", {0.0f});
+    meshSpec.nodes = nodes;
+    mesh_ = instance_fixtures::Parse(meshSpec);
     ASSERT_NE(mesh_, nullptr);
     instance_.Init(mesh_.get(), nullptr, nullptr);
     weather_.CreateWeatherZones(instance_);

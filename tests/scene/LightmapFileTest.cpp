@@ -72,11 +72,11 @@ TEST(LightmapFileTest, ImageHoldsOneChunkPerMesh) {
 
 TEST(LightmapFileTest, ReorderedFacesFindTheirRecordsByPosition) {
   BakedBox box;
-  MeshFileSpec spec = Squares("box", {0.0f, 1.0f});
-  std::reverse(spec.faces.begin(), spec.faces.end());
-  std::reverse(spec.faceTextures.begin(), spec.faceTextures.end());
-  if (spec.faceNormals) std::reverse(spec.faceNormals->begin(), spec.faceNormals->end());
-  auto reordered = Parse(spec);
+  MeshFileSpec meshSpec = Squares("box", {0.0f, 1.0f});
+  std::reverse(meshSpec.faces.begin(), meshSpec.faces.end());
+  std::reverse(meshSpec.faceTextures.begin(), meshSpec.faceTextures.end());
+  if (meshSpec.faceNormals) std::reverse(meshSpec.faceNormals->begin(), meshSpec.faceNormals->end());
+  auto reordered = Parse(meshSpec);
   ASSERT_NE(reordered, nullptr);
   LightMapFileData data;
   ASSERT_TRUE(ParseLightMapFile(box.image.data(), box.image.size(), reordered.get(), data));

@@ -116,9 +116,9 @@ class WorldTest : public ::testing::Test {
 
   // A one-square mesh file with the extra nodes.
   void WriteMesh(const std::string& path, const std::vector<MeshWriterNode>& nodes = {}) {
-    MeshFileSpec spec = instance_fixtures::Squares(path, {0.0f});
-    spec.nodes = nodes;
-    const std::vector<uint8_t> bytes = WriteMeshFile(spec);
+    MeshFileSpec meshSpec = instance_fixtures::Squares(path, {0.0f});
+    meshSpec.nodes = nodes;
+    const std::vector<uint8_t> bytes = WriteMeshFile(meshSpec);
     dir_.Write(path, std::string(bytes.begin(), bytes.end()));
   }
 

@@ -124,11 +124,11 @@ inline MeshWriterNode CameraNode() {
 // A piece: one unit square with a joint node (node 0, where its linked
 // children hang), then the given node texts (nodes 1 ...).
 inline MeshFileSpec Piece(const std::string& name, const std::vector<std::string>& texts, uint32_t children = 0) {
-  MeshFileSpec spec = instance_fixtures::Squares(name, {0.0f});
-  spec.nodes.emplace_back();
-  for (const std::string& text : texts) spec.nodes.push_back(TextNode(text));
-  for (uint32_t i = 0; i < children; ++i) spec.linkedMeshNodes.push_back(0);
-  return spec;
+  MeshFileSpec meshSpec = instance_fixtures::Squares(name, {0.0f});
+  meshSpec.nodes.emplace_back();
+  for (const std::string& text : texts) meshSpec.nodes.push_back(TextNode(text));
+  for (uint32_t i = 0; i < children; ++i) meshSpec.linkedMeshNodes.push_back(0);
+  return meshSpec;
 }
 
 // The file names of a root mesh's linked pieces ("scene-a.mesh", ...).
