@@ -1,4 +1,5 @@
 #include "actors/Body.h"
+#include "actors/WorldClock.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,6 +21,9 @@
 
 namespace {
 
+using actor_clock::WorldStep;
+using actor_clock::WorldTime;
+
 constexpr uint32_t kOriginNodeType = 55;
 constexpr uint32_t kSoundNodeType = 57;
 constexpr size_t kSoundKeySize = 64;
@@ -28,16 +32,6 @@ constexpr float kSoundGap = 0.3f;
 constexpr float kSoundRange = 50.0f;
 constexpr float kRecentDamageTime = 0.1f;
 constexpr float kRecentSoundTime = 0.1f;
-
-float WorldStep() {
-  CGameWorld* world = GetGameWorld();
-  return world != nullptr ? world->GetTickLength() : 0.0f;
-}
-
-double WorldTime() {
-  CGameWorld* world = GetGameWorld();
-  return world != nullptr ? world->GetWorldTime() : 0.0;
-}
 
 float Flag(bool on) { return on ? 1.0f : 0.0f; }
 

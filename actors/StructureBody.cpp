@@ -1,4 +1,5 @@
 #include "actors/StructureBody.h"
+#include "actors/WorldClock.h"
 
 #include <algorithm>
 #include <cstring>
@@ -17,6 +18,9 @@
 
 namespace {
 
+using actor_clock::WorldStep;
+using actor_clock::WorldTime;
+
 constexpr float kRelightRange = 160000.0f;
 constexpr uint32_t kLevelOfDetailFlags = 0x10000400;
 constexpr uint32_t kTerrainCollisionKind = 7;
@@ -24,16 +28,6 @@ constexpr uint32_t kTestCollisionFlag = 0x20;
 constexpr float kRecentContactTime = 1.0f;
 
 float Flag(bool on) { return on ? 1.0f : 0.0f; }
-
-double WorldTime() {
-  CGameWorld* world = GetGameWorld();
-  return world != nullptr ? world->GetWorldTime() : 0.0;
-}
-
-float WorldStep() {
-  CGameWorld* world = GetGameWorld();
-  return world != nullptr ? world->GetTickLength() : 0.0f;
-}
 
 // The mesh's collision spheres (nodes of type 2: position, radius the first float).
 std::unique_ptr<SphereTreeNode> CollectSpheres(const MeshData& mesh) {

@@ -1,4 +1,5 @@
 #include "actors/Vehicle.h"
+#include "actors/WorldClock.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,6 +21,9 @@
 
 namespace {
 
+using actor_clock::WorldStep;
+using actor_clock::WorldTick;
+
 constexpr float kMaxGroundSpeed = 45.0f;
 constexpr float kEngineRange = 500.0f;
 constexpr float kIncrementalThrottleRate = 0.7f;
@@ -29,16 +33,6 @@ constexpr float kRollTorque = 16.0f;
 constexpr float kAircraftNear = 16.0f;
 constexpr float kAiSteerGain = 0.025f;
 constexpr uint32_t kVehicleQueryFlag = 0x400000;
-
-float WorldStep() {
-  CGameWorld* world = GetGameWorld();
-  return world != nullptr ? world->GetTickLength() : 0.0f;
-}
-
-uint32_t WorldTick() {
-  CGameWorld* world = GetGameWorld();
-  return world != nullptr ? world->GetTickCounter() : 0;
-}
 
 SoundService* WorldSound() {
   CGameWorld* world = GetGameWorld();

@@ -13,16 +13,8 @@ class ByteWriter;
 class CBoatCharacterInteractions;
 class CGameObject;
 
-namespace InteractionKind {
-inline constexpr uint16_t kUsePoint = 0x01;
-inline constexpr uint16_t kBoardBoat = 0x02;
-inline constexpr uint16_t kGuestService = 0x04;
-inline constexpr uint16_t kStaffService = 0x08;
-inline constexpr uint16_t kCharacter = 0x10;
-inline constexpr uint16_t kTryst = 0x20;
-inline constexpr uint16_t kNurse = 0x40;
-inline constexpr uint16_t kJanitor = 0x80;
-}  // namespace InteractionKind
+// Interactions and their data share one set of kind bits.
+namespace InteractionKind = DataKind;
 
 inline constexpr uint32_t kFirstInteractionId = 100;
 

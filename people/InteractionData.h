@@ -13,6 +13,7 @@ inline constexpr uint16_t kGuestService = 0x04;
 inline constexpr uint16_t kStaffService = 0x08;
 inline constexpr uint16_t kCharacter = 0x10;
 inline constexpr uint16_t kTryst = 0x20;
+inline constexpr uint16_t kNurse = 0x40;  // the nurse's interaction keeps no data of its own
 inline constexpr uint16_t kJanitor = 0x80;
 }  // namespace DataKind
 
