@@ -33,3 +33,19 @@ function(solvantis_library name)
   target_compile_options(${name} PRIVATE ${SOLVANTIS_WARNINGS} -Werror)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} ${ARG_PACKAGES})
 endfunction()
+
+# The leak checker's suppressions for the system libraries (X11, Mesa, SDL,
+# OpenAL keep memory for the whole process): built into every program and test
+# of a sanitizer build, so our own code stays leak-checked in every run.
+function(solvantis_leak_suppressions target)
+  if(NOT SOLVANTIS_SANITIZE)
+    return()
+  endif()
+  set(generated ${CMAKE_BINARY_DIR}/generated/LeakSuppressions.cpp)
+  if(NOT TARGET solvantis_leak_suppressions_object)
+    file(READ ${CMAKE_SOURCE_DIR}/cmake/lsan-system.supp SOLVANTIS_LSAN_SUPPRESSIONS)
+    configure_file(${CMAKE_SOURCE_DIR}/cmake/LeakSuppressions.cpp.in ${generated} @ONLY)
+    add_library(solvantis_leak_suppressions_object OBJECT ${generated})
+  endif()
+  target_sources(${target} PRIVATE $<TARGET_OBJECTS:solvantis_leak_suppressions_object>)
+endfunction()

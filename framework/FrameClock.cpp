@@ -29,6 +29,7 @@ uint32_t ScaleTime(uint32_t t, float scale) {
 }
 
 bool CFrameClock::FrameTick() {
+  ranFrame_ = false;
   FrameWorld* world = host_.GetFrameWorld();
   if (!world) return false;
   if (!world->HasLayers()) {
@@ -50,6 +51,7 @@ bool CFrameClock::FrameTick() {
   }
   if (capped < kMinimumStepMs) return true;
   const uint32_t consumed = RunFrame(*world, capped, kMinimumStepMs, kMaximumStepMs);
+  ranFrame_ = true;
   if (static_cast<uint32_t>(elapsed) > kBacklogCapMs) {
     g_timeBase = scaled - kMinimumStepMs;
   } else {

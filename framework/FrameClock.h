@@ -76,12 +76,15 @@ class CFrameClock {
   // Answers the milliseconds of elapsed time consumed.
   uint32_t RunFrame(FrameWorld& world, uint32_t elapsed, uint32_t minimum, uint32_t maximum);
 
+  // Whether the last FrameTick ran a frame; the main loop rests when it did not.
+  bool RanFrame() const { return ranFrame_; }
   bool IsCapturingScreenshots() const { return capturing_; }
   uint32_t GetScreenshotCount() const { return screenshotCount_; }
 
  private:
   FrameClockHost& host_;
   bool capturing_ = false;
+  bool ranFrame_ = false;
   uint32_t screenshotCount_ = 0;
   float frameRate_ = 0.0f;  // the world's, as last set
 };

@@ -467,7 +467,8 @@ void CGameWorld::ActivateLayers() {
 // Tick and render
 
 bool CGameWorld::Tick(float dt) {
-  // The duration is summed over the ticks of one frame; Render restarts it.
+  // Each tick measures itself: the frame clock sums the ticks of one frame.
+  lastTickDuration_ = 0.0f;
   CStopwatch::ResetCalibration();
   tickStopwatch_.Start();
   if (cursor_) cursor_->Update();
@@ -479,6 +480,11 @@ bool CGameWorld::Tick(float dt) {
   std::vector<InputEvent> events;
   input_->CollectEvents(events);
 
+  // Each event once per tick: offering it again per layer would replay the
+  // letters and restart a code word typed faster than the ticks.
+  if (factories_.debugSwitches.checkCodeWords) {
+    for (const InputEvent& event : events) factories_.debugSwitches.checkCodeWords(event);
+  }
   pointerOverWindow_ = 0;
   bool captured = false;
   bool blocked = false;
@@ -513,9 +519,6 @@ void CGameWorld::VisitLayer(const std::vector<InputEvent>& events, bool& capture
     }
     DebugPrintf("Erasing Layer\n");
     return;
-  }
-  if (factories_.debugSwitches.checkCodeWords) {
-    for (const InputEvent& event : events) factories_.debugSwitches.checkCodeWords(event);
   }
   if (!layer->IsActive()) return;
   if (!captured) {

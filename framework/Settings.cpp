@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "framework/ByteReader.h"
@@ -126,7 +127,17 @@ void CSettings::Load() {
     return;
   }
   ByteReader reader(data.get(), size);
-  if (!Deserialize(reader) || version_ != GetVersion()) SetDefaultsAndSave();
+  if (Deserialize(reader) && version_ == GetVersion()) return;
+  KeepRefusedFile();
+  SetDefaultsAndSave();
+}
+
+// The defaults replace a refused file; the user's file stays beside them.
+void CSettings::KeepRefusedFile() {
+  const std::string path = platform::ResolvePath(kFileName);
+  std::error_code error;
+  std::filesystem::rename(path, path + ".bad", error);
+  if (error) DebugPrintf("CSettings: cannot keep the refused %s: %s\n", kFileName, error.message().c_str());
 }
 
 bool CSettings::Deserialize(ByteReader& reader) {
@@ -155,6 +166,8 @@ bool CSettings::Deserialize(ByteReader& reader) {
     return false;
   }
   options.mouseSensitivity = ClampMouseSensitivity(options.mouseSensitivity);
+  // The gamma keys step from the stored value, so a non-finite one could never be corrected.
+  if (!std::isfinite(display.gamma)) display.gamma = DisplaySettings{}.gamma;
   display_ = display;
   options_ = options;
   bindings_ = std::move(bindings);

@@ -143,6 +143,7 @@ class CSettings {
   void Bind(uint32_t action, uint32_t slot, uint32_t code) { bindings_[action].codes[slot] = code; }
 
  private:
+  void KeepRefusedFile();
   uint32_t TimeSpeedTest();
   void ApplyDefaultLevel(uint32_t testMs, uint64_t memory, uint64_t videoMemory);
 

@@ -1,6 +1,7 @@
 #include "game/FirstLayer.h"
 
 #include "framework/FileUtils.h"
+#include "framework/GameWorld.h"
 #include "framework/InputEvent.h"
 #include "framework/VirtualKeys.h"
 #include "framework/WorldServices.h"
@@ -8,7 +9,14 @@
 void CFirstLayer::HandleInput(const InputEvent& event) {
   if (event.code != kInputKeyDown || static_cast<uint32_t>(event.x) != vk::kEscape || IsMarkedForDestroy()) return;
   DebugPrintf("CFirstLayer: Esc, leaving\n");
-  MarkForDestroy();
+  // The session's message layer would keep the stack alive: the program ends
+  // with its last layer, so every layer leaves.
+  CGameWorld* world = GetGameWorld();
+  if (!world) {
+    MarkForDestroy();
+    return;
+  }
+  for (CGameActionLayer* layer : world->GetLayers()) layer->MarkForDestroy();
 }
 
 void CFirstLayer::Render(RenderContextService* context, CpuSurface*& lockedSurface) {

@@ -1,6 +1,7 @@
 #pragma once
 // The first layer until the splash screen and the front end exist: a cleared
-// frame; Esc ends the program (the last layer leaving the stack does).
+// frame; Esc ends the program: every layer leaves the stack, and the program
+// ends with its last layer.
 #include "framework/GameActionLayer.h"
 
 class CFirstLayer final : public CGameActionLayer {

@@ -25,6 +25,7 @@
 #include "game/RasterizerAdapter.h"
 #include "platform/Clock.h"
 #include "platform/InstallDirectory.h"
+#include "platform/MessageBox.h"
 #include "platform/Process.h"
 #include "platform/Random.h"
 #include "platform/SingleInstance.h"
@@ -127,7 +128,9 @@ int CGameShell::Run() {
       DebugPrintf("Solvantis: a second start asked for the window\n");
       window_->Raise();
     }
-    platform::SleepMilliseconds(0);
+    // Frames come at most every 33 ms: between them the loop rests instead of
+    // spinning a core (the swap waits for the display where it can).
+    platform::SleepMilliseconds(clock_.RanFrame() ? 0 : 1);
   }
   return 0;
 }

@@ -8,8 +8,8 @@
 #include "level/AttachObject.h"
 #include "level/Trigger.h"
 #include "mesh/MeshInstance.h"
+#include "platform/MessageBox.h"
 #include "platform/Random.h"
-#include "platform/Window.h"
 
 namespace {
 

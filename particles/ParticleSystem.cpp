@@ -16,7 +16,7 @@
 #include "particles/ParticleModuleRegistry.h"
 #include "particles/ParticleServices.h"
 #include "platform/InputState.h"
-#include "platform/Window.h"
+#include "platform/MessageBox.h"
 #include "render/Texture.h"
 #include "spatial/Polyhedron.h"
 

@@ -3,11 +3,13 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -18,14 +20,31 @@
 namespace platform {
 namespace {
 
-// An abstract socket name (no file) unique to the program, the user and the folder.
-std::string SocketName(const std::string& program, const std::string& folder) {
+size_t FolderKey(const std::string& folder) {
   std::error_code error;
   const std::filesystem::path canonical = std::filesystem::weakly_canonical(folder, error);
-  const size_t hash = std::hash<std::string>{}(error ? folder : canonical.string());
+  return std::hash<std::string>{}(error ? folder : canonical.string());
+}
+
+// An abstract socket name (no file) unique to the program, the user and the folder.
+std::string SocketName(const std::string& program, const std::string& folder) {
+  const size_t hash = FolderKey(folder);
   char name[96];
   std::snprintf(name, sizeof(name), "%.40s-%u-%zx", program.c_str(), static_cast<unsigned>(getuid()), hash);
   return name;
+}
+
+// The user's own runtime folder: the lock must not need a writable game folder
+// (a read-only install still runs once). Without XDG_RUNTIME_DIR, a private
+// folder of the user's under /tmp.
+std::filesystem::path RuntimeFolder() {
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  if (runtime != nullptr && *runtime != '\0' && std::filesystem::is_directory(runtime)) return runtime;
+  const std::filesystem::path fallback = "/tmp/solvantis-" + std::to_string(getuid());
+  mkdir(fallback.c_str(), 0700);
+  struct stat info {};
+  if (lstat(fallback.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != getuid()) return {};
+  return fallback;
 }
 
 socklen_t FillAddress(const std::string& name, sockaddr_un& address) {
@@ -43,7 +62,14 @@ SingleInstance::SingleInstance(const std::string& folder) : SingleInstance(folde
 
 SingleInstance::SingleInstance(const std::string& folder, const std::string& program) {
   const std::string name = SocketName(program, folder);
-  const std::string path = (std::filesystem::path(folder) / (program + ".lock")).string();
+  const std::filesystem::path runtime = RuntimeFolder();
+  if (runtime.empty()) {
+    DebugSinkWrite("SingleInstance: no private runtime folder for the lock\n");
+    return;
+  }
+  char key[32];
+  std::snprintf(key, sizeof(key), "-%zx.lock", FolderKey(folder));
+  const std::string path = (runtime / (program + key)).string();
   lockFd_ = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
   if (lockFd_ < 0) {
     DebugSinkWrite("SingleInstance: cannot open '" + path + "': " + std::strerror(errno) + "\n");

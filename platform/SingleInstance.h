@@ -1,6 +1,6 @@
 #pragma once
-// One running game per game folder: a lock file in the folder marks the
-// running instance, and a local socket lets a later start ask it to bring its
+// One running game per game folder: a lock file in the user's runtime folder,
+// named after the game folder, marks the running instance, and a local socket lets a later start ask it to bring its
 // window to the front before that later start exits.
 #include <string>
 
@@ -11,8 +11,8 @@ class SingleInstance {
   // Takes the folder's lock, or, when another instance holds it, asks that
   // one to raise its window.
   explicit SingleInstance(const std::string& folder);
-  // The same for another program of the folder: its own lock file
-  // (program + ".lock") and its own socket.
+  // The same for another program of the folder: its own lock file and its
+  // own socket.
   SingleInstance(const std::string& folder, const std::string& program);
   ~SingleInstance();
   SingleInstance(const SingleInstance&) = delete;

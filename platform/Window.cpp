@@ -2,12 +2,12 @@
 
 #include <SDL.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "platform/DebugSink.h"
+#include "platform/DriverResidency.h"
 #include "platform/InputState.h"
 
 namespace platform {
@@ -76,6 +76,7 @@ std::unique_ptr<Window> Window::Create(const char* title, uint32_t width, uint32
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return nullptr;
   }
+  KeepDriverModulesResident();
   SDL_StartTextInput();
   return std::unique_ptr<Window>(new Window(window));
 }
@@ -156,13 +157,5 @@ void ShowSystemCursor(bool shown) {
 }
 
 void QuitWindowSystem() { SDL_Quit(); }
-
-void ShowMessageBox(const char* caption, const char* text) {
-  DebugSinkWrite(std::string(caption) + ": " + text + "\n");
-  const char* display = std::getenv("DISPLAY");
-  const char* wayland = std::getenv("WAYLAND_DISPLAY");
-  if ((display == nullptr || *display == '\0') && (wayland == nullptr || *wayland == '\0')) return;
-  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, caption, text, nullptr);
-}
 
 }  // namespace platform

@@ -62,7 +62,4 @@ void ShowSystemCursor(bool shown);
 // Releases what the window system keeps for the whole run; the last call of the program.
 void QuitWindowSystem();
 
-// A message box for the player; without a display the text goes to the debug output only.
-void ShowMessageBox(const char* caption, const char* text);
-
 }  // namespace platform

@@ -9,6 +9,7 @@
 #include "framework/FileUtils.h"
 #include "framework/VirtualKeys.h"
 #include "platform/Clock.h"
+#include "platform/MessageBox.h"
 #include "platform/Process.h"
 #include "platform/SingleInstance.h"
 #include "platform/Spawn.h"
@@ -125,8 +126,8 @@ bool AsksForUpdate(const std::vector<std::string>& arguments) {
 }
 
 int StarterMain(const std::vector<std::string>& arguments) {
-  std::string folder = platform::ExecutableDirectory();
-  if (folder.empty() || chdir(folder.c_str()) != 0) folder = ".";
+  const std::string own = platform::ExecutableDirectory();
+  const std::string folder = (!own.empty() && chdir(own.c_str()) == 0) ? own : std::string(".");
   auto instance = std::make_unique<platform::SingleInstance>(folder, kStarterInstanceName);
   if (!instance->IsFirst()) return 0;
   const bool updateMode = AsksForUpdate(arguments);

@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "platform/audio/AudioDevice.h"
+#include "platform/audio/OpenAlLog.h"
 
 namespace platform::audio {
 namespace {
@@ -519,6 +520,7 @@ class OpenAlDevice final : public AudioDevice {
 }  // namespace
 
 std::unique_ptr<AudioDevice> OpenAudioDevice() {
+  RouteOpenAlLogToDebugSink();
   auto core = std::make_shared<AlCore>();
   core->device = alcOpenDevice(nullptr);
   if (!core->device) return nullptr;

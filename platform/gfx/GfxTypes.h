@@ -68,8 +68,11 @@ inline constexpr uint32_t kCreateMixedVertexProcessing = 0x80;
 
 enum class SwapEffect : uint32_t { Discard = 1, Flip = 2, Copy = 3 };
 inline constexpr uint32_t kPresentFlagLockableBackBuffer = 0x1;
+// The default waits for the display like interval one does; only immediate
+// presentation swaps without waiting.
 inline constexpr uint32_t kPresentIntervalDefault = 0;
 inline constexpr uint32_t kPresentIntervalOne = 1;
+inline constexpr uint32_t kPresentIntervalImmediate = 0x80000000u;
 
 struct PresentParameters {
   uint32_t backBufferWidth = 0;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/DebugSink.h"
+#include "platform/DriverResidency.h"
 
 namespace platform::gfx {
 namespace {
@@ -575,7 +576,8 @@ class GlDevice : public IDevice {
       return false;
     }
     SDL_GL_MakeCurrent(window_, context_);
-    SDL_GL_SetSwapInterval(parameters_.presentationInterval == kPresentIntervalOne ? 1 : 0);
+    KeepDriverModulesResident();
+    SDL_GL_SetSwapInterval(parameters_.presentationInterval == kPresentIntervalImmediate ? 0 : 1);
     glGenVertexArrays(1, &vao_);
     glBindVertexArray(vao_);
     glGenBuffers(1, &streamVbo_);

@@ -100,6 +100,23 @@ TEST_F(DebugSwitchTest, RepeatedCharacterIsTakenForAutoRepeat) {
   EXPECT_EQ(GameDiagSwitch, 1);
 }
 
+TEST_F(DebugSwitchTest, ShiftedCapitalsCountAndModifierKeysResetNothing) {
+  // As a player types capitals: the modifier goes down before every letter.
+  for (const uint32_t modifier : {vk::kShift, vk::kControl}) {
+    InitDebugSwitches(std::string_view(""));
+    Type("#");
+    for (char c : WordText(kEngine)) {
+      InputEvent shift;
+      shift.code = kInputKeyDown;
+      shift.x = static_cast<float>(modifier);
+      shift.y = 0.0f;
+      CheckCodeWords(shift);
+      TypeCharacter(c);
+    }
+    EXPECT_EQ(EngineDiagSwitch, 1) << modifier;
+  }
+}
+
 TEST_F(DebugSwitchTest, OnlyKeyEventsWithACharacterCount) {
   for (char c : WordText(kCheats)) TypeCharacter(c, kInputLeftPressed);
   EXPECT_EQ(CheatSwitch, 0);

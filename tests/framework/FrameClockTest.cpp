@@ -120,6 +120,8 @@ TEST_P(FrameTickTest, Pass) {
   SetFrameTimeBase(base);
   EXPECT_TRUE(clock_.FrameTick());
   EXPECT_THAT(world_.calls, ElementsAreArray(c.calls));
+  // The main loop rests after every pass that ran no frame.
+  EXPECT_EQ(clock_.RanFrame(), !c.calls.empty());
   uint32_t expected = base + static_cast<uint32_t>(c.timeBaseMove);
   if (c.timeBaseMove == kToNow) expected = Scaled();
   if (c.timeBaseMove == kToNowMinus33) expected = Scaled() - 33;

@@ -2,6 +2,9 @@
 // the bottom up, and what layer operations during a pass do to it.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -255,7 +258,8 @@ TEST_F(LayerPassTest, EveryEventReachesCodeWordsAndTheCameraWhateverTheLayersCap
   QueueKey();
   world->Tick(0.033f);
   EXPECT_EQ(cameraObject.inputs, 2);
-  EXPECT_EQ(codeWordChecks, 8);  // every event, once per visited layer
+  // Once per tick, however many layers: a replay would restart a word typed fast.
+  EXPECT_EQ(codeWordChecks, 2);
   EXPECT_TRUE(input->queue.empty());
   level->cameraObject = nullptr;
 }
@@ -277,6 +281,21 @@ TEST_F(LayerPassTest, CloseLayersSparesTheMessageLayer) {
   world->Tick(0.033f);
   ASSERT_EQ(world->GetLayers().size(), 1u);
   EXPECT_EQ(world->GetLayers()[0], messages);
+}
+
+// Each tick measures only itself: the frame clock sums a frame's ticks, so a
+// duration carried over would count the earlier ticks again.
+TEST_F(LayerPassTest, EachTickMeasuresOnlyItself) {
+  bool slow = true;
+  layers[0]->onUpdate = [&slow]() {
+    if (slow) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  };
+  world->Tick(0.033f);
+  const float first = world->GetLastTickDuration();
+  slow = false;
+  world->Tick(0.033f);
+  EXPECT_GE(first, 0.2f);
+  EXPECT_LT(world->GetLastTickDuration(), first / 2.0f);
 }
 
 }  // namespace

@@ -212,6 +212,31 @@ TEST(SettingsTest, InvalidFilesGiveTheDefaultsAndAreRewritten) {
     const std::vector<uint8_t> rewritten = ReadBytes(dir.Path() / "settings.dat");
     ASSERT_EQ(rewritten.size(), 1792u);
     EXPECT_EQ(U32At(rewritten, 0), 31u);
+    // Nothing the user had is lost: the refused file stays beside the new one.
+    EXPECT_EQ(ReadBytes(dir.Path() / "settings.dat.bad"), c.bytes);
+  }
+}
+
+TEST(SettingsTest, NonFiniteGammaIsReplacedByTheDefaultOnLoad) {
+  FakeMachine machine = HighMachine();
+  CGameSettings source(&machine);
+  source.SetDefaultBindings();
+  ByteWriter writer;
+  source.Serialize(writer);
+  std::vector<uint8_t> bytes = writer.Take();
+  PutU32(bytes, 0, 31);
+  const float inf = std::numeric_limits<float>::infinity();
+  const struct {
+    float stored;
+    float loaded;
+  } cases[] = {{2.5f, 2.5f}, {std::numeric_limits<float>::quiet_NaN(), 1.0f}, {inf, 1.0f}, {-inf, 1.0f}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored);
+    PutF32(bytes, 4 + 24, c.stored);
+    CGameSettings settings(&machine);
+    ByteReader reader(bytes.data(), bytes.size());
+    ASSERT_TRUE(settings.Deserialize(reader));
+    EXPECT_EQ(settings.Display().gamma, c.loaded);
   }
 }
 

@@ -324,12 +324,16 @@ class WorldFixture : public ::testing::Test {
     RegisterGameObjectType(kObjectTypeLevel, [this]() {
       auto made = std::make_unique<FakeLevel>();
       level = made.get();
+      ++levelsMade;
       return std::unique_ptr<CGameObject>(std::move(made));
     });
     world->LoadLevel("level text", 7);
     return level;
   }
 
+  // Levels the factory made: a freed level's address may be reused, so tests
+  // tell levels apart by this count, never by address.
+  int levelsMade = 0;
   testing_support::TempDir dir;
   testing_support::ScopedWorkingDirectory cwd{dir.Path()};
   FakeMachine machine;

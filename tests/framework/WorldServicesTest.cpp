@@ -130,7 +130,9 @@ TEST_F(WorldServicesTest, LevelsLoadUnloadAndPurge) {
   const int flushes = rasterizer->flushes;
   const int releases = rasterizer->releases;
   world->LoadLevel("second", 1);
-  EXPECT_NE(world->GetCurrentLevel(), first);
+  EXPECT_EQ(levelsMade, 2) << "a new level replaces the first";
+  EXPECT_EQ(world->GetCurrentLevel(), level);
+  EXPECT_EQ(level->initText, "second");
   EXPECT_EQ(rasterizer->flushes, flushes) << "replacing a level does not purge";
 
   world->ClearWorld(false);

@@ -42,10 +42,10 @@ class FakeFactory : public CPrecipitationFactory {
 MeshWriterNode ZoneNode(uint32_t type, const float box[6], const std::string& text) {
   MeshWriterNode node;
   node.type = type;
-  node.data.resize(24);
+  // The box, then the text with its terminator.
+  node.data.assign(24 + text.size() + 1, 0);
   std::memcpy(node.data.data(), box, 24);
-  node.data.insert(node.data.end(), text.begin(), text.end());
-  node.data.push_back(0);
+  std::memcpy(node.data.data() + 24, text.data(), text.size());
   return node;
 }
 

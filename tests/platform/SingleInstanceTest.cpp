@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "support/TempDir.h"
 
 namespace {
@@ -38,6 +40,22 @@ TEST(SingleInstanceTest, UnwritableFolderDoesNotStopTheGame) {
   platform::SingleInstance instance("/nonexistent/solvantis-folder");
   EXPECT_TRUE(instance.IsFirst());
   EXPECT_FALSE(instance.TakeRaiseRequest());
+}
+
+// The lock lives outside the game folder, so a read-only install still runs once.
+TEST(SingleInstanceTest, UnwritableFolderStillRunsOnce) {
+  platform::SingleInstance first("/nonexistent/solvantis-folder");
+  ASSERT_TRUE(first.IsFirst());
+  platform::SingleInstance second("/nonexistent/solvantis-folder");
+  EXPECT_FALSE(second.IsFirst());
+  EXPECT_TRUE(first.TakeRaiseRequest());
+}
+
+TEST(SingleInstanceTest, TheGameFolderGetsNoLockFile) {
+  testing_support::TempDir folder;
+  platform::SingleInstance instance(folder.Path().string());
+  ASSERT_TRUE(instance.IsFirst());
+  EXPECT_TRUE(std::filesystem::is_empty(folder.Path()));
 }
 
 }  // namespace

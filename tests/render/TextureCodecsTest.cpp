@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -22,10 +23,10 @@ TEST(TextureCodecsTest, AlphaPlaneRunLengths) {
 
   for (const std::vector<uint8_t>* plane : std::vector<const std::vector<uint8_t>*>{&flat, &alternating}) {
     const std::vector<uint8_t> stored = RunLengthEncodeBytes(*plane);
-    std::vector<uint8_t> framed(4);
+    std::vector<uint8_t> framed(4 + stored.size());
     const uint32_t length = static_cast<uint32_t>(stored.size());
     std::memcpy(framed.data(), &length, 4);
-    framed.insert(framed.end(), stored.begin(), stored.end());
+    std::copy(stored.begin(), stored.end(), framed.begin() + 4);
     ByteReader reader(framed.data(), framed.size());
     std::vector<uint8_t> back;
     ASSERT_TRUE(ReadRunLengthBytes(reader, 1000, back));

@@ -227,8 +227,10 @@ TEST_F(PlaceableObjectTest, TriggerRegionsComeFromNamedBoxNodes) {
     MeshWriterNode node;
     node.type = kNodeBoxVolume;
     const float box[6] = {offset, 0, 0, offset + 1, 1, 2};
-    node.data.assign(reinterpret_cast<const uint8_t*>(box), reinterpret_cast<const uint8_t*>(box) + sizeof box);
-    node.data.insert(node.data.end(), text, text + std::strlen(text) + 1);
+    const size_t length = std::strlen(text) + 1;
+    node.data.assign(sizeof box + length, 0);
+    std::memcpy(node.data.data(), box, sizeof box);
+    std::memcpy(node.data.data() + sizeof box, text, length);
     return node;
   };
   WriteMesh("data/objects/buildings/doors.mesh",

@@ -184,7 +184,9 @@ TEST_F(RigidBodyCollisionTest, StaticHitBouncesAndReportsToBothSides) {
   EXPECT_NEAR(GetContactReport().NormalSpeed, -5.0f, 1e-4f);
 
   for (uint32_t kind : {0u, 3u}) {
-    CollisionInfo ignored{kind, nullptr};
+    // A record of full size, so that no reading of it could pass its end.
+    ContactReport ignored;
+    ignored.Kind = kind;
     EXPECT_FALSE(body.OnCollision(&ignored, hit)) << kind;
   }
 }

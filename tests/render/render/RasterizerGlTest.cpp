@@ -245,7 +245,9 @@ TEST_F(RasterizerGlTest, SixteenBitFullScreenBackBufferLocksAsR5G6B5) {
   ASSERT_NE(info, nullptr);
   EXPECT_EQ(info->format, kFormatR5G6B5);
   EXPECT_EQ(info->GetImageBitsPerPixel(), 16u);
-  EXPECT_EQ(info->pitch, 1024u * 2);
+  // Full screen takes the screen's own size: the pitch follows the back buffer.
+  ASSERT_GE(info->width, 200u);
+  EXPECT_EQ(info->pitch, info->width * 2);
   uint16_t corner, inside;
   std::memcpy(&corner, info->bits, 2);
   std::memcpy(&inside, static_cast<uint8_t*>(info->bits) + 150 * info->pitch + 150 * 2, 2);
@@ -320,6 +322,3 @@ TEST_F(RasterizerGlTest, GammaRampBrightensWhatIsPresented) {
 }
 
 }  // namespace
-
-// The system's D-Bus library keeps one buffer it never frees.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }

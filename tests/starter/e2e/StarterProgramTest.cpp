@@ -2,93 +2,55 @@
 // hand-over to the fixer, and an orderly end when asked to close.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "platform/Process.h"
+#include "support/ProgramRun.h"
 #include "support/TempDir.h"
-
-extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr auto kPatience = std::chrono::seconds(60);
-
-bool WaitFor(const std::function<bool()>& condition) {
-  const auto deadline = std::chrono::steady_clock::now() + kPatience;
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (condition()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return condition();
-}
-
-// The exit status, or -1 when the process does not end in time or not normally.
-int WaitForExit(pid_t pid) {
-  int status = 0;
-  if (!WaitFor([&] { return waitpid(pid, &status, WNOHANG) == pid; })) {
-    kill(pid, SIGKILL);
-    waitpid(pid, &status, 0);
-    return -1;
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-bool IsRunning(pid_t pid) { return waitpid(pid, nullptr, WNOHANG) == 0; }
+using testing_support::IsRunning;
+using testing_support::WaitFor;
+using testing_support::WaitForExit;
 
 class StarterProgramTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "needs a display (run under xvfb-run)";
-    const fs::path built = fs::path(platform::ExecutableDirectory()).parent_path() / "game" / "runzlm";
+    ASSERT_FALSE(display_.Name().empty()) << "no Xvfb server could be started";
+    const fs::path built = testing_support::GameFolder() / "runzlm";
     ASSERT_TRUE(fs::exists(built)) << built << " is not built";
     // The starter works in its own folder, so it runs from a copy in a fresh one.
     program_ = folder_.Path() / "runzlm";
     fs::copy_file(built, program_);
     fs::create_directories(folder_.Path() / "data/ui/updater");
-    fs::copy_file(fs::path(SOLVANTIS_SOURCE_DIR) / "data/ui/updater/main.bin",
+    fs::copy_file(testing_support::GameFolder() / "data/ui/updater/main.bin",
                   folder_.Path() / "data/ui/updater/main.bin");
   }
-  void TearDown() override {
-    for (const pid_t pid : started_) {
-      if (IsRunning(pid)) {
-        kill(pid, SIGKILL);
-        waitpid(pid, nullptr, 0);
-      }
-    }
-  }
+  void TearDown() override { testing_support::KillRunning(started_); }
 
-  pid_t Start(std::vector<std::string> words = {}) {
-    std::vector<std::string> variables{"ASAN_OPTIONS=detect_leaks=0",
-                                       "SOLVANTIS_DEBUG_LOG=" + (folder_.Path() / "debug.log").string()};
-    for (char** entry = environ; *entry != nullptr; ++entry) {
-      const std::string variable = *entry;
-      if (variable.rfind("ASAN_OPTIONS=", 0) != 0 && variable.rfind("SOLVANTIS_DEBUG_LOG=", 0) != 0) {
-        variables.push_back(variable);
-      }
-    }
-    std::vector<char*> environment;
-    for (std::string& variable : variables) environment.push_back(variable.data());
-    environment.push_back(nullptr);
-    std::string path = program_.string();
-    std::vector<char*> arguments{path.data()};
-    for (std::string& word : words) arguments.push_back(word.data());
-    arguments.push_back(nullptr);
-    pid_t pid = -1;
-    EXPECT_EQ(posix_spawn(&pid, path.c_str(), nullptr, nullptr, arguments.data(), environment.data()), 0);
+  pid_t Start(const std::vector<std::string>& words = {}) {
+    fs::create_directories(folder_.Path() / "runtime");
+    const pid_t pid = testing_support::Spawn(
+        program_, words,
+        {"DISPLAY=" + display_.Name(), "SOLVANTIS_DEBUG_LOG=" + (folder_.Path() / "debug.log").string(),
+         "XDG_RUNTIME_DIR=" + (folder_.Path() / "runtime").string()});
     if (pid > 0) started_.push_back(pid);
     return pid;
+  }
+  // The running starter holds its lock in the private runtime folder.
+  bool HoldsItsLock() const {
+    for (const auto& entry : fs::directory_iterator(folder_.Path() / "runtime")) {
+      if (entry.path().extension() == ".lock") return true;
+    }
+    return false;
   }
 
   // A stand-in fixer that leaves a mark when it runs.
@@ -100,6 +62,7 @@ class StarterProgramTest : public ::testing::Test {
   bool FixerRan() const { return fs::exists(folder_.Path() / "fixer-ran"); }
 
   testing_support::TempDir folder_;
+  testing_support::VirtualDisplay display_;
   fs::path program_;
   std::vector<pid_t> started_;
 };
@@ -107,7 +70,7 @@ class StarterProgramTest : public ::testing::Test {
 TEST_F(StarterProgramTest, SecondStartExitsAtOnceAndTheFirstClosesInOrder) {
   const pid_t first = Start();
   ASSERT_GT(first, 0);
-  ASSERT_TRUE(WaitFor([&] { return fs::exists(folder_.Path() / "runzlm.lock"); }));
+  ASSERT_TRUE(WaitFor([&] { return HoldsItsLock(); }));
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   ASSERT_TRUE(IsRunning(first));
   EXPECT_EQ(WaitForExit(Start()), 0);
