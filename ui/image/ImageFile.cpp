@@ -70,9 +70,15 @@ struct BmpHeader {
 // rows are 5-5-5 unless bit-field masks say 5-6-5. 0 for masks the reader
 // does not take.
 int BmpStoredDepth(const BmpHeader& header, const uint8_t* bytes, size_t size) {
-  if (header.compression != kBmpBitFields) return header.bitCount == 16 ? 15 : header.bitCount;
+  const int plain = header.bitCount == 16 ? 15 : header.bitCount;
+  if (header.compression != kBmpBitFields) return plain;
+  // The masks follow the info header (or are part of a longer one); some
+  // writers declare bit fields with the rows right after the header, and
+  // then the plain layout is what they wrote.
+  const size_t masksAt = kBmpFileHeader + kBmpInfoHeader;
+  if (header.headerSize < kBmpInfoHeader + 12 && header.pixelOffset < masksAt + 12) return plain;
   ByteReader in(bytes, size);
-  in.Seek(kBmpFileHeader + kBmpInfoHeader);
+  in.Seek(masksAt);
   const uint32_t red = in.U32(), green = in.U32(), blue = in.U32();
   if (!in.Ok()) return -1;
   if (header.bitCount == 16 && red == 0x7C00 && green == 0x03E0 && blue == 0x001F) return 15;
