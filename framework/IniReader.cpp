@@ -43,6 +43,13 @@ void CopyCut(char* out, uint32_t size, const char* from, size_t length) {
   out[length] = '\0';
 }
 
+bool IsLineEnd(char c) { return c == '\r' || c == '\n' || c == '\0'; }
+
+const char* SkipBlanks(const char* c) {
+  while (*c == ' ' || *c == '\t') ++c;
+  return c;
+}
+
 const char* FindSectionHeader(const char* text, const char* section) {
   const std::string header = std::string("[") + section + "]";
   return FindNoCase(text, header.c_str());
@@ -104,12 +111,14 @@ void IniFindValue(char* out, uint32_t size, const char* text, const char* sectio
     if (EqualsNoCase(token, key)) break;
   }
   tokens.NextToken();
-  const char* afterEquals = tokens.Position();
-  if (*afterEquals == '\r' || *afterEquals == '\0') return;
+  // Nothing but blanks up to the end of the line is an empty value, not the
+  // start of the next line.
+  if (IsLineEnd(*SkipBlanks(tokens.Position()))) return;
   tokens.NextToken();
   const char* start = tokens.TokenStart();
   const char* stop = start;
-  while (stop < tokens.End() && *stop != '\r') ++stop;
+  // Lines end with CR LF or, in texts written on Linux, with LF alone.
+  while (stop < tokens.End() && !IsLineEnd(*stop)) ++stop;
   CopyCut(out, size, start, static_cast<size_t>(stop - start));
 }
 

@@ -12,7 +12,8 @@ const char* FindNoCase(const char* text, const char* word);
 
 void IniFindSectionNames(char* out, uint32_t size, const char* text);
 void IniFindKeyNames(char* out, uint32_t size, const char* text, const char* section);
-// The rest of the key's line up to its carriage return; empty when missing.
+// The rest of the key's line up to its carriage return or line feed; empty
+// when missing or when only blanks follow the "=".
 void IniFindValue(char* out, uint32_t size, const char* text, const char* section, const char* key);
 // No section: the section names; no key: the section's key names; otherwise the
 // key's value. An empty result is replaced by the default. 0 for a null text.

@@ -184,17 +184,25 @@ std::unique_ptr<char[]> CopyBlock(const char* text, const char* key) {
   return copy;
 }
 
-const char* FindTopLevelKey(const char* text, const char* key) {
+void ForEachTopLevelToken(const char* text, const std::function<bool(const char*, const char*)>& visit) {
   Getter getter(text, kTopLevelDelimiters);
   int depth = 0;
   bool quoted = false;
   for (const char* token = getter.Next(); *token != '\0'; token = getter.Next()) {
-    if (depth == 0 && !quoted && EqualsNoCase(token, key)) return getter.Tokens().TokenStart();
+    if (depth == 0 && !quoted && !visit(token, getter.Tokens().TokenStart())) return;
     if (std::strcmp(token, "{") == 0) ++depth;
     if (std::strcmp(token, "}") == 0) --depth;
     if (std::strcmp(token, "\"") == 0) quoted = !quoted;
   }
-  return nullptr;
+}
+
+const char* FindTopLevelKey(const char* text, const char* key) {
+  const char* found = nullptr;
+  ForEachTopLevelToken(text, [&](const char* token, const char* start) {
+    if (EqualsNoCase(token, key)) found = start;
+    return found == nullptr;
+  });
+  return found;
 }
 
 bool GetValueText(const char* text, const char* key, std::string& out) {

@@ -4,6 +4,7 @@
 // follows. A missing key, a missing delimiter or an unparsable number gives the
 // getter's default; nothing is reported. Texts are NUL-terminated.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,6 +40,9 @@ bool GetBlock(const char* text, const char* key, std::string& out, int n);
 std::unique_ptr<char[]> CopyBlock(const char* text, const char* key);
 // The first occurrence of the key outside every braces block and every quote.
 const char* FindTopLevelKey(const char* text, const char* key);
+// Walks the tokens outside every braces block and every quote in text order:
+// visit(token, where it starts) answers false to stop.
+void ForEachTopLevelToken(const char* text, const std::function<bool(const char*, const char*)>& visit);
 // The whole value of a top-level key as text: a block, a quoted value or the
 // rest of the line.
 bool GetValueText(const char* text, const char* key, std::string& out);

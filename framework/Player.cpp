@@ -210,6 +210,8 @@ void CPlayer::RequestAvatar(uint32_t parameter, uint32_t type) {
   SendToHost(FinishMessage(writer), true, true);
 }
 
+void CPlayer::SendAvatarRequest() { RequestAvatar(0, kAvatarTypeCreature); }
+
 void CPlayer::OnAvatarResult(uint16_t code) {
   if (code == kAvatarCannotStart) {
     DebugPrintf("CPlayer: Error... Starting can't add player.\n");

@@ -70,6 +70,9 @@ class CPlayer : public CGameObject, public CResourceContainer {
   void RemoveAvatar(uint32_t id);
   void NextAvatar();
   void PreviousAvatar();
+  // Asks the host for this player's avatar as a game starts: a creature
+  // avatar with parameter 0 (the first creature definition).
+  void SendAvatarRequest();
   void SendReady();
   void Disconnect();
   void AddAvatarViewSphere(std::vector<ViewSphere>& spheres) const;

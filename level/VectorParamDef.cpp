@@ -3,9 +3,12 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "framework/FileUtils.h"
 #include "framework/KeyValueReader.h"
+#include "framework/TextTokenizer.h"
 #include "level/ParamText.h"
 
 namespace {
@@ -18,6 +21,32 @@ uint32_t ReadCount(const char* text) {
   if (count >= 0.0f && count <= static_cast<float>(kMaxVectorElements)) return static_cast<uint32_t>(count);
   DebugPrintf("CVectorParamDef: NumElements %.0f is out of range\n", static_cast<double>(count));
   return 0;
+}
+
+// The index n of a key "Elem<n>" as the writer spells it (case ignored, no
+// leading zeros); false for any other token.
+bool ElementIndex(const char* token, uint32_t& index) {
+  if (std::strlen(token) < 5 || !EqualsNoCase(std::string(token, 4).c_str(), "elem")) return false;
+  const char* digits = token + 4;
+  if (digits[0] == '0' && digits[1] != '\0') return false;
+  index = 0;
+  for (const char* c = digits; *c != '\0'; ++c) {
+    if (*c < '0' || *c > '9' || index > kMaxVectorElements) return false;
+    index = index * 10 + static_cast<uint32_t>(*c - '0');
+  }
+  return true;
+}
+
+// Where each element's key first stands at the top level of the text, found in
+// one pass so that reading stays linear in the text (null: not given).
+std::vector<const char*> FindElementKeys(const char* text, uint32_t count) {
+  std::vector<const char*> keys(count, nullptr);
+  ForEachTopLevelToken(text, [&](const char* token, const char* start) {
+    uint32_t index;
+    if (ElementIndex(token, index) && index < count && keys[index] == nullptr) keys[index] = start;
+    return true;
+  });
+  return keys;
 }
 }  // namespace
 
@@ -105,15 +134,18 @@ void CVectorParamDef::ReadText(void* value, const char* text) const {
   ParamVectorValue& vector = VectorOf(value);
   vector.Block = std::malloc(size_t{count} * ElementKind->GetValueSize());
   if (vector.Block == nullptr) return;
+  const std::vector<const char*> keys = FindElementKeys(text, count);
   std::string key;
   std::string element;
   for (uint32_t i = 0; i < count; ++i) {
     void* slot = ElementAt(vector, i);
     ElementKind->ConstructDefault(slot);
     vector.Count = i + 1;
+    if (keys[i] == nullptr) continue;
     key.clear();
     AppendFormat(key, "Elem%d", static_cast<int>(i));
-    if (GetValueText(text, key.c_str(), element)) ElementKind->ReadText(slot, element.c_str());
+    // The text from the key on holds the same value as the whole text.
+    if (GetValueText(keys[i], key.c_str(), element)) ElementKind->ReadText(slot, element.c_str());
   }
 }
 

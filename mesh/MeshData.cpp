@@ -89,13 +89,26 @@ class MeshImageParser {
   }
   // n elements of `size` bytes, or null when the image holds fewer.
   const uint8_t* TakeArray(uint64_t count, size_t size, const char* block);
-  template <typename T>
-  bool CopyArray(std::vector<T>& out, uint64_t count, const char* block) {
+  // Builds each record straight from its bytes (the vector is never zeroed
+  // first) and hands it to check(record, index), which may mend it or refuse
+  // the image; one pass over the block does both.
+  template <typename T, typename Check>
+  bool CopyArray(std::vector<T>& out, uint64_t count, const char* block, Check check) {
     const uint8_t* bytes = TakeArray(count, sizeof(T), block);
     if (!bytes) return false;
-    out.resize(count);
-    if (count) std::memcpy(out.data(), bytes, count * sizeof(T));
+    out.clear();
+    out.reserve(count);
+    for (uint64_t i = 0; i < count; ++i, bytes += sizeof(T)) {
+      T record;
+      std::memcpy(&record, bytes, sizeof(T));
+      if (!check(record, i)) return false;
+      out.push_back(record);
+    }
     return true;
+  }
+  template <typename T>
+  bool CopyArray(std::vector<T>& out, uint64_t count, const char* block) {
+    return CopyArray(out, count, block, [](T&, uint64_t) { return true; });
   }
   bool TakeBlock(std::vector<uint8_t>& out, size_t size, const char* block);
 
@@ -169,34 +182,35 @@ bool MeshImageParser::Run() {
 
 bool MeshImageParser::ReadGeometry() {
   MeshData& m = mesh_;
-  if (!CopyArray(m.faces, m.faceCount, "face")) return false;
-  for (uint32_t f = 0; f < m.faceCount; ++f) {
-    for (uint16_t v : m.faces[f].v) {
-      if (v >= m.vertexCount) return Refuse("face " + std::to_string(f) + " uses a vertex beyond the vertex count");
-    }
-  }
+  const auto checkFace = [&](const MeshFace& face, uint64_t f) {
+    const bool inside = face.v[0] < m.vertexCount && face.v[1] < m.vertexCount && face.v[2] < m.vertexCount;
+    return inside || Refuse("face " + std::to_string(f) + " uses a vertex beyond the vertex count");
+  };
+  if (!CopyArray(m.faces, m.faceCount, "face", checkFace)) return false;
   return CopyArray(m.allPositions, uint64_t{m.frameCount} * m.vertexCount, "position");
 }
 
 bool MeshImageParser::ReadFaceTextures() {
   MeshData& m = mesh_;
-  if (!CopyArray(m.faceTextures, m.faceCount, "face texture")) return false;
   const uint32_t slotLimit = std::min(m.textureSlotCount, m.textureOwner->textureSlotCount);
-  for (uint32_t f = 0; f < m.faceCount; ++f) {
-    FaceTextureRecord& record = m.faceTextures[f];
+  const uint32_t uvCount = h_.uvCount, lightNormalCount = h_.lightNormalCount;
+  const auto checkFaceTexture = [&](FaceTextureRecord& record, uint64_t f) {
     if (record.textureSlot != kMeshNone && record.textureSlot >= slotLimit)
       return Refuse("face " + std::to_string(f) + " uses a texture slot beyond the slot count");
     for (CornerTexture& corner : record.corners) {
-      if (corner.uvIndex >= h_.uvCount) corner.uvIndex = 0;
-      if (corner.lightNormalIndex != kMeshNone && corner.lightNormalIndex >= h_.lightNormalCount)
+      if (corner.uvIndex >= uvCount) corner.uvIndex = 0;
+      if (corner.lightNormalIndex != kMeshNone && corner.lightNormalIndex >= lightNormalCount)
         return Refuse("face " + std::to_string(f) + " uses a light normal beyond the light-normal count");
     }
-  }
-  if (!CopyArray(m.uvs, h_.uvCount, "UV")) return false;
-  for (MeshUv& uv : m.uvs) {
+    return true;
+  };
+  if (!CopyArray(m.faceTextures, m.faceCount, "face texture", checkFaceTexture)) return false;
+  const auto mendUv = [](MeshUv& uv, uint64_t) {
     if (std::isnan(uv.u)) uv.u = 0.0f;
     if (std::isnan(uv.v)) uv.v = 0.0f;
-  }
+    return true;
+  };
+  if (!CopyArray(m.uvs, h_.uvCount, "UV", mendUv)) return false;
   if (m.faceCount > 0 && m.uvs.empty()) m.uvs.push_back({0.0f, 0.0f});
   if (h_.faceNormalFlag && !CopyArray(m.allFaceNormals, uint64_t{m.frameCount} * m.faceCount, "face normal"))
     return false;

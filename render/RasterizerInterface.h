@@ -35,7 +35,11 @@ struct LockedSurfaceInfo {
   uint32_t format = 0;
 
   // Bits per pixel as the image library counts them: bytes × 8, except that a
-  // 2-byte surface tells 15 from 16.
+  // 2-byte surface tells 15 from 16. The rest of the image library's surface
+  // description is built on its side (DescribeLockedSurface in ui/image, and
+  // the CPU surface the program's rasterizer adapter hands the interface):
+  // render/ comes before ui/, so this record cannot name that description,
+  // and only the one rule both sides need lives here.
   uint32_t GetImageBitsPerPixel() const { return bytesPerPixel == 2 ? bitCount : bytesPerPixel * 8; }
 };
 

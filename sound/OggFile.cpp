@@ -9,6 +9,20 @@
 
 using namespace platform::audio;
 
+namespace {
+
+// -1 when every link of the chain has the first link's channels and rate.
+long FirstLinkOfAnotherFormat(OggVorbis_File& decoder, const vorbis_info& first) {
+  const long links = ov_streams(&decoder);
+  for (long link = 1; link < links; ++link) {
+    const vorbis_info* info = ov_info(&decoder, static_cast<int>(link));
+    if (!info || info->channels != first.channels || info->rate != first.rate) return link;
+  }
+  return -1;
+}
+
+}  // namespace
+
 COggFile::~COggFile() {
   // The streams read the view: their sounds go first.
   ReleaseSounds();
@@ -39,8 +53,18 @@ bool COggFile::Open(const char* path, uint32_t) {
     CloseView();
     return false;
   }
-  const vorbis_info* info = ov_info(&decoder, -1);
+  const vorbis_info* info = ov_info(&decoder, 0);
   const bool usable = info && (info->channels == 1 || info->channels == 2) && info->rate > 0;
+  // The stream's buffer keeps the first link's format: a chain whose links
+  // change it would play at the wrong rate, or with its channels swapped
+  // after the first odd sample count.
+  const long link = usable ? FirstLinkOfAnotherFormat(decoder, *info) : -1;
+  if (link >= 0) {
+    DebugPrintf("COggFile: Link %ld of the chained stream changes its channels or rate: '%s'\n", link, path);
+    ov_clear(&decoder);
+    CloseView();
+    return false;
+  }
   if (usable) {
     format_.formatTag = 1;
     format_.channels = static_cast<uint16_t>(info->channels);

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "support/TestFiles.h"
+
 namespace {
 
 const char kText[] = "[Main]\r\nSpeed=5\r\nName=Grand Hall\r\n[Other]\r\nEmpty=\r\nA=Speed\r\nSpeed=5\r\n";
@@ -57,6 +59,49 @@ TEST(IniReaderTest, ValueKeepsEverythingUpToTheCarriageReturn) {
   char out[64];
   IniFindValue(out, sizeof(out), "[S]\r\nKey = a b  // c \r\n", "S", "key");
   EXPECT_STREQ(out, "a b  // c ");
+}
+
+// Texts written on Linux end their lines with a line feed alone; a value of
+// blanks is empty there as with CR LF, never the next line's text.
+TEST(IniReaderTest, LineFeedEndsAValueAndBlanksAreEmpty) {
+  const struct {
+    const char* text;
+    const char* key;
+    const char* value;
+  } cases[] = {
+      {"[S]\nKey=5\nNext=6\n", "Key", "5"},
+      {"[S]\nKey=a b // c \nNext=6", "Key", "a b // c "},
+      {"[S]\nKey=   \nNext=6\n", "Key", "dflt"},
+      {"[S]\r\nKey= \t \r\nNext=6\r\n", "Key", "dflt"},
+      {"[S]\nKey=\nNext=6\n", "Key", "dflt"},
+      {"[S]\nKey=  ", "Key", "dflt"},
+      {"[S]\nA=Key\nKey=5\n", "Key", "=5"},  // still matched on A's value first
+  };
+  for (const auto& c : cases) {
+    char out[64] = "junk";
+    EXPECT_EQ(IniGetValue("S", c.key, "dflt", out, sizeof(out), c.text), 1);
+    EXPECT_STREQ(out, c.value) << c.text;
+  }
+}
+
+// An INI file written by python's configparser: LF lines, " = " between key
+// and value, and an empty value written as "key = ".
+TEST(IniReaderTest, ReadsAFileOfPythonsConfigParser) {
+  const std::string text = testing_support::ReadFileText(testing_support::TestDataPath("ini/configparser.ini"));
+  const struct {
+    const char* section;
+    const char* key;
+    const char* value;
+  } cases[] = {
+      {"Main", "Speed", "5"}, {"Main", "Name", "Grand Hall"}, {"Main", "Colour", "dflt"}, {"Deck Two", "Pool", "open"}};
+  for (const auto& c : cases) {
+    char out[64] = "junk";
+    IniGetValue(c.section, c.key, "dflt", out, sizeof(out), text.c_str());
+    EXPECT_STREQ(out, c.value) << c.key;
+  }
+  char list[128];
+  IniGetValue("Main", nullptr, "", list, sizeof(list), text.c_str());
+  EXPECT_EQ(Entries(list), (List{"speed ", "name ", "colour "}));
 }
 
 TEST(IniReaderTest, ListsOfSectionsAndKeys) {

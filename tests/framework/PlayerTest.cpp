@@ -199,6 +199,18 @@ class FakeCreature : public CGameObject, public ActorBody {
   float damage = 0.0f;
 };
 
+// Starting a game sends the local player's avatar request: a creature with
+// parameter 0, answered in the stand-alone session before the call returns.
+TEST_F(PlayerTest, SendAvatarRequestAsksForACreature) {
+  RegisterGameObjectType(kObjectTypeCreature, []() { return std::make_unique<FakeCreature>(); });
+  Session()->GetLocalPlayer()->SendAvatarRequest();
+  ASSERT_EQ(player->GetAvatarIds().size(), 1u);
+  auto* creature = dynamic_cast<FakeCreature*>(player->GetAvatar());
+  ASSERT_NE(creature, nullptr);
+  EXPECT_EQ(creature->initParameter, 0u);
+  EXPECT_FALSE(player->IsAvatarRequested());
+}
+
 TEST_F(PlayerTest, AvatarRequestMakesACreatureAtTheFallbackStart) {
   RegisterGameObjectType(kObjectTypeCreature, []() { return std::make_unique<FakeCreature>(); });
   player->RequestAvatar(42, 6);

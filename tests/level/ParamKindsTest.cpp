@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "framework/Box.h"
+#include "framework/KeyValueReader.h"
 #include "framework/Orientation.h"
 #include "level/3DPath.h"
 #include "level/EnumParamDef.h"
@@ -16,6 +17,7 @@
 #include "level/TypedDataParamDef.h"
 #include "level/VectorParamDef.h"
 #include "platform/DebugSink.h"
+#include "support/TestFiles.h"
 
 namespace {
 
@@ -167,6 +169,52 @@ TEST_F(ParamKindsTest, VectorBlocks) {
   EXPECT_EQ(*static_cast<int32_t*>(integers->GetElement(value, 2)), 9);
   integers->ReadText(value, "Elem0 = 5");
   EXPECT_EQ(integers->GetElementCount(value), 0u);
+}
+
+// Each element reads what looking its own key up in the whole text gives: the
+// first top-level occurrence, case ignored, never one inside a block or quote.
+TEST_F(ParamKindsTest, VectorElementsReadAsTheirKeysLookUp) {
+  CParamDef* strings = Kind("StringVector");
+  CParamDef* element = Kind("String");
+  const char* text =
+      "NumElements = 6\nelem3 = \"three\"\nInner = { Elem0 = \"nested\" }\nElem0 = \"zero\"\n"
+      "ELEM1 = one two\nElem01 = \"padded\"\nElem1 = \"second\"\n\"Elem2 = quoted\"\nElem4 = { four }\nElem5";
+  void* vector = NewValue(strings);
+  strings->ReadText(vector, text);
+  ASSERT_EQ(strings->GetElementCount(vector), 6u);
+  for (uint32_t i = 0; i < 6; ++i) {
+    void* expected = NewValue(element);
+    std::string valueText;
+    if (GetValueText(text, ("Elem" + std::to_string(i)).c_str(), valueText)) element->ReadText(expected, valueText.c_str());
+    EXPECT_EQ(Write(element, strings->GetElement(vector, i)), Write(element, expected)) << i;
+  }
+  EXPECT_EQ(Write(element, strings->GetElement(vector, 0)), "\"zero\"");
+}
+
+// Reading stays linear in the text: the largest vector and a fuzz-found text
+// that used to take minutes read back in a moment.
+TEST_F(ParamKindsTest, LargeVectorsReadInOnePass) {
+  CParamDef* numbers = Kind("NumberVector");
+  void* value = NewValue(numbers);
+  const std::string full = "NumElements = " + std::to_string(kMaxVectorElements);
+  numbers->ReadText(value, full.c_str());
+  for (uint32_t i = 0; i < kMaxVectorElements; ++i) *static_cast<float*>(numbers->GetElement(value, i)) = 0.5f * i;
+  const std::string written = Write(numbers, value);
+  void* again = NewValue(numbers);
+  numbers->ReadText(again, written.substr(1, written.size() - 2).c_str());  // the inside of the block
+  EXPECT_TRUE(Write(numbers, again) == written);
+
+  const std::string repro = testing_support::ReadFileText(testing_support::CorpusPath("level_ParamText", "vector_many_elements.txt"));
+  platform::DebugCapture quiet;
+  for (auto& kind : kinds) {
+    void* read = NewValue(kind.get());
+    kind->ReadText(read, repro.c_str());
+    if (kind->Name == "NumberVector") {
+      EXPECT_EQ(kind->GetElementCount(read), 800u);
+    }
+    const std::string back = Write(kind.get(), read);
+    kind->ReadText(read, back.c_str());
+  }
 }
 
 TEST_F(ParamKindsTest, UnusableCountsReadAsEmpty) {

@@ -4,6 +4,7 @@
 
 #include "SoundManFixture.h"
 #include "platform/DebugSink.h"
+#include "support/TestFiles.h"
 #include "sound/OggFile.h"
 #include "sound/SoundLoaders.h"
 #include "sound/VorbisActiveSound.h"
@@ -77,6 +78,40 @@ TEST_F(OggStreamTest, MemoryCallbacksDecodeTheWholeStream) {
   ov_clear(&decoder);
   EXPECT_EQ(total, 22050 / 4 * 2);
   EXPECT_GT(peak, 8000);  // a sine at half scale, not silence
+}
+
+// Chains made by oggenc and cat (tests/data/sound): links of one format play
+// as oggdec decodes them; a link that changes the channels or the rate is
+// refused, as oggdec refuses it.
+TEST_F(OggStreamTest, ChainedStreamsOfOneFormatOnly) {
+  const auto copy = [&](const char* name) {
+    const std::vector<uint8_t> bytes = testing_support::ReadFileBytes(testing_support::TestDataPath(std::string("sound/") + name));
+    dir_.Write(std::string("music/") + name, std::string(bytes.begin(), bytes.end()));
+    return "music/" + std::string(name);
+  };
+  {
+    platform::DebugCapture capture;
+    COggFile changing;
+    EXPECT_FALSE(changing.Open(copy("chain_format_change.ogg").c_str(), 0));
+    EXPECT_FALSE(changing.HasFormat());
+    EXPECT_TRUE(capture.Contains("COggFile: Link 1 of the chained stream changes its channels or rate"));
+  }
+  COggFile same;
+  ASSERT_TRUE(same.Open(copy("chain_same_format.ogg").c_str(), 0));
+  EXPECT_EQ(same.GetFormat().channels, 1);
+  EXPECT_EQ(same.GetFormat().samplesPerSec, 22050u);
+  StreamContext context;
+  context.data = same.GetView();
+  context.dataSize = same.GetSize();
+  OggVorbis_File decoder;
+  ASSERT_EQ(ov_open_callbacks(&context, &decoder, nullptr, 0, VorbisMemoryCallbacks()), 0);
+  std::vector<uint8_t> decoded;
+  char pcm[4096];
+  for (long n; (n = ov_read(&decoder, pcm, sizeof pcm, 0, 2, 1, nullptr)) > 0;) decoded.insert(decoded.end(), pcm, pcm + n);
+  ov_clear(&decoder);
+  const std::vector<uint8_t> reference = testing_support::ReadFileBytes(testing_support::TestDataPath("sound/chain_same_format.raw"));
+  EXPECT_EQ(decoded.size(), reference.size());
+  EXPECT_TRUE(decoded == reference);
 }
 
 TEST_F(OggStreamTest, SeekCallbackRefusesNegativePositions) {

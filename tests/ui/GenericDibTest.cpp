@@ -86,6 +86,98 @@ TEST(ImageFileTest, ReadsBmpTgaAndTiff) {
   }
 }
 
+// 16-bit BMP rows without masks and 15/16-bit TGA pixels are 5-5-5; the TGA
+// depth comes from the header even with a TGA 2.0 footer after the pixels,
+// and the descriptor's origin bits decide the row and column order.
+TEST(ImageFileTest, FiveBitChannelsAndTgaOrigins) {
+  const std::vector<uint8_t> redGreenBlue = {0x00, 0x7C, 0xE0, 0x03, 0x1F, 0x00};
+  HeldImage bmp(WriteBmp(3, 1, 16, redGreenBlue));
+  ASSERT_TRUE(bmp.ref);
+  EXPECT_EQ(bmp.ref->BitsPerPixel(), 15);
+  EXPECT_EQ(bmp.ref->AsGeneric()->GetRgb(0, 0), 0xF80000u);
+  EXPECT_EQ(bmp.ref->AsGeneric()->GetRgb(1, 0), 0x00F800u);
+  EXPECT_EQ(bmp.ref->AsGeneric()->GetRgb(2, 0), 0x0000F8u);
+
+  const char footer[] = "\0\0\0\0\0\0\0\0TRUEVISION-XFILE.";
+  for (uint8_t bits : {15, 16}) {
+    std::vector<uint8_t> tga = WriteTga(3, 1, 16, redGreenBlue);
+    tga[16] = bits;
+    tga.insert(tga.end(), footer, footer + sizeof(footer));
+    HeldImage image(tga);
+    ASSERT_TRUE(image.ref) << int{bits};
+    EXPECT_EQ(image.ref->AsGeneric()->GetRgb(0, 0), 0xFF0000u);
+    EXPECT_EQ(image.ref->AsGeneric()->GetRgb(2, 0), 0x0000FFu);
+  }
+
+  struct Origin {
+    uint8_t descriptor;
+    uint8_t topLeftBlue;
+  };
+  // Stored: (10, 20) then (30, 40); the first stored row is the bottom one
+  // unless the top-origin bit is set, and its pixels run leftwards with the
+  // right-origin bit.
+  for (const Origin& origin : {Origin{0x00, 30}, Origin{0x20, 10}, Origin{0x10, 40}, Origin{0x30, 20}}) {
+    std::vector<uint8_t> tga = WriteTga(2, 2, 24, {30, 0, 0, 40, 0, 0, 10, 0, 0, 20, 0, 0});
+    tga[17] = origin.descriptor;
+    for (bool runLength : {false, true}) {
+      if (runLength) {
+        tga = WriteTga(2, 2, 24, {30, 0, 0, 40, 0, 0, 10, 0, 0, 20, 0, 0}, true);
+        tga[17] = origin.descriptor;
+      }
+      HeldImage image(tga);
+      ASSERT_TRUE(image.ref);
+      EXPECT_EQ(image.ref->AsGeneric()->Row(0)[0], origin.topLeftBlue) << int{origin.descriptor} << runLength;
+    }
+  }
+}
+
+// "truncated" only when bytes are missing; a layout the reader does not take
+// is named as unsupported.
+TEST(ImageFileTest, RefusalsNameTheirCause) {
+  std::vector<uint8_t> os2 = WriteBmp(3, 2, 24, Picture(3));
+  os2[14] = 12;  // a 12-byte OS/2 core header
+  std::vector<uint8_t> rle8 = WriteBmp(4, 1, 8, {0, 1, 2, 3});
+  rle8[30] = 1;
+  std::vector<uint8_t> fields565 = WriteBmp(1, 1, 16, {0, 0});
+  fields565[30] = 3;  // bit fields whose masks (before the rows at 66) the file cuts off
+  fields565[10] = 66;
+  std::vector<uint8_t> tga8 = WriteTga(3, 2, 24, Picture(3));
+  tga8[16] = 8;
+  std::vector<uint8_t> shortTable = WriteBmp(4, 1, 8, {0, 1, 2, 3});
+  shortTable.resize(54 + 100);
+  const struct {
+    std::vector<uint8_t> file;
+    const char* message;
+  } cases[] = {
+      {os2, "unsupported BMP: OS/2 header"},
+      {std::vector<uint8_t>(os2.begin(), os2.begin() + 20), "unsupported BMP: OS/2 header"},
+      {std::vector<uint8_t>(os2.begin(), os2.begin() + 16), "truncated BMP header"},
+      {rle8, "unsupported BMP: compression 1"},
+      {fields565, "truncated BMP bit fields"},
+      {shortTable, "truncated BMP colour table"},
+      {tga8, "unsupported TGA: 8 bits per pixel"},
+  };
+  for (const auto& c : cases) {
+    platform::DebugCapture capture;
+    EXPECT_FALSE(HeldImage(c.file).ref) << c.message;
+    EXPECT_TRUE(capture.Contains(c.message)) << c.message;
+  }
+}
+
+// An 8-bit BMP's indices go through its colour table into B, G, R.
+TEST(ImageFileTest, EightBitBmpUsesItsColourTable) {
+  std::vector<uint8_t> bmp = WriteBmp(3, 1, 8, {0, 2, 255});
+  const uint8_t entry2[4] = {7, 8, 9, 0};
+  std::copy(entry2, entry2 + 4, bmp.begin() + 54 + 8);
+  bmp[54 + 4 * 255] = 200;
+  HeldImage image(bmp);
+  ASSERT_TRUE(image.ref);
+  EXPECT_EQ(image.ref->BitsPerPixel(), 24);
+  EXPECT_EQ(image.ref->AsGeneric()->GetRgb(0, 0), 0u);
+  EXPECT_EQ(image.ref->AsGeneric()->GetRgb(1, 0), 0x090807u);
+  EXPECT_EQ(image.ref->AsGeneric()->GetRgb(2, 0), 0x0000C8u);
+}
+
 TEST(ImageFileTest, RunLengthTgaPacketsCarryIntoTheNextRow) {
   // A 3 x 2 image stored bottom row first: literal 1, then a run of 3 that
   // starts at the second-to-last pixel of the bottom row, then literal 1.

@@ -7,6 +7,7 @@
 
 #include "ImageFixtures.h"
 #include "support/TempDir.h"
+#include "support/TestFiles.h"
 #include "platform/DebugSink.h"
 #include "ui/image/PalettizedDib.h"
 #include "ui/image/QMGenericDibImpl.h"
@@ -90,6 +91,22 @@ TEST(PalettizedDibTest, BadCountsAndOffsetsAreRefused) {
     EXPECT_FALSE(image.ref) << "case " << i;
   }
   EXPECT_TRUE(capture.Contains("CPalettizedDib: "));
+}
+
+// Row offsets may point into the palette, so rewriting the palette in place
+// can damage a row after it was checked; sizing the body then stops at the
+// damage instead of walking forever (a fuzz-found file).
+TEST(PalettizedDibTest, RowsDamagedByPaletteRewritesStillSize) {
+  platform::DebugCapture capture;
+  HeldImage image(testing_support::ReadFileBytes(testing_support::CorpusPath("ui_ImageFile", "qm_palette_rewrites_row.bin")));
+  ASSERT_TRUE(image.ref);
+  image.ref->ConvertDepth(16);
+  image.ref->ApplyGamma(0.8f);
+  EXPECT_LE(static_cast<size_t>(Qm(image)->SaveToMemory(nullptr, 0)), image.bytes.size());
+  // The copy holds the damaged row, so reading it again refuses it.
+  DibRef clone = image.ref->Clone();
+  EXPECT_FALSE(clone && clone->IsValid());
+  EXPECT_TRUE(capture.Contains("CPalettizedDib: corrupt QM row"));
 }
 
 TEST(PalettizedDibTest, SkipPhaseCarriesStraddlingOperations) {

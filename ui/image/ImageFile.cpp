@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "framework/ByteReader.h"
 #include "framework/ByteWriter.h"
@@ -29,43 +30,150 @@ bool Refuse(const char* what) {
   return false;
 }
 
+// A layout the reader does not take, named by what decided it.
+bool RefuseUnsupported(const char* format, const std::string& what) {
+  DebugPrintf("QMGenericDibImpl: unsupported %s: %s\n", format, what.c_str());
+  return false;
+}
+
+std::string Named(uint32_t value, const char* what) { return std::to_string(value) + " " + what; }
+
 // The pixel bytes of rows; false when they would not fit the data.
 bool HasBytes(size_t size, size_t offset, uint64_t needed) { return offset <= size && needed <= size - offset; }
+
+uint8_t Expand5(uint32_t v) { return static_cast<uint8_t>(v << 3 | v >> 2); }
+
+// A 5-5-5 pixel (the top bit ignored) as B, G, R.
+void Put555(uint8_t* bgr, uint16_t v) {
+  bgr[0] = Expand5(v & 0x1F);
+  bgr[1] = Expand5(v >> 5 & 0x1F);
+  bgr[2] = Expand5(v >> 10 & 0x1F);
+}
+
+constexpr uint32_t kBmpRgb = 0;
+constexpr uint32_t kBmpBitFields = 3;
+constexpr size_t kBmpFileHeader = 14;
+constexpr size_t kBmpInfoHeader = 40;
+constexpr uint32_t kBmpCoreHeader = 12;
+
+struct BmpHeader {
+  uint32_t pixelOffset = 0;
+  uint32_t headerSize = 0;
+  int32_t width = 0;
+  int32_t height = 0;
+  uint16_t bitCount = 0;
+  uint32_t compression = 0;
+  uint32_t coloursUsed = 0;
+};
+
+// The depth the rows are stored at: the file's bit count, except that 16-bit
+// rows are 5-5-5 unless bit-field masks say 5-6-5. 0 for masks the reader
+// does not take.
+int BmpStoredDepth(const BmpHeader& header, const uint8_t* bytes, size_t size) {
+  const int plain = header.bitCount == 16 ? 15 : header.bitCount;
+  if (header.compression != kBmpBitFields) return plain;
+  // The masks follow the info header (or are part of a longer one); some
+  // writers declare bit fields with the rows right after the header, and
+  // then the plain layout is what they wrote.
+  const size_t masksAt = kBmpFileHeader + kBmpInfoHeader;
+  if (header.headerSize < kBmpInfoHeader + 12 && header.pixelOffset < masksAt + 12) return plain;
+  ByteReader in(bytes, size);
+  in.Seek(masksAt);
+  const uint32_t red = in.U32(), green = in.U32(), blue = in.U32();
+  if (!in.Ok()) return -1;
+  if (header.bitCount == 16 && red == 0x7C00 && green == 0x03E0 && blue == 0x001F) return 15;
+  if (header.bitCount == 16 && red == 0xF800 && green == 0x07E0 && blue == 0x001F) return 16;
+  if (header.bitCount == 32 && red == 0xFF0000 && green == 0xFF00 && blue == 0xFF) return 32;
+  return 0;
+}
+
+// Indexed rows become B, G, R through the colour table; an index past the
+// table is black.
+void ExpandIndexedRow(uint8_t* row, const uint8_t* indices, int width, const uint8_t* table, uint32_t entries) {
+  for (int x = 0; x < width; ++x) {
+    const uint8_t index = indices[x];
+    if (index < entries) std::memcpy(row + 3 * x, table + 4 * static_cast<size_t>(index), 3);
+  }
+}
 
 }  // namespace
 
 bool ReadBmp(QMGenericDibImpl& image, const uint8_t* bytes, size_t size) {
   ByteReader in(bytes, size);
   in.Seek(10);
-  const uint32_t pixelOffset = in.U32();
-  const uint32_t headerSize = in.U32();
-  const int32_t width = in.I32();
-  const int32_t height = in.I32();
+  BmpHeader header;
+  header.pixelOffset = in.U32();
+  header.headerSize = in.U32();
+  if (!in.Ok()) return Refuse("truncated BMP header");
+  if (header.headerSize == kBmpCoreHeader) return RefuseUnsupported("BMP", "OS/2 header");
+  if (header.headerSize < kBmpInfoHeader) return RefuseUnsupported("BMP", Named(header.headerSize, "byte header"));
+  header.width = in.I32();
+  header.height = in.I32();
   in.U16();
-  const uint16_t bitCount = in.U16();
-  const uint32_t compression = in.U32();
-  if (!in.Ok() || headerSize < 40 || headerSize > size) return Refuse("truncated BMP header");
-  if (compression != 0) return Refuse("compressed BMP not supported");
-  if (bitCount != 8 && bitCount != 16 && bitCount != 24 && bitCount != 32) return Refuse("unsupported BMP depth");
+  header.bitCount = in.U16();
+  header.compression = in.U32();
+  in.Seek(46);
+  header.coloursUsed = in.U32();
+  if (!in.Ok() || header.headerSize > size) return Refuse("truncated BMP header");
+  if (header.compression != kBmpRgb && header.compression != kBmpBitFields) {
+    return RefuseUnsupported("BMP", "compression " + std::to_string(header.compression));
+  }
+  const uint16_t bitCount = header.bitCount;
+  if (bitCount != 8 && bitCount != 16 && bitCount != 24 && bitCount != 32) {
+    return RefuseUnsupported("BMP", Named(bitCount, "bits per pixel"));
+  }
+  const int stored = BmpStoredDepth(header, bytes, size);
+  if (stored < 0) return Refuse("truncated BMP bit fields");
+  if (stored == 0) return RefuseUnsupported("BMP", "bit field masks at " + Named(bitCount, "bits per pixel"));
+  const int32_t width = header.width, height = header.height;
   if (width <= 0 || height == 0 || height == INT32_MIN) return Refuse("bad BMP size");
   const int rows = height < 0 ? -height : height;
+  const size_t tableAt = kBmpFileHeader + header.headerSize;
+  const uint32_t entries = header.coloursUsed == 0 || header.coloursUsed > 256 ? 256 : header.coloursUsed;
+  if (bitCount == 8 && !HasBytes(size, tableAt, 4ull * entries)) return Refuse("truncated BMP colour table");
   // The pixel-offset field wins when it lies past the headers: our own writer
   // leaves 4 bytes between the header and the rows.
-  size_t offset = 14 + static_cast<size_t>(headerSize) + (bitCount == 8 ? 1024 : 0);
-  if (pixelOffset >= 14 + static_cast<size_t>(headerSize)) offset = pixelOffset;
+  size_t offset = tableAt + (bitCount == 8 ? 1024 : 0);
+  if (header.pixelOffset >= tableAt) offset = header.pixelOffset;
   const uint64_t rowBytes = (static_cast<uint64_t>(width) * bitCount + 31) / 32 * 4;
   if (!HasBytes(size, offset, rowBytes * rows)) return Refuse("truncated BMP pixels");
-  if (!image.Allocate(width, rows, bitCount)) return false;
+  if (!image.Allocate(width, rows, bitCount == 8 ? 24 : stored)) return false;
   const size_t copy = static_cast<size_t>(width) * (bitCount / 8);
   for (int y = 0; y < rows; ++y) {
     const int fileRow = height < 0 ? y : rows - 1 - y;  // positive heights are stored bottom-up
-    std::memcpy(image.Row(y), bytes + offset + rowBytes * fileRow, copy);
+    const uint8_t* from = bytes + offset + rowBytes * fileRow;
+    if (bitCount == 8) {
+      ExpandIndexedRow(image.Row(y), from, width, bytes + tableAt, entries);
+    } else {
+      std::memcpy(image.Row(y), from, copy);
+    }
   }
   image.SetValid();
   return true;
 }
 
 namespace {
+
+enum TiffTag : uint16_t {
+  kTiffWidth = 256,
+  kTiffHeight = 257,
+  kTiffBitsPerSample = 258,
+  kTiffCompression = 259,
+  kTiffPhotometric = 262,
+  kTiffStripOffsets = 273,
+  kTiffSamplesPerPixel = 277,
+  kTiffRowsPerStrip = 278,
+  kTiffPlanarConfig = 284,
+  kTiffTileWidth = 322,
+  kTiffTileOffsets = 324,
+};
+
+// One directory entry: its value type, its count and where it stands.
+struct TiffEntry {
+  uint16_t type = 0;
+  uint32_t count = 0;
+  size_t at = 0;
+};
 
 class TiffReader {
  public:
@@ -81,18 +189,69 @@ class TiffReader {
     const uint32_t v = in_.U32();
     return bigEndian_ ? __builtin_bswap32(v) : v;
   }
-  // A directory value: 16 bits for SHORT and SSHORT entries, else 32.
-  uint32_t ValueAt(size_t entry) {
-    const uint16_t type = U16At(entry + 2);
-    return type == 3 || type == 8 ? U16At(entry + 8) : U32At(entry + 8);
+  // Value k of an entry: 16 bits for SHORT and SSHORT entries, else 32; held
+  // in the entry when all its values fit in 4 bytes, else where it points.
+  uint32_t ValueOf(const TiffEntry& entry, uint32_t k) {
+    const size_t width = entry.type == 3 || entry.type == 8 ? 2 : 4;
+    const size_t base = width * entry.count <= 4 ? entry.at + 8 : U32At(entry.at + 8);
+    const size_t at = base + width * k;
+    return width == 2 ? U16At(at) : U32At(at);
   }
   bool Ok() const { return in_.Ok(); }
-  bool BigEndian() const { return bigEndian_; }
 
  private:
   ByteReader in_;
   bool bigEndian_;
 };
+
+struct TiffLayout {
+  uint32_t width = 0, height = 0, compression = 1, samples = 3, rowsPerStrip = 0, planar = 1;
+  uint32_t photometric = UINT32_MAX;  // not given: RGB, as our own writer leaves it out
+  bool tiled = false;
+  TiffEntry bits, strips;
+};
+
+// Every tag the reader looks at; the others are skipped.
+void ReadTiffEntry(TiffReader& tiff, size_t at, TiffLayout& layout) {
+  const TiffEntry entry{tiff.U16At(at + 2), tiff.U32At(at + 4), at};
+  switch (tiff.U16At(at)) {
+    case kTiffWidth: layout.width = tiff.ValueOf(entry, 0); break;
+    case kTiffHeight: layout.height = tiff.ValueOf(entry, 0); break;
+    case kTiffBitsPerSample: layout.bits = entry; break;
+    case kTiffCompression: layout.compression = tiff.ValueOf(entry, 0); break;
+    case kTiffPhotometric: layout.photometric = tiff.ValueOf(entry, 0); break;
+    case kTiffStripOffsets: layout.strips = entry; break;
+    case kTiffSamplesPerPixel: layout.samples = tiff.ValueOf(entry, 0); break;
+    case kTiffRowsPerStrip: layout.rowsPerStrip = tiff.ValueOf(entry, 0); break;
+    case kTiffPlanarConfig: layout.planar = tiff.ValueOf(entry, 0); break;
+    case kTiffTileWidth:
+    case kTiffTileOffsets: layout.tiled = true; break;
+    default: break;
+  }
+}
+
+// The reader takes 8-bit R, G, B or R, G, B, A samples, interleaved, in
+// uncompressed strips; anything else is named and refused.
+bool CheckTiffLayout(TiffReader& tiff, const TiffLayout& layout) {
+  constexpr const char* kTiff = "TIFF";
+  if (layout.compression != 1) {
+    return RefuseUnsupported(kTiff, "compression " + std::to_string(layout.compression) + " (Compressed Files Not Supproted)");
+  }
+  if (layout.tiled) return RefuseUnsupported(kTiff, "tiles");
+  if (layout.photometric == 0 || layout.photometric == 1) return RefuseUnsupported(kTiff, "greyscale");
+  if (layout.photometric == 3) return RefuseUnsupported(kTiff, "palette colour");
+  if (layout.photometric != 2 && layout.photometric != UINT32_MAX) {
+    return RefuseUnsupported(kTiff, "photometric interpretation " + std::to_string(layout.photometric));
+  }
+  if (layout.samples != 3 && layout.samples != 4) return RefuseUnsupported(kTiff, Named(layout.samples, "samples per pixel"));
+  if (layout.planar != 1) return RefuseUnsupported(kTiff, "planar configuration " + std::to_string(layout.planar));
+  for (uint32_t k = 0; k < layout.bits.count && k < layout.samples; ++k) {
+    const uint32_t bits = tiff.ValueOf(layout.bits, k);
+    if (!tiff.Ok()) return Refuse("truncated TIFF bits per sample");
+    if (bits != 8) return RefuseUnsupported(kTiff, Named(bits, "bits per sample"));
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -104,68 +263,61 @@ bool ReadTiff(QMGenericDibImpl& image, const uint8_t* bytes, size_t size) {
   if (!tiff.Ok() || static_cast<uint64_t>(directory) + 2 + 12ull * entries + 4 > size) {
     return Refuse("truncated TIFF directory");
   }
-  uint32_t width = 0, height = 0, compression = 1, stripOffsets = 0, samples = 3, rowsPerStrip = 0;
+  TiffLayout layout;
   for (uint32_t i = 0; i < entries && tiff.Ok(); ++i) {
-    const size_t entry = static_cast<size_t>(directory) + 2 + 12 * static_cast<size_t>(i);
-    const uint16_t tag = tiff.U16At(entry);
-    switch (tag) {
-      case 256: width = tiff.ValueAt(entry); break;
-      case 257: height = tiff.ValueAt(entry); break;
-      case 259: compression = tiff.ValueAt(entry); break;
-      case 273: stripOffsets = tiff.ValueAt(entry); break;
-      case 277: samples = tiff.U16At(entry + 8); break;
-      case 278: rowsPerStrip = tiff.ValueAt(entry); break;
-      default: break;
-    }
+    ReadTiffEntry(tiff, static_cast<size_t>(directory) + 2 + 12 * static_cast<size_t>(i), layout);
   }
   if (!tiff.Ok()) return Refuse("truncated TIFF directory");
-  if (compression != 1) return Refuse("Compressed Files Not Supproted");
-  if (width == 0 || height == 0 || width > kMaxDibSide || height > kMaxDibSide) return Refuse("bad TIFF size");
-  if (rowsPerStrip == 0) rowsPerStrip = height;
-  const uint32_t w = width, h = height;
-  if (samples == 3) {
-    if (!image.Allocate(static_cast<int>(w), static_cast<int>(h), 24)) return false;
-    for (uint32_t y = 0; y < h; ++y) {
-      const size_t at = rowsPerStrip == h
-                            ? stripOffsets + static_cast<size_t>(y) * 3 * w
-                            : tiff.U32At(static_cast<size_t>(stripOffsets) + 4 * (y / rowsPerStrip)) +
-                                  static_cast<size_t>(y % rowsPerStrip) * 3 * w;
-      if (!tiff.Ok() || !HasBytes(size, at, 3ull * w)) {
-        image.Discard();
-        return Refuse("truncated TIFF strips");
-      }
-      uint8_t* row = image.Row(static_cast<int>(y));
-      for (uint32_t x = 0; x < w; ++x) {
-        row[3 * x] = bytes[at + 3 * x + 2];
-        row[3 * x + 1] = bytes[at + 3 * x + 1];
-        row[3 * x + 2] = bytes[at + 3 * x];
-      }
-    }
-    image.SetValid();
-    return true;
-  }
-  size_t start = stripOffsets;
-  if (tiff.BigEndian()) {
-    if (directory >= 17) start = 8;
-  } else if (rowsPerStrip != h) {
-    start = tiff.U32At(stripOffsets);
-  }
-  if (!tiff.Ok() || !HasBytes(size, start, 4ull * w * h)) return Refuse("truncated TIFF pixels");
+  if (!CheckTiffLayout(tiff, layout)) return false;
+  const uint32_t w = layout.width, h = layout.height;
+  if (w == 0 || h == 0 || w > kMaxDibSide || h > kMaxDibSide) return Refuse("bad TIFF size");
+  if (layout.strips.count == 0) return Refuse("TIFF without strip offsets");
+  // One strip may hold more rows than the image has.
+  const uint32_t rowsPerStrip = layout.rowsPerStrip == 0 || layout.rowsPerStrip > h ? h : layout.rowsPerStrip;
+  const uint32_t strips = (h + rowsPerStrip - 1) / rowsPerStrip;
+  // Files written by our earlier tools give a count of 1 with several strips:
+  // the one value then locates the array of 32-bit strip offsets.
+  if (layout.strips.count == 1 && strips > 1) layout.strips = TiffEntry{4, strips, layout.strips.at};
+  if (layout.strips.count < strips) return Refuse("truncated TIFF strip offsets");
+  const uint32_t samples = layout.samples;
   if (!image.Allocate(static_cast<int>(w), static_cast<int>(h), 24)) return false;
-  uint8_t* alpha = image.AllocateAlphaPlane();
-  const uint8_t* p = bytes + start;
+  uint8_t* alpha = samples == 4 ? image.AllocateAlphaPlane() : nullptr;
+  const size_t rowBytes = static_cast<size_t>(samples) * w;
   for (uint32_t y = 0; y < h; ++y) {
+    const size_t at = tiff.ValueOf(layout.strips, y / rowsPerStrip) + static_cast<size_t>(y % rowsPerStrip) * rowBytes;
+    if (!tiff.Ok() || !HasBytes(size, at, rowBytes)) {
+      image.Discard();
+      return Refuse("truncated TIFF strips");
+    }
     uint8_t* row = image.Row(static_cast<int>(y));
-    for (uint32_t x = 0; x < w; ++x, p += 4) {
+    const uint8_t* p = bytes + at;
+    for (uint32_t x = 0; x < w; ++x, p += samples) {
       row[3 * x] = p[2];
       row[3 * x + 1] = p[1];
       row[3 * x + 2] = p[0];
-      *alpha++ = p[3];
+      if (alpha != nullptr) *alpha++ = p[3];
     }
   }
   image.SetValid();
   return true;
 }
+
+namespace {
+
+constexpr uint8_t kTgaTopOrigin = 0x20;
+constexpr uint8_t kTgaRightOrigin = 0x10;
+
+// One pixel as B, G, R (and A for 32 bits) in the image.
+void PutTgaPixel(uint8_t* bgr, uint8_t* alpha, const uint8_t* p, int bytesPerPixel) {
+  if (bytesPerPixel == 2) {
+    Put555(bgr, static_cast<uint16_t>(p[0] | p[1] << 8));
+    return;
+  }
+  std::memcpy(bgr, p, 3);
+  if (alpha != nullptr) *alpha = p[3];
+}
+
+}  // namespace
 
 bool ReadTga(QMGenericDibImpl& image, const uint8_t* bytes, size_t size) {
   ByteReader in(bytes, size);
@@ -174,20 +326,25 @@ bool ReadTga(QMGenericDibImpl& image, const uint8_t* bytes, size_t size) {
   const uint16_t width = in.U16();
   const uint16_t height = in.U16();
   const uint8_t bits = in.U8();
+  const uint8_t descriptor = in.U8();
   if (!in.Ok() || size < 18) return Refuse("truncated TGA header");
+  if (bits != 15 && bits != 16 && bits != 24 && bits != 32) return RefuseUnsupported("TGA", Named(bits, "bits per pixel"));
   if (width == 0 || height == 0) return Refuse("bad TGA size");
-  const int bytesPerPixel = bits == 24 ? 3 : 4;
+  const int bytesPerPixel = (bits + 7) / 8;
   const size_t offset = 18 + static_cast<size_t>(idLength);
   const uint64_t rowBytes = static_cast<uint64_t>(width) * bytesPerPixel;
   if (!HasBytes(size, offset, rowBytes * height)) return Refuse("truncated TGA pixels");
   if (!image.Allocate(width, height, 24)) return false;
   uint8_t* alpha = bytesPerPixel == 4 ? image.AllocateAlphaPlane() : nullptr;
+  const bool topFirst = (descriptor & kTgaTopOrigin) != 0;
+  const bool rightFirst = (descriptor & kTgaRightOrigin) != 0;
   for (int y = 0; y < height; ++y) {
-    const uint8_t* p = bytes + offset + rowBytes * (height - 1 - y);
+    const uint8_t* p = bytes + offset + rowBytes * (topFirst ? y : height - 1 - y);
     uint8_t* row = image.Row(y);
-    for (int x = 0; x < width; ++x, p += bytesPerPixel) {
-      std::memcpy(row + 3 * x, p, 3);
-      if (alpha != nullptr) alpha[static_cast<size_t>(y) * width + x] = p[3];
+    for (int i = 0; i < width; ++i, p += bytesPerPixel) {
+      const int x = rightFirst ? width - 1 - i : i;
+      PutTgaPixel(row + 3 * x, alpha != nullptr ? alpha + static_cast<size_t>(y) * width + x : nullptr, p,
+                  bytesPerPixel);
     }
   }
   image.SetValid();

@@ -271,10 +271,11 @@ size_t CPalettizedDib::BodySize() const {
   const uint8_t* end = source_ + sourceSize_;
   for (int y = 0; y < height_; ++y) {
     const uint8_t* p = GetRowData(y);
+    // A damaged operation ends the row where it stands: the walk never goes
+    // past the bytes present.
     QmOp op;
-    do {
-      ReadOp(p, end, op);
-    } while (op.kind != kEnd);
+    while (ReadOp(p, end, op) && op.kind != kEnd) {
+    }
     extent = std::max(extent, static_cast<size_t>(p - header_));
   }
   return extent - bodyStart;
