@@ -15,6 +15,7 @@
 #include "level/3DPath.h"
 #include "level/DirectedGraph.h"
 #include "level/GameLevel.h"
+#include "ship/VoyageStates.h"
 
 class CMeshInstance;
 
@@ -24,10 +25,6 @@ inline constexpr const char* kStormSoundName = "data/sounds/general/storm_*.wav"
 inline constexpr const char* kTerrainPathFile = "terrainpath.bin";
 inline constexpr const char* kNavPathFile = "navpath.bin";
 
-// Voyage states the world triggers tell apart.
-inline constexpr int32_t kVoyageApproach = 0;
-inline constexpr int32_t kVoyageLeavingPort = 6;
-inline constexpr int32_t kVoyageAtSea = 7;
 
 // What the level asks of the in-game logic. The logic installs itself with
 // CBoatLevel::SetLogic when it is made and clears the pointer when it goes.

@@ -158,16 +158,25 @@ bool ReadSavedGameHeader(ByteReader& in, std::string& shipFileName) {
   return true;
 }
 
-std::string ReadScenarioFile(const std::string& shipFileName) {
+bool ReadConfinedScenarioFile(const std::string& shipFileName, std::string& scenario) {
+  if (!shipFileName.empty() && !platform::IsConfinedPath(shipFileName)) {
+    DebugPrintf("SavedGame: refused ship file '%s'\n", shipFileName.c_str());
+    return false;
+  }
   std::string text;
   if (!shipFileName.empty()) ReadConfinedIniText(shipFileName, "SavedGame", true, text);
-  std::string scenario = IniTextString(text, "SHIPINFO", "ScenarioFile", kDefaultScenarioFile, kScenarioNameSize);
+  scenario = IniTextString(text, "SHIPINFO", "ScenarioFile", kDefaultScenarioFile, kScenarioNameSize);
   // The ship file may come with a downloaded save: its level must stay inside the game folder.
   if (!platform::IsConfinedPath(scenario)) {
     DebugPrintf("SavedGame: refused scenario '%s'\n", scenario.c_str());
-    return kDefaultScenarioFile;
+    return false;
   }
-  return scenario;
+  return true;
+}
+
+std::string ReadScenarioFile(const std::string& shipFileName) {
+  std::string scenario;
+  return ReadConfinedScenarioFile(shipFileName, scenario) ? scenario : kDefaultScenarioFile;
 }
 
 bool WriteSavedGameFile(const std::string& fileName, const std::vector<uint8_t>& data) {
@@ -196,8 +205,9 @@ bool WriteSavedGameFile(const std::string& fileName, const std::vector<uint8_t>&
 bool ReadSavedGameData(const uint8_t* data, size_t size, const ScenarioLoader& loadScenario) {
   ByteReader in(data, size);
   std::string shipFileName;
-  if (!ReadSavedGameHeader(in, shipFileName)) return false;
-  SavedLevelContent* level = loadScenario ? loadScenario(ReadScenarioFile(shipFileName)) : nullptr;
+  std::string scenario;
+  if (!ReadSavedGameHeader(in, shipFileName) || !ReadConfinedScenarioFile(shipFileName, scenario)) return false;
+  SavedLevelContent* level = loadScenario ? loadScenario(scenario) : nullptr;
   return level != nullptr && LoadLevelPart(*level, in);
 }
 

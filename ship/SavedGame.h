@@ -84,13 +84,17 @@ bool ReadSavedGameHeader(ByteReader& in, std::string& shipFileName);
 // default for an empty or refused name, a missing key or a scenario path that
 // leaves the game folder.
 std::string ReadScenarioFile(const std::string& shipFileName);
+// The same, but false (and no level) for a ship file or a scenario that leaves
+// the game folder: a save from elsewhere must not name files outside it.
+bool ReadConfinedScenarioFile(const std::string& shipFileName, std::string& scenario);
 
 // Writes the whole file; false without a name or data, or when the file cannot
 // be written. The file is written beside its place and then renamed, so a
 // failed save leaves an older one intact.
 bool WriteSavedGameFile(const std::string& fileName, const std::vector<uint8_t>& data);
 
-// The whole-game read: reads the file, checks the magic, asks loadScenario to
+// The whole-game read: reads the file, checks the magic and the confined ship
+// and scenario names (nothing is loaded when they fail), asks loadScenario to
 // load the scenario level of the ship and answers its content (null: nothing
 // to read into), then reads the level part into it.
 using ScenarioLoader = std::function<SavedLevelContent*(const std::string& scenarioFile)>;

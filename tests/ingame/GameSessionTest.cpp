@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/SessionManager.h"
+#include "ingame/GameSession.h"
+#include "ingame/IngameLogic.h"
+#include "mesh/MeshData.h"
+#include "mesh/MeshInstanceServices.h"
+#include "platform/Random.h"
+#include "ship/BoatGameWorld.h"
+#include "ship/BoatLevel.h"
+#include "support/TempDir.h"
+
+namespace {
+
+std::vector<std::string> g_notices;
+void RecordNotice(const char* caption, const char* text) { g_notices.push_back(std::string(caption) + ": " + text); }
+
+std::string ReadWhole(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+class GameSessionTest : public ::testing::Test {
+ protected:
+  GameSessionTest() : cwd_(dir_.Path()) {
+    g_notices.clear();
+    InstallLoadFailureNotice(RecordNotice);
+    dir_.Write("BigBoat.ini", "NumTerrainMeshes = 0\n");
+    dir_.Write("data/savedgames/.keep", "");
+    world_ = std::make_unique<CBoatGameWorld>(nullptr, nullptr, nullptr);
+    RegisterMeshLoader(*world_->GetResourceRegistry());
+    InstallMeshInstanceServices();
+  }
+  ~GameSessionTest() override {
+    world_.reset();
+    InstallLoadFailureNotice(nullptr);
+  }
+
+  CIngameLogic* Start() {
+    NewGameRequest request;
+    request.shipSize = 2;
+    request.routeNumber = 5;
+    request.challengeLevel = 3;
+    return StartNewGame(*world_, request);
+  }
+  CBoatLevel* Level() { return dynamic_cast<CBoatLevel*>(world_->GetCurrentLevel()); }
+
+  testing_support::TempDir dir_;
+  testing_support::ScopedWorkingDirectory cwd_;
+  std::unique_ptr<CBoatGameWorld> world_;
+};
+
+TEST_F(GameSessionTest, NewGameRunsTheLogicDockedInTheLevel) {
+  CIngameLogic* logic = Start();
+  ASSERT_NE(logic, nullptr);
+  ASSERT_NE(Level(), nullptr);
+  EXPECT_EQ(Level()->GetLogic(), logic);
+  EXPECT_EQ(GetIngameLogic(), logic);
+  EXPECT_EQ(world_->GetLayers().back(), logic);
+  EXPECT_EQ(logic->Voyage().state, static_cast<uint32_t>(CVoyage::kDocked));
+  EXPECT_EQ(Level()->shipSize, 2u);
+  EXPECT_EQ(Level()->challengeLevel, 3);
+  ASSERT_NE(world_->GetSessionManager(), nullptr);
+  EXPECT_NE(world_->GetSessionManager()->GetLocalPlayer(), nullptr);
+}
+
+TEST_F(GameSessionTest, SaveLoadSaveGivesTheSameBytes) {
+  CIngameLogic* logic = Start();
+  ASSERT_NE(logic, nullptr);
+  logic->AddPatient(17);
+  logic->Profile().cash = 4321.0;
+  ASSERT_TRUE(SaveWholeGame(*world_, "data/savedgames/one.sav"));
+  ASSERT_TRUE(LoadWholeGame(*world_, "data/savedgames/one.sav"));
+  CIngameLogic* loaded = GetIngameLogic();
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_EQ(loaded->Patients(), (std::vector<uint32_t>{17}));
+  EXPECT_EQ(Level()->routeNumber, 5u);
+  EXPECT_EQ(Level()->challengeLevel, 3);
+  ASSERT_TRUE(SaveWholeGame(*world_, "data/savedgames/two.sav"));
+  EXPECT_EQ(ReadWhole("data/savedgames/one.sav"), ReadWhole("data/savedgames/two.sav"));
+  EXPECT_TRUE(g_notices.empty());
+}
+
+TEST_F(GameSessionTest, BrokenSaveUnloadsTellsThePlayerAndFails) {
+  ASSERT_NE(Start(), nullptr);
+  ASSERT_TRUE(SaveWholeGame(*world_, "data/savedgames/one.sav"));
+  const std::string whole = ReadWhole("data/savedgames/one.sav");
+  const std::string magicAndName = std::string("QM_SOLVANTIS") + '\0' + '\0';
+  for (size_t size : {magicAndName.size() + 3, whole.size() - 1}) {
+    dir_.Write("data/savedgames/cut.sav", whole.substr(0, size));
+    ASSERT_NE(Start(), nullptr);
+    g_notices.clear();
+    EXPECT_FALSE(LoadWholeGame(*world_, "data/savedgames/cut.sav")) << size;
+    EXPECT_EQ(Level(), nullptr) << size;
+    ASSERT_EQ(g_notices.size(), 1u);
+    EXPECT_EQ(g_notices[0], std::string(kLoadFailedCaption) + ": " + kLoadFailedText);
+  }
+  // Not a saved game at all, or one that names a ship outside the game folder:
+  // the running game goes on.
+  dir_.Write("data/savedgames/other.sav", "QM_SOLVANTISX");
+  dir_.Write("data/savedgames/far.sav", std::string("QM_SOLVANTIS") + '\0' + "/etc/ship.ini" + '\0');
+  for (const char* file : {"data/savedgames/other.sav", "data/savedgames/far.sav", "data/savedgames/none.sav"}) {
+    CIngameLogic* logic = Start();
+    EXPECT_FALSE(LoadWholeGame(*world_, file)) << file;
+    EXPECT_EQ(GetIngameLogic(), logic) << file;
+  }
+}
+
+// A save killed at any moment leaves the previous save whole.
+TEST_F(GameSessionTest, KillDuringSaveKeepsThePreviousFile) {
+  const std::string path = "data/savedgames/kill.sav";
+  const std::vector<uint8_t> older(1 << 19, 0x11);
+  const std::vector<uint8_t> newer(1 << 19, 0x22);
+  ASSERT_TRUE(WriteSavedGameFile(path, older));
+  platform::SeedRandom(1234);
+  for (int round = 0; round < 20; ++round) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      for (;;) WriteSavedGameFile(path, (round % 2) != 0 ? newer : older);
+    }
+    usleep(static_cast<useconds_t>(200 + platform::Random() % 20000));
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    const std::string now = ReadWhole(path);
+    ASSERT_TRUE(now == std::string(older.begin(), older.end()) || now == std::string(newer.begin(), newer.end()))
+        << "round " << round << " size " << now.size();
+  }
+}
+
+}  // namespace
