@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -150,6 +151,10 @@ void CBoatLevel::UpdateStormSound() {
 }
 
 // ---------------------------------------------------------------- motion
+
+void CBoatLevel::SetSavedGameName(const char* name) {
+  std::snprintf(savedGameName, sizeof(savedGameName), "%s", name != nullptr ? name : "");
+}
 
 void CBoatLevel::SetShipIdle(bool idle) {
   shipIdle_ = idle;

@@ -83,6 +83,8 @@ class CBoatLevel : public CGameLevel, public CDirectedGraph {
   void LoadNavigationPath();
   void CreateWaterMesh();
 
+  // Copies at most 63 bytes of the name, always ending it.
+  void SetSavedGameName(const char* name);
   void SetLogic(BoatLevelLogic* logic) { logic_ = logic; }
   BoatLevelLogic* GetLogic() const { return logic_; }
   C3DPath* GetNavigationPath() const { return navPath_.get(); }

@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -53,8 +55,17 @@ void ReportCreateError(const std::string& fileName) {
 
 }  // namespace
 
+bool IsSafeSaveName(const std::string& name) {
+  if (name.empty() || name.size() > kMaxSaveNameLength) return false;
+  if (name.front() == '.' || name.front() == ' ' || name.back() == '.' || name.back() == ' ') return false;
+  return std::all_of(name.begin(), name.end(), [](char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return std::isalnum(u) != 0 || std::strchr(" -_.()!'", c) != nullptr;
+  });
+}
+
 bool MakeSavedGamePath(const std::string& name, std::string& out) {
-  if (!IsSafePlayerFileName(name)) {
+  if (!IsSafeSaveName(name)) {
     DebugPrintf("SavedGame: refused save name\n");
     return false;
   }

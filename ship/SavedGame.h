@@ -22,8 +22,13 @@ inline constexpr uint32_t kEndOfUsePoints = 0xFFFFFFFFu;
 inline constexpr uint16_t kLevelPartVersion = 1;
 inline constexpr const char* kDefaultScenarioFile = "BigBoat.ini";
 
+// A name the player typed for a save: 1 to 63 letters, digits, blanks and
+// - _ . ( ) ! ' (so it fits the level's saved-game name), not starting or
+// ending with a blank or a dot; no separators, no drive, no control characters.
+inline constexpr size_t kMaxSaveNameLength = 63;
+bool IsSafeSaveName(const std::string& name);
 // "data/savedgames/<name>.sav" for a name the player typed; false (and out
-// untouched) for a name that is not one plain file name.
+// untouched) for a name that is not a safe save name.
 bool MakeSavedGamePath(const std::string& name, std::string& out);
 // "data/profiles/<profile>/<SmllShip|MedShip|LuxShip|Liner>.car"; false for an
 // unsafe profile name or a ship class outside 0 to 3.

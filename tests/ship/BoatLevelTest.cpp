@@ -153,6 +153,17 @@ TEST_F(BoatLevelTest, WorldMakesTheCruiseLevelInItsStartState) {
   EXPECT_EQ(level.savedGameName[0], '\0');
 }
 
+TEST_F(BoatLevelTest, SavedGameNameIsCutToItsSixtyFourBytes) {
+  CBoatLevel& level = Load(kLevelText);
+  const std::string longName(127, 'n');
+  level.SetSavedGameName(longName.c_str());
+  EXPECT_EQ(std::string(level.savedGameName), std::string(63, 'n'));
+  level.SetSavedGameName("short");
+  EXPECT_STREQ(level.savedGameName, "short");
+  level.SetSavedGameName(nullptr);
+  EXPECT_STREQ(level.savedGameName, "");
+}
+
 TEST_F(BoatLevelTest, WorldFactoryMakesCruiseLevelsOnly) {
   std::unique_ptr<CGameObject> made = world_->CreateObject(kObjectTypeLevel);
   EXPECT_NE(dynamic_cast<CBoatLevel*>(made.get()), nullptr);
