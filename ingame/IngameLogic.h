@@ -89,7 +89,7 @@ class CIngameLogic : public CGameActionLayer,
   bool TryPlaceBuilding();
   void RotatePlacement() { facing_ = (facing_ + 1) % 4; }
   void CancelPlacement();
-  void RenderPlacedObject(CRenderContext& context);
+  void RenderPlacedObject(CRenderContext& context) override;
   // The interface layer the front end pushed (the logic forgets it when the
   // world's stack no longer holds it).
   void SetInterface(IngameInterfaceLink* link) { interface_ = link; }
@@ -116,8 +116,9 @@ class CIngameLogic : public CGameActionLayer,
   uint32_t GetCurrentDeckIndex() const override { return static_cast<uint32_t>(ship_.GetViewedDeck()); }
   uint32_t GetDeckCount() const override { return static_cast<uint32_t>(ship_.GetDeckCount()); }
   CMeshInstance* GetShipMesh() const override { return ship_.GetShipMesh(); }
+  CPortMesh* GetPortMesh() override { return &port_; }
 
-  // ---- what the characters ask
+  // ---- what the level and the characters ask
   CShip* GetShip() override { return &ship_; }
   float GetStormLevel() override;
 

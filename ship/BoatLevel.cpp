@@ -93,6 +93,8 @@ void CBoatLevel::Init(const char* text, uint32_t argument) {
   CreateWaterMesh();
   DebugPrintf("Loading Nav Paths.\n");
   LoadNavigationPath();
+  DebugPrintf("Adding Cameras.\n");
+  AddCameras();
   SetStormIntensity(0.0f);
 }
 
