@@ -204,6 +204,10 @@ bool LoadWholeGame(CGameWorld& world, const std::string& fileName) {
     if (g_notice != nullptr) g_notice(kLoadFailedCaption, kLoadFailedText);
     return false;
   }
+  return LoadWholeGameData(world, reinterpret_cast<const uint8_t*>(data.get()), size);
+}
+
+bool LoadWholeGameData(CGameWorld& world, const uint8_t* data, size_t size) {
   std::unique_ptr<CRunningLevelContent> content;
   bool levelReplaced = false;
   const ScenarioLoader loadScenario = [&](const std::string& scenario) -> SavedLevelContent* {
@@ -214,7 +218,7 @@ bool LoadWholeGame(CGameWorld& world, const std::string& fileName) {
     content = std::make_unique<CRunningLevelContent>(world, *level);
     return content.get();
   };
-  const bool loaded = ReadSavedGameData(reinterpret_cast<const uint8_t*>(data.get()), size, loadScenario);
+  const bool loaded = ReadSavedGameData(data, size, loadScenario);
   if (!loaded && levelReplaced) return RefuseLoad(world);
   if (!loaded) {
     // Not a saved game of ours: the running game goes on.

@@ -1,6 +1,7 @@
 #pragma once
 // Starting, saving and loading a whole cruise game: the calls of the front
 // end, the save screen and the voyage's autosave.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -37,6 +38,8 @@ bool SaveWholeGame(CGameWorld& world, const std::string& fileName);
 // whole game leaves no part of it running: the level is unloaded, the player
 // is told and the result is false.
 bool LoadWholeGame(CGameWorld& world, const std::string& fileName);
+// The same over a saved game already in memory.
+bool LoadWholeGameData(CGameWorld& world, const uint8_t* data, size_t size);
 
 // Where a failed load tells the player; the platform's message box unless a
 // test puts its own in.

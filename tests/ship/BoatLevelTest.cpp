@@ -183,6 +183,20 @@ TEST_F(BoatLevelTest, LevelWithoutCameraNodesStillGetsFiveCameras) {
   EXPECT_FLOAT_EQ(poses.firstRecord.farPlane, 2000.0f);
 }
 
+TEST(TooltipPlacementTest, CentredOverTheCursorAndKeptOnScreen) {
+  struct Case {
+    int x, y, width, left, top;
+  };
+  const Case cases[] = {{100, 100, 40, 80, 86}, {10, 5, 40, 0, -2}, {20, 12, 41, 0, -2}, {21, 13, 41, 1, -1}};
+  for (const Case& c : cases) {
+    const TooltipPlacement place = PlaceTooltip(c.x, c.y, c.width);
+    EXPECT_EQ(place.left, c.left) << c.x;
+    EXPECT_EQ(place.top, c.top) << c.y;
+    EXPECT_EQ(place.right, c.left + 1000);
+    EXPECT_EQ(place.bottom, c.top + 30);
+  }
+}
+
 TEST(LoadScreenCourseFrameTest, SelectionPicksTheCoursePicture) {
   const int expected[] = {15, 6, 4, 10, 13, 7, 1, 9, 2, 11, 8, 3, 12, 5, 0, 14, 16};
   for (int i = 0; i < 17; ++i) EXPECT_EQ(LoadScreenCourseFrame(i), expected[i]) << i;
