@@ -29,6 +29,13 @@ constexpr uint32_t kFinalLoadStep = 4;
 
 LoadFailureNotice g_notice = platform::ShowMessageBox;
 
+// A game starts without the interactions and use points of the one before.
+void ForgetPreviousGame() {
+  DeleteAllInteractions();
+  SetNextInteractionId(kFirstInteractionId);
+  UsePointTable::Clear();
+}
+
 CBoatLevel* BoatLevelOf(CGameWorld& world) { return dynamic_cast<CBoatLevel*>(world.GetCurrentLevel()); }
 
 CIngameLogic* LogicOf(const CBoatLevel& level) { return dynamic_cast<CIngameLogic*>(level.GetLogic()); }
@@ -143,8 +150,7 @@ bool RefuseLoad(CGameWorld& world) {
     }
   }
   world.UnloadLevel(false);
-  DeleteAllInteractions();
-  UsePointTable::Clear();
+  ForgetPreviousGame();
   if (g_notice != nullptr) g_notice(kLoadFailedCaption, kLoadFailedText);
   return false;
 }
@@ -165,6 +171,7 @@ void BeginLocalSession(CGameWorld& world) {
 
 CIngameLogic* StartNewGame(CGameWorld& world, const NewGameRequest& request) {
   BeginLocalSession(world);
+  ForgetPreviousGame();
   const std::string scenario = ReadScenarioFile(request.shipFile);
   world.LoadLevelFromFile(scenario.c_str(), 0);
   CBoatLevel* level = BoatLevelOf(world);
@@ -213,6 +220,7 @@ bool LoadWholeGameData(CGameWorld& world, const uint8_t* data, size_t size) {
   const ScenarioLoader loadScenario = [&](const std::string& scenario) -> SavedLevelContent* {
     levelReplaced = true;
     world.LoadLevelFromFile(scenario.c_str(), 0);
+    ForgetPreviousGame();
     CBoatLevel* level = BoatLevelOf(world);
     if (level == nullptr) return nullptr;
     content = std::make_unique<CRunningLevelContent>(world, *level);

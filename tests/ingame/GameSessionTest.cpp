@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -13,6 +14,10 @@
 #include "framework/SessionManager.h"
 #include "ingame/GameSession.h"
 #include "ingame/IngameLogic.h"
+#include "people/BoatCharacter.h"
+#include "people/CharacterAttributes.h"
+#include "platform/InputState.h"
+#include "tools/MeshWriter.h"
 #include "mesh/MeshData.h"
 #include "mesh/MeshInstanceServices.h"
 #include "platform/Random.h"
@@ -140,3 +145,65 @@ TEST_F(GameSessionTest, KillDuringSaveKeepsThePreviousFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// Ten minutes of a docked game with guests walking about, driven by the same
+// seed and the same key presses; answers the autosave-style bytes at the end.
+std::string PlayTenMinutes(CGameWorld& world, const std::string& file) {
+  platform::SeedRandom(777);
+  platform::KeyStateReset();
+  NewGameRequest request;
+  CIngameLogic* logic = StartNewGame(world, request);
+  if (logic == nullptr) return {};
+  CGuestAttributes type;
+  type.meshPath = "peep.mesh";
+  type.uniqueName = "Tourist";
+  COrientation placement;
+  for (int i = 0; i < 12; ++i) {
+    placement.GetPosition() = TVector(static_cast<float>(i), 2.0f, 0.0f);
+    type.CreateCharacter(logic, placement);
+  }
+  constexpr float kTick = 0.033f;
+  constexpr int kTicks = static_cast<int>(600.0f / kTick);
+  for (int tick = 0; tick < kTicks; ++tick) {
+    if (tick % 900 == 0) {
+      platform::KeyStateChange(0x21, true, false);
+      platform::KeyStateChange(0x21, false, false);
+    }
+    world.Tick(kTick);
+  }
+  SaveWholeGame(world, file);
+  return ReadWhole(file);
+}
+
+}  // namespace
+
+TEST_F(GameSessionTest, SameSeedAndInputGiveTheSameSave) {
+  InstallBoatCharacterHooks();
+  MeshFileSpec mesh;
+  mesh.name = "peep.mesh";
+  mesh.vertexCount = 4;
+  mesh.positions = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+  mesh.faces = {{{0, 1, 2}}, {{0, 2, 3}}};
+  const std::vector<uint8_t> bytes = WriteMeshFile(mesh);
+  dir_.Write("peep.mesh", std::string(bytes.begin(), bytes.end()));
+  // Each run gets a fresh process, so that nothing a run leaves in
+  // process-wide state reaches the other.
+  for (const char* file : {"data/savedgames/first.sav", "data/savedgames/second.sav"}) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) _exit(PlayTenMinutes(*world_, file).empty() ? 1 : 0);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << file;
+  }
+  const std::string first = ReadWhole("data/savedgames/first.sav");
+  const std::string second = ReadWhole("data/savedgames/second.sav");
+  ASSERT_FALSE(first.empty());
+  ASSERT_EQ(first.size(), second.size());
+  const auto differ = std::mismatch(first.begin(), first.end(), second.begin());
+  EXPECT_EQ(differ.first, first.end()) << "first difference at byte " << (differ.first - first.begin()) << ": "
+      << testing::PrintToString(first.substr(static_cast<size_t>(differ.first - first.begin()) - 24, 40)) << " / "
+      << testing::PrintToString(second.substr(static_cast<size_t>(differ.first - first.begin()) - 24, 40));
+}
