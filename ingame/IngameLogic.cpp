@@ -10,6 +10,8 @@
 #include "framework/GameWorld.h"
 #include "framework/InputEvent.h"
 #include "framework/MessageManager.h"
+#include "framework/Player.h"
+#include "framework/SessionManager.h"
 #include "framework/Settings.h"
 #include "ingame/IngameInterface.h"
 #include "level/CutScene.h"
@@ -85,6 +87,7 @@ CIngameLogic* GetIngameLogic() {
 CIngameLogic::CIngameLogic() : voyage_(*this), port_(this), structures_(ship_, *this) {
   SetActive(true);
   InstallPlacedStructureServices(&structures_);
+  InstallShipCharacterServices(&people_);
   InstallBoatCharacterGame(this);
 }
 
@@ -92,6 +95,7 @@ CIngameLogic::~CIngameLogic() {
   if (CBoatLevel* level = Level(); level != nullptr && level->GetLogic() == this) level->SetLogic(nullptr);
   if (&GetPlacedStructureServices() == &structures_) InstallPlacedStructureServices(nullptr);
   if (&GetBoatCharacterGame() == this) InstallBoatCharacterGame(nullptr);
+  if (&GetShipCharacterServices() == &people_) InstallShipCharacterServices(nullptr);
 }
 
 CBoatLevel* CIngameLogic::Level() const {
@@ -228,6 +232,9 @@ void CIngameLogic::UpdateCamera(float dt) {
 // ---------------------------------------------------------------- input
 
 void CIngameLogic::HandleInput(const InputEvent& event) {
+  CGameWorld* world = GetGameWorld();
+  CSessionManager* session = world != nullptr ? world->GetSessionManager() : nullptr;
+  if (CPlayer* player = session != nullptr ? session->GetLocalPlayer() : nullptr) player->HandleInput(event);
   voyage_.HandleInput(event);
   if (event.code != kInputKeyDown) return;
   const uint32_t key = static_cast<uint32_t>(event.x) & 0xFF;
@@ -270,11 +277,12 @@ void CIngameLogic::DrawView(CRenderContext& context) {
   CBoatLevel* level = Level();
   CGenericCam* camera = level != nullptr ? level->GetCurrentGenericCamera() : nullptr;
   if (camera == nullptr) return;
-  TCamera view = camera->view;
+  // The context keeps the camera it is given, so the rocked copy lives with the logic.
+  view_ = camera->view;
   COrientation rocked;
   level->GetMotionFrame().Compose(camera->view.frame, rocked);
-  view.frame.Interpolate(camera->view.frame, rocked, sway_);
-  context.SetCamera(&view, nullptr);
+  view_.frame.Interpolate(camera->view.frame, rocked, sway_);
+  context.SetCamera(&view_, nullptr);
   level->Render(context, nullptr, kPassAll);
 }
 

@@ -11,9 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "framework/Camera.h"
 #include "framework/GameActionLayer.h"
 #include "framework/Vector.h"
 #include "ingame/IngameStructureServices.h"
+#include "ingame/ShipPeopleServices.h"
 #include "people/BoatCharacter.h"
 #include "ship/BoatLevel.h"
 #include "ship/BoatProfile.h"
@@ -198,10 +200,12 @@ class CIngameLogic : public CGameActionLayer,
   CVoyage voyage_;
   CPortMesh port_;
   CIngameStructureServices structures_;
+  CShipPeopleServices people_;
   float statusSeconds_ = -1.0f;
   std::string statusText_;
   bool updated_ = false;
   float sway_ = 0.0f;
+  TCamera view_;
   IngameInterfaceLink* interface_ = nullptr;
   int32_t placing_ = kPlacingNone;
   uint32_t placedObject_ = kNoObjectId;

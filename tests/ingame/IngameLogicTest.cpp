@@ -7,6 +7,8 @@
 #include "framework/ByteReader.h"
 #include "framework/ByteWriter.h"
 #include "ingame/IngameLogic.h"
+#include "people/Guest.h"
+#include "people/Personality.h"
 #include "mesh/MeshInstanceFixtures.h"
 #include "mesh/MeshData.h"
 #include "mesh/MeshInstanceServices.h"
@@ -278,6 +280,32 @@ TEST_F(IngameLogicTest, FirstUpdateEndsTheBlackFramesAndPauseKeepsTheVoyageStill
   EXPECT_TRUE(logic_->HasUpdated());
   EXPECT_FLOAT_EQ(logic_->GetSway(), 0.5f);  // the camera moves while paused
   EXPECT_EQ(logic_->Voyage().state, static_cast<uint32_t>(CVoyage::kDocked));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(IngameLogicTest, ShipReachesThePeopleThroughTheLogic) {
+  ShipCharacterServices& people = GetShipCharacterServices();
+  CGuest guest;
+  guest.Condition().happiness = 0.5f;
+  people.AdjustHappiness(guest, 0.5f);
+  EXPECT_FLOAT_EQ(people.GetHappiness(guest), 0.75f);
+  guest.Needs().values[kNeedFood] = 0.9f;
+  EXPECT_FLOAT_EQ(people.GetNeeds(guest)[kNeedFood], 0.9f);
+  guest.Personality().traits[kTraitMarried] = 0.25f;
+  EXPECT_FLOAT_EQ(people.GetTraits(guest)[kTraitMarried], 0.25f);
+  people.SetCabin(guest, 77);
+  EXPECT_EQ(guest.GetCabin(), 77u);
+  guest.AddComment(2, "first");
+  guest.AddComment(5, "second");
+  EXPECT_EQ(people.GetRecentComments(guest), (std::vector<int32_t>{5, 2}));
+  CPlaceableObject building;
+  EXPECT_EQ(people.GetSalary(building), 0);
+  EXPECT_EQ(&GetBoatCharacterGame(), logic_.get());
+  logic_.reset();
+  EXPECT_FLOAT_EQ(GetShipCharacterServices().GetHappiness(guest), 0.0f);  // back to the idle answers
 }
 
 }  // namespace
