@@ -124,23 +124,27 @@ TEST_F(GameSessionTest, BrokenSaveUnloadsTellsThePlayerAndFails) {
 // A save killed at any moment leaves the previous save whole.
 TEST_F(GameSessionTest, KillDuringSaveKeepsThePreviousFile) {
   const std::string path = "data/savedgames/kill.sav";
-  const std::vector<uint8_t> older(1 << 19, 0x11);
-  const std::vector<uint8_t> newer(1 << 19, 0x22);
-  ASSERT_TRUE(WriteSavedGameFile(path, older));
+  CIngameLogic* logic = Start();
+  ASSERT_NE(logic, nullptr);
+  ASSERT_TRUE(SaveWholeGame(*world_, path));
+  const std::string older = ReadWhole(path);
+  // A longer game, so that a kill can land in the middle of its save.
+  for (uint32_t id = 1; id <= 20000; ++id) logic->AddPatient(id);
+  ASSERT_TRUE(SaveWholeGame(*world_, "data/savedgames/reference.sav"));
+  const std::string newer = ReadWhole("data/savedgames/reference.sav");
   platform::SeedRandom(1234);
   for (int round = 0; round < 20; ++round) {
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-      for (;;) WriteSavedGameFile(path, (round % 2) != 0 ? newer : older);
+      for (;;) SaveWholeGame(*world_, path);
     }
     usleep(static_cast<useconds_t>(200 + platform::Random() % 20000));
     kill(child, SIGKILL);
     int status = 0;
     waitpid(child, &status, 0);
     const std::string now = ReadWhole(path);
-    ASSERT_TRUE(now == std::string(older.begin(), older.end()) || now == std::string(newer.begin(), newer.end()))
-        << "round " << round << " size " << now.size();
+    ASSERT_TRUE(now == older || now == newer) << "round " << round << " size " << now.size();
   }
 }
 
