@@ -16,6 +16,8 @@
 #include "ingame/IngameLogic.h"
 #include "people/BoatCharacter.h"
 #include "people/CharacterAttributes.h"
+#include "people/Guest.h"
+#include "ship/GuestRoom.h"
 #include "platform/InputState.h"
 #include "tools/MeshWriter.h"
 #include "mesh/MeshData.h"
@@ -59,6 +61,17 @@ class GameSessionTest : public ::testing::Test {
     return StartNewGame(*world_, request);
   }
   CBoatLevel* Level() { return dynamic_cast<CBoatLevel*>(world_->GetCurrentLevel()); }
+  // One square, enough for a character's collider.
+  void WritePersonMesh() {
+    InstallBoatCharacterHooks();
+    MeshFileSpec mesh;
+    mesh.name = "peep.mesh";
+    mesh.vertexCount = 4;
+    mesh.positions = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+    mesh.faces = {{{0, 1, 2}}, {{0, 2, 3}}};
+    const std::vector<uint8_t> bytes = WriteMeshFile(mesh);
+    dir_.Write("peep.mesh", std::string(bytes.begin(), bytes.end()));
+  }
 
   testing_support::TempDir dir_;
   testing_support::ScopedWorkingDirectory cwd_;
@@ -184,14 +197,7 @@ std::string PlayTenMinutes(CGameWorld& world, const std::string& file) {
 }  // namespace
 
 TEST_F(GameSessionTest, SameSeedAndInputGiveTheSameSave) {
-  InstallBoatCharacterHooks();
-  MeshFileSpec mesh;
-  mesh.name = "peep.mesh";
-  mesh.vertexCount = 4;
-  mesh.positions = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
-  mesh.faces = {{{0, 1, 2}}, {{0, 2, 3}}};
-  const std::vector<uint8_t> bytes = WriteMeshFile(mesh);
-  dir_.Write("peep.mesh", std::string(bytes.begin(), bytes.end()));
+  WritePersonMesh();
   // Each run gets a fresh process, so that nothing a run leaves in
   // process-wide state reaches the other.
   for (const char* file : {"data/savedgames/first.sav", "data/savedgames/second.sav"}) {
@@ -210,4 +216,30 @@ TEST_F(GameSessionTest, SameSeedAndInputGiveTheSameSave) {
   EXPECT_EQ(differ.first, first.end()) << "first difference at byte " << (differ.first - first.begin()) << ": "
       << testing::PrintToString(first.substr(static_cast<size_t>(differ.first - first.begin()) - 24, 40)) << " / "
       << testing::PrintToString(second.substr(static_cast<size_t>(differ.first - first.begin()) - 24, 40));
+}
+
+TEST_F(GameSessionTest, GuestWhoLeavesGivesBackTheCabin) {
+  WritePersonMesh();
+  CIngameLogic* logic = Start();
+  ASSERT_NE(logic, nullptr);
+  CGuestAttributes type;
+  type.meshPath = "peep.mesh";
+  type.uniqueName = "Tourist";
+  auto* guest = dynamic_cast<CGuest*>(type.CreateCharacter(logic, COrientation()));
+  ASSERT_NE(guest, nullptr);
+  std::unique_ptr<CGameObject> room = std::make_unique<CGuestRoom>();
+  auto* cabin = static_cast<CGuestRoom*>(room.get());
+  room->SetFlag(kObjectNetworked | kObjectLocalSwitch, true);  // as a loaded structure files itself
+  world_->AddObject(room);
+  ASSERT_EQ(room, nullptr);
+  cabin->AddOwner(guest->GetId());
+  ASSERT_EQ(guest->GetCabin(), cabin->GetId());
+  logic->AddPatient(guest->GetId());
+  ASSERT_EQ(cabin->GetOwners().size(), 1u);
+
+  logic->RemoveGuestFromWorld(*guest);
+  EXPECT_TRUE(cabin->GetOwners().empty());
+  EXPECT_FALSE(logic->HasPatient(guest->GetId()));
+  EXPECT_TRUE(guest->IsMarkedForDestroy());
+  EXPECT_EQ(logic->FindLiveObject(guest->GetId()), nullptr);
 }
