@@ -10,6 +10,7 @@
 #include "framework/FileUtils.h"
 #include "framework/GameWorld.h"
 #include "mesh/MeshInstance.h"
+#include "ship/GuestRoom.h"
 #include "people/BoatCharacterThought.h"
 #include "people/CharacterAttributes.h"
 #include "people/GuestNames.h"
@@ -356,4 +357,12 @@ bool CGuest::LoadGuestFields(ByteReader& reader) {
   relations_ = std::move(relations);
   legs_ = legs;
   return true;
+}
+
+void CGuest::LeaveWorld() {
+  CGameWorld* world = GetGameWorld();
+  auto* cabin = world != nullptr && cabin_ != kNoObjectId ? dynamic_cast<CGuestRoom*>(world->FindObject(cabin_)) : nullptr;
+  if (cabin != nullptr) cabin->RemoveOwner(GetId());
+  cabin_ = kNoObjectId;
+  CBoatCharacter::LeaveWorld();
 }

@@ -38,6 +38,10 @@ class CGuest : public CBoatCharacter {
   // Surname first, then a first name from the male or the female table.
   void ChooseNames();
   std::string GetFullName() const;
+  const std::string& GetSurname() const { return surname_; }
+  void SetSurname(const std::string& surname) { surname_ = surname; }
+  // Gives the cabin back before the guest goes.
+  void LeaveWorld() override;
   void AddRelation(uint32_t guestId, uint32_t relationKind) { relations_.emplace_back(guestId, relationKind); }
 
   GuestNeeds& Needs() { return needs_; }

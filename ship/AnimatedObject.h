@@ -73,6 +73,10 @@ class CAnimatedObject : public CGameObject, public CSphereCollisionObject, publi
   virtual TVector GetMeshPosition();
   // Characters answer whether they lie fallen.
   virtual bool IsFallen() const { return false; }
+  // The object leaves the game for good (a guest whose cruise ended, one lost
+  // at sea): heirs give back what they hold in other objects, then the world
+  // deletes it at its next tick.
+  virtual void LeaveWorld() { MarkForDestroy(); }
 
   // False, changing nothing, when the registry knows no mesh of that path.
   // Otherwise the collider is set up around the mesh facing +X at the origin

@@ -6,6 +6,15 @@
 
 #include "framework/GameWorld.h"
 
+inline constexpr const char* kTooltipFontFace = "Type No. 12";
+
+// Where the tooltip text goes: centred over the cursor, a little above it,
+// never off the left or top edge.
+struct TooltipPlacement {
+  int left, top, right, bottom;
+};
+TooltipPlacement PlaceTooltip(int cursorX, int cursorY, int textWidth);
+
 class CBoatGameWorld : public CGameWorld {
  public:
   CBoatGameWorld(void* window, void* instance, CSettings* settings, WorldServiceFactories services = {});
@@ -13,4 +22,6 @@ class CBoatGameWorld : public CGameWorld {
   // Type 2 is the cruise level; every other type is the engine's.
   std::unique_ptr<CGameObject> CreateObject(uint32_t typeId) override;
   void UpdateSound(float dt) override;
+  // The engine's cursor, then the user interface's tooltip text beside it.
+  void DrawCursor(RenderContextService* context, CpuSurface*& lockedSurface) override;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -92,6 +93,8 @@ void CBoatLevel::Init(const char* text, uint32_t argument) {
   CreateWaterMesh();
   DebugPrintf("Loading Nav Paths.\n");
   LoadNavigationPath();
+  DebugPrintf("Adding Cameras.\n");
+  AddCameras();
   SetStormIntensity(0.0f);
 }
 
@@ -150,6 +153,10 @@ void CBoatLevel::UpdateStormSound() {
 }
 
 // ---------------------------------------------------------------- motion
+
+void CBoatLevel::SetSavedGameName(const char* name) {
+  std::snprintf(savedGameName, sizeof(savedGameName), "%s", name != nullptr ? name : "");
+}
 
 void CBoatLevel::SetShipIdle(bool idle) {
   shipIdle_ = idle;

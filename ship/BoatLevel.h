@@ -15,19 +15,22 @@
 #include "level/3DPath.h"
 #include "level/DirectedGraph.h"
 #include "level/GameLevel.h"
+#include "ship/VoyageStates.h"
 
+class CGameActionLayer;
 class CMeshInstance;
+class CPortMesh;
+class CRenderContext;
+class CShip;
+class CUISprite;
 
 inline constexpr uint32_t kLastBoatWorldTriggerId = 1004;
 inline constexpr const char* kWaterMeshName = "data/terrain/water/water.mesh";
 inline constexpr const char* kStormSoundName = "data/sounds/general/storm_*.wav";
 inline constexpr const char* kTerrainPathFile = "terrainpath.bin";
 inline constexpr const char* kNavPathFile = "navpath.bin";
+inline constexpr const char* kLoadScreenArt = "Data/Terrain/LOADSCREENUI/loadscreen.bin";
 
-// Voyage states the world triggers tell apart.
-inline constexpr int32_t kVoyageApproach = 0;
-inline constexpr int32_t kVoyageLeavingPort = 6;
-inline constexpr int32_t kVoyageAtSea = 7;
 
 // What the level asks of the in-game logic. The logic installs itself with
 // CBoatLevel::SetLogic when it is made and clears the pointer when it goes.
@@ -41,7 +44,38 @@ class BoatLevelLogic {
   virtual uint32_t GetDeckCount() const = 0;
   // The ship's mesh instance; null while there is none.
   virtual CMeshInstance* GetShipMesh() const = 0;
+  // What the level's extra drawing passes show: the ship, the port model and
+  // the building being placed.
+  virtual CShip* GetShip() { return nullptr; }
+  virtual CPortMesh* GetPortMesh() { return nullptr; }
+  virtual void RenderPlacedObject(CRenderContext& context) { (void)context; }
 };
+
+// The loading screen's course picture for the main menu's selection index
+// (frame 0 for any other index).
+int LoadScreenCourseFrame(int selection);
+// The main menu answers its selection index (-1 without a menu); the front
+// end installs it.
+using CourseSelectionQuery = int (*)();
+void InstallCourseSelectionQuery(CourseSelectionQuery query);
+
+// The record of a camera node: its index (3 for a mesh-animated camera), its
+// view angle and its planes.
+struct CameraNodeRecord {
+  uint32_t index = 0;
+  float viewAngle = 0.69813f;
+  float nearPlane = 1.0f;
+  float farPlane = 2000.0f;
+  bool valid = false;
+};
+
+// The poses of the cruise cameras: each the pose of the last camera node of
+// its index, or the identity at the centre of the level's box.
+struct CruiseCameraPoses {
+  COrientation first, second, third;
+  CameraNodeRecord firstRecord;
+};
+CruiseCameraPoses FindCruiseCameraPoses(const std::vector<CMeshInstance*>& meshes, const TBox& levelBox, int firstIndex);
 
 // A node of the cruise level's own graph: its neighbours are listed in it.
 class CListedGraphNode : public CGraphNode {
@@ -74,6 +108,13 @@ class CBoatLevel : public CGameLevel, public CDirectedGraph {
   void Init(const char* text, uint32_t argument) override;
   // The cruise game runs no objective controller.
   void CreateObjectiveController(const char* name) override { (void)name; }
+  // False (and no screen) when its art set is missing or does not load.
+  bool ShowLoadScreen() override;
+  void UpdateLoadScreen(uint32_t stage) override;
+  // The sky, then the port model without its top, the ship's hull and the sea.
+  void RenderSky(CRenderContext& context, const float* viewport) override;
+  // The port's top, the ship's effects and decks and the building being placed.
+  void RenderLatePass(CRenderContext& context) override;
   void ConfigureTextureCache() override;
   float GetWorldTriggerValue(uint32_t id) override;
   uint32_t GetLastWorldTriggerId() const override { return kLastBoatWorldTriggerId; }
@@ -85,7 +126,13 @@ class CBoatLevel : public CGameLevel, public CDirectedGraph {
   // Reads terrainpath.bin or, without it, navpath.bin from the data folder.
   void LoadNavigationPath();
   void CreateWaterMesh();
+  // The two player cameras, the approach, departure and overview cameras, then
+  // the opening and exit cameras of the level's meshes.
+  void AddCameras();
+  void AddMeshAnimatedCameras(CMeshInstance& mesh);
 
+  // Copies at most 63 bytes of the name, always ending it.
+  void SetSavedGameName(const char* name);
   void SetLogic(BoatLevelLogic* logic) { logic_ = logic; }
   BoatLevelLogic* GetLogic() const { return logic_; }
   C3DPath* GetNavigationPath() const { return navPath_.get(); }
@@ -122,4 +169,6 @@ class CBoatLevel : public CGameLevel, public CDirectedGraph {
   TVector tilt_{0.0f, 0.0f, 1.0f};
   int32_t stormSound_ = -1;
   std::unique_ptr<CMeshInstance> water_;
+  CGameActionLayer* loadScreen_ = nullptr;
+  CUISprite* loadProgress_ = nullptr;
 };

@@ -12,6 +12,7 @@
 #include "ship/AnimatedObject.h"
 #include "ship/DeckPath.h"
 #include "ship/TriggerRegion.h"
+#include "ship/VoyageStates.h"
 
 class CCommonStructureAttributes;
 struct StructureStaffSpec;
@@ -86,8 +87,6 @@ class PlacedStructureServices {
 PlacedStructureServices& GetPlacedStructureServices();
 void InstallPlacedStructureServices(PlacedStructureServices* services);
 
-inline constexpr int kVoyageDocked = 1;
-inline constexpr int kVoyageAtSea = 7;
 
 // The state sign over a structure.
 enum StateMeshKind : int32_t {

@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -53,8 +55,17 @@ void ReportCreateError(const std::string& fileName) {
 
 }  // namespace
 
+bool IsSafeSaveName(const std::string& name) {
+  if (name.empty() || name.size() > kMaxSaveNameLength) return false;
+  if (name.front() == '.' || name.front() == ' ' || name.back() == '.' || name.back() == ' ') return false;
+  return std::all_of(name.begin(), name.end(), [](char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return std::isalnum(u) != 0 || std::strchr(" -_.()!'", c) != nullptr;
+  });
+}
+
 bool MakeSavedGamePath(const std::string& name, std::string& out) {
-  if (!IsSafePlayerFileName(name)) {
+  if (!IsSafeSaveName(name)) {
     DebugPrintf("SavedGame: refused save name\n");
     return false;
   }
@@ -158,16 +169,25 @@ bool ReadSavedGameHeader(ByteReader& in, std::string& shipFileName) {
   return true;
 }
 
-std::string ReadScenarioFile(const std::string& shipFileName) {
+bool ReadConfinedScenarioFile(const std::string& shipFileName, std::string& scenario) {
+  if (!shipFileName.empty() && !platform::IsConfinedPath(shipFileName)) {
+    DebugPrintf("SavedGame: refused ship file '%s'\n", shipFileName.c_str());
+    return false;
+  }
   std::string text;
   if (!shipFileName.empty()) ReadConfinedIniText(shipFileName, "SavedGame", true, text);
-  std::string scenario = IniTextString(text, "SHIPINFO", "ScenarioFile", kDefaultScenarioFile, kScenarioNameSize);
+  scenario = IniTextString(text, "SHIPINFO", "ScenarioFile", kDefaultScenarioFile, kScenarioNameSize);
   // The ship file may come with a downloaded save: its level must stay inside the game folder.
   if (!platform::IsConfinedPath(scenario)) {
     DebugPrintf("SavedGame: refused scenario '%s'\n", scenario.c_str());
-    return kDefaultScenarioFile;
+    return false;
   }
-  return scenario;
+  return true;
+}
+
+std::string ReadScenarioFile(const std::string& shipFileName) {
+  std::string scenario;
+  return ReadConfinedScenarioFile(shipFileName, scenario) ? scenario : kDefaultScenarioFile;
 }
 
 bool WriteSavedGameFile(const std::string& fileName, const std::vector<uint8_t>& data) {
@@ -196,8 +216,9 @@ bool WriteSavedGameFile(const std::string& fileName, const std::vector<uint8_t>&
 bool ReadSavedGameData(const uint8_t* data, size_t size, const ScenarioLoader& loadScenario) {
   ByteReader in(data, size);
   std::string shipFileName;
-  if (!ReadSavedGameHeader(in, shipFileName)) return false;
-  SavedLevelContent* level = loadScenario ? loadScenario(ReadScenarioFile(shipFileName)) : nullptr;
+  std::string scenario;
+  if (!ReadSavedGameHeader(in, shipFileName) || !ReadConfinedScenarioFile(shipFileName, scenario)) return false;
+  SavedLevelContent* level = loadScenario ? loadScenario(scenario) : nullptr;
   return level != nullptr && LoadLevelPart(*level, in);
 }
 

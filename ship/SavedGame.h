@@ -22,8 +22,13 @@ inline constexpr uint32_t kEndOfUsePoints = 0xFFFFFFFFu;
 inline constexpr uint16_t kLevelPartVersion = 1;
 inline constexpr const char* kDefaultScenarioFile = "BigBoat.ini";
 
+// A name the player typed for a save: 1 to 63 letters, digits, blanks and
+// - _ . ( ) ! ' (so it fits the level's saved-game name), not starting or
+// ending with a blank or a dot; no separators, no drive, no control characters.
+inline constexpr size_t kMaxSaveNameLength = 63;
+bool IsSafeSaveName(const std::string& name);
 // "data/savedgames/<name>.sav" for a name the player typed; false (and out
-// untouched) for a name that is not one plain file name.
+// untouched) for a name that is not a safe save name.
 bool MakeSavedGamePath(const std::string& name, std::string& out);
 // "data/profiles/<profile>/<SmllShip|MedShip|LuxShip|Liner>.car"; false for an
 // unsafe profile name or a ship class outside 0 to 3.
@@ -84,13 +89,17 @@ bool ReadSavedGameHeader(ByteReader& in, std::string& shipFileName);
 // default for an empty or refused name, a missing key or a scenario path that
 // leaves the game folder.
 std::string ReadScenarioFile(const std::string& shipFileName);
+// The same, but false (and no level) for a ship file or a scenario that leaves
+// the game folder: a save from elsewhere must not name files outside it.
+bool ReadConfinedScenarioFile(const std::string& shipFileName, std::string& scenario);
 
 // Writes the whole file; false without a name or data, or when the file cannot
 // be written. The file is written beside its place and then renamed, so a
 // failed save leaves an older one intact.
 bool WriteSavedGameFile(const std::string& fileName, const std::vector<uint8_t>& data);
 
-// The whole-game read: reads the file, checks the magic, asks loadScenario to
+// The whole-game read: reads the file, checks the magic and the confined ship
+// and scenario names (nothing is loaded when they fail), asks loadScenario to
 // load the scenario level of the ship and answers its content (null: nothing
 // to read into), then reads the level part into it.
 using ScenarioLoader = std::function<SavedLevelContent*(const std::string& scenarioFile)>;

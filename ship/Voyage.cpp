@@ -133,9 +133,10 @@ void CVoyage::Update(float dt) {
     default:
       break;
   }
+  // The end keys act on the press, not on every tick while held.
   if (CheatSwitch != 0 && Held(kVkControl)) {
     for (const EndGameKey& key : kEndGameKeys) {
-      if (Held(static_cast<uint32_t>(key.key))) EndGame(key.cause);
+      if (Pressed(static_cast<uint32_t>(key.key))) EndGame(key.cause);
     }
   }
 }
@@ -249,8 +250,13 @@ void CVoyage::EndGame(int32_t cause) {
   CGameWorld* world = GetGameWorld();
   VoyageScreenFactory* factory = ScreenFactory();
   if (world == nullptr || factory == nullptr) return;
+  // One end of the game at a time.
+  const auto& layers = world->GetLayers();
+  if (endLayer_ != nullptr && std::find(layers.begin(), layers.end(), endLayer_) != layers.end()) return;
   std::unique_ptr<CGameActionLayer> layer = factory->MakeEndGame(cause, *this);
-  if (layer) world->InsertLayer(layer.release());
+  if (!layer) return;
+  endLayer_ = layer.get();
+  world->InsertLayer(layer.release());
 }
 
 void CVoyage::HandleInput(const InputEvent& event) {

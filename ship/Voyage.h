@@ -163,6 +163,7 @@ class CVoyage : public CRouteNavigation {
   VoyageHost& host_;
   CBookingsScreen* bookings_ = nullptr;
   const CGameActionLayer* bookingsLayer_ = nullptr;
+  const CGameActionLayer* endLayer_ = nullptr;
   float spawnTimer_ = 0.0f;
 };
 

@@ -153,6 +153,65 @@ TEST_F(BoatLevelTest, WorldMakesTheCruiseLevelInItsStartState) {
   EXPECT_EQ(level.savedGameName[0], '\0');
 }
 
+TEST_F(BoatLevelTest, SavedGameNameIsCutToItsSixtyFourBytes) {
+  CBoatLevel& level = Load(kLevelText);
+  const std::string longName(127, 'n');
+  level.SetSavedGameName(longName.c_str());
+  EXPECT_EQ(std::string(level.savedGameName), std::string(63, 'n'));
+  level.SetSavedGameName("short");
+  EXPECT_STREQ(level.savedGameName, "short");
+  level.SetSavedGameName(nullptr);
+  EXPECT_STREQ(level.savedGameName, "");
+}
+
+TEST_F(BoatLevelTest, LevelWithoutCameraNodesStillGetsFiveCameras) {
+  CBoatLevel& level = Load(kLevelText);
+  ASSERT_EQ(level.GetCameraCount(), 5u);
+  EXPECT_EQ(level.playerCamera, level.GetCamera(0));
+  EXPECT_EQ(level.firstPlayerCamera, level.GetCamera(0));
+  EXPECT_EQ(level.approachCamera, level.GetCamera(2));
+  EXPECT_EQ(level.departureCamera, level.GetCamera(3));
+  EXPECT_EQ(level.openingCamera, nullptr);
+  const TBox& box = level.GetWorldBounds();
+  const TVector centre = box.min + box.GetSize() * 0.5f;
+  const CruiseCameraPoses poses = FindCruiseCameraPoses({}, box, 1);
+  for (const COrientation* pose : {&poses.first, &poses.second, &poses.third}) {
+    EXPECT_EQ(pose->GetPosition().x, centre.x);
+    EXPECT_EQ(pose->GetPosition().z, centre.z);
+  }
+  EXPECT_FLOAT_EQ(poses.firstRecord.viewAngle, 0.69813f);
+  EXPECT_FLOAT_EQ(poses.firstRecord.farPlane, 2000.0f);
+}
+
+TEST(TooltipPlacementTest, CentredOverTheCursorAndKeptOnScreen) {
+  struct Case {
+    int x, y, width, left, top;
+  };
+  const Case cases[] = {{100, 100, 40, 80, 86}, {10, 5, 40, 0, -2}, {20, 12, 41, 0, -2}, {21, 13, 41, 1, -1}};
+  for (const Case& c : cases) {
+    const TooltipPlacement place = PlaceTooltip(c.x, c.y, c.width);
+    EXPECT_EQ(place.left, c.left) << c.x;
+    EXPECT_EQ(place.top, c.top) << c.y;
+    EXPECT_EQ(place.right, c.left + 1000);
+    EXPECT_EQ(place.bottom, c.top + 30);
+  }
+}
+
+TEST(LoadScreenCourseFrameTest, SelectionPicksTheCoursePicture) {
+  const int expected[] = {15, 6, 4, 10, 13, 7, 1, 9, 2, 11, 8, 3, 12, 5, 0, 14, 16};
+  for (int i = 0; i < 17; ++i) EXPECT_EQ(LoadScreenCourseFrame(i), expected[i]) << i;
+  EXPECT_EQ(LoadScreenCourseFrame(17), 0);
+  EXPECT_EQ(LoadScreenCourseFrame(-1), 0);
+}
+
+TEST_F(BoatLevelTest, MissingLoadScreenArtShowsNothing) {
+  CBoatLevel& level = Load(kLevelText);
+  const size_t layers = world_->GetLayers().size();
+  EXPECT_FALSE(level.ShowLoadScreen());
+  EXPECT_EQ(world_->GetLayers().size(), layers);
+  level.UpdateLoadScreen(2);  // without a screen nothing happens
+}
+
 TEST_F(BoatLevelTest, WorldFactoryMakesCruiseLevelsOnly) {
   std::unique_ptr<CGameObject> made = world_->CreateObject(kObjectTypeLevel);
   EXPECT_NE(dynamic_cast<CBoatLevel*>(made.get()), nullptr);

@@ -233,3 +233,20 @@ TEST(SavedGameFileTest, NamesTheFourKindsOfFile) {
   EXPECT_EQ(path, "data/profiles/Ann/LuxShip.car");
   EXPECT_EQ(MakeChallengeSavePath(3), "data/challenge/challenge3.sav");
 }
+
+TEST(SavedGameFileTest, SaveNamesArePlainBoundedFileNames) {
+  struct Case {
+    std::string name;
+    bool safe;
+  };
+  const Case cases[] = {{"Voyage 1", true},          {std::string(63, 'a'), true}, {std::string(64, 'a'), false},
+                        {"", false},                 {"a/b", false},               {"a\\b", false},
+                        {"C:boat", false},           {"..", false},                {".hidden", false},
+                        {"trailing.", false},        {" lead", false},             {"tab\there", false},
+                        {"Joe's (2nd) trip!", true}, {"semi;colon", false}};
+  for (const Case& c : cases) {
+    std::string path = "unchanged";
+    EXPECT_EQ(MakeSavedGamePath(c.name, path), c.safe) << c.name;
+    EXPECT_EQ(path, c.safe ? "data/savedgames/" + c.name + ".sav" : "unchanged") << c.name;
+  }
+}

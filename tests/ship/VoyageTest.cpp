@@ -220,6 +220,12 @@ TEST_F(VoyageTest, CheatKeysEndTheGameAndSpawnGuests) {
   platform::KeyStateChange('7', true, false);
   voyage.Update(0.0f);
   EXPECT_EQ(screens.endCauses, (std::vector<int32_t>{2}));
+  // Held on, or another end key, while the end layer is up: no second layer.
+  voyage.Update(0.0f);
+  platform::KeyStateChange('8', true, false);
+  voyage.Update(0.0f);
+  EXPECT_EQ(screens.endCauses, (std::vector<int32_t>{2}));
+  platform::KeyStateChange('8', false, false);
   platform::KeyStateChange(0x11, false, false);
 
   platform::KeyStateChange(0x12, true, false);

@@ -1,0 +1,9 @@
+#include "ingame/IngameStructureServices.h"
+
+#include "ingame/IngameLogic.h"
+
+void CIngameStructureServices::StartMoving(CAnimatedObject& structure) { logic_.StartMoving(structure.GetId()); }
+
+int CIngameStructureServices::GetVoyageState() { return logic_.GetVoyageState(); }
+
+void CIngameStructureServices::AddCash(double amount) { logic_.AddCash(amount); }

@@ -1,0 +1,245 @@
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/SessionManager.h"
+#include "ingame/GameSession.h"
+#include "ingame/IngameLogic.h"
+#include "people/BoatCharacter.h"
+#include "people/CharacterAttributes.h"
+#include "people/Guest.h"
+#include "ship/GuestRoom.h"
+#include "platform/InputState.h"
+#include "tools/MeshWriter.h"
+#include "mesh/MeshData.h"
+#include "mesh/MeshInstanceServices.h"
+#include "platform/Random.h"
+#include "ship/BoatGameWorld.h"
+#include "ship/BoatLevel.h"
+#include "support/TempDir.h"
+
+namespace {
+
+std::vector<std::string> g_notices;
+void RecordNotice(const char* caption, const char* text) { g_notices.push_back(std::string(caption) + ": " + text); }
+
+std::string ReadWhole(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+class GameSessionTest : public ::testing::Test {
+ protected:
+  GameSessionTest() : cwd_(dir_.Path()) {
+    g_notices.clear();
+    InstallLoadFailureNotice(RecordNotice);
+    dir_.Write("BigBoat.ini", "NumTerrainMeshes = 0\n");
+    dir_.Write("data/savedgames/.keep", "");
+    world_ = std::make_unique<CBoatGameWorld>(nullptr, nullptr, nullptr);
+    RegisterMeshLoader(*world_->GetResourceRegistry());
+    InstallMeshInstanceServices();
+  }
+  ~GameSessionTest() override {
+    world_.reset();
+    InstallLoadFailureNotice(nullptr);
+  }
+
+  CIngameLogic* Start() {
+    NewGameRequest request;
+    request.shipSize = 2;
+    request.routeNumber = 5;
+    request.challengeLevel = 3;
+    return StartNewGame(*world_, request);
+  }
+  CBoatLevel* Level() { return dynamic_cast<CBoatLevel*>(world_->GetCurrentLevel()); }
+  // One square, enough for a character's collider.
+  void WritePersonMesh() {
+    InstallBoatCharacterHooks();
+    MeshFileSpec mesh;
+    mesh.name = "peep.mesh";
+    mesh.vertexCount = 4;
+    mesh.positions = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+    mesh.faces = {{{0, 1, 2}}, {{0, 2, 3}}};
+    const std::vector<uint8_t> bytes = WriteMeshFile(mesh);
+    dir_.Write("peep.mesh", std::string(bytes.begin(), bytes.end()));
+  }
+
+  testing_support::TempDir dir_;
+  testing_support::ScopedWorkingDirectory cwd_;
+  std::unique_ptr<CBoatGameWorld> world_;
+};
+
+TEST_F(GameSessionTest, NewGameRunsTheLogicDockedInTheLevel) {
+  CIngameLogic* logic = Start();
+  ASSERT_NE(logic, nullptr);
+  ASSERT_NE(Level(), nullptr);
+  EXPECT_EQ(Level()->GetLogic(), logic);
+  EXPECT_EQ(GetIngameLogic(), logic);
+  EXPECT_EQ(world_->GetLayers().back(), logic);
+  EXPECT_EQ(logic->Voyage().state, static_cast<uint32_t>(CVoyage::kDocked));
+  EXPECT_EQ(Level()->shipSize, 2u);
+  EXPECT_EQ(Level()->challengeLevel, 3);
+  ASSERT_NE(world_->GetSessionManager(), nullptr);
+  EXPECT_NE(world_->GetSessionManager()->GetLocalPlayer(), nullptr);
+}
+
+TEST_F(GameSessionTest, SaveLoadSaveGivesTheSameBytes) {
+  CIngameLogic* logic = Start();
+  ASSERT_NE(logic, nullptr);
+  logic->AddPatient(17);
+  logic->Profile().cash = 4321.0;
+  ASSERT_TRUE(SaveWholeGame(*world_, "data/savedgames/one.sav"));
+  ASSERT_TRUE(LoadWholeGame(*world_, "data/savedgames/one.sav"));
+  CIngameLogic* loaded = GetIngameLogic();
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_EQ(loaded->Patients(), (std::vector<uint32_t>{17}));
+  EXPECT_EQ(Level()->routeNumber, 5u);
+  EXPECT_EQ(Level()->challengeLevel, 3);
+  ASSERT_TRUE(SaveWholeGame(*world_, "data/savedgames/two.sav"));
+  EXPECT_EQ(ReadWhole("data/savedgames/one.sav"), ReadWhole("data/savedgames/two.sav"));
+  EXPECT_TRUE(g_notices.empty());
+}
+
+TEST_F(GameSessionTest, BrokenSaveUnloadsTellsThePlayerAndFails) {
+  ASSERT_NE(Start(), nullptr);
+  ASSERT_TRUE(SaveWholeGame(*world_, "data/savedgames/one.sav"));
+  const std::string whole = ReadWhole("data/savedgames/one.sav");
+  const std::string magicAndName = std::string("QM_SOLVANTIS") + '\0' + '\0';
+  for (size_t size : {magicAndName.size() + 3, whole.size() - 1}) {
+    dir_.Write("data/savedgames/cut.sav", whole.substr(0, size));
+    ASSERT_NE(Start(), nullptr);
+    g_notices.clear();
+    EXPECT_FALSE(LoadWholeGame(*world_, "data/savedgames/cut.sav")) << size;
+    EXPECT_EQ(Level(), nullptr) << size;
+    ASSERT_EQ(g_notices.size(), 1u);
+    EXPECT_EQ(g_notices[0], std::string(kLoadFailedCaption) + ": " + kLoadFailedText);
+  }
+  // Not a saved game at all, or one that names a ship outside the game folder:
+  // the running game goes on.
+  dir_.Write("data/savedgames/other.sav", "QM_SOLVANTISX");
+  dir_.Write("data/savedgames/far.sav", std::string("QM_SOLVANTIS") + '\0' + "/etc/ship.ini" + '\0');
+  for (const char* file : {"data/savedgames/other.sav", "data/savedgames/far.sav", "data/savedgames/none.sav"}) {
+    CIngameLogic* logic = Start();
+    EXPECT_FALSE(LoadWholeGame(*world_, file)) << file;
+    EXPECT_EQ(GetIngameLogic(), logic) << file;
+  }
+}
+
+// A save killed at any moment leaves the previous save whole.
+TEST_F(GameSessionTest, KillDuringSaveKeepsThePreviousFile) {
+  const std::string path = "data/savedgames/kill.sav";
+  CIngameLogic* logic = Start();
+  ASSERT_NE(logic, nullptr);
+  ASSERT_TRUE(SaveWholeGame(*world_, path));
+  const std::string older = ReadWhole(path);
+  // A longer game, so that a kill can land in the middle of its save.
+  for (uint32_t id = 1; id <= 20000; ++id) logic->AddPatient(id);
+  ASSERT_TRUE(SaveWholeGame(*world_, "data/savedgames/reference.sav"));
+  const std::string newer = ReadWhole("data/savedgames/reference.sav");
+  platform::SeedRandom(1234);
+  for (int round = 0; round < 20; ++round) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      for (;;) SaveWholeGame(*world_, path);
+    }
+    usleep(static_cast<useconds_t>(200 + platform::Random() % 20000));
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    const std::string now = ReadWhole(path);
+    ASSERT_TRUE(now == older || now == newer) << "round " << round << " size " << now.size();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Ten minutes of a docked game with guests walking about, driven by the same
+// seed and the same key presses; answers the autosave-style bytes at the end.
+std::string PlayTenMinutes(CGameWorld& world, const std::string& file) {
+  platform::SeedRandom(777);
+  platform::KeyStateReset();
+  NewGameRequest request;
+  CIngameLogic* logic = StartNewGame(world, request);
+  if (logic == nullptr) return {};
+  CGuestAttributes type;
+  type.meshPath = "peep.mesh";
+  type.uniqueName = "Tourist";
+  COrientation placement;
+  for (int i = 0; i < 12; ++i) {
+    placement.GetPosition() = TVector(static_cast<float>(i), 2.0f, 0.0f);
+    type.CreateCharacter(logic, placement);
+  }
+  constexpr float kTick = 0.033f;
+  constexpr int kTicks = static_cast<int>(600.0f / kTick);
+  for (int tick = 0; tick < kTicks; ++tick) {
+    if (tick % 900 == 0) {
+      platform::KeyStateChange(0x21, true, false);
+      platform::KeyStateChange(0x21, false, false);
+    }
+    world.Tick(kTick);
+  }
+  SaveWholeGame(world, file);
+  return ReadWhole(file);
+}
+
+}  // namespace
+
+TEST_F(GameSessionTest, SameSeedAndInputGiveTheSameSave) {
+  WritePersonMesh();
+  // Each run gets a fresh process, so that nothing a run leaves in
+  // process-wide state reaches the other.
+  for (const char* file : {"data/savedgames/first.sav", "data/savedgames/second.sav"}) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) _exit(PlayTenMinutes(*world_, file).empty() ? 1 : 0);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << file;
+  }
+  const std::string first = ReadWhole("data/savedgames/first.sav");
+  const std::string second = ReadWhole("data/savedgames/second.sav");
+  ASSERT_FALSE(first.empty());
+  ASSERT_EQ(first.size(), second.size());
+  const auto differ = std::mismatch(first.begin(), first.end(), second.begin());
+  EXPECT_EQ(differ.first, first.end()) << "first difference at byte " << (differ.first - first.begin()) << ": "
+      << testing::PrintToString(first.substr(static_cast<size_t>(differ.first - first.begin()) - 24, 40)) << " / "
+      << testing::PrintToString(second.substr(static_cast<size_t>(differ.first - first.begin()) - 24, 40));
+}
+
+TEST_F(GameSessionTest, GuestWhoLeavesGivesBackTheCabin) {
+  WritePersonMesh();
+  CIngameLogic* logic = Start();
+  ASSERT_NE(logic, nullptr);
+  CGuestAttributes type;
+  type.meshPath = "peep.mesh";
+  type.uniqueName = "Tourist";
+  auto* guest = dynamic_cast<CGuest*>(type.CreateCharacter(logic, COrientation()));
+  ASSERT_NE(guest, nullptr);
+  std::unique_ptr<CGameObject> room = std::make_unique<CGuestRoom>();
+  auto* cabin = static_cast<CGuestRoom*>(room.get());
+  room->SetFlag(kObjectNetworked | kObjectLocalSwitch, true);  // as a loaded structure files itself
+  world_->AddObject(room);
+  ASSERT_EQ(room, nullptr);
+  cabin->AddOwner(guest->GetId());
+  ASSERT_EQ(guest->GetCabin(), cabin->GetId());
+  logic->AddPatient(guest->GetId());
+  ASSERT_EQ(cabin->GetOwners().size(), 1u);
+
+  logic->RemoveGuestFromWorld(*guest);
+  EXPECT_TRUE(cabin->GetOwners().empty());
+  EXPECT_FALSE(logic->HasPatient(guest->GetId()));
+  EXPECT_TRUE(guest->IsMarkedForDestroy());
+  EXPECT_EQ(logic->FindLiveObject(guest->GetId()), nullptr);
+}
