@@ -21,6 +21,18 @@ function(solvantis_library name)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   # A folder's main.cpp is its program's entry, built by the folder itself.
   list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
+  # A subfolder with a CMakeLists.txt of its own builds a library of its own.
+  file(GLOB_RECURSE nested CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
+  foreach(nested_list IN LISTS nested)
+    cmake_path(GET nested_list PARENT_PATH nested_folder)
+    foreach(source IN LISTS sources)
+      cmake_path(IS_PREFIX nested_folder "${source}" inside)
+      if(inside)
+        list(REMOVE_ITEM sources "${source}")
+      endif()
+    endforeach()
+  endforeach()
+  set_property(GLOBAL APPEND PROPERTY SOLVANTIS_LIBRARIES ${name})
   if(NOT sources)
     # A folder whose code is still headers only.
     add_library(${name} INTERFACE)

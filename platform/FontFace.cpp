@@ -42,6 +42,17 @@ std::vector<RegisteredFile>& Registry() {
   return files;
 }
 
+struct FontAlias {
+  std::string face;
+  std::string family;
+  int count;
+};
+
+std::vector<FontAlias>& Aliases() {
+  static std::vector<FontAlias> aliases;
+  return aliases;
+}
+
 bool EqualNoCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i) {
@@ -113,6 +124,44 @@ bool UnregisterFontFile(const std::string& path) {
 
 int RegisteredFontFileCount() { return static_cast<int>(Registry().size()); }
 
+void RegisterFontAlias(const std::string& face, const std::string& family) {
+  for (FontAlias& alias : Aliases()) {
+    if (alias.face == face && alias.family == family) {
+      ++alias.count;
+      return;
+    }
+  }
+  Aliases().push_back(FontAlias{face, family, 1});
+}
+
+bool UnregisterFontAlias(const std::string& face, const std::string& family) {
+  std::vector<FontAlias>& aliases = Aliases();
+  for (auto it = aliases.begin(); it != aliases.end(); ++it) {
+    if (it->face != face || it->family != family) continue;
+    if (--it->count == 0) aliases.erase(it);
+    return true;
+  }
+  return false;
+}
+
+namespace {
+
+// The name itself when a registered face carries it, else the family of its
+// first alias, else the name.
+std::string_view FamilyFor(std::string_view name) {
+  for (const RegisteredFile& file : Registry()) {
+    for (const RegisteredFace& face : file.faces) {
+      if (EqualNoCase(face.family, name)) return name;
+    }
+  }
+  for (const FontAlias& alias : Aliases()) {
+    if (EqualNoCase(alias.face, name)) return alias.family;
+  }
+  return name;
+}
+
+}  // namespace
+
 struct FontFace::Impl {
   FT_Face face = nullptr;
   std::string family;
@@ -167,6 +216,7 @@ FontFace::~FontFace() = default;
 
 std::unique_ptr<FontFace> FontFace::Open(std::string_view family, int pixelHeight, bool bold, bool italic) {
   if (pixelHeight <= 0 || pixelHeight > 4096 || Library() == nullptr) return nullptr;
+  family = FamilyFor(family);
   const RegisteredFile* bestFile = nullptr;
   const RegisteredFace* best = nullptr;
   int bestScore = -1;

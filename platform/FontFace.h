@@ -17,6 +17,13 @@ bool RegisterFontFile(const std::string& path);
 bool UnregisterFontFile(const std::string& path);
 int RegisteredFontFileCount();
 
+// Lets a face name stand for a registered family (the game's data names faces
+// it does not ship; free faces with the same metrics draw them). An alias is
+// used only when no registered family carries the name itself. Registered
+// twice, it must be unregistered twice; false when it is not registered.
+void RegisterFontAlias(const std::string& face, const std::string& family);
+bool UnregisterFontAlias(const std::string& face, const std::string& family);
+
 // The Unicode code point of a Windows-1252 character (undefined codes map to
 // themselves).
 uint32_t Windows1252ToUnicode(uint8_t character);
@@ -43,9 +50,10 @@ struct GlyphBitmap {
 
 class FontFace {
  public:
-  // The registered face whose family equals the name (ignoring case),
-  // preferring the requested style; when no family matches, the first
-  // registered face stands in (the system substitutes a face the same way).
+  // The registered face whose family equals the name (ignoring case), or the
+  // family the name is an alias of, preferring the requested style; when no
+  // family matches, the first registered face stands in (the system
+  // substitutes a face the same way).
   // Null when no face is registered or the size is not positive. pixelHeight
   // is the em height in pixels; bold and italic are synthesised when the
   // chosen face lacks them.

@@ -16,6 +16,13 @@ constexpr uint32_t kTextureNeverDrawn = kTextureShowsNothing | kTextureNotDrawn;
 
 uint32_t BlendModeOf(const CTexture* texture) { return (texture->material & kMaterialBlendModeMask) >> 8; }
 
+// The second coordinate pair addresses the face's lightmap; faces without one
+// leave it at the origin.
+MeshUv LightmapCorner(const CMeshInstance& instance, uint32_t face, int corner) {
+  const std::vector<FaceLightmapRecord>& records = instance.GetFaceLightmaps();
+  return face < records.size() ? records[face].corners[corner] : MeshUv{0.0f, 0.0f};
+}
+
 uint8_t ColourByte(float component) { return static_cast<uint8_t>(std::clamp(static_cast<int>(component * 255.0f), 0, 255)); }
 }  // namespace
 
@@ -132,7 +139,9 @@ void CRenderContext::DrawFaceRanges(CMeshInstance* lod, const std::vector<FaceRa
         const MeshUv uv = corner.uvIndex < mesh.uvs.size() ? mesh.uvs[corner.uvIndex] : MeshUv{0.0f, 0.0f};
         out.u0 = uv.u + offset.u;
         out.v0 = uv.v + offset.v;
-        out.u1 = out.v1 = 0.0f;
+        const MeshUv lightmapUv = LightmapCorner(*lod, f, c);
+        out.u1 = lightmapUv.u;
+        out.v1 = lightmapUv.v;
         const uint32_t group = corner.lightNormalIndex;
         if (block != nullptr && group < block->relightTimes.size() &&
             block->relightTimes[group] + block->intervalInUse <= now) {

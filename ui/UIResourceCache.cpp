@@ -2,12 +2,20 @@
 
 #include <strings.h>
 
+#include <cstring>
+
 #include "framework/ResourceRegistry.h"
+#include "platform/FontFace.h"
 #include "platform/Path.h"
+#include "platform/Profile.h"
 
 namespace {
 
 constexpr const char* kFontFolder = "data\\fonts";
+// Which registered family draws each face name the data uses.
+constexpr const char* kFontMap = "data\\fonts\\fontmap.ini";
+constexpr const char* kFontMapSection = "FontMap";
+constexpr uint32_t kFontMapBytes = 4096;
 
 std::vector<std::string> CollectFontFiles(const char* pattern) {
   std::vector<std::string> files;
@@ -70,9 +78,25 @@ void CUIResourceCache::RegisterFontFiles() {
   for (const std::string& file : files) {
     if (platform::RegisterFontFile(file)) registered_.push_back(file);
   }
+  RegisterFontMap();
+}
+
+void CUIResourceCache::RegisterFontMap() {
+  const std::string map = platform::ResolvePath(kFontMap);
+  std::vector<char> faces(kFontMapBytes);
+  platform::GetPrivateProfileString(kFontMapSection, nullptr, "", faces.data(), kFontMapBytes, map.c_str());
+  for (const char* face = faces.data(); *face != '\0'; face += std::strlen(face) + 1) {
+    char family[64] = {};
+    platform::GetPrivateProfileString(kFontMapSection, face, "", family, sizeof(family), map.c_str());
+    if (family[0] == '\0') continue;
+    platform::RegisterFontAlias(face, family);
+    aliases_.emplace_back(face, family);
+  }
 }
 
 void CUIResourceCache::UnregisterFontFiles() {
   for (const std::string& file : registered_) platform::UnregisterFontFile(file);
   registered_.clear();
+  for (const auto& [face, family] : aliases_) platform::UnregisterFontAlias(face, family);
+  aliases_.clear();
 }

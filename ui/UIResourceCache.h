@@ -2,10 +2,12 @@
 // The world's cache of interface resources: TrueType fonts made once per
 // distinct parameter set and shared, and art sets by name. While it exists the
 // font files under data/fonts are known to the (private) face registry, so
-// faces shipped with the game can be named.
+// faces shipped with the game can be named, and so are the face names that
+// data/fonts/fontmap.ini ([FontMap] face=family) lets those files stand for.
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "framework/WorldServices.h"
@@ -57,8 +59,11 @@ class CUIResourceCache : public UiResourceCacheService {
   void UnregisterFontFiles();
 
  private:
+  void RegisterFontMap();
+
   uint32_t charset_ = 1;
   std::vector<FontCacheEntry> fonts_;
   std::vector<ArtSetCacheEntry> artSets_;
   std::vector<std::string> registered_;  // resolved paths the registry accepted
+  std::vector<std::pair<std::string, std::string>> aliases_;  // face, family
 };

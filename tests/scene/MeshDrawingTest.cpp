@@ -123,3 +123,21 @@ TEST(MeshDrawingTest, AlternatingSectionTexturesSubmitSeparately) {
   a.bitmap = b.bitmap = nullptr;
   bitmap.pixels = nullptr;
 }
+
+TEST(MeshDrawingTest, LightmappedFacesCarryTheirLightmapCoordinates) {
+  MeshScene s;
+  FaceLightmapRecord record;
+  record.corners[0] = MeshUv{0.25f, 0.5f};
+  record.corners[1] = MeshUv{0.75f, 0.125f};
+  record.corners[2] = MeshUv{0.5f, 1.0f};
+  s.instance.SetFaceLightmaps({record});
+  s.context.DrawMesh(&s.instance);
+  ASSERT_EQ(s.rasterizer.draws.size(), 1u);
+  const auto& draw = s.rasterizer.draws[0];
+  ASSERT_EQ(draw.indices.size(), 3u);
+  for (int c = 0; c < 3; ++c) {
+    const TLVertex& v = draw.vertices[draw.indices[static_cast<size_t>(c)]];
+    EXPECT_EQ(v.u1, record.corners[c].u) << "corner " << c;
+    EXPECT_EQ(v.v1, record.corners[c].v) << "corner " << c;
+  }
+}

@@ -1,6 +1,8 @@
 // TrueType fonts over the private face registry, and the font cache.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <memory>
 #include <string>
 
 #include "FontTestSupport.h"
@@ -157,6 +159,36 @@ TEST_F(FontTest, FaceMetricsAddUp) {
   EXPECT_GT(glyph.rows, glyph.top);  // the descender reaches below the baseline
   EXPECT_LE(face->Kerning('A', 'V'), 0);
   EXPECT_EQ(platform::FontFace::Open("DejaVu Sans", 0, false, false), nullptr);
+}
+
+// The font map lets a face name the data uses stand for a shipped family; a
+// family that is really registered keeps its own name.
+TEST(FontMapTest, MappedFacesOpenTheirFamilyWhileTheCacheLives) {
+  testing_support::TempDir folder;
+  std::filesystem::create_directories(folder.Path() / "data" / "fonts");
+  std::filesystem::copy_file(kTestFontFile, folder.Path() / "data" / "fonts" / "DejaVuSans.ttf");
+  std::filesystem::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf",
+                             folder.Path() / "data" / "fonts" / "DejaVuSansMono.ttf");
+  folder.Write("data/fonts/fontmap.ini",
+               "[FontMap]\r\nCourier=DejaVu Sans Mono\r\nDejaVu Sans=DejaVu Sans Mono\r\nBlank=\r\n");
+  testing_support::ScopedWorkingDirectory cwd(folder.Path());
+  auto cache = std::make_unique<CUIResourceCache>();
+  const struct {
+    const char* face;
+    const char* family;
+  } kCases[] = {{"courier", "DejaVu Sans Mono"}, {"COURIER", "DejaVu Sans Mono"}, {"DejaVu Sans", "DejaVu Sans"},
+                {"Blank", "DejaVu Sans"}, {"Unmapped", "DejaVu Sans"}};
+  for (const auto& c : kCases) {
+    auto face = platform::FontFace::Open(c.face, 12, false, false);
+    ASSERT_NE(face, nullptr) << c.face;
+    EXPECT_EQ(face->FamilyName(), c.family) << c.face;
+  }
+  // A second cache shares the aliases; they go with the last one.
+  auto second = std::make_unique<CUIResourceCache>();
+  cache.reset();
+  EXPECT_EQ(platform::FontFace::Open("courier", 12, false, false)->FamilyName(), "DejaVu Sans Mono");
+  second.reset();
+  EXPECT_FALSE(platform::UnregisterFontAlias("Courier", "DejaVu Sans Mono"));
 }
 
 TEST(FontFaceTest, Windows1252MapsTheHighControlRange) {
