@@ -31,6 +31,16 @@ namespace {
 
 constexpr const char* kRefusals[] = {"not found", "Error Loading File", "efused", "damaged", "Missing"};
 
+std::vector<TVector> WalkableCells(const CWalkGrid& grid) {
+  std::vector<TVector> cells;
+  for (int32_t x = 0; x < grid.Width(); ++x) {
+    for (int32_t y = 0; y < grid.Height(); ++y) {
+      if (grid.At(x, y)->IsWalkable()) cells.push_back(grid.At(x, y)->Position);
+    }
+  }
+  return cells;
+}
+
 // The generated game folder with the cruise world made through the engine's
 // own calls, headless.
 class ContentWorldTest : public ::testing::Test {
@@ -95,13 +105,7 @@ TEST_F(ContentWorldTest, SampleShipSailsAnHourWithFiftyGuestsAndAFullCrew) {
   ship_->Load(shipFile, true);
   ASSERT_EQ(ship_->GetDeckCount(), 3u);
   ASSERT_NE(ship_->GetShipMesh(), nullptr) << debug.Text();
-  const CWalkGrid& grid = ship_->GetDeck(0)->GetWalkGrid();
-  std::vector<TVector> walkable;
-  for (int32_t x = 0; x < grid.Width(); ++x) {
-    for (int32_t y = 0; y < grid.Height(); ++y) {
-      if (grid.At(x, y)->IsWalkable()) walkable.push_back(grid.At(x, y)->Position);
-    }
-  }
+  const std::vector<TVector> walkable = WalkableCells(ship_->GetDeck(0)->GetWalkGrid());
   ASSERT_GT(walkable.size(), 100u);  // the hold deck is open floor
 
   ReadStructureCatalogue("data/objects/buildings");
@@ -120,6 +124,26 @@ TEST_F(ContentWorldTest, SampleShipSailsAnHourWithFiftyGuestsAndAFullCrew) {
     world_->Tick(1.0f);
     level->UpdateShipMotion(1.0f);
     for (auto& character : characters_) character->Update(1.0f);
+  }
+  for (const char* refusal : kRefusals) EXPECT_FALSE(debug.Contains(refusal)) << refusal << "\n" << debug.Text();
+}
+
+TEST_F(ContentWorldTest, EveryListedShipLoadsWithAWalkGridOnEachBuildableDeck) {
+  ASSERT_TRUE(generated_);
+  platform::DebugCapture debug;
+  world_->LoadLevel(ReadSourceText("data/levels/cruise/BigBoat.ini").c_str(), 0);
+  for (int i = 1; i <= 4; ++i) {
+    char file[128] = {};
+    platform::GetPrivateProfileString(("Ship" + std::to_string(i)).c_str(), "ShipFile", "", file, sizeof file,
+                                      "data/ships/shipinfo.ini");
+    CShip ship;
+    ship.Load(file, true);
+    ASSERT_GE(ship.GetDeckCount(), 3u) << file;
+    for (size_t d = 0; d < ship.GetDeckCount(); ++d) {
+      const CDeck& deck = *ship.GetDeck(d);
+      if (!deck.IsBuildable() || deck.IsSkipable()) continue;
+      EXPECT_GT(WalkableCells(deck.GetWalkGrid()).size(), 100u) << file << " deck " << d;
+    }
   }
   for (const char* refusal : kRefusals) EXPECT_FALSE(debug.Contains(refusal)) << refusal << "\n" << debug.Text();
 }
