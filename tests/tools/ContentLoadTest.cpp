@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -49,6 +50,16 @@ bool LoadsWithItsReader(const std::string& path, std::string& kind) {
   if (ext == ".tga") {
     CTexture texture;
     return CreateFromTgaData(texture, data, bytes.size(), 0, path.c_str());
+  }
+  if (path.find("_lightmaps.bin") != std::string::npos) {
+    kind = "lightmaps";
+    float version = 0.0f;
+    if (bytes.size() >= sizeof version) std::memcpy(&version, bytes.data(), sizeof version);
+    return version == 4.0f;
+  }
+  if (ext == ".lit") {
+    CTexture page;
+    return page.ReadData(data, static_cast<uint32_t>(bytes.size()), 0, false, true) && page.bitmap != nullptr;
   }
   if (path.find("terrainpath.bin") != std::string::npos) {
     C3DPath navigation;

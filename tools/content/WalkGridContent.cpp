@@ -1,12 +1,14 @@
-// The walk grids of every ship's buildable decks. The game builds a deck's
-// grid from its meshes when the level's data folder holds none; the
-// generator builds them the same way, through the engine's own calls on the
+// The walk grids of every ship's buildable decks and the scenario levels'
+// lightmaps. The game builds a deck's grid from its meshes when the level's
+// data folder holds none, and bakes lightmaps only on a developer key; the
+// generator makes both the same way, through the engine's own calls on the
 // generated meshes, so the game finds them ready.
 #include <algorithm>
 #include <system_error>
 
 #include "mesh/MeshData.h"
 #include "mesh/MeshDataOps.h"
+#include "mesh/MeshInstance.h"
 #include "mesh/MeshInstanceServices.h"
 #include "mesh/MeshSectionTable.h"
 #include "mesh/MeshTerrainServices.h"
@@ -14,6 +16,7 @@
 #include "platform/Profile.h"
 #include "ship/BoatGameWorld.h"
 #include "ship/BoatLevel.h"
+#include "scene/lighting/LightmapBaker.h"
 #include "ship/Ship.h"
 #include "tools/content/ContentModules.h"
 #include "tools/content/ContentOutput.h"
@@ -22,6 +25,8 @@
 namespace {
 
 constexpr int kMaxShips = 4;
+// Metres between lightmap samples on the level's terrain.
+constexpr float kLightmapSpacing = 4.0f;
 
 // The game folder is the working directory while the grids are built.
 class GameFolder {
@@ -57,7 +62,15 @@ bool BuildShipGrids(const std::string& shipFile, std::vector<std::string>& folde
   world.LoadLevel(levelText.c_str(), 0);
   auto* level = dynamic_cast<CBoatLevel*>(world.GetCurrentLevel());
   if (level == nullptr) return false;
-  folders.push_back(level->GetDataFolder());
+  if (std::find(folders.begin(), folders.end(), level->GetDataFolder()) == folders.end()) {
+    folders.push_back(level->GetDataFolder());
+    // The level reads a terrain mesh's lightmaps from its data folder by the
+    // mesh's file name.
+    for (const auto& terrain : level->GetTerrainInstances()) {
+      const std::string base = level->GetDataFolder() + std::filesystem::path(terrain->GetMesh()->fileName).stem().string();
+      if (!BakeLightMaps(terrain.get(), level, kLightmapSpacing, base.c_str(), true)) return false;
+    }
+  }
   CShip ship;
   ship.Load(shipFile.c_str(), false);
   return ship.GetDeckCount() > 0;
@@ -84,7 +97,9 @@ bool WriteWalkGrids(const std::filesystem::path&, const std::filesystem::path& d
   for (const std::string& folder : folders) {
     std::error_code error;
     for (const auto& file : std::filesystem::directory_iterator(folder, error)) {
-      if (file.path().extension() == ".grid")
+      const std::string ext = file.path().extension().string();
+      const bool lightmap = ext == ".lit" || file.path().filename().string().find("_lightmaps.bin") != std::string::npos;
+      if (ext == ".grid" || lightmap)
         written.push_back(std::filesystem::relative(file.path(), "data").generic_string());
     }
   }
