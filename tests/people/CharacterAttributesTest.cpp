@@ -116,7 +116,7 @@ TEST_F(CharacterAttributesTest, RandomMalePickerAnswersNullForMissingTypes) {
 TEST(ShippedPeopleFilesTest, EveryTypeAndKindLoads) {
   ScopedWorkingDirectory cwd(SOLVANTIS_SOURCE_DIR);
   LoadCharacterTypes("data/objects/people");
-  EXPECT_EQ(GuestCharacterTypes().size(), 9u);
+  EXPECT_EQ(GuestCharacterTypes().size(), 13u);
   EXPECT_EQ(StaffCharacterTypes().size(), 9u);
   for (const CGuestAttributes* guest : GuestCharacterTypes()) EXPECT_NE(guest->uniqueName, "NONAME");
   for (const char* kind : {"Maintenance", "Bartender", "Waitress", "Maid", "Nurse", "Janitor", "ActivityDirector"}) {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "3DUIFixtures.h"
-#include "framework/ByteWriter.h"
+#include "tools/ButtonSoundWriter.h"
 #include "scene/RenderContext.h"
 #include "ui/3d/3DCycleControl.h"
 #include "ui/3d/3DUIActionLayer.h"
@@ -24,20 +24,15 @@ using ui3d_test::LinkedName;
 using ui3d_test::Piece;
 using ui3d_test::SceneWorld;
 
-void PutString(ByteWriter& w, const std::string& text) {
-  for (char c : text) w.U8(static_cast<uint8_t>(c));
-  w.U8(0);
-}
-
-void PutButtonRecord(ByteWriter& w, const std::string& name, const std::string& select) {
-  w.U8(1);
-  PutString(w, name);
-  w.U8(0);
-  PutString(w, select);
-  w.U8(1);
-  PutString(w, "hover.wav");
-  PutString(w, "");
-  PutString(w, "");
+// A button whose select sound is the given one and whose hover sound is hover.wav.
+UISoundRecord ButtonSounds(const std::string& name, const std::string& select) {
+  UISoundRecord record;
+  record.kind = kUISoundButton;
+  record.name = name;
+  record.selectSound = select;
+  record.hoverLoop = 1;
+  record.hoverSound = "hover.wav";
+  return record;
 }
 
 class UI3DSceneTest : public ::testing::Test {
@@ -60,15 +55,12 @@ class UI3DSceneTest : public ::testing::Test {
         Piece("dock", {"type = attach to, location = Dock", "type = cycle control, ID = Speed, num_states = 3"});
     dock.nodes[1].position = TVector(1, 0, 0);
     world.Write("dock.mesh", WriteMeshFile(dock));
-    ByteWriter sounds;
-    sounds.U16(1);
-    sounds.U16(2);
-    sounds.U8(0);  // a container that is not in the scene, with a nested list
-    PutString(sounds, "Missing");
-    sounds.U16(1);
-    PutButtonRecord(sounds, "Nested", "sel.wav");
-    PutButtonRecord(sounds, "Play", "sel.wav");
-    world.Write("scene.bsnd", sounds.Take());
+    // A container that is not in the scene, with a nested list, then a button.
+    UISoundRecord missing;
+    missing.kind = kUISoundContainer;
+    missing.name = "Missing";
+    missing.children = {ButtonSounds("Nested", "sel.wav")};
+    world.Write("scene.bsnd", WriteButtonSoundFile({missing, ButtonSounds("Play", "sel.wav")}));
   }
 
   SceneWorld world;

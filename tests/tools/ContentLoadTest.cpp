@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "level/3DPath.h"
+#include "mesh/MeshData.h"
+#include "mesh/MeshDataOps.h"
+#include "mesh/MeshSectionTable.h"
+#include "mesh/MeshTerrainServices.h"
+#include "platform/DebugSink.h"
+#include "render/ImageImport.h"
+#include "render/Texture.h"
+#include "support/TempDir.h"
+#include "tools/content/ContentModules.h"
+#include "tools/content/ContentOutput.h"
+#include "tools/content/Manifest.h"
+#include "tools/content/SourceText.h"
+#include "ui/image/ArtSet.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// Loads one generated file with the reader the game uses for its kind; the
+// path is relative to the game folder (the working directory).
+bool LoadsWithItsReader(const std::string& path, std::string& kind) {
+  const std::string ext = Lower(fs::path(path).extension().string());
+  const std::string bytes = ReadSourceText(path);
+  const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+  kind = ext;
+  if (ext == ".mesh") {
+    // Linked parts load with their model.
+    if (MeshData::IsLinkedMeshFileName(path)) return true;
+    MeshData mesh;
+    return mesh.Load(path.c_str(), nullptr, 0, false, true, false);
+  }
+  if (ext == ".tex") {
+    CTexture texture;
+    return texture.ReadData(data, static_cast<uint32_t>(bytes.size()), 0, false, true) && texture.bitmap != nullptr;
+  }
+  if (ext == ".tga") {
+    CTexture texture;
+    return CreateFromTgaData(texture, data, bytes.size(), 0, path.c_str());
+  }
+  if (path.find("_lightmaps.bin") != std::string::npos) {
+    kind = "lightmaps";
+    float version = 0.0f;
+    if (bytes.size() >= sizeof version) std::memcpy(&version, bytes.data(), sizeof version);
+    return version == 4.0f;
+  }
+  if (ext == ".lit") {
+    CTexture page;
+    return page.ReadData(data, static_cast<uint32_t>(bytes.size()), 0, false, true) && page.bitmap != nullptr;
+  }
+  if (path.find("terrainpath.bin") != std::string::npos) {
+    C3DPath navigation;
+    return navigation.ReadFromBuffer(data, bytes.size()) && navigation.NodeCount() > 1;
+  }
+  if (ext == ".bin") {
+    CArtSet set;
+    return set.Load(path.c_str()) == 1 && set.EntryCount() > 0;
+  }
+  if (ext == ".ini") return !ParseSourceText(bytes).empty();
+  kind = "other";
+  return !bytes.empty() || fs::path(path).filename() == ".keep";
+}
+
+TEST(ContentLoadTest, EveryGeneratedFileLoadsWithItsOwnReader) {
+  testing_support::TempDir game;
+  std::vector<std::string> written;
+  ASSERT_TRUE(GenerateContent(SOLVANTIS_SOURCE_DIR, game.Path() / "data", written));
+  testing_support::ScopedWorkingDirectory cwd(game.Path());
+  // The mesh preparation steps the program installs at start.
+  InstallMeshDataOpsHooks();
+  InstallMeshSurfaceServices();
+  InstallMeshSectionHooks();
+  size_t meshes = 0;
+  for (const std::string& name : written) {
+    platform::DebugCapture debug;
+    std::string kind;
+    EXPECT_TRUE(LoadsWithItsReader("data/" + name, kind)) << name << "\n" << debug.Text();
+    for (const char* refusal : {"not found", "Error Loading File", "efused", "damaged", "too short"})
+      EXPECT_FALSE(debug.Contains(refusal)) << name << ": " << debug.Text();
+    meshes += kind == ".mesh";
+  }
+  EXPECT_GT(meshes, 60u);
+}
+
+}  // namespace

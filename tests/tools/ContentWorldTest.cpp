@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/Orientation.h"
+#include "mesh/MeshData.h"
+#include "mesh/MeshDataOps.h"
+#include "mesh/MeshInstanceServices.h"
+#include "mesh/MeshSectionTable.h"
+#include "mesh/MeshTerrainServices.h"
+#include "scene/SceneServices.h"
+#include "people/CharacterAttributes.h"
+#include "people/Guest.h"
+#include "people/InteractionBase.h"
+#include "people/Staff.h"
+#include "platform/DebugSink.h"
+#include "platform/Profile.h"
+#include "platform/Random.h"
+#include "ship/BoatGameWorld.h"
+#include "ship/BoatLevel.h"
+#include "ship/Deck.h"
+#include "ship/Ship.h"
+#include "ship/StructureCatalogue.h"
+#include "support/TempDir.h"
+#include "tools/content/ContentModules.h"
+#include "tools/content/ContentOutput.h"
+
+namespace {
+
+constexpr const char* kRefusals[] = {"not found", "Error Loading File", "efused", "damaged", "Missing"};
+
+std::vector<TVector> WalkableCells(const CWalkGrid& grid) {
+  std::vector<TVector> cells;
+  for (int32_t x = 0; x < grid.Width(); ++x) {
+    for (int32_t y = 0; y < grid.Height(); ++y) {
+      if (grid.At(x, y)->IsWalkable()) cells.push_back(grid.At(x, y)->Position);
+    }
+  }
+  return cells;
+}
+
+// The generated game folder with the cruise world made through the engine's
+// own calls, headless.
+class ContentWorldTest : public ::testing::Test {
+ protected:
+  ContentWorldTest() {
+    std::vector<std::string> written;
+    generated_ = GenerateContent(SOLVANTIS_SOURCE_DIR, game_.Path() / "data", written);
+    cwd_ = std::make_unique<testing_support::ScopedWorkingDirectory>(game_.Path());
+    world_ = std::make_unique<CBoatGameWorld>(nullptr, nullptr, nullptr, WorldServiceFactories{});
+    // The services the program installs at start for the cruise game.
+    RegisterMeshLoader(*world_->GetResourceRegistry());
+    InstallMeshDataOpsHooks();
+    InstallMeshSurfaceServices();
+    InstallMeshSectionHooks();
+    InstallMeshInstanceServices();
+    InstallSceneServices();
+    InstallBoatCharacterHooks();
+    InstallGuestHooks();
+  }
+  ~ContentWorldTest() override {
+    characters_.clear();
+    DeleteAllInteractions();
+    ship_.reset();
+    world_.reset();
+    FreeCharacterTypes();
+    FreeStructureCatalogue();
+  }
+
+  // A character of the type on the walkable deck cell at (x, y).
+  template <typename Character>
+  void Spawn(const CCommonCharacterAttributes* type, const TVector& at) {
+    auto character = std::make_unique<Character>();
+    COrientation place;
+    place.SetIdentity();
+    place.position = at;
+    ASSERT_TRUE(character->Setup(nullptr, type, place, false)) << type->uniqueName;
+    characters_.push_back(std::move(character));
+  }
+
+  testing_support::TempDir game_;
+  bool generated_ = false;
+  std::unique_ptr<testing_support::ScopedWorkingDirectory> cwd_;
+  std::unique_ptr<CBoatGameWorld> world_;
+  std::unique_ptr<CShip> ship_;
+  std::vector<std::unique_ptr<CBoatCharacter>> characters_;
+};
+
+TEST_F(ContentWorldTest, SampleShipSailsAnHourWithFiftyGuestsAndAFullCrew) {
+  ASSERT_TRUE(generated_);
+  platform::DebugCapture debug;
+  const char* shipFile = "data/ships/smallship.ini";
+  char scenario[256] = {};
+  platform::GetPrivateProfileString("SHIPINFO", "ScenarioFile", "BigBoat.ini", scenario, sizeof scenario, shipFile);
+  const std::string levelText = ReadSourceText(scenario);
+  ASSERT_FALSE(levelText.empty()) << scenario;
+  world_->LoadLevel(levelText.c_str(), 0);
+  auto* level = dynamic_cast<CBoatLevel*>(world_->GetCurrentLevel());
+  ASSERT_NE(level, nullptr);
+  EXPECT_NE(level->GetNavigationPath(), nullptr);
+
+  ship_ = std::make_unique<CShip>();
+  ship_->Load(shipFile, true);
+  ASSERT_EQ(ship_->GetDeckCount(), 3u);
+  ASSERT_NE(ship_->GetShipMesh(), nullptr) << debug.Text();
+  const std::vector<TVector> walkable = WalkableCells(ship_->GetDeck(0)->GetWalkGrid());
+  ASSERT_GT(walkable.size(), 100u);  // the hold deck is open floor
+
+  ReadStructureCatalogue("data/objects/buildings");
+  for (const char* name : {"Disco", "FullBath", "Fountain3", "StaffInfirmary", "LargePool", "SuitePortal",
+                           "ComedyClub", "Buffet", "ClothesStore", "EmployeeQuarters"})
+    EXPECT_NE(FindStructureType(name), nullptr) << name;
+  LoadCharacterTypes("data/objects/people");
+  ASSERT_EQ(GuestCharacterTypes().size(), 13u);
+  platform::SeedRandom(15);
+  for (size_t i = 0; i < 50; ++i) Spawn<CGuest>(RandomGuestAttributes(), walkable[(i * 7) % walkable.size()]);
+  for (size_t i = 0; i < StaffCharacterTypes().size(); ++i)
+    Spawn<CStaff>(StaffCharacterTypes()[i], walkable[(i * 11 + 3) % walkable.size()]);
+
+  level->SetShipIdle(false);
+  for (int tick = 0; tick < 3600; ++tick) {
+    world_->Tick(1.0f);
+    level->UpdateShipMotion(1.0f);
+    for (auto& character : characters_) character->Update(1.0f);
+  }
+  for (const char* refusal : kRefusals) EXPECT_FALSE(debug.Contains(refusal)) << refusal << "\n" << debug.Text();
+}
+
+TEST_F(ContentWorldTest, EveryListedShipLoadsWithAWalkGridOnEachBuildableDeck) {
+  ASSERT_TRUE(generated_);
+  platform::DebugCapture debug;
+  world_->LoadLevel(ReadSourceText("data/levels/cruise/BigBoat.ini").c_str(), 0);
+  for (int i = 1; i <= 4; ++i) {
+    char file[128] = {};
+    platform::GetPrivateProfileString(("Ship" + std::to_string(i)).c_str(), "ShipFile", "", file, sizeof file,
+                                      "data/ships/shipinfo.ini");
+    CShip ship;
+    ship.Load(file, true);
+    ASSERT_GE(ship.GetDeckCount(), 3u) << file;
+    for (size_t d = 0; d < ship.GetDeckCount(); ++d) {
+      const CDeck& deck = *ship.GetDeck(d);
+      if (!deck.IsBuildable() || deck.IsSkipable()) continue;
+      EXPECT_GT(WalkableCells(deck.GetWalkGrid()).size(), 100u) << file << " deck " << d;
+    }
+  }
+  for (const char* refusal : kRefusals) EXPECT_FALSE(debug.Contains(refusal)) << refusal << "\n" << debug.Text();
+}
+
+}  // namespace

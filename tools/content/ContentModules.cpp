@@ -1,0 +1,50 @@
+#include "tools/content/ContentModules.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "tools/content/audio/AudioContent.h"
+#include "tools/content/audio/EffectContent.h"
+#include "tools/content/audio/FontContent.h"
+
+namespace {
+
+// The audio library reads its recipes from its own folder of the repository.
+template <ContentWriterFunction Write>
+bool FromAudioSources(const std::filesystem::path& sourceRoot, const std::filesystem::path& dataRoot,
+                      std::vector<std::string>& written) {
+  return Write(sourceRoot / "tools/content/audio/sources", dataRoot, written);
+}
+
+}  // namespace
+
+const std::vector<ContentModule>& ContentModules() {
+  // One line per module, under the owner word its files carry in manifest.txt.
+  static const std::vector<ContentModule> modules = {
+      {"text data", WriteTextData},
+      {"interface art", WriteInterfaceArt},
+      {"models", WriteModelContent},
+      {"level", WriteLevelContent},
+      {"structures", WriteStructureContent},
+      {"people", WritePeopleContent},
+      {"walk grids", WriteWalkGrids},
+      {"audio", FromAudioSources<WriteAudioContent>},
+      {"fonts", FromAudioSources<WriteFontContent>},
+      {"effects", FromAudioSources<WriteEffectContent>},
+  };
+  return modules;
+}
+
+bool GenerateContent(const std::filesystem::path& sourceRoot, const std::filesystem::path& dataRoot,
+                     std::vector<std::string>& written) {
+  bool ok = true;
+  for (const ContentModule& module : ContentModules()) {
+    if (!module.write(sourceRoot, dataRoot, written)) {
+      std::fprintf(stderr, "content: module '%s' failed\n", module.name);
+      ok = false;
+    }
+  }
+  std::sort(written.begin(), written.end());
+  written.erase(std::unique(written.begin(), written.end()), written.end());
+  return ok;
+}

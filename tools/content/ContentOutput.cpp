@@ -1,0 +1,36 @@
+#include "tools/content/ContentOutput.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+ContentOutput::ContentOutput(std::filesystem::path dataRoot, std::vector<std::string>& written)
+    : root_(std::move(dataRoot)), written_(written) {}
+
+bool ContentOutput::Bytes(const std::string& relative, const std::vector<uint8_t>& bytes) {
+  return Text(relative, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
+bool ContentOutput::Text(const std::string& relative, std::string_view text) {
+  const std::filesystem::path path = root_ / relative;
+  std::error_code error;
+  std::filesystem::create_directories(path.parent_path(), error);
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(text.data(), static_cast<std::streamsize>(text.size()));
+  if (!out) {
+    std::fprintf(stderr, "content: cannot write %s\n", path.string().c_str());
+    return false;
+  }
+  written_.push_back(relative);
+  return true;
+}
+
+std::string ReadSourceText(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    std::fprintf(stderr, "content: missing source %s\n", path.string().c_str());
+    return {};
+  }
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}

@@ -1,0 +1,288 @@
+#include "tools/content/Model.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "framework/ByteWriter.h"
+#include "mesh/AnimSequence.h"
+#include "mesh/MeshNode.h"
+#include "render/Texture.h"
+#include "render/TextureFile.h"
+
+namespace {
+
+constexpr int kTextureSize = 64;
+constexpr float kPi = 3.14159265f;
+constexpr float kFramesPerSecond = 8.0f;
+
+TVector Numbers3(const std::vector<float>& n, size_t at) { return TVector(n[at], n[at + 1], n[at + 2]); }
+
+// Textures of several models may share a folder, so each carries its model's name.
+std::string TextureName(const std::string& model, const ModelMaterial& material) {
+  return model + "_" + material.name + ".tex";
+}
+
+}  // namespace
+
+std::string NodeText(const std::string& source) {
+  std::string text;
+  size_t at = 0;
+  while (at <= source.size()) {
+    size_t end = source.find(';', at);
+    if (end == std::string::npos) end = source.size();
+    std::string item = source.substr(at, end - at);
+    auto trim = [](const std::string& s) {
+      const size_t b = s.find_first_not_of(' ');
+      const size_t e = s.find_last_not_of(' ');
+      return b == std::string::npos ? std::string() : s.substr(b, e - b + 1);
+    };
+    const size_t colon = item.find(':');
+    if (colon != std::string::npos) {
+      text += trim(item.substr(0, colon)) + " = " + trim(item.substr(colon + 1)) + "\n";
+    } else if (!trim(item).empty()) {
+      text += trim(item) + "\n";
+    }
+    at = end + 1;
+  }
+  return text;
+}
+
+uint32_t Model::Material(const std::string& name, PaintColour colour, uint32_t surface, const std::string& label) {
+  materials_.push_back(ModelMaterial{name, colour, surface, label});
+  return static_cast<uint32_t>(materials_.size() - 1);
+}
+
+uint32_t Model::FindMaterial(const std::string& name) const {
+  for (size_t i = 0; i < materials_.size(); ++i) {
+    if (materials_[i].name == name) return static_cast<uint32_t>(i);
+  }
+  return kMeshNone;
+}
+
+ModelPart& Model::Part(const std::string& name, const TVector& at) {
+  parts_.push_back(ModelPart{name, at, {}, {}, {}, {}, {}, {}});
+  return parts_.back();
+}
+
+void Model::Quad(ModelPart& part, const TVector& a, const TVector& b, const TVector& c, const TVector& d,
+                 uint32_t material) {
+  const uint16_t first = static_cast<uint16_t>(part.positions.size());
+  part.positions.insert(part.positions.end(), {a, b, c, d});
+  part.faces.push_back({{first, static_cast<uint16_t>(first + 1), static_cast<uint16_t>(first + 2)}});
+  part.faces.push_back({{first, static_cast<uint16_t>(first + 2), static_cast<uint16_t>(first + 3)}});
+  part.faceMaterials.insert(part.faceMaterials.end(), {material, material});
+}
+
+void Model::Box(ModelPart& part, TVector l, TVector h, uint32_t material) {
+  Quad(part, {l.x, l.y, h.z}, {h.x, l.y, h.z}, {h.x, h.y, h.z}, {l.x, h.y, h.z}, material);  // top
+  Quad(part, {l.x, l.y, l.z}, {l.x, h.y, l.z}, {h.x, h.y, l.z}, {h.x, l.y, l.z}, material);  // bottom
+  Quad(part, {l.x, l.y, l.z}, {h.x, l.y, l.z}, {h.x, l.y, h.z}, {l.x, l.y, h.z}, material);
+  Quad(part, {l.x, h.y, l.z}, {l.x, h.y, h.z}, {h.x, h.y, h.z}, {h.x, h.y, l.z}, material);
+  Quad(part, {l.x, l.y, l.z}, {l.x, l.y, h.z}, {l.x, h.y, h.z}, {l.x, h.y, l.z}, material);
+  Quad(part, {h.x, l.y, l.z}, {h.x, h.y, l.z}, {h.x, h.y, h.z}, {h.x, l.y, h.z}, material);
+}
+
+void Model::Hull(ModelPart& part, float x0, float x1, float b, float bow, float z0, float z1, uint32_t material) {
+  const float shoulder = x1 - bow;
+  // The keel is narrower than the deck line, so the sides lean in.
+  const float keel = b * 0.6f;
+  Quad(part, {x0, -keel, z0}, {x0, -b, z1}, {x0, b, z1}, {x0, keel, z0}, material);  // transom
+  Quad(part, {x0, -keel, z0}, {shoulder, -keel, z0}, {shoulder, -b, z1}, {x0, -b, z1}, material);
+  Quad(part, {x0, keel, z0}, {x0, b, z1}, {shoulder, b, z1}, {shoulder, keel, z0}, material);
+  Quad(part, {shoulder, -keel, z0}, {x1, 0, z0}, {x1, 0, z1}, {shoulder, -b, z1}, material);
+  Quad(part, {shoulder, keel, z0}, {shoulder, b, z1}, {x1, 0, z1}, {x1, 0, z0}, material);
+  Quad(part, {x0, -keel, z0}, {x0, keel, z0}, {shoulder, keel, z0}, {shoulder, -keel, z0}, material);  // bottom
+  const uint16_t first = static_cast<uint16_t>(part.positions.size());
+  part.positions.insert(part.positions.end(), {{shoulder, -keel, z0}, {shoulder, keel, z0}, {x1, 0, z0}});
+  part.faces.push_back({{first, static_cast<uint16_t>(first + 1), static_cast<uint16_t>(first + 2)}});
+  part.faceMaterials.push_back(material);
+}
+
+void Model::Cylinder(ModelPart& part, TVector base, float radius, float height, uint32_t segments, uint32_t material) {
+  for (uint32_t i = 0; i < segments; ++i) {
+    const float a0 = 2.0f * kPi * static_cast<float>(i) / static_cast<float>(segments);
+    const float a1 = 2.0f * kPi * static_cast<float>(i + 1) / static_cast<float>(segments);
+    const TVector p0(base.x + radius * std::cos(a0), base.y + radius * std::sin(a0), base.z);
+    const TVector p1(base.x + radius * std::cos(a1), base.y + radius * std::sin(a1), base.z);
+    const TVector top(0, 0, height);
+    Quad(part, p0, p1, p1 + top, p0 + top, material);
+    const uint16_t first = static_cast<uint16_t>(part.positions.size());
+    part.positions.insert(part.positions.end(), {p0 + top, p1 + top, base + top});
+    part.faces.push_back({{first, static_cast<uint16_t>(first + 1), static_cast<uint16_t>(first + 2)}});
+    part.faceMaterials.push_back(material);
+  }
+}
+
+void Model::TextNode(ModelPart& part, uint32_t type, const TVector& at, const std::string& text) {
+  MeshWriterNode node;
+  node.type = type;
+  node.position = at;
+  node.data.assign(text.begin(), text.end());
+  node.data.push_back(0);
+  part.nodes.push_back(std::move(node));
+}
+
+void Model::LightNode(ModelPart& part, uint32_t kind, const TVector& colour, const TVector& at) {
+  constexpr float kReach = 5000.0f;
+  ByteWriter w;
+  w.U32(kind);
+  w.U32(0);
+  for (float v : {colour.x, colour.y, colour.z, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f, at.x, at.y, at.z})
+    w.F32(v);
+  w.U32(0);
+  w.F32(kReach);
+  for (float v : {-kReach, -kReach, -kReach, kReach, kReach, kReach}) w.F32(v);
+  w.U32(0);
+  for (float v : {kReach, kReach, kReach, 1.0f}) w.F32(v);
+  MeshWriterNode node;
+  node.type = kNodeLight;
+  node.position = at;
+  node.data = w.Buffer();
+  part.nodes.push_back(std::move(node));
+}
+
+bool Model::Read(const std::vector<SourceSection>& sections) {
+  for (const SourceSection& s : sections) {
+    const size_t space = s.name.find(' ');
+    const std::string kind = s.name.substr(0, space);
+    const std::string name = space == std::string::npos ? std::string() : s.name.substr(space + 1);
+    if (kind == "material") {
+      Material(name, ParsePaintColour(s.Get("Colour", "200, 200, 200")), static_cast<uint32_t>(s.Number("Surface")),
+               s.Get("Label"));
+      continue;
+    }
+    if (kind != "part") continue;
+    ModelPart& part = Part(name, Numbers3(SourceNumbers(s.Get("At"), 3), 0));
+    for (const SourceLine& line : s.lines) {
+      const std::vector<std::string> words = SourceWords(line.value);
+      const std::vector<float> n = SourceNumbers(line.value, 8);
+      const uint32_t material = words.empty() ? kMeshNone : FindMaterial(words.back());
+      if (line.key == "Box" || line.key == "Hull" || line.key == "Cylinder") {
+        if (material == kMeshNone) {
+          std::fprintf(stderr, "content: %s part %s: unknown material in '%s'\n", file_.c_str(), name.c_str(),
+                       line.value.c_str());
+          return false;
+        }
+      }
+      if (line.key == "Box") Box(part, Numbers3(n, 0), Numbers3(n, 3), material);
+      if (line.key == "Hull") Hull(part, n[0], n[1], n[2], n[3], n[4], n[5], material);
+      if (line.key == "Cylinder")
+        Cylinder(part, Numbers3(n, 0), n[3], n[4], static_cast<uint32_t>(n[5]), material);
+      if (line.key == "Light") LightNode(part, static_cast<uint32_t>(n[0]), Numbers3(n, 1), Numbers3(n, 4));
+      if (line.key == "Node") {
+        const size_t bar = line.value.find('|');
+        const std::vector<float> head = SourceNumbers(line.value.substr(0, bar), 4);
+        TextNode(part, static_cast<uint32_t>(head[0]), Numbers3(head, 1),
+                 bar == std::string::npos ? std::string() : NodeText(line.value.substr(bar + 1)));
+      }
+    }
+  }
+  return !parts_.empty();
+}
+
+MeshFileSpec Model::PartSpec(const ModelPart& part, bool root) const {
+  MeshFileSpec s;
+  s.name = part.name;
+  s.vertexCount = static_cast<uint32_t>(part.positions.size());
+  s.frameCount = frames_;
+  s.faces = part.faces;
+  s.positions = part.positions;
+  if (part.laterFrames.size() == static_cast<size_t>(frames_ - 1) * s.vertexCount) {
+    s.positions.insert(s.positions.end(), part.laterFrames.begin(), part.laterFrames.end());
+  } else {
+    for (uint32_t f = 1; f < frames_; ++f) s.positions.insert(s.positions.end(), part.positions.begin(), part.positions.end());
+  }
+  // Every corner maps the whole texture, so a face shows its material's
+  // colour and label.
+  static const MeshUv kCorners[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+  s.uvs.assign(std::begin(kCorners), std::end(kCorners));
+  for (size_t f = 0; f < part.faces.size(); ++f) {
+    FaceTextureRecord record{part.faceMaterials[f], {}};
+    const uint32_t second = f % 2 == 0 ? 1 : 2;
+    const uint32_t uv[3] = {0, second, second + 1};
+    for (int c = 0; c < 3; ++c) record.corners[c] = {uv[c], kMeshNone, {255, 255, 255, 255}};
+    s.faceTextures.push_back(record);
+  }
+  for (const ModelMaterial& material : materials_) s.textureNames.push_back(TextureName(Stem(), material));
+  s.textureSlotCount = static_cast<uint32_t>(materials_.size());
+  s.coverage = std::vector<float>(materials_.size(), 1.0f);
+  s.vertexNormalCodes = std::vector<uint16_t>(static_cast<size_t>(s.vertexCount) * frames_, 0);
+  s.nodes = part.nodes;
+  if (root) {
+    for (size_t i = 1; i < parts_.size(); ++i) {
+      MeshWriterNode link;
+      link.position = parts_[i].at;
+      s.linkedMeshNodes.push_back(static_cast<uint32_t>(s.nodes.size()));
+      s.nodes.push_back(link);
+    }
+  }
+  const std::vector<ModelSequence>& sequences = root ? sequences_ : part.sequences;
+  if (!sequences.empty()) {
+    std::vector<AnimSequence> records;
+    for (const ModelSequence& sequence : sequences) {
+      AnimSequence record;
+      std::strncpy(record.name, sequence.name.c_str(), AnimSequence::kNameSize - 1);
+      record.loopMode = AnimSequence::kLoop;
+      record.startFrame = sequence.firstFrame;
+      record.frameCount = sequence.frameCount;
+      record.framesPerSecond = kFramesPerSecond;
+      record.duration = static_cast<float>(sequence.frameCount) / kFramesPerSecond;
+      records.push_back(record);
+    }
+    ByteWriter table;
+    AnimSequenceTable::Write(table, records);
+    MeshWriterNode node;
+    node.type = kNodeAnimSequences;
+    node.data = table.Buffer();
+    s.nodes.push_back(std::move(node));
+  }
+  return s;
+}
+
+std::vector<uint8_t> Model::MaterialTexture(const ModelMaterial& material) const {
+  // Textures are opaque: their colour is all a placeholder face needs.
+  PaintColour colour = material.colour;
+  colour.a = 255;
+  Canvas canvas(kTextureSize, kTextureSize, colour);
+  const PaintColour edge{static_cast<uint8_t>(colour.r * 3 / 4), static_cast<uint8_t>(colour.g * 3 / 4),
+                         static_cast<uint8_t>(colour.b * 3 / 4), 255};
+  canvas.Frame(0, 0, kTextureSize - 1, kTextureSize - 1, edge);
+  if (!material.label.empty()) {
+    const int scale = Canvas::LabelWidth(material.label, 1) * 2 <= kTextureSize - 2 ? 2 : 1;
+    canvas.Label((kTextureSize - Canvas::LabelWidth(material.label, scale)) / 2, (kTextureSize - 5 * scale) / 2,
+                 material.label, PaintColour{20, 20, 20, 255}, scale);
+  }
+  // 16-bit pixels: the loader keeps them as they are, where 32-bit ones
+  // would wait for the device to compress them.
+  std::vector<uint16_t> pixels;
+  const std::vector<uint8_t>& bgra = canvas.Pixels();
+  for (size_t i = 0; i + 3 < bgra.size(); i += 4)
+    pixels.push_back(static_cast<uint16_t>((bgra[i + 2] >> 3) << 11 | (bgra[i + 1] >> 2) << 5 | bgra[i] >> 3));
+  CTexture texture;
+  texture.Create(pixels.data(), 2, kTextureSize, kTextureSize, 0xF800, 0x07E0, 0x001F, 0, 0,
+                 TextureName(Stem(), material).c_str(), true);
+  texture.flags |= kTextureTwoSided | (material.surface << 24);
+  std::vector<uint8_t> bytes;
+  texture.Serialize(bytes, kTextureModeRaw);
+  return bytes;
+}
+
+std::string Model::Stem() const {
+  const size_t slash = file_.find_last_of('/');
+  const std::string name = slash == std::string::npos ? file_ : file_.substr(slash + 1);
+  return name.substr(0, name.find('.'));
+}
+
+std::vector<std::pair<std::string, std::vector<uint8_t>>> Model::Write() const {
+  std::vector<std::pair<std::string, std::vector<uint8_t>>> files;
+  files.emplace_back(file_, WriteMeshFile(PartSpec(parts_.front(), true)));
+  for (size_t i = 1; i < parts_.size(); ++i) {
+    files.emplace_back(MeshData::LinkedMeshFileName(file_, static_cast<uint32_t>(i - 1)),
+                       WriteMeshFile(PartSpec(parts_[i], false)));
+  }
+  const size_t slash = file_.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? std::string() : file_.substr(0, slash + 1);
+  for (const ModelMaterial& material : materials_) files.emplace_back(folder + TextureName(Stem(), material), MaterialTexture(material));
+  return files;
+}

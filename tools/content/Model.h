@@ -1,0 +1,93 @@
+#pragma once
+// A placeholder model read from a text source and written as mesh files: the
+// root part in the named file, every further part as a linked mesh beside it
+// (X-a.mesh, X-b.mesh, ...) hung on a node of the root at the part's place.
+// Parts are built from boxes, ship hulls (a box whose bow narrows to a
+// point) and cylinders; each face takes one material, written as a small
+// texture file beside the mesh whose top flag byte is the surface number the
+// walk grids read. Nodes carry the text properties (use points, paths,
+// weather zones) the game reads by name.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "framework/Vector.h"
+#include "tools/MeshWriter.h"
+#include "tools/content/Painter.h"
+#include "tools/content/SourceText.h"
+
+struct ModelMaterial {
+  std::string name;
+  PaintColour colour;
+  uint32_t surface = 0;
+  std::string label;  // block letters painted across the texture
+};
+
+// One named key sequence of the model: frames [first, first + count).
+struct ModelSequence {
+  std::string name;
+  uint32_t firstFrame = 0;
+  uint32_t frameCount = 1;
+};
+
+struct ModelPart {
+  std::string name;
+  TVector at;  // place of the part on the root
+  std::vector<TVector> positions;
+  std::vector<MeshFace> faces;
+  std::vector<uint32_t> faceMaterials;
+  std::vector<MeshWriterNode> nodes;
+  std::vector<ModelSequence> sequences;  // of a linked part; the root's are the model's
+  // Positions of every frame after the first, frame by frame; empty: the
+  // part keeps its shape in every frame.
+  std::vector<TVector> laterFrames;
+};
+
+class Model {
+ public:
+  // The file is the mesh path below the data tree ("ships/coaster/coaster.mesh").
+  explicit Model(std::string file) : file_(std::move(file)) {}
+
+  // Reads "[material NAME]", "[part NAME]" sections (the first part is the
+  // root); false when a shape names an unknown material.
+  bool Read(const std::vector<SourceSection>& sections);
+
+  uint32_t Material(const std::string& name, PaintColour colour, uint32_t surface = 0, const std::string& label = {});
+  ModelPart& Part(const std::string& name, const TVector& at = TVector(0, 0, 0));
+  void Box(ModelPart& part, TVector low, TVector high, uint32_t material);
+  // A hull from x0 (stern) to x1 (bow) of half beam b: the last `bow` metres
+  // narrow to the stem.
+  void Hull(ModelPart& part, float x0, float x1, float halfBeam, float bow, float z0, float z1, uint32_t material);
+  void Cylinder(ModelPart& part, TVector base, float radius, float height, uint32_t segments, uint32_t material);
+  // A type-50000 text node of the part (properties as "key = value" lines).
+  static void TextNode(ModelPart& part, uint32_t type, const TVector& at, const std::string& text);
+  // A light node (kind 1 ambient, 2 directional, 3 point) of colour 0..1.
+  static void LightNode(ModelPart& part, uint32_t kind, const TVector& colour, const TVector& at);
+
+  const std::string& File() const { return file_; }
+  std::vector<ModelPart>& Parts() { return parts_; }
+  std::vector<ModelSequence>& Sequences() { return sequences_; }
+  // Animation frames of every part's positions: frames x vertices.
+  void SetFrameCount(uint32_t frames) { frames_ = frames; }
+  uint32_t FrameCount() const { return frames_; }
+
+  // Mesh files and textures as (path below the data tree, bytes) pairs.
+  std::vector<std::pair<std::string, std::vector<uint8_t>>> Write() const;
+
+ private:
+  MeshFileSpec PartSpec(const ModelPart& part, bool root) const;
+  std::vector<uint8_t> MaterialTexture(const ModelMaterial& material) const;
+  uint32_t FindMaterial(const std::string& name) const;
+  std::string Stem() const;
+  void Quad(ModelPart& part, const TVector& a, const TVector& b, const TVector& c, const TVector& d, uint32_t material);
+
+  std::string file_;
+  std::vector<ModelMaterial> materials_;
+  std::vector<ModelPart> parts_;
+  std::vector<ModelSequence> sequences_;
+  uint32_t frames_ = 1;
+};
+
+// Text of a node's properties from a source value "WORD; key: value; ...":
+// one line per item, "key = value" or the bare word.
+std::string NodeText(const std::string& source);

@@ -1,0 +1,53 @@
+// The hand-described models (level, sky, water, wind, port, ships, structure
+// state signs): every file under sources/models is one model, its "[model]"
+// section naming the mesh file, its frames and key sequences, followed by
+// its materials and parts (see Model.h).
+#include <algorithm>
+#include <cstdio>
+#include <system_error>
+
+#include "tools/content/ContentModules.h"
+#include "tools/content/ContentOutput.h"
+#include "tools/content/Model.h"
+
+namespace {
+
+bool WriteModelFile(const std::filesystem::path& source, ContentOutput& out) {
+  const std::vector<SourceSection> sections = ParseSourceText(ReadSourceText(source));
+  if (sections.empty() || sections.front().name != "model") return false;
+  const SourceSection& head = sections.front();
+  Model model(head.Get("File"));
+  model.SetFrameCount(static_cast<uint32_t>(head.Number("Frames", 1)));
+  for (const std::string& line : head.All("Sequence")) {
+    const std::vector<std::string> words = SourceWords(line);
+    const std::vector<float> n = SourceNumbers(line, 3);
+    model.Sequences().push_back(
+        ModelSequence{words.empty() ? std::string() : words[0], static_cast<uint32_t>(n[1]), static_cast<uint32_t>(n[2])});
+  }
+  if (!model.Read(sections)) return false;
+  bool ok = true;
+  for (const auto& [path, bytes] : model.Write()) ok = out.Bytes(path, bytes) && ok;
+  return ok;
+}
+
+}  // namespace
+
+bool WriteModelContent(const std::filesystem::path& sourceRoot, const std::filesystem::path& dataRoot,
+                       std::vector<std::string>& written) {
+  std::vector<std::filesystem::path> sources;
+  std::error_code error;
+  for (auto it = std::filesystem::recursive_directory_iterator(sourceRoot / "tools/content/sources/models", error);
+       !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+    if (it->is_regular_file() && it->path().extension() == ".txt") sources.push_back(it->path());
+  }
+  std::sort(sources.begin(), sources.end());
+  ContentOutput out(dataRoot, written);
+  bool ok = !error && !sources.empty();
+  for (const std::filesystem::path& source : sources) {
+    if (!WriteModelFile(source, out)) {
+      std::fprintf(stderr, "content: model source %s is not a model\n", source.string().c_str());
+      ok = false;
+    }
+  }
+  return ok;
+}

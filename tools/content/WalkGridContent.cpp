@@ -1,0 +1,107 @@
+// The walk grids of every ship's buildable decks and the scenario levels'
+// lightmaps. The game builds a deck's grid from its meshes when the level's
+// data folder holds none, and bakes lightmaps only on a developer key; the
+// generator makes both the same way, through the engine's own calls on the
+// generated meshes, so the game finds them ready.
+#include <algorithm>
+#include <system_error>
+
+#include "mesh/MeshData.h"
+#include "mesh/MeshDataOps.h"
+#include "mesh/MeshInstance.h"
+#include "mesh/MeshInstanceServices.h"
+#include "mesh/MeshSectionTable.h"
+#include "mesh/MeshTerrainServices.h"
+#include "platform/DebugSink.h"
+#include "platform/Profile.h"
+#include "ship/BoatGameWorld.h"
+#include "ship/BoatLevel.h"
+#include "scene/lighting/LightmapBaker.h"
+#include "ship/Ship.h"
+#include "tools/content/ContentModules.h"
+#include "tools/content/ContentOutput.h"
+#include "tools/content/SourceText.h"
+
+namespace {
+
+constexpr int kMaxShips = 4;
+// Metres between lightmap samples on the level's terrain.
+constexpr float kLightmapSpacing = 4.0f;
+
+// The game folder is the working directory while the grids are built.
+class GameFolder {
+ public:
+  explicit GameFolder(const std::filesystem::path& folder) : previous_(std::filesystem::current_path()) {
+    std::filesystem::current_path(folder);
+  }
+  ~GameFolder() {
+    std::error_code error;
+    std::filesystem::current_path(previous_, error);
+  }
+  GameFolder(const GameFolder&) = delete;
+  GameFolder& operator=(const GameFolder&) = delete;
+
+ private:
+  std::filesystem::path previous_;
+};
+
+std::string Profile(const char* section, const char* key, const char* path) {
+  char value[256] = {};
+  platform::GetPrivateProfileString(section, key, "", value, sizeof value, path);
+  return value;
+}
+
+// Builds the grids of one ship in its scenario level; the grid files land in
+// the level's data folder.
+bool BuildShipGrids(const std::string& shipFile, std::vector<std::string>& folders) {
+  const std::string scenario = Profile("SHIPINFO", "ScenarioFile", shipFile.c_str());
+  const std::string levelText = ReadSourceText(scenario);
+  if (levelText.empty()) return false;
+  CBoatGameWorld world(nullptr, nullptr, nullptr, WorldServiceFactories{});
+  RegisterMeshLoader(*world.GetResourceRegistry());
+  world.LoadLevel(levelText.c_str(), 0);
+  auto* level = dynamic_cast<CBoatLevel*>(world.GetCurrentLevel());
+  if (level == nullptr) return false;
+  if (std::find(folders.begin(), folders.end(), level->GetDataFolder()) == folders.end()) {
+    folders.push_back(level->GetDataFolder());
+    // The level reads a terrain mesh's lightmaps from its data folder by the
+    // mesh's file name.
+    for (const auto& terrain : level->GetTerrainInstances()) {
+      const std::string base = level->GetDataFolder() + std::filesystem::path(terrain->GetMesh()->fileName).stem().string();
+      if (!BakeLightMaps(terrain.get(), level, kLightmapSpacing, base.c_str(), true)) return false;
+    }
+  }
+  CShip ship;
+  ship.Load(shipFile.c_str(), false);
+  return ship.GetDeckCount() > 0;
+}
+
+}  // namespace
+
+bool WriteWalkGrids(const std::filesystem::path&, const std::filesystem::path& dataRoot,
+                    std::vector<std::string>& written) {
+  InstallMeshDataOpsHooks();
+  InstallMeshSurfaceServices();
+  InstallMeshSectionHooks();
+  InstallMeshInstanceServices();
+  GameFolder cwd(dataRoot.parent_path());
+  platform::DebugCapture quiet;  // the engine's load chatter
+  bool ok = true;
+  std::vector<std::string> folders;
+  for (int i = 1; i <= kMaxShips; ++i) {
+    const std::string ship = Profile(("Ship" + std::to_string(i)).c_str(), "ShipFile", "data/ships/shipinfo.ini");
+    if (!ship.empty()) ok = BuildShipGrids(ship, folders) && ok;
+  }
+  std::sort(folders.begin(), folders.end());
+  folders.erase(std::unique(folders.begin(), folders.end()), folders.end());
+  for (const std::string& folder : folders) {
+    std::error_code error;
+    for (const auto& file : std::filesystem::directory_iterator(folder, error)) {
+      const std::string ext = file.path().extension().string();
+      const bool lightmap = ext == ".lit" || file.path().filename().string().find("_lightmaps.bin") != std::string::npos;
+      if (ext == ".grid" || lightmap)
+        written.push_back(std::filesystem::relative(file.path(), "data").generic_string());
+    }
+  }
+  return ok;
+}
