@@ -14,7 +14,7 @@
 #include "people/InteractionBase.h"
 #include "people/InteractionFactory.h"
 #include "platform/Path.h"
-#include "platform/Window.h"
+#include "platform/MessageBox.h"
 #include "ship/AnimatedObject.h"
 #include "ship/BoatLevel.h"
 #include "ship/Ship.h"
