@@ -40,10 +40,15 @@ struct Screen {
   std::unique_ptr<CD3DRasterizer> rasterizer;
 };
 
-// One window and rasterizer per depth for the whole run.
-CD3DRasterizer* ScreenAt(uint32_t bits) {
+std::map<uint32_t, Screen>& Screens() {
   static std::map<uint32_t, Screen> screens;
-  Screen& screen = screens[bits];
+  return screens;
+}
+
+// One window and rasterizer per depth for the whole run. They go before the
+// render library's own statics do, which their release still uses.
+CD3DRasterizer* ScreenAt(uint32_t bits) {
+  Screen& screen = Screens()[bits];
   if (screen.rasterizer) return screen.rasterizer.get();
   if (!std::getenv("DISPLAY")) return nullptr;
   screen.window = DeviceWindow::Create("frame 2D bench", kWidth, kHeight);
@@ -55,6 +60,8 @@ CD3DRasterizer* ScreenAt(uint32_t bits) {
   settings.bitsPerPixel = bits;
   settings.fullScreen = bits == 16 ? 1 : 0;  // a window takes the desktop's 32 bits
   if (!screen.rasterizer->Init(screen.window->Handle(), settings)) screen.rasterizer.reset();
+  static const int released = std::atexit([] { Screens().clear(); });
+  (void)released;
   return screen.rasterizer.get();
 }
 

@@ -389,13 +389,14 @@ class GlDevice : public IDevice {
     if (gl.cpuImage) return kOk;
     MakeCurrent();
     if (&gl == backBuffer_.get()) {
-      const FrameImage::Rows rows = frame_.ChangedRows();
-      WriteFrameRows(rows);
-      frame_.Uploaded(rows);
+      const FrameImage::Rect rect = frame_.ChangedRect();
+      WriteFrameRect(rect);
+      frame_.Uploaded(rect);
       return GlResult();
     }
     const SurfaceDesc& desc = surface.Desc();
     state_.PixelStore(GL_UNPACK_ALIGNMENT, 1);
+    state_.PixelStore(GL_UNPACK_ROW_LENGTH, 0);
     state_.BindTexture(0, GL_TEXTURE_2D, depthTexture_);
     const bool shallow = desc.format == kFormatD16 || desc.format == kFormatD16Lockable;
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, static_cast<GLsizei>(desc.width), static_cast<GLsizei>(desc.height),
@@ -1091,23 +1092,29 @@ class GlDevice : public IDevice {
     PackPixels(format, staging_.data(), frame_.Bits(), pixels);
   }
 
-  // Rows of the lock's image back into the frame texture; a layout with
-  // its own alpha goes as it is, the others with their alpha made opaque.
-  void WriteFrameRows(FrameImage::Rows rows) {
-    if (rows.count == 0) return;
+  // A rectangle of the lock's image back into the frame texture; a layout
+  // with its own alpha goes as it is, the others with their alpha made opaque.
+  void WriteFrameRect(FrameImage::Rect rect) {
+    if (rect.count == 0) return;
     const uint32_t format = frame_.Format();
-    const size_t pixels = static_cast<size_t>(frame_.Width()) * rows.count;
-    const uint8_t* source = frame_.Row(rows.first);
+    const size_t bytes = ColourBytes(format);
+    const size_t pixels = static_cast<size_t>(rect.width) * rect.count;
+    const uint8_t* source = frame_.Row(rect.first) + rect.left * bytes;
+    GLint rowLength = static_cast<GLint>(frame_.Width());
     if (format != kFormatA8R8G8B8) {
       staging_.resize(pixels * 4);
-      UnpackPixels(format, source, staging_.data(), pixels);
+      for (uint32_t y = 0; y < rect.count; ++y) {
+        UnpackPixels(format, frame_.Row(rect.first + y) + rect.left * bytes, &staging_[y * rect.width * 4], rect.width);
+      }
       source = staging_.data();
+      rowLength = static_cast<GLint>(rect.width);
     }
     state_.BindTexture(0, GL_TEXTURE_2D, colourTexture_);
     state_.PixelStore(GL_UNPACK_ALIGNMENT, 1);
-    state_.PixelStore(GL_UNPACK_ROW_LENGTH, 0);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, static_cast<GLint>(rows.first), static_cast<GLsizei>(frame_.Width()),
-                    static_cast<GLsizei>(rows.count), GL_BGRA, GL_UNSIGNED_BYTE, source);
+    state_.PixelStore(GL_UNPACK_ROW_LENGTH, rowLength);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(rect.left), static_cast<GLint>(rect.first),
+                    static_cast<GLsizei>(rect.width), static_cast<GLsizei>(rect.count), GL_BGRA, GL_UNSIGNED_BYTE,
+                    source);
     state_.CountTextureUpload(pixels * 4);
   }
 

@@ -2,6 +2,7 @@
 // lock of a cleared frame hands out in each layout.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/gfx/FrameImage.h"
@@ -33,29 +34,40 @@ TEST_F(FrameImageTest, ANewFrameMustBeReadBackAndAClearedOneNeedNot) {
   EXPECT_TRUE(fresh.NeedsReadback());
 }
 
-TEST_F(FrameImageTest, ChangedRowsSpanTheFirstToTheLastChangedRow) {
+TEST_F(FrameImageTest, TheChangedRectHoldsEveryChangedPixel) {
   struct Case {
-    uint32_t firstY, lastY;
+    uint32_t x0, y0, x1, y1;
   };
-  for (const Case c : {Case{0, 0}, Case{2, 4}, Case{5, 5}, Case{0, 5}}) {
+  for (const Case c : {Case{0, 0, 0, 0}, Case{3, 2, 5, 4}, Case{7, 5, 7, 5}, Case{0, 0, 7, 5}, Case{6, 1, 1, 3}}) {
     SetUp();
-    Poke(3, c.firstY, 0x77);
-    Poke(7, c.lastY, 0x78);
-    const FrameImage::Rows rows = frame_.ChangedRows();
-    EXPECT_EQ(rows.first, c.firstY);
-    EXPECT_EQ(rows.count, c.lastY - c.firstY + 1);
+    Poke(c.x0, c.y0, 0x77);
+    Poke(c.x1, c.y1, 0x78);
+    const FrameImage::Rect rect = frame_.ChangedRect();
+    EXPECT_EQ(rect.first, c.y0);
+    EXPECT_EQ(rect.count, c.y1 - c.y0 + 1);
+    EXPECT_EQ(rect.left, std::min(c.x0, c.x1));
+    EXPECT_EQ(rect.width, std::max(c.x0, c.x1) - std::min(c.x0, c.x1) + 1);
   }
 }
 
 TEST_F(FrameImageTest, UploadedRowsAreTheFramesUntilChangedAgain) {
-  EXPECT_EQ(frame_.ChangedRows().count, 0u) << "an untouched lock sends nothing";
+  EXPECT_EQ(frame_.ChangedRect().count, 0u) << "an untouched lock sends nothing";
   Poke(1, 3, 0x55);
-  frame_.Uploaded(frame_.ChangedRows());
-  EXPECT_EQ(frame_.ChangedRows().count, 0u);
+  frame_.Uploaded(frame_.ChangedRect());
   frame_.ImageForLock();  // nothing drawn since: the same image
   EXPECT_EQ(frame_.Row(3)[4], 0x55);
-  Poke(1, 3, 0x10);  // back to the clear colour's blue
-  EXPECT_EQ(frame_.ChangedRows().first, 3u) << "row 3 differs from what the frame got last";
+  EXPECT_EQ(frame_.ChangedRect().count, 0u);
+  Poke(1, 3, 0x30);  // back to the clear colour's blue
+  EXPECT_EQ(frame_.ChangedRect().first, 3u) << "row 3 differs from what the frame got last";
+  frame_.Uploaded(frame_.ChangedRect());
+  frame_.FrameCleared(0xFF102030u);
+  frame_.ImageForLock();
+  EXPECT_EQ(frame_.ChangedRect().count, 0u) << "a clear makes the frame the colour again";
+  EXPECT_EQ(frame_.Row(3)[4], 0x30);
+  frame_.FrameCleared(0xFF405060u);
+  frame_.ImageForLock();
+  EXPECT_EQ(frame_.Row(0)[0], 0x60);
+  EXPECT_EQ(frame_.Row(5)[28], 0x60);
 }
 
 TEST_F(FrameImageTest, AReadBackBecomesTheReference) {
@@ -63,9 +75,9 @@ TEST_F(FrameImageTest, AReadBackBecomesTheReference) {
   ASSERT_TRUE(frame_.NeedsReadback());
   Poke(0, 2, 0x99);  // stands for what the GPU gave
   frame_.ReadBack();
-  EXPECT_EQ(frame_.ChangedRows().count, 0u);
+  EXPECT_EQ(frame_.ChangedRect().count, 0u);
   Poke(0, 4, 0x98);
-  EXPECT_EQ(frame_.ChangedRows().first, 4u);
+  EXPECT_EQ(frame_.ChangedRect().first, 4u);
 }
 
 TEST_F(FrameImageTest, AClearedFrameLocksAsTheColourPackedInItsLayout) {

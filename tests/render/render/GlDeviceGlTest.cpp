@@ -113,7 +113,7 @@ TEST_F(GlDeviceGlTest, DrawsWithNothingChangedSendOnlyTheirVertices) {
   EXPECT_EQ(device_->GetFrameCounters().drawCalls, 0u);
 }
 
-TEST_F(GlDeviceGlTest, BackBufferLocksReadBackOnlyWhatWasDrawnAndSendOnlyChangedRows) {
+TEST_F(GlDeviceGlTest, BackBufferLocksReadBackOnlyWhatWasDrawnAndSendOnlyWhatChanged) {
   device_->Clear(kClearTarget | kClearZBuffer, 0xFF336699u, 1.0f, 0);
   LockedRect rect;
   const SurfacePtr back = device_->GetBackBuffer();
@@ -125,7 +125,7 @@ TEST_F(GlDeviceGlTest, BackBufferLocksReadBackOnlyWhatWasDrawnAndSendOnlyChanged
   const uint32_t red = 0xFFFF0000u;
   std::memcpy(static_cast<uint8_t*>(rect.bits) + 5 * rect.pitch + 7 * 4, &red, 4);
   const DeviceCounters unlock = Over([&] { ASSERT_EQ(device_->UnlockSurface(*back), kOk); });
-  EXPECT_EQ(unlock.textureBytesUploaded, kWidth * 4u) << "one changed row";
+  EXPECT_EQ(unlock.textureBytesUploaded, 4u) << "only the changed pixel";
   EXPECT_EQ(Over([&] { EXPECT_EQ(PixelAt(7, 5), 0xFF0000u); }).bytesReadBack, 0u) << "nothing drawn since";
   ASSERT_EQ(DrawQuad(0, 0, 4, 4, 0xFF00FF00u), kOk);
   EXPECT_EQ(Over([&] { EXPECT_EQ(PixelAt(2, 2), 0x00FF00u); }).bytesReadBack, kWidth * kHeight * 4u);
