@@ -1,9 +1,10 @@
 // One 1024 x 768 frame of the game with and without a 2D pass (lock the back
 // buffer, blit a 400 x 300 sprite, unlock), at 32 and at 16 bits, against a
-// plain copy of the frame's bytes in the same run. The "copies" counter of a
-// 2D benchmark is what its pass adds to the frame without it, in frame copies
-// (aim: 4 or less). "Cleared" frames hold only a clear under the 2D pass;
-// "drawn" frames a triangle as well, so the device must read the frame back.
+// plain copy of the frame's bytes in the same run. The "copies" counter is
+// what the pass adds to the frame without it, in frame copies (aim: 4 or
+// less); "samePixels" is 1 when a later lock shows the sprite unchanged.
+// "Cleared" frames hold only a clear under the 2D pass; "drawn" frames a
+// triangle as well, so the device must read the frame back.
 // Run under Xvfb: xvfb-run -a -s "-screen 0 1024x768x24" bench_render_Frame2D
 #include <benchmark/benchmark.h>
 
@@ -12,7 +13,6 @@
 #include <cstring>
 #include <map>
 #include <memory>
-#include <string>
 #include <vector>
 
 #include "framework/Settings.h"
@@ -29,9 +29,9 @@ constexpr uint32_t kHeight = 768;
 constexpr uint32_t kSpriteWidth = 400;
 constexpr uint32_t kSpriteHeight = 300;
 
-// Seconds per iteration of each benchmark, for the ratios of the 2D ones.
-std::map<std::string, double>& Seconds() {
-  static std::map<std::string, double> seconds;
+// Seconds of one copy of the frame's bytes, measured first in the run.
+double& CopySeconds() {
+  static double seconds = 0;
   return seconds;
 }
 
@@ -90,7 +90,41 @@ void BlitSprite(const LockedSurfaceInfo& info, const std::vector<uint8_t>& sprit
 
 enum class Frame { Cleared, Drawn };
 
-void RunFrames(benchmark::State& state, uint32_t bits, Frame frame, bool pass, const std::string& key) {
+// One frame; true when the 2D pass locked the back buffer.
+bool DrawFrame(CD3DRasterizer& rasterizer, Frame frame, const std::vector<uint8_t>* sprite) {
+  rasterizer.BeginFrame();
+  rasterizer.Clear(true, true, 0xFF102030u);
+  if (frame == Frame::Drawn) DrawTriangle(rasterizer);
+  rasterizer.EndFrame();
+  bool locked = false;
+  if (sprite) {
+    LockedSurfaceInfo* info = rasterizer.LockBackBuffer();
+    locked = info != nullptr;
+    if (info) BlitSprite(*info, *sprite);
+    rasterizer.UnlockBackBuffer();
+  }
+  rasterizer.Present();
+  return locked;
+}
+
+// Whether a lock shows the sprite where the last frame's pass put it.
+bool SpriteSurvives(CD3DRasterizer& rasterizer, const std::vector<uint8_t>& sprite) {
+  LockedSurfaceInfo* info = rasterizer.LockBackBuffer();
+  if (!info) return false;
+  const size_t rowBytes = static_cast<size_t>(kSpriteWidth) * info->bytesPerPixel;
+  bool same = true;
+  for (uint32_t y = 0; y < kSpriteHeight && same; ++y) {
+    same = std::memcmp(static_cast<uint8_t*>(info->bits) + static_cast<size_t>(y + 200) * info->pitch +
+                           300 * info->bytesPerPixel,
+                       sprite.data() + y * rowBytes, rowBytes) == 0;
+  }
+  rasterizer.UnlockBackBuffer();
+  return same;
+}
+
+// Frames without and with the 2D pass, one after the other, so that both
+// see the same load on the machine.
+void RunFrames(benchmark::State& state, uint32_t bits, Frame frame) {
   CD3DRasterizer* rasterizer = ScreenAt(bits);
   if (!rasterizer) {
     state.SkipWithError("no OpenGL window (run under xvfb-run)");
@@ -98,47 +132,37 @@ void RunFrames(benchmark::State& state, uint32_t bits, Frame frame, bool pass, c
   }
   std::vector<uint8_t> sprite(static_cast<size_t>(kSpriteWidth) * kSpriteHeight * (bits / 8));
   for (size_t i = 0; i < sprite.size(); ++i) sprite[i] = static_cast<uint8_t>(i * 7 + 3);
-  const auto start = std::chrono::steady_clock::now();
+  using Clock = std::chrono::steady_clock;
+  Clock::duration without{}, with{};
+  bool locked = true;
   for (auto _ : state) {
-    rasterizer->BeginFrame();
-    rasterizer->Clear(true, true, 0xFF102030u);
-    if (frame == Frame::Drawn) DrawTriangle(*rasterizer);
-    rasterizer->EndFrame();
-    if (pass) {
-      LockedSurfaceInfo* info = rasterizer->LockBackBuffer();
-      if (info) BlitSprite(*info, sprite);
-      rasterizer->UnlockBackBuffer();
-    }
-    rasterizer->Present();
+    const auto start = Clock::now();
+    DrawFrame(*rasterizer, frame, nullptr);
+    const auto middle = Clock::now();
+    locked = DrawFrame(*rasterizer, frame, &sprite) && locked;
+    without += middle - start;
+    with += Clock::now() - middle;
   }
-  const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-  Seconds()[key] = elapsed.count() / static_cast<double>(state.iterations());
+  if (!locked) state.SkipWithError("the back buffer did not lock");
+  const double frames = static_cast<double>(state.iterations());
+  const double withoutSeconds = std::chrono::duration<double>(without).count() / frames;
+  const double withSeconds = std::chrono::duration<double>(with).count() / frames;
+  state.counters["without_ms"] = withoutSeconds * 1e3;
+  state.counters["with_ms"] = withSeconds * 1e3;
+  if (CopySeconds() > 0) state.counters["copies"] = (withSeconds - withoutSeconds) / CopySeconds();
+  state.counters["samePixels"] = SpriteSurvives(*rasterizer, sprite) ? 1 : 0;
 }
 
-void AddedCopies(benchmark::State& state, const std::string& with2D, const std::string& without) {
-  const double copy = Seconds()["copy"];
-  const double base = Seconds()[without];
-  const double with = Seconds()[with2D];
-  if (copy > 0 && base > 0) state.counters["copies"] = (with - base) / copy;
-}
-
-void BM_CopyFrame(benchmark::State& state) { Seconds()["copy"] = TimeFrameCopy(state, kWidth, kHeight); }
+void BM_CopyFrame(benchmark::State& state) { CopySeconds() = TimeFrameCopy(state, kWidth, kHeight); }
 BENCHMARK(BM_CopyFrame);
 
-#define FRAME_BENCHMARKS(bits, kind)                                                                      \
-  void BM_##kind##Frame##bits(benchmark::State& state) {                                                  \
-    RunFrames(state, bits, Frame::kind, false, #kind #bits);                                              \
-  }                                                                                                       \
-  BENCHMARK(BM_##kind##Frame##bits)->Unit(benchmark::kMillisecond);                                       \
-  void BM_##kind##Frame##bits##With2D(benchmark::State& state) {                                          \
-    RunFrames(state, bits, Frame::kind, true, #kind #bits "2D");                                          \
-    AddedCopies(state, #kind #bits "2D", #kind #bits);                                                    \
-  }                                                                                                       \
-  BENCHMARK(BM_##kind##Frame##bits##With2D)->Unit(benchmark::kMillisecond);
-
-FRAME_BENCHMARKS(32, Cleared)
-FRAME_BENCHMARKS(32, Drawn)
-FRAME_BENCHMARKS(16, Cleared)
-FRAME_BENCHMARKS(16, Drawn)
+void BM_ClearedFrame32(benchmark::State& state) { RunFrames(state, 32, Frame::Cleared); }
+BENCHMARK(BM_ClearedFrame32)->Unit(benchmark::kMillisecond);
+void BM_DrawnFrame32(benchmark::State& state) { RunFrames(state, 32, Frame::Drawn); }
+BENCHMARK(BM_DrawnFrame32)->Unit(benchmark::kMillisecond);
+void BM_ClearedFrame16(benchmark::State& state) { RunFrames(state, 16, Frame::Cleared); }
+BENCHMARK(BM_ClearedFrame16)->Unit(benchmark::kMillisecond);
+void BM_DrawnFrame16(benchmark::State& state) { RunFrames(state, 16, Frame::Drawn); }
+BENCHMARK(BM_DrawnFrame16)->Unit(benchmark::kMillisecond);
 
 }  // namespace

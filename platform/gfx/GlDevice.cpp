@@ -228,6 +228,7 @@ class GlDevice : public IDevice {
     for (auto& entry : samplers_) glDeleteSamplers(1, &entry.second);
     if (targetFbo_) glDeleteFramebuffers(1, &targetFbo_);
     if (presentProgram_) glDeleteProgram(presentProgram_);
+    if (overlayProgram_) glDeleteProgram(overlayProgram_);
     GLuint objects[] = {streamVbo_, indexVbo_};
     glDeleteBuffers(2, objects);
     glDeleteVertexArrays(1, &vao_);
@@ -258,6 +259,11 @@ class GlDevice : public IDevice {
       glUniform1i(glGetUniformLocation(presentProgram_, "uFrame"), 0);
       glUniform1i(glGetUniformLocation(presentProgram_, "uGamma"), 1);
     }
+    overlayProgram_ = LinkProgram(kPresentVertex, kOverlayFragment);
+    if (overlayProgram_) {
+      state_.UseProgram(overlayProgram_);
+      glUniform1i(glGetUniformLocation(overlayProgram_, "uOverlay"), 0);
+    }
     glGenTextures(1, &gammaTexture_);
     state_.BindTexture(0, GL_TEXTURE_2D, gammaTexture_);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
@@ -266,7 +272,7 @@ class GlDevice : public IDevice {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     UploadGammaTexture();
     WhiteTexture();
-    return presentProgram_ != 0 && CreateFrame();
+    return presentProgram_ != 0 && overlayProgram_ != 0 && CreateFrame();
   }
 
   Result TestCooperativeLevel() override { return kOk; }
@@ -970,6 +976,15 @@ class GlDevice : public IDevice {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colourTexture_, 0);
+    glGenTextures(kOverlays, overlays_.data());
+    for (GLuint overlay : overlays_) {
+      state_.BindTexture(0, GL_TEXTURE_2D, overlay);
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    }
+    state_.UseProgram(overlayProgram_);
+    glUniform1f(glGetUniformLocation(overlayProgram_, "uOpaque"),
+                parameters_.backBufferFormat == kFormatA8R8G8B8 ? 0.0f : 1.0f);
     backBuffer_ = std::make_shared<GlSurface>(SurfaceDesc{parameters_.backBufferFormat, SurfaceKind::Colour,
                                                           parameters_.backBufferWidth, parameters_.backBufferHeight});
     depthBuffer_.reset();
@@ -1003,6 +1018,11 @@ class GlDevice : public IDevice {
     state_.ForgetFramebuffer(fbo_);
     state_.ForgetTexture(colourTexture_);
     state_.ForgetTexture(depthTexture_);
+    for (GLuint& overlay : overlays_) {
+      state_.ForgetTexture(overlay);
+      if (overlay) glDeleteTextures(1, &overlay);
+      overlay = 0;
+    }
     if (fbo_) glDeleteFramebuffers(1, &fbo_);
     if (colourTexture_) glDeleteTextures(1, &colourTexture_);
     if (depthTexture_) glDeleteTextures(1, &depthTexture_);
@@ -1053,15 +1073,21 @@ class GlDevice : public IDevice {
     return same(ramp.red) && same(ramp.green) && same(ramp.blue);
   }
 
-  void DrawGammaPass(int width, int height) {
-    state_.BindFramebuffer(0);
-    state_.Viewport(0, 0, width, height);
+  // The state of the device's own full-pixel passes: every pixel written,
+  // nothing tested or blended.
+  void CopyPassState() {
     state_.Enable(GL_DEPTH_TEST, false);
     state_.Enable(GL_BLEND, false);
     state_.Enable(GL_CULL_FACE, false);
     state_.Enable(GL_SCISSOR_TEST, false);
     state_.PolygonMode(GL_FILL);
     state_.ColorMaskAll();
+  }
+
+  void DrawGammaPass(int width, int height) {
+    state_.BindFramebuffer(0);
+    state_.Viewport(0, 0, width, height);
+    CopyPassState();
     state_.UseProgram(presentProgram_);
     state_.BindTexture(0, GL_TEXTURE_2D, colourTexture_);
     state_.BindSampler(0, 0);
@@ -1092,8 +1118,10 @@ class GlDevice : public IDevice {
     PackPixels(format, staging_.data(), frame_.Bits(), pixels);
   }
 
-  // A rectangle of the lock's image back into the frame texture; a layout
-  // with its own alpha goes as it is, the others with their alpha made opaque.
+  // A rectangle of the lock's image back into the frame. It goes into an
+  // overlay texture and is drawn from there: a texture that no pending draw
+  // uses takes the upload without waiting for them. 32-bit layouts go as they are (the draw makes X8R8G8B8 opaque),
+  // the others through one pass over a kept staging image.
   void WriteFrameRect(FrameImage::Rect rect) {
     if (rect.count == 0) return;
     const uint32_t format = frame_.Format();
@@ -1101,7 +1129,7 @@ class GlDevice : public IDevice {
     const size_t pixels = static_cast<size_t>(rect.width) * rect.count;
     const uint8_t* source = frame_.Row(rect.first) + rect.left * bytes;
     GLint rowLength = static_cast<GLint>(frame_.Width());
-    if (format != kFormatA8R8G8B8) {
+    if (bytes != 4) {
       staging_.resize(pixels * 4);
       for (uint32_t y = 0; y < rect.count; ++y) {
         UnpackPixels(format, frame_.Row(rect.first + y) + rect.left * bytes, &staging_[y * rect.width * 4], rect.width);
@@ -1109,13 +1137,30 @@ class GlDevice : public IDevice {
       source = staging_.data();
       rowLength = static_cast<GLint>(rect.width);
     }
-    state_.BindTexture(0, GL_TEXTURE_2D, colourTexture_);
+    // Overlays take turns, so that an upload never waits for the GPU to
+    // finish the draw that read the last one.
+    overlay_ = (overlay_ + 1) % kOverlays;
+    state_.BindTexture(0, GL_TEXTURE_2D, overlays_[overlay_]);
     state_.PixelStore(GL_UNPACK_ALIGNMENT, 1);
     state_.PixelStore(GL_UNPACK_ROW_LENGTH, rowLength);
     glTexSubImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(rect.left), static_cast<GLint>(rect.first),
                     static_cast<GLsizei>(rect.width), static_cast<GLsizei>(rect.count), GL_BGRA, GL_UNSIGNED_BYTE,
                     source);
     state_.CountTextureUpload(pixels * 4);
+    DrawOverlay(rect);
+  }
+
+  void DrawOverlay(FrameImage::Rect rect) {
+    state_.BindFramebuffer(fbo_);
+    state_.Viewport(static_cast<GLint>(rect.left), static_cast<GLint>(rect.first), static_cast<GLsizei>(rect.width),
+                    static_cast<GLsizei>(rect.count));
+    CopyPassState();
+    state_.UseProgram(overlayProgram_);
+    state_.BindTexture(0, GL_TEXTURE_2D, overlays_[overlay_]);
+    state_.BindSampler(0, 0);
+    DisableAttributes(0);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    state_.CountDraw();
   }
 
   void DisableAttributes(GLuint from) {
@@ -1478,7 +1523,10 @@ class GlDevice : public IDevice {
   SDL_GLContext context_ = nullptr;
   PresentParameters parameters_;
   GlState state_;
-  GLuint fbo_ = 0, colourTexture_ = 0, depthTexture_ = 0;
+  GLuint fbo_ = 0, colourTexture_ = 0, depthTexture_ = 0, overlayProgram_ = 0;
+  static constexpr size_t kOverlays = 3;
+  std::array<GLuint, kOverlays> overlays_{};
+  size_t overlay_ = 0;
   GLuint vao_ = 0, streamVbo_ = 0, indexVbo_ = 0, presentProgram_ = 0, gammaTexture_ = 0, whiteTexture_ = 0;
   std::shared_ptr<GlSurface> backBuffer_;
   std::shared_ptr<GlSurface> depthBuffer_;

@@ -122,7 +122,7 @@ TEST_F(GlDeviceGlTest, BackBufferLocksReadBackOnlyWhatWasDrawnAndSendOnlyWhatCha
   uint32_t pixel;
   std::memcpy(&pixel, static_cast<uint8_t*>(rect.bits) + 5 * rect.pitch + 7 * 4, 4);
   EXPECT_EQ(pixel, 0xFF336699u);
-  const uint32_t red = 0xFFFF0000u;
+  const uint32_t red = 0x00FF0000u;  // X8R8G8B8 ignores the alpha byte
   std::memcpy(static_cast<uint8_t*>(rect.bits) + 5 * rect.pitch + 7 * 4, &red, 4);
   const DeviceCounters unlock = Over([&] { ASSERT_EQ(device_->UnlockSurface(*back), kOk); });
   EXPECT_EQ(unlock.textureBytesUploaded, 4u) << "only the changed pixel";
@@ -130,6 +130,10 @@ TEST_F(GlDeviceGlTest, BackBufferLocksReadBackOnlyWhatWasDrawnAndSendOnlyWhatCha
   ASSERT_EQ(DrawQuad(0, 0, 4, 4, 0xFF00FF00u), kOk);
   EXPECT_EQ(Over([&] { EXPECT_EQ(PixelAt(2, 2), 0x00FF00u); }).bytesReadBack, kWidth * kHeight * 4u);
   EXPECT_EQ(PixelAt(7, 5), 0xFF0000u) << "what the lock left survives the draw";
+  ASSERT_EQ(device_->LockSurface(*back, rect), kOk);
+  std::memcpy(&pixel, static_cast<uint8_t*>(rect.bits) + 5 * rect.pitch + 7 * 4, 4);
+  EXPECT_EQ(pixel, 0xFFFF0000u) << "the frame holds it opaque";
+  ASSERT_EQ(device_->UnlockSurface(*back), kOk);
   EXPECT_EQ(PixelAt(20, 20), 0x336699u);
 }
 
