@@ -107,16 +107,19 @@ bool DrawFrame(CD3DRasterizer& rasterizer, Frame frame, const std::vector<uint8_
   return locked;
 }
 
-// Whether a lock shows the sprite where the last frame's pass put it.
+// Whether a lock shows the sprite's colours where the last frame's pass put
+// them (a 32-bit frame keeps no alpha of its own).
 bool SpriteSurvives(CD3DRasterizer& rasterizer, const std::vector<uint8_t>& sprite) {
   LockedSurfaceInfo* info = rasterizer.LockBackBuffer();
   if (!info) return false;
-  const size_t rowBytes = static_cast<size_t>(kSpriteWidth) * info->bytesPerPixel;
+  const uint32_t bytes = info->bytesPerPixel;
+  const uint32_t colourBytes = bytes == 4 ? 3 : bytes;
   bool same = true;
-  for (uint32_t y = 0; y < kSpriteHeight && same; ++y) {
-    same = std::memcmp(static_cast<uint8_t*>(info->bits) + static_cast<size_t>(y + 200) * info->pitch +
-                           300 * info->bytesPerPixel,
-                       sprite.data() + y * rowBytes, rowBytes) == 0;
+  for (uint32_t y = 0; y < kSpriteHeight; ++y) {
+    const uint8_t* row = static_cast<uint8_t*>(info->bits) + static_cast<size_t>(y + 200) * info->pitch + 300 * bytes;
+    for (uint32_t x = 0; x < kSpriteWidth; ++x) {
+      same = same && std::memcmp(row + x * bytes, &sprite[(y * kSpriteWidth + x) * bytes], colourBytes) == 0;
+    }
   }
   rasterizer.UnlockBackBuffer();
   return same;

@@ -119,7 +119,23 @@ FrameImage::Rect FrameImage::ChangedRect() {
   return Rect{first, last - first + 1, leftPixel, static_cast<uint32_t>(right / bytes) + 1 - leftPixel};
 }
 
-void FrameImage::Uploaded(Rect rect) { uploaded_ = rect; }
+void FrameImage::Uploaded(Rect rect) {
+  uploaded_ = rect;
+  // The frame keeps no unused bits: X8R8G8B8 holds full alpha and
+  // X1R5G5B5 its top bit set, so the image shows what a read back would.
+  const uint32_t opaque = format_ == kFormatX8R8G8B8 ? 0xFF000000u : format_ == kFormatX1R5G5B5 ? 0x8000u : 0;
+  if (opaque == 0) return;
+  const size_t bytes = ColourBytes(format_);
+  for (uint32_t y = rect.first; y < rect.first + rect.count; ++y) {
+    uint8_t* pixel = Row(y) + rect.left * bytes;
+    for (uint32_t x = 0; x < rect.width; ++x, pixel += bytes) {
+      uint32_t value = 0;
+      std::memcpy(&value, pixel, bytes);
+      value |= opaque;
+      std::memcpy(pixel, &value, bytes);
+    }
+  }
+}
 
 void FrameImage::KeepUploaded() {
   if (uploaded_.count == 0) return;

@@ -70,6 +70,22 @@ TEST_F(FrameImageTest, UploadedRowsAreTheFramesUntilChangedAgain) {
   EXPECT_EQ(frame_.Row(5)[28], 0x60);
 }
 
+TEST_F(FrameImageTest, UploadedPixelsKeepOnlyTheBitsTheFrameHolds) {
+  frame_.Row(2)[3 * 4 + 3] = 0x00;  // X8R8G8B8's unused alpha byte
+  frame_.Uploaded(frame_.ChangedRect());
+  EXPECT_EQ(frame_.Row(2)[3 * 4 + 3], 0xFF);
+  FrameImage sixteen;
+  sixteen.Reset(kFormatX1R5G5B5, 4, 2);
+  sixteen.FrameCleared(0xFF000000u);
+  sixteen.ImageForLock();
+  const uint16_t value = 0x001F;
+  std::memcpy(sixteen.Row(1) + 2, &value, 2);
+  sixteen.Uploaded(sixteen.ChangedRect());
+  uint16_t kept;
+  std::memcpy(&kept, sixteen.Row(1) + 2, 2);
+  EXPECT_EQ(kept, 0x801F);
+}
+
 TEST_F(FrameImageTest, AReadBackBecomesTheReference) {
   frame_.FrameDrawn();
   ASSERT_TRUE(frame_.NeedsReadback());

@@ -126,6 +126,10 @@ TEST_F(GlDeviceGlTest, BackBufferLocksReadBackOnlyWhatWasDrawnAndSendOnlyWhatCha
   std::memcpy(static_cast<uint8_t*>(rect.bits) + 5 * rect.pitch + 7 * 4, &red, 4);
   const DeviceCounters unlock = Over([&] { ASSERT_EQ(device_->UnlockSurface(*back), kOk); });
   EXPECT_EQ(unlock.textureBytesUploaded, 4u) << "only the changed pixel";
+  ASSERT_EQ(device_->LockSurface(*back, rect), kOk);
+  std::memcpy(&pixel, static_cast<uint8_t*>(rect.bits) + 5 * rect.pitch + 7 * 4, 4);
+  EXPECT_EQ(pixel, 0xFFFF0000u) << "the frame holds it opaque, read back or not";
+  ASSERT_EQ(device_->UnlockSurface(*back), kOk);
   EXPECT_EQ(Over([&] { EXPECT_EQ(PixelAt(7, 5), 0xFF0000u); }).bytesReadBack, 0u) << "nothing drawn since";
   ASSERT_EQ(DrawQuad(0, 0, 4, 4, 0xFF00FF00u), kOk);
   EXPECT_EQ(Over([&] { EXPECT_EQ(PixelAt(2, 2), 0x00FF00u); }).bytesReadBack, kWidth * kHeight * 4u);
