@@ -54,13 +54,6 @@ void GlState::Changed() {
   ++frame_.apiCalls;
 }
 
-void GlState::Forget() {
-  const DeviceCounters frame = frame_, presented = presented_;
-  *this = GlState{};
-  frame_ = frame;
-  presented_ = presented;
-}
-
 void GlState::ForgetTexture(GLuint name) {
   for (Unit& unit : units_) {
     ForgetName(unit.texture2d, name);

@@ -27,8 +27,6 @@ class GlState {
   void CountTextureUpload(uint64_t bytes);
   void CountReadBack(uint64_t bytes);
 
-  // Nothing is known: the next call of each kind goes to GL.
-  void Forget();
   // GL unbinds deleted objects; so does the cache.
   void ForgetTexture(GLuint name);
   void ForgetBuffer(GLuint name);
