@@ -47,6 +47,9 @@ class IDevice {
   virtual Result EndScene() = 0;
   virtual Result Present() = 0;
   virtual void SetGammaRamp(const GammaRamp& ramp, bool calibrate) = 0;
+  // The counters of the frame in progress and of the last presented one.
+  virtual DeviceCounters GetFrameCounters() = 0;
+  virtual DeviceCounters GetPresentedFrameCounters() = 0;
 
   // Fixed-function state.
   virtual void SetRenderState(RenderState state, uint32_t value) = 0;

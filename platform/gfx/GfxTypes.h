@@ -313,6 +313,19 @@ struct TextureDesc {
   bool cube = false;  // six faces +X, -X, +Y, -Y, +Z, -Z
 };
 
+// What a device asked of the graphics API, counted per frame (from one
+// Present to the next), so tests and benchmarks can see what a frame costs.
+struct DeviceCounters {
+  uint64_t drawCalls = 0;
+  uint64_t programBinds = 0;
+  uint64_t uniformUploads = 0;       // calls that set uniform values
+  uint64_t stateChanges = 0;         // pipeline, binding and sampler changes
+  uint64_t bufferBytesUploaded = 0;  // vertex and index data sent
+  uint64_t textureBytesUploaded = 0;
+  uint64_t bytesReadBack = 0;
+  uint64_t apiCalls = 0;  // every call into the graphics API, the ones above included
+};
+
 // Bytes of one row of a surface and the number of its rows; a DXT3 row is a
 // row of 4 x 4 blocks.
 inline uint32_t SurfaceRowBytes(uint32_t format, uint32_t width) {

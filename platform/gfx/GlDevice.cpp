@@ -12,6 +12,11 @@
 
 #include "platform/DebugSink.h"
 #include "platform/DriverResidency.h"
+#include "platform/gfx/FrameImage.h"
+#include "platform/gfx/GlBuffer.h"
+#include "platform/gfx/GlPixels.h"
+#include "platform/gfx/GlPrograms.h"
+#include "platform/gfx/GlState.h"
 
 namespace platform::gfx {
 namespace {
@@ -19,6 +24,16 @@ namespace {
 SDL_Window* ToSdl(WindowHandle window) { return static_cast<SDL_Window*>(static_cast<void*>(window)); }
 
 void GlLog(const std::string& text) { DebugSinkWrite("GlDevice: " + text + "\n"); }
+
+#ifdef NDEBUG
+constexpr bool kCheckGlErrors = false;
+#else
+constexpr bool kCheckGlErrors = true;
+#endif
+
+// Asking GL for its errors waits for the GPU, so only debug builds ask after
+// each call that can fail.
+Result GlResult() { return kCheckGlErrors && glGetError() != GL_NO_ERROR ? kErrInvalidCall : kOk; }
 
 float FloatBits(uint32_t bits) {
   float value;
@@ -75,9 +90,7 @@ bool IsSupportedDepth(uint32_t format) {
 }
 
 // ---------------------------------------------------------------------------
-// CPU images of locked surfaces.
-
-uint32_t ColourBytes(uint32_t format) { return SurfaceRowBytes(format, 1); }
+// Surfaces.
 
 bool IsTextureFormat(uint32_t format) {
   switch (format) {
@@ -99,327 +112,6 @@ bool IsRenderTargetFormat(uint32_t format) {
 }
 
 constexpr GLenum kDxt3Internal = 0x83F2;  // COMPRESSED_RGBA_S3TC_DXT3_EXT
-
-uint8_t Expand(uint32_t value, int bits) {
-  value &= (1u << bits) - 1;
-  return static_cast<uint8_t>((value << (8 - bits)) | (value >> (2 * bits - 8 > 0 ? 2 * bits - 8 : 0)));
-}
-
-// bgra: 4 bytes per pixel, B G R A.
-void PackPixel(uint32_t format, const uint8_t* bgra, uint8_t* out) {
-  const uint32_t b = bgra[0], g = bgra[1], r = bgra[2];
-  uint16_t packed = 0;
-  switch (format) {
-    case kFormatR5G6B5:
-      packed = static_cast<uint16_t>(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
-      std::memcpy(out, &packed, 2);
-      return;
-    case kFormatX1R5G5B5:
-    case kFormatA1R5G5B5:
-      packed = static_cast<uint16_t>(((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3) | (bgra[3] >= 128 ? 0x8000 : 0));
-      std::memcpy(out, &packed, 2);
-      return;
-    case kFormatA4R4G4B4:
-    case kFormatX4R4G4B4:
-      packed = static_cast<uint16_t>(((bgra[3] >> 4) << 12) | ((r >> 4) << 8) | ((g >> 4) << 4) | (b >> 4));
-      std::memcpy(out, &packed, 2);
-      return;
-    case kFormatA8R3G3B2:
-      packed = static_cast<uint16_t>((bgra[3] << 8) | ((r >> 5) << 5) | ((g >> 5) << 2) | (b >> 6));
-      std::memcpy(out, &packed, 2);
-      return;
-    case kFormatR8G8B8:
-      std::memcpy(out, bgra, 3);
-      return;
-    default:
-      std::memcpy(out, bgra, 4);
-      return;
-  }
-}
-
-void UnpackPixel(uint32_t format, const uint8_t* in, uint8_t* bgra) {
-  uint16_t packed = 0;
-  switch (format) {
-    case kFormatR5G6B5:
-      std::memcpy(&packed, in, 2);
-      bgra[0] = Expand(packed, 5);
-      bgra[1] = Expand(packed >> 5, 6);
-      bgra[2] = Expand(packed >> 11, 5);
-      bgra[3] = 0xFF;
-      return;
-    case kFormatX1R5G5B5:
-    case kFormatA1R5G5B5:
-      std::memcpy(&packed, in, 2);
-      bgra[0] = Expand(packed, 5);
-      bgra[1] = Expand(packed >> 5, 5);
-      bgra[2] = Expand(packed >> 10, 5);
-      bgra[3] = (format == kFormatX1R5G5B5 || (packed & 0x8000)) ? 0xFF : 0;
-      return;
-    case kFormatR8G8B8:
-      std::memcpy(bgra, in, 3);
-      bgra[3] = 0xFF;
-      return;
-    case kFormatX8R8G8B8:
-      std::memcpy(bgra, in, 3);
-      bgra[3] = 0xFF;
-      return;
-    case kFormatA4R4G4B4:
-    case kFormatX4R4G4B4:
-      std::memcpy(&packed, in, 2);
-      bgra[0] = Expand(packed, 4);
-      bgra[1] = Expand(packed >> 4, 4);
-      bgra[2] = Expand(packed >> 8, 4);
-      bgra[3] = format == kFormatX4R4G4B4 ? 0xFF : Expand(packed >> 12, 4);
-      return;
-    case kFormatA8R3G3B2:
-      std::memcpy(&packed, in, 2);
-      bgra[0] = Expand(packed, 2);
-      bgra[1] = Expand(packed >> 2, 3);
-      bgra[2] = Expand(packed >> 5, 3);
-      bgra[3] = static_cast<uint8_t>(packed >> 8);
-      return;
-    default:
-      std::memcpy(bgra, in, 4);
-      return;
-  }
-}
-
-// ---------------------------------------------------------------------------
-// Programs for the fixed-function states.
-
-struct StageKey {
-  uint8_t colorOp = kTopDisable, colorArg1 = 0, colorArg2 = 0;
-  uint8_t alphaOp = kTopDisable, alphaArg1 = 0, alphaArg2 = 0;
-  uint8_t texCoord = 0;
-  auto operator<=>(const StageKey&) const = default;
-};
-
-struct ProgramKey {
-  uint8_t pretransformed = 0, normal = 0, diffuse = 0, specular = 0, texSets = 0;
-  uint8_t lighting = 0, colorVertex = 0, diffuseSource = 0, ambientSource = 0, emissiveSource = 0;
-  uint8_t specularAdd = 0, fog = 0, fogLinear = 0, rangeFog = 0, alphaFunc = kCmpAlways;
-  std::array<StageKey, kMaxTextureStages> stages{};
-  auto operator<=>(const ProgramKey&) const = default;
-};
-
-const char* kVertexHeader = R"(#version 330 core
-layout(location = 0) in vec4 aPosition;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec4 aDiffuse;
-layout(location = 3) in vec4 aSpecular;
-layout(location = 4) in vec2 aTex0;
-layout(location = 5) in vec2 aTex1;
-uniform vec4 uViewport;
-uniform mat4 uWorld;
-uniform mat4 uViewProj;
-uniform mat4 uView;
-uniform vec4 uMatDiffuse, uMatAmbient, uMatEmissive, uAmbient;
-uniform int uLightCount;
-uniform vec4 uLightDiffuse[8], uLightAmbient[8];
-uniform vec4 uLightPosRange[8];
-uniform vec4 uLightDirType[8];
-uniform vec4 uLightAtten[8];
-uniform vec4 uLightSpot[8];
-uniform float uFogStart, uFogEnd;
-out vec4 vDiffuse;
-out vec4 vSpecular;
-out vec2 vTex[2];
-out float vFog;
-)";
-
-std::string MaterialSource(uint8_t source, const char* material, const ProgramKey& key) {
-  if (key.colorVertex && source == kMaterialSourceColor1 && key.diffuse) return "aDiffuse";
-  if (key.colorVertex && source == kMaterialSourceColor2 && key.specular) return "aSpecular";
-  return material;
-}
-
-std::string VertexSource(const ProgramKey& key) {
-  std::string s = kVertexHeader;
-  s += "void main() {\n";
-  s += key.diffuse ? "  vec4 diffuse = aDiffuse;\n" : "  vec4 diffuse = vec4(1.0);\n";
-  s += key.specular ? "  vec4 specular = aSpecular;\n" : "  vec4 specular = vec4(0.0);\n";
-  if (key.pretransformed) {
-    // Screen pixels with centres on integers, depth 0..1, 1/w in the fourth.
-    s += "  float w = aPosition.w > 0.0 ? 1.0 / aPosition.w : 1.0;\n"
-         "  vec2 ndc = (aPosition.xy + 0.5 - uViewport.xy) / uViewport.zw * 2.0 - 1.0;\n"
-         "  gl_Position = vec4(ndc * w, (aPosition.z * 2.0 - 1.0) * w, w);\n"
-         "  vFog = specular.a;\n";
-  } else {
-    s += "  vec4 world = uWorld * vec4(aPosition.xyz, 1.0);\n"
-         "  vec4 clip = uViewProj * world;\n"
-         "  gl_Position = vec4(clip.x, -clip.y, clip.z * 2.0 - clip.w, clip.w);\n";
-    if (key.fogLinear) {
-      s += "  vec4 eye = uView * world;\n";
-      s += key.rangeFog ? "  float d = length(eye.xyz);\n" : "  float d = eye.z;\n";
-      s += "  vFog = clamp((uFogEnd - d) / max(uFogEnd - uFogStart, 1e-20), 0.0, 1.0);\n";
-    } else {
-      s += "  vFog = specular.a;\n";
-    }
-    if (key.lighting) {
-      const std::string diffuseSource = MaterialSource(key.diffuseSource, "uMatDiffuse", key);
-      const std::string ambientSource = MaterialSource(key.ambientSource, "uMatAmbient", key);
-      const std::string emissiveSource = MaterialSource(key.emissiveSource, "uMatEmissive", key);
-      s += "  vec4 dsrc = " + diffuseSource + ";\n";
-      s += "  vec3 lit = " + emissiveSource + ".rgb + uAmbient.rgb * " + ambientSource + ".rgb;\n";
-      s += "  vec3 n = " + std::string(key.normal ? "normalize(mat3(uWorld) * aNormal)" : "vec3(0.0)") + ";\n";
-      s += "  for (int i = 0; i < uLightCount; ++i) {\n"
-           "    float type = uLightDirType[i].w;\n"
-           "    vec3 L; float atten = 1.0;\n"
-           "    if (type > 2.5) { L = -normalize(uLightDirType[i].xyz); }\n"
-           "    else {\n"
-           "      vec3 toLight = uLightPosRange[i].xyz - world.xyz; float d = length(toLight);\n"
-           "      if (d > uLightPosRange[i].w) continue;\n"
-           "      L = toLight / max(d, 1e-20);\n"
-           "      atten = 1.0 / max(uLightAtten[i].x + uLightAtten[i].y * d + uLightAtten[i].z * d * d, 1e-20);\n"
-           "      if (type > 1.5) {\n"
-           "        float rho = dot(-L, normalize(uLightDirType[i].xyz));\n"
-           "        float cosTheta = uLightSpot[i].x, cosPhi = uLightSpot[i].y;\n"
-           "        if (rho <= cosPhi) atten = 0.0;\n"
-           "        else if (rho < cosTheta) atten *= pow((rho - cosPhi) / max(cosTheta - cosPhi, 1e-20), uLightSpot[i].z);\n"
-           "      }\n"
-           "    }\n"
-           "    lit += atten * (uLightAmbient[i].rgb * " + ambientSource + ".rgb + uLightDiffuse[i].rgb * dsrc.rgb * max(dot(n, L), 0.0));\n"
-           "  }\n"
-           "  diffuse = vec4(clamp(lit, 0.0, 1.0), dsrc.a);\n";
-    }
-  }
-  s += "  vDiffuse = diffuse;\n  vSpecular = specular;\n  vTex[0] = aTex0;\n  vTex[1] = aTex1;\n}\n";
-  return s;
-}
-
-// The wrapper of a linked program: the input registers, the constant
-// registers, the outputs and the temporaries the fragments share, then the
-// outputs handed on to the fragment stage as the fixed programs hand theirs.
-std::string ProgrammedVertexSource(const std::string& body) {
-  std::string s = "#version 330 core\n";
-  for (int reg = 0; reg < 16; ++reg) {
-    s += "layout(location = " + std::to_string(reg) + ") in vec4 v" + std::to_string(reg) + ";\n";
-  }
-  s += "uniform vec4 c[" + std::to_string(kVertexShaderConstantRegisters) + "];\n"
-       "out vec4 vDiffuse;\nout vec4 vSpecular;\nout vec2 vTex[2];\nout float vFog;\n"
-       "void main() {\n"
-       "  vec4 oPos = vec4(0.0, 0.0, 0.0, 1.0), oD0 = vec4(1.0), oD1 = vec4(0.0);\n"
-       "  vec4 oT0 = vec4(0.0), oT1 = vec4(0.0), oT2 = vec4(0.0);\n"
-       "  float oFog = 1.0;\n"
-       "  vec4 pos = vec4(0.0), normal = vec4(0.0), basisU = vec4(0.0), basisV = vec4(0.0);\n"
-       "  vec4 uv0 = vec4(0.0), uv1 = vec4(0.0), eyeVec = vec4(0.0), diffuse = vec4(1.0);\n"
-       "  vec4 lightVec = vec4(0.0), intensity = vec4(0.0), boneIndex = vec4(0.0);\n"
-       "  vec4 bonePos = vec4(0.0, 0.0, 0.0, 1.0), boneNormal = vec4(0.0), skinned = vec4(0.0), skinnedNormal = vec4(0.0);\n";
-  s += body;
-  s += "  gl_Position = vec4(oPos.x, -oPos.y, oPos.z * 2.0 - oPos.w, oPos.w);\n"
-       "  vDiffuse = oD0;\n  vSpecular = oD1;\n  vTex[0] = oT0.xy;\n  vTex[1] = oT1.xy;\n  vFog = oFog;\n}\n";
-  return s;
-}
-
-std::string StageArg(uint8_t arg, int stage) {
-  switch (arg) {
-    case kTaDiffuse: return "vDiffuse";
-    case kTaTexture: return "tex" + std::to_string(stage);
-    case kTaTFactor: return "uTFactor";
-    case kTaSpecular: return "vSpecular";
-    default: return "current";
-  }
-}
-
-std::string StageOp(uint8_t op, const std::string& a, const std::string& b, const char* swizzle) {
-  const std::string x = a + swizzle, y = b + swizzle;
-  switch (op) {
-    case kTopSelectArg1: return x;
-    case kTopSelectArg2: return y;
-    case kTopModulate: return x + " * " + y;
-    case kTopModulate2x: return "clamp(" + x + " * " + y + " * 2.0, 0.0, 1.0)";
-    case kTopModulate4x: return "clamp(" + x + " * " + y + " * 4.0, 0.0, 1.0)";
-    case kTopAdd: return "clamp(" + x + " + " + y + ", 0.0, 1.0)";
-    case kTopBlendFactorAlpha: return "mix(" + y + ", " + x + ", uTFactor.a)";
-    case kTopModulateAlphaAddColor: return "clamp(" + x + " + " + a + ".a * " + y + ", 0.0, 1.0)";
-    default: return x + " * " + y;
-  }
-}
-
-std::string FragmentSource(const ProgramKey& key) {
-  std::string s = R"(#version 330 core
-in vec4 vDiffuse;
-in vec4 vSpecular;
-in vec2 vTex[2];
-in float vFog;
-uniform sampler2D uSampler[4];
-uniform vec4 uTFactor;
-uniform vec4 uFogColour;
-uniform float uAlphaRef;
-out vec4 fragColour;
-void main() {
-  vec4 current = vDiffuse;
-)";
-  for (int i = 0; i < static_cast<int>(kMaxTextureStages); ++i) {
-    const StageKey& stage = key.stages[i];
-    if (stage.colorOp == kTopDisable) break;
-    const std::string index = std::to_string(i);
-    s += "  vec4 tex" + index + " = texture(uSampler[" + index + "], vTex[" + std::to_string(stage.texCoord & 1) + "]);\n";
-    s += "  {\n    vec4 result = current;\n";
-    s += "    result.rgb = " +
-         StageOp(stage.colorOp, StageArg(stage.colorArg1, i), StageArg(stage.colorArg2, i), ".rgb") + ";\n";
-    if (stage.alphaOp != kTopDisable) {
-      s += "    result.a = " +
-           StageOp(stage.alphaOp, StageArg(stage.alphaArg1, i), StageArg(stage.alphaArg2, i), ".a") + ";\n";
-    }
-    s += "    current = result;\n  }\n";
-  }
-  if (key.specularAdd) s += "  current.rgb = clamp(current.rgb + vSpecular.rgb, 0.0, 1.0);\n";
-  if (key.fog) s += "  current.rgb = mix(uFogColour.rgb, current.rgb, clamp(vFog, 0.0, 1.0));\n";
-  static const char* const kCompare[] = {"", "false", "<", "==", "<=", ">", "!=", ">=", "true"};
-  if (key.alphaFunc != kCmpAlways && key.alphaFunc >= 1 && key.alphaFunc <= 8) {
-    if (key.alphaFunc == kCmpNever) {
-      s += "  discard;\n";
-    } else {
-      s += std::string("  if (!(floor(current.a * 255.0 + 0.5) ") + kCompare[key.alphaFunc] + " uAlphaRef)) discard;\n";
-    }
-  }
-  s += "  fragColour = current;\n}\n";
-  return s;
-}
-
-GLuint CompileShader(GLenum kind, const std::string& source) {
-  GLuint shader = glCreateShader(kind);
-  const char* text = source.c_str();
-  glShaderSource(shader, 1, &text, nullptr);
-  glCompileShader(shader);
-  GLint ok = 0;
-  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char log[2048] = {};
-    glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-    GlLog(std::string("shader compile failed: ") + log);
-    glDeleteShader(shader);
-    return 0;
-  }
-  return shader;
-}
-
-GLuint LinkProgram(const std::string& vertex, const std::string& fragment) {
-  GLuint vs = CompileShader(GL_VERTEX_SHADER, vertex);
-  GLuint fs = CompileShader(GL_FRAGMENT_SHADER, fragment);
-  if (!vs || !fs) {
-    if (vs) glDeleteShader(vs);
-    if (fs) glDeleteShader(fs);
-    return 0;
-  }
-  GLuint program = glCreateProgram();
-  glAttachShader(program, vs);
-  glAttachShader(program, fs);
-  glLinkProgram(program);
-  glDeleteShader(vs);
-  glDeleteShader(fs);
-  GLint ok = 0;
-  glGetProgramiv(program, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    char log[2048] = {};
-    glGetProgramInfoLog(program, sizeof log, nullptr, log);
-    GlLog(std::string("program link failed: ") + log);
-    glDeleteProgram(program);
-    return 0;
-  }
-  return program;
-}
 
 GLenum BlendFactor(uint32_t blend) {
   switch (blend) {
@@ -484,28 +176,6 @@ Matrix Multiply(const Matrix& a, const Matrix& b) {
   return out;
 }
 
-const char* kPresentVertex = R"(#version 330 core
-out vec2 vUv;
-void main() {
-  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
-  vUv = vec2(p.x, 1.0 - p.y);
-  gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
-}
-)";
-const char* kPresentFragment = R"(#version 330 core
-in vec2 vUv;
-uniform sampler2D uFrame;
-uniform sampler2D uGamma;
-out vec4 fragColour;
-void main() {
-  vec3 c = texture(uFrame, vUv).rgb;
-  float r = texture(uGamma, vec2((c.r * 255.0 + 0.5) / 256.0, 0.5)).r;
-  float g = texture(uGamma, vec2((c.g * 255.0 + 0.5) / 256.0, 0.5)).g;
-  float b = texture(uGamma, vec2((c.b * 255.0 + 0.5) / 256.0, 0.5)).b;
-  fragColour = vec4(r, g, b, 1.0);
-}
-)";
-
 // ---------------------------------------------------------------------------
 
 class GlSurface : public Surface {
@@ -541,22 +211,25 @@ class GlDevice : public IDevice {
         stageStates_[stage][i] = DefaultStageState(stage, static_cast<StageState>(i));
       }
     }
-    for (int i = 0; i < 256; ++i) {
-      const auto value = static_cast<uint16_t>(i * 257);
-      gamma_.red[i] = gamma_.green[i] = gamma_.blue[i] = value;
-    }
+    gamma_ = IdentityRamp();
+    stamps_.fill(1);
+    constantStamps_.fill(1);
   }
 
   ~GlDevice() override {
     if (!context_) return;
     SDL_GL_MakeCurrent(window_, context_);
     DestroyFrame();
-    for (auto& entry : programs_) glDeleteProgram(entry.second);
-    for (auto& entry : buffers_) glDeleteBuffers(1, &entry.second.vbo);
+    for (auto& entry : programs_) glDeleteProgram(entry.second.name);
+    for (auto& entry : vertexPrograms_) DeletePrograms(entry.second);
+    for (auto& entry : buffers_) entry.second.Release(state_);
+    for (auto& entry : indexBuffers_) entry.second.Release(state_);
     for (auto& entry : textures_) glDeleteTextures(1, &entry.second);
     for (auto& entry : renderbuffers_) glDeleteRenderbuffers(1, &entry.second);
+    for (auto& entry : samplers_) glDeleteSamplers(1, &entry.second);
     if (targetFbo_) glDeleteFramebuffers(1, &targetFbo_);
     if (presentProgram_) glDeleteProgram(presentProgram_);
+    if (overlayProgram_) glDeleteProgram(overlayProgram_);
     GLuint objects[] = {streamVbo_, indexVbo_};
     glDeleteBuffers(2, objects);
     glDeleteVertexArrays(1, &vao_);
@@ -583,14 +256,25 @@ class GlDevice : public IDevice {
     glGenBuffers(1, &streamVbo_);
     glGenBuffers(1, &indexVbo_);
     presentProgram_ = LinkProgram(kPresentVertex, kPresentFragment);
+    if (presentProgram_) {
+      state_.UseProgram(presentProgram_);
+      glUniform1i(glGetUniformLocation(presentProgram_, "uFrame"), 0);
+      glUniform1i(glGetUniformLocation(presentProgram_, "uGamma"), 1);
+    }
+    overlayProgram_ = LinkProgram(kPresentVertex, kOverlayFragment);
+    if (overlayProgram_) {
+      state_.UseProgram(overlayProgram_);
+      glUniform1i(glGetUniformLocation(overlayProgram_, "uOverlay"), 0);
+    }
     glGenTextures(1, &gammaTexture_);
-    glBindTexture(GL_TEXTURE_2D, gammaTexture_);
+    state_.BindTexture(0, GL_TEXTURE_2D, gammaTexture_);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     UploadGammaTexture();
-    return presentProgram_ != 0 && CreateFrame();
+    WhiteTexture();
+    return presentProgram_ != 0 && overlayProgram_ != 0 && CreateFrame();
   }
 
   Result TestCooperativeLevel() override { return kOk; }
@@ -627,7 +311,7 @@ class GlDevice : public IDevice {
     }
     MakeCurrent();
     if (!targetFbo_) glGenFramebuffers(1, &targetFbo_);
-    glBindFramebuffer(GL_FRAMEBUFFER, targetFbo_);
+    state_.BindFramebuffer(targetFbo_);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, colour->target, name->second, colour->level);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, 0);
@@ -661,6 +345,9 @@ class GlDevice : public IDevice {
         viewport.y + viewport.height > height) {
       return kErrInvalidCall;
     }
+    const bool moved = viewport.x != viewport_.x || viewport.y != viewport_.y || viewport.width != viewport_.width ||
+                       viewport.height != viewport_.height;
+    if (moved) Touch(kUniformViewport);
     viewport_ = viewport;
     return kOk;
   }
@@ -668,39 +355,39 @@ class GlDevice : public IDevice {
   Result LockSurface(Surface& surface, LockedRect& out) override {
     auto& gl = static_cast<GlSurface&>(surface);
     if (gl.locked || gl.texture != 0) return kErrInvalidCall;
+    const SurfaceDesc& desc = surface.Desc();
     if (gl.cpuImage) {
       gl.locked = true;
       out.bits = gl.image.data();
-      out.pitch = static_cast<int32_t>(SurfaceRowBytes(surface.Desc().format, surface.Desc().width));
+      out.pitch = static_cast<int32_t>(SurfaceRowBytes(desc.format, desc.width));
       return kOk;
     }
     MakeCurrent();
-    const SurfaceDesc& desc = surface.Desc();
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    const size_t pixels = static_cast<size_t>(desc.width) * desc.height;
-    if (desc.kind == SurfaceKind::Colour) {
-      std::vector<uint8_t> bgra(pixels * 4);
-      glReadPixels(0, 0, static_cast<GLsizei>(desc.width), static_cast<GLsizei>(desc.height), GL_BGRA,
-                   GL_UNSIGNED_BYTE, bgra.data());
-      const uint32_t bytes = ColourBytes(desc.format);
-      gl.image.resize(pixels * bytes);
-      for (size_t i = 0; i < pixels; ++i) PackPixel(desc.format, &bgra[i * 4], &gl.image[i * bytes]);
-      out.pitch = static_cast<int32_t>(desc.width * bytes);
-    } else if (desc.format == kFormatD16 || desc.format == kFormatD16Lockable) {
-      gl.image.resize(pixels * 2);
-      glReadPixels(0, 0, static_cast<GLsizei>(desc.width), static_cast<GLsizei>(desc.height), GL_DEPTH_COMPONENT,
-                   GL_UNSIGNED_SHORT, gl.image.data());
-      out.pitch = static_cast<int32_t>(desc.width * 2);
-    } else {
-      gl.image.resize(pixels * 4);
-      glReadPixels(0, 0, static_cast<GLsizei>(desc.width), static_cast<GLsizei>(desc.height), GL_DEPTH_STENCIL,
-                   GL_UNSIGNED_INT_24_8, gl.image.data());
-      out.pitch = static_cast<int32_t>(desc.width * 4);
+    if (&gl == backBuffer_.get()) {
+      if (frame_.NeedsReadback()) {
+        ReadFrame();
+        frame_.ReadBack();
+      } else {
+        frame_.ImageForLock();
+      }
+      gl.locked = true;
+      out.bits = frame_.Bits();
+      out.pitch = static_cast<int32_t>(frame_.Pitch());
+      return GlResult();
     }
+    state_.BindReadFramebuffer(fbo_);
+    state_.PixelStore(GL_PACK_ALIGNMENT, 1);
+    const size_t pixels = static_cast<size_t>(desc.width) * desc.height;
+    const bool shallow = desc.format == kFormatD16 || desc.format == kFormatD16Lockable;
+    gl.image.resize(pixels * (shallow ? 2 : 4));
+    glReadPixels(0, 0, static_cast<GLsizei>(desc.width), static_cast<GLsizei>(desc.height),
+                 shallow ? GL_DEPTH_COMPONENT : GL_DEPTH_STENCIL, shallow ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT_24_8,
+                 gl.image.data());
+    state_.CountReadBack(gl.image.size());
+    out.pitch = static_cast<int32_t>(desc.width * (shallow ? 2 : 4));
     gl.locked = true;
     out.bits = gl.image.data();
-    return glGetError() == GL_NO_ERROR ? kOk : kErrInvalidCall;
+    return GlResult();
   }
 
   Result UnlockSurface(Surface& surface) override {
@@ -709,48 +396,51 @@ class GlDevice : public IDevice {
     gl.locked = false;
     if (gl.cpuImage) return kOk;
     MakeCurrent();
-    const SurfaceDesc& desc = surface.Desc();
-    const size_t pixels = static_cast<size_t>(desc.width) * desc.height;
-    const auto width = static_cast<GLsizei>(desc.width);
-    const auto height = static_cast<GLsizei>(desc.height);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    if (desc.kind == SurfaceKind::Colour) {
-      std::vector<uint8_t> bgra(pixels * 4);
-      const uint32_t bytes = ColourBytes(desc.format);
-      for (size_t i = 0; i < pixels; ++i) UnpackPixel(desc.format, &gl.image[i * bytes], &bgra[i * 4]);
-      glBindTexture(GL_TEXTURE_2D, colourTexture_);
-      glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_BGRA, GL_UNSIGNED_BYTE, bgra.data());
-    } else {
-      glBindTexture(GL_TEXTURE_2D, depthTexture_);
-      const bool shallow = desc.format == kFormatD16 || desc.format == kFormatD16Lockable;
-      glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, shallow ? GL_DEPTH_COMPONENT : GL_DEPTH_STENCIL,
-                      shallow ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT_24_8, gl.image.data());
+    if (&gl == backBuffer_.get()) {
+      const FrameImage::Rect rect = frame_.ChangedRect();
+      WriteFrameRect(rect);
+      frame_.Uploaded(rect);
+      return GlResult();
     }
-    return glGetError() == GL_NO_ERROR ? kOk : kErrInvalidCall;
+    const SurfaceDesc& desc = surface.Desc();
+    state_.PixelStore(GL_UNPACK_ALIGNMENT, 1);
+    state_.PixelStore(GL_UNPACK_ROW_LENGTH, 0);
+    state_.BindTexture(0, GL_TEXTURE_2D, depthTexture_);
+    const bool shallow = desc.format == kFormatD16 || desc.format == kFormatD16Lockable;
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, static_cast<GLsizei>(desc.width), static_cast<GLsizei>(desc.height),
+                    shallow ? GL_DEPTH_COMPONENT : GL_DEPTH_STENCIL, shallow ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT_24_8,
+                    gl.image.data());
+    state_.CountTextureUpload(gl.image.size());
+    return GlResult();
   }
 
   Result Clear(uint32_t flags, uint32_t colour, float z, uint32_t stencil) override {
     MakeCurrent();
-    glBindFramebuffer(GL_FRAMEBUFFER, CurrentFramebuffer());
-    glDisable(GL_SCISSOR_TEST);
+    state_.BindFramebuffer(CurrentFramebuffer());
+    state_.Enable(GL_SCISSOR_TEST, false);
     GLbitfield mask = 0;
     if (flags & kClearTarget) {
       float c[4];
       ColourToFloats(colour, c);
-      glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+      state_.ColorMaskAll();
       glClearColor(c[0], c[1], c[2], c[3]);
+      state_.CountCalls(1);
       mask |= GL_COLOR_BUFFER_BIT;
+      if (!textureTarget_) frame_.FrameCleared(colour);
     }
     if (flags & kClearZBuffer) {
-      glDepthMask(GL_TRUE);
+      state_.DepthMask(true);
       glClearDepth(z);
+      state_.CountCalls(1);
       mask |= GL_DEPTH_BUFFER_BIT;
     }
     if (flags & kClearStencil) {
       glClearStencil(static_cast<GLint>(stencil));
+      state_.CountCalls(1);
       mask |= GL_STENCIL_BUFFER_BIT;
     }
     glClear(mask);
+    state_.CountCalls(1);
     return kOk;
   }
 
@@ -770,36 +460,29 @@ class GlDevice : public IDevice {
     MakeCurrent();
     int width = 0, height = 0;
     SDL_GL_GetDrawableSize(window_, &width, &height);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, width, height);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_BLEND);
-    glDisable(GL_CULL_FACE);
-    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glUseProgram(presentProgram_);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, colourTexture_);
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, gammaTexture_);
-    glUniform1i(glGetUniformLocation(presentProgram_, "uFrame"), 0);
-    glUniform1i(glGetUniformLocation(presentProgram_, "uGamma"), 1);
-    glBindVertexArray(vao_);
-    DisableAttributes();
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    glActiveTexture(GL_TEXTURE0);
+    const auto frameWidth = static_cast<GLint>(parameters_.backBufferWidth);
+    const auto frameHeight = static_cast<GLint>(parameters_.backBufferHeight);
+    if (IsIdentity(gamma_)) {
+      // The frame is stored top row first; the window's first row is its bottom.
+      state_.BindReadFramebuffer(fbo_);
+      state_.BindDrawFramebuffer(0);
+      state_.Enable(GL_SCISSOR_TEST, false);
+      glBlitFramebuffer(0, 0, frameWidth, frameHeight, 0, height, width, 0, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+      state_.CountCalls(1);
+    } else {
+      DrawGammaPass(width, height);
+    }
     SDL_GL_SwapWindow(window_);
-    return glGetError() == GL_NO_ERROR ? kOk : kErrInvalidCall;
+    const Result result = GlResult();
+    state_.EndFrame();
+    return result;
   }
 
   void SetGammaRamp(const GammaRamp& ramp, bool /*calibrate*/) override {
     // A full-screen window owns the screen's ramp; a window on the desktop
     // must not change everybody's colours, so it applies the ramp itself.
     if (!parameters_.windowed && SDL_SetWindowGammaRamp(window_, ramp.red.data(), ramp.green.data(), ramp.blue.data()) == 0) {
-      for (int i = 0; i < 256; ++i) {
-        const auto value = static_cast<uint16_t>(i * 257);
-        gamma_.red[i] = gamma_.green[i] = gamma_.blue[i] = value;
-      }
+      gamma_ = IdentityRamp();
     } else {
       gamma_ = ramp;
     }
@@ -807,8 +490,14 @@ class GlDevice : public IDevice {
     UploadGammaTexture();
   }
 
+  DeviceCounters GetFrameCounters() override { return state_.Frame(); }
+  DeviceCounters GetPresentedFrameCounters() override { return state_.Presented(); }
+
   void SetRenderState(RenderState state, uint32_t value) override {
-    renderStates_[static_cast<size_t>(state)] = value;
+    uint32_t& slot = renderStates_[static_cast<size_t>(state)];
+    if (slot == value) return;
+    slot = value;
+    if (IsUniformColourState(state)) Touch(kUniformColours);
   }
   uint32_t GetRenderState(RenderState state) override { return renderStates_[static_cast<size_t>(state)]; }
   void SetTextureStageState(uint32_t stage, StageState state, uint32_t value) override {
@@ -818,15 +507,26 @@ class GlDevice : public IDevice {
     if (stage < kMaxTextureStages) stageTextures_[stage] = texture;
   }
   void SetTransform(TransformKind kind, const Matrix& matrix) override {
-    transforms_[static_cast<size_t>(kind)] = matrix;
+    Matrix& slot = transforms_[static_cast<size_t>(kind)];
+    if (slot.m == matrix.m) return;
+    slot = matrix;
+    Touch(kUniformTransforms);
   }
   void SetLight(uint32_t index, const Light& light) override {
-    if (index < kMaxDeviceLights) lights_[index] = light;
+    if (index >= kMaxDeviceLights || std::memcmp(&lights_[index], &light, sizeof light) == 0) return;
+    lights_[index] = light;
+    Touch(kUniformLights);
   }
   void LightEnable(uint32_t index, bool enable) override {
-    if (index < kMaxDeviceLights) lightEnabled_[index] = enable;
+    if (index >= kMaxDeviceLights || lightEnabled_[index] == enable) return;
+    lightEnabled_[index] = enable;
+    Touch(kUniformLights);
   }
-  void SetMaterial(const Material& material) override { material_ = material; }
+  void SetMaterial(const Material& material) override {
+    if (std::memcmp(&material_, &material, sizeof material) == 0) return;
+    material_ = material;
+    Touch(kUniformMaterial);
+  }
   void SetVertexFormat(uint32_t fvf) override { vertexFormat_ = fvf; }
   void SetPixelShader(uint32_t /*handle*/) override {}
 
@@ -838,25 +538,24 @@ class GlDevice : public IDevice {
     // An index past the caller's vertices would make GL read beyond them.
     if (*std::max_element(indices, indices + indexCount) >= vertexCount) return kErrInvalidCall;
     MakeCurrent();
-    glBindVertexArray(vao_);
-    glBindBuffer(GL_ARRAY_BUFFER, streamVbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertexCount) * stride, vertices, GL_STREAM_DRAW);
-    if (!PrepareDraw(stride)) return kErrInvalidCall;
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexVbo_);
+    // Fresh storage for every draw: the driver never waits for the last one.
+    const GLsizeiptr vertexBytes = static_cast<GLsizeiptr>(vertexCount) * stride;
+    state_.BindArrayBuffer(streamVbo_);
+    glBufferData(GL_ARRAY_BUFFER, vertexBytes, vertices, GL_STREAM_DRAW);
+    state_.CountBufferUpload(static_cast<uint64_t>(vertexBytes));
+    if (!PrepareDraw(stride, streamVbo_)) return kErrInvalidCall;
+    state_.BindElementBuffer(indexVbo_);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indexCount) * 2, indices, GL_STREAM_DRAW);
+    state_.CountBufferUpload(static_cast<uint64_t>(indexCount) * 2);
     glDrawElements(PrimitiveMode(type), static_cast<GLsizei>(indexCount), GL_UNSIGNED_SHORT, nullptr);
-    return glGetError() == GL_NO_ERROR ? kOk : kErrInvalidCall;
+    state_.CountDraw();
+    return GlResult();
   }
 
   VertexBufferHandle CreateVertexBuffer(uint32_t bytes, uint32_t /*fvf*/, bool /*dynamic*/) override {
     MakeCurrent();
-    Buffer buffer;
-    buffer.bytes.assign(bytes, 0);
-    glGenBuffers(1, &buffer.vbo);
-    glBindBuffer(GL_ARRAY_BUFFER, buffer.vbo);
-    glBufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_DYNAMIC_DRAW);
     const VertexBufferHandle handle = nextHandle_++;
-    buffers_[handle] = std::move(buffer);
+    buffers_.emplace(handle, GlBuffer(GL_ARRAY_BUFFER, bytes, false, state_));
     return handle;
   }
 
@@ -864,26 +563,23 @@ class GlDevice : public IDevice {
     auto found = buffers_.find(handle);
     if (found == buffers_.end()) return;
     MakeCurrent();
-    glDeleteBuffers(1, &found->second.vbo);
+    if (layout_.buffer == found->second.Name()) layout_ = Layout{};
+    found->second.Release(state_);
     buffers_.erase(found);
     if (stream_ == handle) stream_ = 0;
   }
 
-  void* LockVertexBuffer(VertexBufferHandle handle, bool /*discard*/) override {
+  void* LockVertexBuffer(VertexBufferHandle handle, bool discard) override {
     auto found = buffers_.find(handle);
-    if (found == buffers_.end() || found->second.locked) return nullptr;
-    found->second.locked = true;
-    return found->second.bytes.data();
+    if (found == buffers_.end()) return nullptr;
+    return found->second.Lock(0, found->second.Size(), discard ? LockMode::Discard : LockMode::Plain);
   }
 
   Result UnlockVertexBuffer(VertexBufferHandle handle) override {
     auto found = buffers_.find(handle);
-    if (found == buffers_.end() || !found->second.locked) return kErrInvalidCall;
-    found->second.locked = false;
+    if (found == buffers_.end()) return kErrInvalidCall;
     MakeCurrent();
-    glBindBuffer(GL_ARRAY_BUFFER, found->second.vbo);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(found->second.bytes.size()), found->second.bytes.data());
-    return kOk;
+    return found->second.Unlock(state_) ? kOk : kErrInvalidCall;
   }
 
   void SetStreamSource(VertexBufferHandle handle, uint32_t stride) override {
@@ -893,26 +589,19 @@ class GlDevice : public IDevice {
 
   Result DrawPrimitive(PrimitiveType type, uint32_t startVertex, uint32_t primitiveCount) override {
     auto found = buffers_.find(stream_);
-    if (found == buffers_.end() || found->second.locked || streamStride_ == 0) return kErrInvalidCall;
+    if (found == buffers_.end() || found->second.Locked() || streamStride_ == 0) return kErrInvalidCall;
     MakeCurrent();
-    glBindVertexArray(vao_);
-    glBindBuffer(GL_ARRAY_BUFFER, found->second.vbo);
-    if (!PrepareDraw(streamStride_)) return kErrInvalidCall;
+    if (!PrepareDraw(streamStride_, found->second.Name())) return kErrInvalidCall;
     glDrawArrays(PrimitiveMode(type), static_cast<GLint>(startVertex),
                  static_cast<GLsizei>(VertexCountFor(type, primitiveCount)));
-    return glGetError() == GL_NO_ERROR ? kOk : kErrInvalidCall;
+    state_.CountDraw();
+    return GlResult();
   }
 
   IndexBufferHandle CreateIndexBuffer(uint32_t bytes) override {
     MakeCurrent();
-    Buffer buffer;
-    buffer.bytes.assign(bytes, 0);
-    glGenBuffers(1, &buffer.vbo);
-    glBindVertexArray(vao_);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffer.vbo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, bytes, nullptr, GL_DYNAMIC_DRAW);
     const IndexBufferHandle handle = nextHandle_++;
-    indexBuffers_[handle] = std::move(buffer);
+    indexBuffers_.emplace(handle, GlBuffer(GL_ELEMENT_ARRAY_BUFFER, bytes, true, state_));
     return handle;
   }
 
@@ -920,37 +609,28 @@ class GlDevice : public IDevice {
     auto found = indexBuffers_.find(handle);
     if (found == indexBuffers_.end()) return;
     MakeCurrent();
-    glDeleteBuffers(1, &found->second.vbo);
+    found->second.Release(state_);
     indexBuffers_.erase(found);
     if (indices_ == handle) indices_ = 0;
   }
 
   void* LockIndexBuffer(IndexBufferHandle handle) override {
     auto found = indexBuffers_.find(handle);
-    if (found == indexBuffers_.end() || found->second.locked) return nullptr;
-    found->second.locked = true;
-    return found->second.bytes.data();
+    if (found == indexBuffers_.end()) return nullptr;
+    return found->second.Lock(0, found->second.Size(), LockMode::Plain);
   }
 
   Result UnlockIndexBuffer(IndexBufferHandle handle) override {
     auto found = indexBuffers_.find(handle);
-    if (found == indexBuffers_.end() || !found->second.locked) return kErrInvalidCall;
-    found->second.locked = false;
+    if (found == indexBuffers_.end()) return kErrInvalidCall;
     MakeCurrent();
-    glBindVertexArray(vao_);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, found->second.vbo);
-    glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(found->second.bytes.size()),
-                    found->second.bytes.data());
-    return kOk;
+    return found->second.Unlock(state_) ? kOk : kErrInvalidCall;
   }
 
-  void* LockIndexRange(IndexBufferHandle handle, uint32_t offset, uint32_t bytes, LockMode /*mode*/) override {
-    // The whole CPU copy is uploaded on unlock, so every mode is the same here.
+  void* LockIndexRange(IndexBufferHandle handle, uint32_t offset, uint32_t bytes, LockMode mode) override {
     auto found = indexBuffers_.find(handle);
-    if (found == indexBuffers_.end() || found->second.locked) return nullptr;
-    if (static_cast<uint64_t>(offset) + bytes > found->second.bytes.size()) return nullptr;
-    found->second.locked = true;
-    return found->second.bytes.data() + offset;
+    if (found == indexBuffers_.end()) return nullptr;
+    return found->second.Lock(offset, bytes, mode);
   }
 
   // A linked program is GLSL over the registers; it is compiled here so that
@@ -976,13 +656,18 @@ class GlDevice : public IDevice {
     auto found = vertexPrograms_.find(handle);
     if (found == vertexPrograms_.end()) return;
     MakeCurrent();
-    for (const auto& [key, linked] : found->second.linked) glDeleteProgram(linked);
+    DeletePrograms(found->second);
+    if (layout_.format == handle) layout_ = Layout{};
     vertexPrograms_.erase(found);
   }
 
   void SetVertexShaderConstant(uint32_t firstRegister, const float* values, uint32_t count) override {
     for (uint32_t i = 0; i < count && firstRegister + i < kVertexShaderConstantRegisters; ++i) {
-      std::copy(values + i * 4, values + i * 4 + 4, shaderConstants_.begin() + (firstRegister + i) * 4);
+      const uint32_t reg = firstRegister + i;
+      if (std::equal(values + i * 4, values + i * 4 + 4, shaderConstants_.begin() + reg * 4)) continue;
+      std::copy(values + i * 4, values + i * 4 + 4, shaderConstants_.begin() + reg * 4);
+      Touch(kUniformConstants);
+      constantStamps_[reg] = stamps_[kUniformConstants];
     }
   }
 
@@ -995,35 +680,32 @@ class GlDevice : public IDevice {
                               uint32_t startIndex, uint32_t primitiveCount) override {
     auto stream = buffers_.find(stream_);
     auto index = indexBuffers_.find(indices_);
-    if (stream == buffers_.end() || index == indexBuffers_.end() || stream->second.locked || index->second.locked ||
-        streamStride_ == 0 || primitiveCount == 0) {
+    if (stream == buffers_.end() || index == indexBuffers_.end() || stream->second.Locked() ||
+        index->second.Locked() || streamStride_ == 0 || primitiveCount == 0) {
       return kErrInvalidCall;
     }
     const uint32_t indexCount = VertexCountFor(type, primitiveCount);
-    const size_t first = static_cast<size_t>(startIndex) * 2;
-    if (first + static_cast<size_t>(indexCount) * 2 > index->second.bytes.size()) return kErrInvalidCall;
+    if ((static_cast<size_t>(startIndex) + indexCount) * 2 > index->second.Size()) return kErrInvalidCall;
     // GL would read past the stream for an index beyond it.
-    const size_t streamVertices = stream->second.bytes.size() / streamStride_;
-    for (uint32_t i = 0; i < indexCount; ++i) {
-      uint16_t value;
-      std::memcpy(&value, index->second.bytes.data() + first + static_cast<size_t>(i) * 2, 2);
-      if (static_cast<size_t>(value) + baseVertex_ >= streamVertices) return kErrInvalidCall;
+    const size_t streamVertices = stream->second.Size() / streamStride_;
+    if (static_cast<size_t>(index->second.LargestIndex(startIndex, indexCount)) + baseVertex_ >= streamVertices) {
+      return kErrInvalidCall;
     }
     MakeCurrent();
-    glBindVertexArray(vao_);
-    glBindBuffer(GL_ARRAY_BUFFER, stream->second.vbo);
-    if (!PrepareDraw(streamStride_)) return kErrInvalidCall;
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, index->second.vbo);
+    if (!PrepareDraw(streamStride_, stream->second.Name())) return kErrInvalidCall;
+    state_.BindElementBuffer(index->second.Name());
     glDrawElementsBaseVertex(PrimitiveMode(type), static_cast<GLsizei>(indexCount), GL_UNSIGNED_SHORT,
-                             reinterpret_cast<const void*>(first), static_cast<GLint>(baseVertex_));
-    return glGetError() == GL_NO_ERROR ? kOk : kErrInvalidCall;
+                             reinterpret_cast<const void*>(static_cast<size_t>(startIndex) * 2),
+                             static_cast<GLint>(baseVertex_));
+    state_.CountDraw();
+    return GlResult();
   }
 
   TextureHandle CreateTexture(uint32_t width, uint32_t height, uint32_t /*format*/) override {
     MakeCurrent();
     GLuint texture = 0;
     glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
+    state_.BindTexture(0, GL_TEXTURE_2D, texture);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, static_cast<GLsizei>(width), static_cast<GLsizei>(height), 0, GL_BGRA,
                  GL_UNSIGNED_BYTE, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
@@ -1037,12 +719,14 @@ class GlDevice : public IDevice {
     auto found = textures_.find(handle);
     if (found == textures_.end() || !bgraPixels || pitch % 4 != 0) return kErrInvalidCall;
     MakeCurrent();
-    glBindTexture(GL_TEXTURE_2D, found->second);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, static_cast<GLint>(pitch / 4));
+    state_.BindTexture(0, GL_TEXTURE_2D, found->second);
+    state_.PixelStore(GL_UNPACK_ALIGNMENT, 4);
+    state_.PixelStore(GL_UNPACK_ROW_LENGTH, static_cast<GLint>(pitch / 4));
     const auto size = textureSizes_[handle];
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, static_cast<GLsizei>(size.first), static_cast<GLsizei>(size.second),
                     GL_BGRA, GL_UNSIGNED_BYTE, bgraPixels);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    state_.PixelStore(GL_UNPACK_ROW_LENGTH, 0);
+    state_.CountTextureUpload(static_cast<uint64_t>(size.first) * size.second * 4);
     return kOk;
   }
 
@@ -1056,6 +740,7 @@ class GlDevice : public IDevice {
     auto found = textures_.find(handle);
     if (found == textures_.end()) return;
     MakeCurrent();
+    state_.ForgetTexture(found->second);
     glDeleteTextures(1, &found->second);
     textures_.erase(found);
     textureSizes_.erase(handle);
@@ -1145,17 +830,28 @@ class GlDevice : public IDevice {
   }
 
  private:
-  struct Buffer {
-    GLuint vbo = 0;
-    std::vector<uint8_t> bytes;
-    bool locked = false;
-  };
-
   struct TextureObject {
     TextureDesc desc;
     std::vector<std::shared_ptr<GlSurface>> surfaces;  // faces x levels
     uint32_t bytes = 0;
   };
+
+  struct VertexProgram {
+    std::vector<uint32_t> declaration;
+    std::string source;
+    std::map<ProgramKey, LinkedProgram> linked;  // one per fragment-stage state
+  };
+
+  // What the vertex attributes were last bound to.
+  struct Layout {
+    uint32_t format = kFvfUnset;
+    uint32_t stride = 0;
+    GLuint buffer = 0;
+    bool operator==(const Layout&) const = default;
+  };
+
+  // Magnification, minification, wrapping in u and in v.
+  using SamplerKey = std::array<GLint, 4>;
 
   GLuint CurrentFramebuffer() const { return textureTarget_ ? targetFbo_ : fbo_; }
 
@@ -1177,7 +873,7 @@ class GlDevice : public IDevice {
     const GLenum bindTarget = desc.cube ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D;
     GLuint name = 0;
     glGenTextures(1, &name);
-    glBindTexture(bindTarget, name);
+    state_.BindTexture(0, bindTarget, name);
     const bool compressed = desc.format == kFormatDXT3;
     std::vector<uint8_t> zeros;
     if (compressed) zeros.assign(static_cast<size_t>(SurfaceRowBytes(desc.format, desc.width)) *
@@ -1197,7 +893,9 @@ class GlDevice : public IDevice {
       }
     }
     glTexParameteri(bindTarget, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(desc.levels - 1));
+    // Running out of video memory shows only here; textures are made seldom.
     if (glGetError() != GL_NO_ERROR) {
+      state_.ForgetTexture(name);
       glDeleteTextures(1, &name);
       return 0;
     }
@@ -1211,8 +909,9 @@ class GlDevice : public IDevice {
     if (found == textures_.end()) return kErrInvalidCall;
     const SurfaceDesc& desc = to.Desc();
     const GLenum bindTarget = to.target == GL_TEXTURE_2D ? GL_TEXTURE_2D : GL_TEXTURE_CUBE_MAP;
-    glBindTexture(bindTarget, found->second);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    state_.BindTexture(0, bindTarget, found->second);
+    state_.PixelStore(GL_UNPACK_ALIGNMENT, 1);
+    state_.PixelStore(GL_UNPACK_ROW_LENGTH, 0);
     const auto w = static_cast<GLsizei>(desc.width);
     const auto h = static_cast<GLsizei>(desc.height);
     if (desc.format == kFormatDXT3) {
@@ -1220,13 +919,12 @@ class GlDevice : public IDevice {
                                 from.image.data());
     } else {
       const size_t pixels = static_cast<size_t>(desc.width) * desc.height;
-      const uint32_t bytes = ColourBytes(desc.format);
       std::vector<uint8_t> bgra(pixels * 4);
-      for (size_t i = 0; i < pixels; ++i) UnpackPixel(desc.format, &from.image[i * bytes], &bgra[i * 4]);
+      UnpackPixels(desc.format, from.image.data(), bgra.data(), pixels);
       glTexSubImage2D(to.target, to.level, 0, 0, w, h, GL_BGRA, GL_UNSIGNED_BYTE, bgra.data());
     }
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    return glGetError() == GL_NO_ERROR ? kOk : kErrInvalidCall;
+    state_.CountTextureUpload(from.image.size());
+    return GlResult();
   }
 
   Result ReadLevel(const GlSurface& from, GlSurface& to) {
@@ -1234,19 +932,18 @@ class GlDevice : public IDevice {
     if (found == textures_.end()) return kErrInvalidCall;
     const SurfaceDesc& desc = from.Desc();
     const GLenum bindTarget = from.target == GL_TEXTURE_2D ? GL_TEXTURE_2D : GL_TEXTURE_CUBE_MAP;
-    glBindTexture(bindTarget, found->second);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    state_.BindTexture(0, bindTarget, found->second);
+    state_.PixelStore(GL_PACK_ALIGNMENT, 1);
     if (desc.format == kFormatDXT3) {
       glGetCompressedTexImage(from.target, from.level, to.image.data());
     } else {
       const size_t pixels = static_cast<size_t>(desc.width) * desc.height;
-      const uint32_t bytes = ColourBytes(desc.format);
       std::vector<uint8_t> bgra(pixels * 4);
       glGetTexImage(from.target, from.level, GL_BGRA, GL_UNSIGNED_BYTE, bgra.data());
-      for (size_t i = 0; i < pixels; ++i) PackPixel(desc.format, &bgra[i * 4], &to.image[i * bytes]);
+      PackPixels(desc.format, bgra.data(), to.image.data(), pixels);
     }
-    glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    return glGetError() == GL_NO_ERROR ? kOk : kErrInvalidCall;
+    state_.CountReadBack(to.image.size());
+    return GlResult();
   }
 
   void MakeCurrent() {
@@ -1273,14 +970,23 @@ class GlDevice : public IDevice {
     const auto height = static_cast<GLsizei>(parameters_.backBufferHeight);
     if (width <= 0 || height <= 0) return false;
     glGenFramebuffers(1, &fbo_);
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    state_.BindFramebuffer(fbo_);
     glGenTextures(1, &colourTexture_);
-    glBindTexture(GL_TEXTURE_2D, colourTexture_);
+    state_.BindTexture(0, GL_TEXTURE_2D, colourTexture_);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colourTexture_, 0);
+    glGenTextures(kOverlays, overlays_.data());
+    for (GLuint overlay : overlays_) {
+      state_.BindTexture(0, GL_TEXTURE_2D, overlay);
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    }
+    state_.UseProgram(overlayProgram_);
+    glUniform1f(glGetUniformLocation(overlayProgram_, "uOpaque"),
+                parameters_.backBufferFormat == kFormatA8R8G8B8 ? 0.0f : 1.0f);
     backBuffer_ = std::make_shared<GlSurface>(SurfaceDesc{parameters_.backBufferFormat, SurfaceKind::Colour,
                                                           parameters_.backBufferWidth, parameters_.backBufferHeight});
     depthBuffer_.reset();
@@ -1288,7 +994,7 @@ class GlDevice : public IDevice {
       const uint32_t format = parameters_.autoDepthStencilFormat;
       const bool shallow = format == kFormatD16 || format == kFormatD16Lockable;
       glGenTextures(1, &depthTexture_);
-      glBindTexture(GL_TEXTURE_2D, depthTexture_);
+      state_.BindTexture(0, GL_TEXTURE_2D, depthTexture_);
       glTexImage2D(GL_TEXTURE_2D, 0, shallow ? GL_DEPTH_COMPONENT16 : GL_DEPTH24_STENCIL8, width, height, 0,
                    shallow ? GL_DEPTH_COMPONENT : GL_DEPTH_STENCIL, shallow ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT_24_8,
                    nullptr);
@@ -1300,7 +1006,9 @@ class GlDevice : public IDevice {
       depthBuffer_ = std::make_shared<GlSurface>(SurfaceDesc{format, SurfaceKind::Depth, parameters_.backBufferWidth,
                                                              parameters_.backBufferHeight});
     }
+    frame_.Reset(parameters_.backBufferFormat, parameters_.backBufferWidth, parameters_.backBufferHeight);
     viewport_ = Viewport{0, 0, parameters_.backBufferWidth, parameters_.backBufferHeight, 0.0f, 1.0f};
+    Touch(kUniformViewport);
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
       GlLog("the frame buffer is incomplete");
       return false;
@@ -1309,6 +1017,14 @@ class GlDevice : public IDevice {
   }
 
   void DestroyFrame() {
+    state_.ForgetFramebuffer(fbo_);
+    state_.ForgetTexture(colourTexture_);
+    state_.ForgetTexture(depthTexture_);
+    for (GLuint& overlay : overlays_) {
+      state_.ForgetTexture(overlay);
+      if (overlay) glDeleteTextures(1, &overlay);
+      overlay = 0;
+    }
     if (fbo_) glDeleteFramebuffers(1, &fbo_);
     if (colourTexture_) glDeleteTextures(1, &colourTexture_);
     if (depthTexture_) glDeleteTextures(1, &depthTexture_);
@@ -1322,53 +1038,214 @@ class GlDevice : public IDevice {
       texels[i * 3 + 1] = gamma_.green[i];
       texels[i * 3 + 2] = gamma_.blue[i];
     }
-    glBindTexture(GL_TEXTURE_2D, gammaTexture_);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 2);
+    state_.BindTexture(0, GL_TEXTURE_2D, gammaTexture_);
+    state_.PixelStore(GL_UNPACK_ALIGNMENT, 2);
+    state_.PixelStore(GL_UNPACK_ROW_LENGTH, 0);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB16, 256, 1, 0, GL_RGB, GL_UNSIGNED_SHORT, texels.data());
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
   }
 
-  void DisableAttributes() {
-    for (GLuint i = 0; i < 6; ++i) glDisableVertexAttribArray(i);
+
+  // Every uniform group has the stamp of its last change; a program sends a
+  // group again only when its stamp differs from the one it was sent with.
+  void Touch(UniformGroup group) { stamps_[group] = ++nextStamp_; }
+
+  static bool IsUniformColourState(RenderState state) {
+    return state == RenderState::Ambient || state == RenderState::TextureFactor || state == RenderState::FogColor ||
+           state == RenderState::FogStart || state == RenderState::FogEnd || state == RenderState::AlphaRef;
   }
 
-  // Vertex layout of the current format, attributes bound to the array buffer.
-  ProgramKey BindAttributes(uint32_t stride) {
-    ProgramKey key;
-    const uint32_t fvf = vertexFormat_;
-    DisableAttributes();
-    uintptr_t offset = 0;
-    key.pretransformed = (fvf & kFvfXyzRhw) ? 1 : 0;
-    const GLint positionSize = key.pretransformed ? 4 : 3;
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, positionSize, GL_FLOAT, GL_FALSE, static_cast<GLsizei>(stride), reinterpret_cast<void*>(offset));
-    offset += static_cast<uintptr_t>(positionSize) * 4;
+  static GammaRamp IdentityRamp() {
+    GammaRamp ramp;
+    for (int i = 0; i < 256; ++i) {
+      const auto value = static_cast<uint16_t>(i * 257);
+      ramp.red[i] = ramp.green[i] = ramp.blue[i] = value;
+    }
+    return ramp;
+  }
+
+  // Whether the gamma pass would give every 8-bit value back unchanged (the
+  // pass rounds each 16-bit entry to the nearest 8-bit one).
+  static bool IsIdentity(const GammaRamp& ramp) {
+    auto same = [](const std::array<uint16_t, 256>& channel) {
+      for (uint32_t i = 0; i < 256; ++i) {
+        if ((static_cast<uint32_t>(channel[i]) * 255 + 32767) / 65535 != i) return false;
+      }
+      return true;
+    };
+    return same(ramp.red) && same(ramp.green) && same(ramp.blue);
+  }
+
+  // The state of the device's own full-pixel passes: every pixel written,
+  // nothing tested or blended.
+  void CopyPassState() {
+    state_.Enable(GL_DEPTH_TEST, false);
+    state_.Enable(GL_BLEND, false);
+    state_.Enable(GL_CULL_FACE, false);
+    state_.Enable(GL_SCISSOR_TEST, false);
+    state_.PolygonMode(GL_FILL);
+    state_.ColorMaskAll();
+  }
+
+  void DrawGammaPass(int width, int height) {
+    state_.BindFramebuffer(0);
+    state_.Viewport(0, 0, width, height);
+    CopyPassState();
+    state_.UseProgram(presentProgram_);
+    state_.BindTexture(0, GL_TEXTURE_2D, colourTexture_);
+    state_.BindSampler(0, 0);
+    state_.BindTexture(1, GL_TEXTURE_2D, gammaTexture_);
+    state_.BindSampler(1, 0);
+    DisableAttributes(0);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    state_.CountDraw();
+  }
+
+  // The GPU's frame into the lock's image: layouts GL reads as they are go
+  // straight in, the others through one pass over a kept staging image.
+  void ReadFrame() {
+    const auto width = static_cast<GLsizei>(frame_.Width());
+    const auto height = static_cast<GLsizei>(frame_.Height());
+    state_.BindReadFramebuffer(fbo_);
+    state_.PixelStore(GL_PACK_ALIGNMENT, 1);
+    const uint32_t format = frame_.Format();
+    const size_t pixels = static_cast<size_t>(frame_.Width()) * frame_.Height();
+    if (format == kFormatR8G8B8 || ColourBytes(format) == 4) {
+      glReadPixels(0, 0, width, height, format == kFormatR8G8B8 ? GL_BGR : GL_BGRA, GL_UNSIGNED_BYTE, frame_.Bits());
+      state_.CountReadBack(frame_.Pitch() * frame_.Height());
+      return;
+    }
+    staging_.resize(pixels * 4);
+    glReadPixels(0, 0, width, height, GL_BGRA, GL_UNSIGNED_BYTE, staging_.data());
+    state_.CountReadBack(staging_.size());
+    PackPixels(format, staging_.data(), frame_.Bits(), pixels);
+  }
+
+  // A rectangle of the lock's image back into the frame. It goes into an
+  // overlay texture and is drawn from there: a texture that no pending draw
+  // uses takes the upload without waiting for them. 32-bit layouts go as they are (the draw makes X8R8G8B8 opaque),
+  // the others through one pass over a kept staging image.
+  void WriteFrameRect(FrameImage::Rect rect) {
+    if (rect.count == 0) return;
+    const uint32_t format = frame_.Format();
+    const size_t bytes = ColourBytes(format);
+    const size_t pixels = static_cast<size_t>(rect.width) * rect.count;
+    const uint8_t* source = frame_.Row(rect.first) + rect.left * bytes;
+    GLint rowLength = static_cast<GLint>(frame_.Width());
+    if (bytes != 4) {
+      staging_.resize(pixels * 4);
+      for (uint32_t y = 0; y < rect.count; ++y) {
+        UnpackPixels(format, frame_.Row(rect.first + y) + rect.left * bytes, &staging_[y * rect.width * 4], rect.width);
+      }
+      source = staging_.data();
+      rowLength = static_cast<GLint>(rect.width);
+    }
+    // Overlays take turns, so that an upload never waits for the GPU to
+    // finish the draw that read the last one.
+    overlay_ = (overlay_ + 1) % kOverlays;
+    state_.BindTexture(0, GL_TEXTURE_2D, overlays_[overlay_]);
+    state_.PixelStore(GL_UNPACK_ALIGNMENT, 1);
+    state_.PixelStore(GL_UNPACK_ROW_LENGTH, rowLength);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(rect.left), static_cast<GLint>(rect.first),
+                    static_cast<GLsizei>(rect.width), static_cast<GLsizei>(rect.count), GL_BGRA, GL_UNSIGNED_BYTE,
+                    source);
+    state_.CountTextureUpload(pixels * 4);
+    DrawOverlay(rect);
+  }
+
+  void DrawOverlay(FrameImage::Rect rect) {
+    state_.BindFramebuffer(fbo_);
+    state_.Viewport(static_cast<GLint>(rect.left), static_cast<GLint>(rect.first), static_cast<GLsizei>(rect.width),
+                    static_cast<GLsizei>(rect.count));
+    CopyPassState();
+    state_.UseProgram(overlayProgram_);
+    state_.BindTexture(0, GL_TEXTURE_2D, overlays_[overlay_]);
+    state_.BindSampler(0, 0);
+    DisableAttributes(0);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    state_.CountDraw();
+  }
+
+  void DisableAttributes(GLuint from) {
+    for (GLuint i = from; i < kAttributes; ++i) glDisableVertexAttribArray(i);
+    state_.CountCalls(kAttributes - from);
+    layout_ = Layout{};
+  }
+
+  void AttributePointer(GLuint index, GLint size, GLenum type, bool normalised, uint32_t stride, uintptr_t offset) {
+    glEnableVertexAttribArray(index);
+    glVertexAttribPointer(index, size, type, normalised ? GL_TRUE : GL_FALSE, static_cast<GLsizei>(stride),
+                          reinterpret_cast<void*>(offset));
+    state_.CountCalls(2);
+  }
+
+  // The vertex layout of a format, attributes bound to the array buffer.
+  void BindAttributes(uint32_t fvf, uint32_t stride) {
+    DisableAttributes(0);
+    const GLint positionSize = (fvf & kFvfXyzRhw) ? 4 : 3;
+    AttributePointer(0, positionSize, GL_FLOAT, false, stride, 0);
+    uintptr_t offset = static_cast<uintptr_t>(positionSize) * 4;
     if (fvf & kFvfNormal) {
-      key.normal = 1;
-      glEnableVertexAttribArray(1);
-      glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, static_cast<GLsizei>(stride), reinterpret_cast<void*>(offset));
+      AttributePointer(1, 3, GL_FLOAT, false, stride, offset);
       offset += 12;
     }
     if (fvf & kFvfDiffuse) {
-      key.diffuse = 1;
-      glEnableVertexAttribArray(2);
-      glVertexAttribPointer(2, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, static_cast<GLsizei>(stride), reinterpret_cast<void*>(offset));
+      AttributePointer(2, GL_BGRA, GL_UNSIGNED_BYTE, true, stride, offset);
       offset += 4;
     }
     if (fvf & kFvfSpecular) {
-      key.specular = 1;
-      glEnableVertexAttribArray(3);
-      glVertexAttribPointer(3, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, static_cast<GLsizei>(stride), reinterpret_cast<void*>(offset));
+      AttributePointer(3, GL_BGRA, GL_UNSIGNED_BYTE, true, stride, offset);
       offset += 4;
     }
-    key.texSets = static_cast<uint8_t>((fvf >> 8) & 0xF);
-    for (GLuint set = 0; set < key.texSets && set < 2; ++set) {
-      glEnableVertexAttribArray(4 + set);
-      glVertexAttribPointer(4 + set, 2, GL_FLOAT, GL_FALSE, static_cast<GLsizei>(stride), reinterpret_cast<void*>(offset));
+    const uint32_t texSets = (fvf >> 8) & 0xF;
+    for (GLuint set = 0; set < texSets && set < 2; ++set) {
+      AttributePointer(4 + set, 2, GL_FLOAT, false, stride, offset);
       offset += 8;
     }
     glVertexAttrib2f(4, 0.0f, 0.0f);
     glVertexAttrib2f(5, 0.0f, 0.0f);
+    state_.CountCalls(2);
+  }
+
+  // Attributes of a program's declaration: colour words (bytes in B, G, R, A
+  // order, normalised) and three-float vectors, in token order.
+  void BindDeclaredAttributes(const std::vector<uint32_t>& declaration, uint32_t stride) {
+    DisableAttributes(0);
+    uintptr_t offset = 0;
+    for (uint32_t token : declaration) {
+      if ((token & 0xE0000000u) != 0x40000000u) continue;
+      const GLuint reg = token & 0xF;
+      const uint32_t type = (token >> 16) & 0xF;
+      if (type == 4) {
+        AttributePointer(reg, GL_BGRA, GL_UNSIGNED_BYTE, true, stride, offset);
+        offset += 4;
+      } else {
+        const GLint components = static_cast<GLint>(type) + 1;
+        AttributePointer(reg, components, GL_FLOAT, false, stride, offset);
+        offset += static_cast<uintptr_t>(components) * 4;
+      }
+    }
+  }
+
+  // Attributes stay bound while the format, stride and buffer stay.
+  void BindLayout(uint32_t stride, GLuint buffer, const std::vector<uint32_t>* declaration) {
+    const Layout wanted{vertexFormat_, stride, buffer};
+    if (layout_ == wanted) return;
+    state_.BindArrayBuffer(buffer);
+    if (declaration) {
+      BindDeclaredAttributes(*declaration, stride);
+    } else {
+      BindAttributes(vertexFormat_, stride);
+    }
+    layout_ = wanted;
+  }
+
+  static ProgramKey FormatKey(uint32_t fvf) {
+    ProgramKey key;
+    key.pretransformed = (fvf & kFvfXyzRhw) ? 1 : 0;
+    key.normal = (fvf & kFvfNormal) ? 1 : 0;
+    key.diffuse = (fvf & kFvfDiffuse) ? 1 : 0;
+    key.specular = (fvf & kFvfSpecular) ? 1 : 0;
+    key.texSets = static_cast<uint8_t>((fvf >> 8) & 0xF);
     return key;
   }
 
@@ -1397,77 +1274,61 @@ class GlDevice : public IDevice {
     return key;
   }
 
-  GLuint ProgramFor(const ProgramKey& key) {
-    auto found = programs_.find(key);
-    if (found != programs_.end()) return found->second;
-    const GLuint program = LinkProgram(VertexSource(key), FragmentSource(key));
-    programs_[key] = program;
-    return program;
-  }
-
   void ApplyPipelineState(bool pretransformed) {
-    glBindFramebuffer(GL_FRAMEBUFFER, CurrentFramebuffer());
-    glViewport(static_cast<GLint>(viewport_.x), static_cast<GLint>(viewport_.y),
-               static_cast<GLsizei>(viewport_.width), static_cast<GLsizei>(viewport_.height));
+    state_.BindFramebuffer(CurrentFramebuffer());
+    state_.Viewport(static_cast<GLint>(viewport_.x), static_cast<GLint>(viewport_.y),
+                    static_cast<GLsizei>(viewport_.width), static_cast<GLsizei>(viewport_.height));
     if (pretransformed) {
-      glDepthRange(0.0, 1.0);
+      state_.DepthRange(0.0f, 1.0f);
     } else {
-      glDepthRange(viewport_.minZ, viewport_.maxZ);
+      state_.DepthRange(viewport_.minZ, viewport_.maxZ);
     }
-    if (State(RenderState::ZEnable) && (textureTarget_ ? targetHasDepth_ : depthBuffer_ != nullptr)) {
-      glEnable(GL_DEPTH_TEST);
-      glDepthFunc(CompareFunc(State(RenderState::ZFunc)));
-    } else {
-      glDisable(GL_DEPTH_TEST);
-    }
-    glDepthMask(State(RenderState::ZWriteEnable) ? GL_TRUE : GL_FALSE);
-    if (State(RenderState::AlphaBlendEnable)) {
-      glEnable(GL_BLEND);
-      glBlendFunc(BlendFactor(State(RenderState::SrcBlend)), BlendFactor(State(RenderState::DestBlend)));
-    } else {
-      glDisable(GL_BLEND);
-    }
+    const bool depthTest = State(RenderState::ZEnable) && (textureTarget_ ? targetHasDepth_ : depthBuffer_ != nullptr);
+    state_.Enable(GL_DEPTH_TEST, depthTest);
+    if (depthTest) state_.DepthFunc(CompareFunc(State(RenderState::ZFunc)));
+    state_.DepthMask(State(RenderState::ZWriteEnable) != 0);
+    const bool blend = State(RenderState::AlphaBlendEnable) != 0;
+    state_.Enable(GL_BLEND, blend);
+    if (blend) state_.BlendFunc(BlendFactor(State(RenderState::SrcBlend)), BlendFactor(State(RenderState::DestBlend)));
     // The frame is stored top row first, so GL's window coordinates carry the
     // screen's own numbers and a triangle that turns clockwise on the screen
-    // is counter-clockwise to GL.
-    switch (State(RenderState::CullMode)) {
-      case kCullClockwise:
-        glEnable(GL_CULL_FACE);
-        glFrontFace(GL_CCW);
-        glCullFace(GL_FRONT);
-        break;
-      case kCullCounterClockwise:
-        glEnable(GL_CULL_FACE);
-        glFrontFace(GL_CCW);
-        glCullFace(GL_BACK);
-        break;
-      default:
-        glDisable(GL_CULL_FACE);
-        break;
-    }
-    glPolygonMode(GL_FRONT_AND_BACK, State(RenderState::FillMode) == kFillWireframe ? GL_LINE : GL_FILL);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    // is counter-clockwise to GL (whose front faces stay counter-clockwise).
+    const uint32_t cull = State(RenderState::CullMode);
+    const bool culling = cull == kCullClockwise || cull == kCullCounterClockwise;
+    state_.Enable(GL_CULL_FACE, culling);
+    if (culling) state_.CullFace(cull == kCullClockwise ? GL_FRONT : GL_BACK);
+    state_.PolygonMode(State(RenderState::FillMode) == kFillWireframe ? GL_LINE : GL_FILL);
+    state_.ColorMaskAll();
+    state_.Enable(GL_SCISSOR_TEST, false);
   }
 
-  void BindStageTextures(GLuint program) {
-    GLint samplers[kMaxTextureStages];
+  void BindStageTextures() {
     for (uint32_t s = 0; s < kMaxTextureStages; ++s) {
-      samplers[s] = static_cast<GLint>(s);
-      glActiveTexture(GL_TEXTURE0 + s);
       // Cube textures have no place in the 2D samplers; they read white.
       auto object = textureObjects_.find(stageTextures_[s]);
       const bool cube = object != textureObjects_.end() && object->second.desc.cube;
       const uint32_t levels = object != textureObjects_.end() ? object->second.desc.levels : 1;
       auto found = cube ? textures_.end() : textures_.find(stageTextures_[s]);
-      glBindTexture(GL_TEXTURE_2D, found != textures_.end() ? found->second : WhiteTexture());
-      const bool linear = Stage(s, StageState::MagFilter) == kFilterLinear;
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, linear ? GL_LINEAR : GL_NEAREST);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, MinFilter(s, levels > 1));
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, AddressMode(Stage(s, StageState::AddressU)));
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, AddressMode(Stage(s, StageState::AddressV)));
+      state_.BindTexture(s, GL_TEXTURE_2D, found != textures_.end() ? found->second : WhiteTexture());
+      const SamplerKey key{Stage(s, StageState::MagFilter) == kFilterLinear ? GL_LINEAR : GL_NEAREST,
+                           MinFilter(s, levels > 1), AddressMode(Stage(s, StageState::AddressU)),
+                           AddressMode(Stage(s, StageState::AddressV))};
+      state_.BindSampler(s, SamplerFor(key));
     }
-    glActiveTexture(GL_TEXTURE0);
-    glUniform1iv(glGetUniformLocation(program, "uSampler"), kMaxTextureStages, samplers);
+  }
+
+  // Filtering and addressing live in sampler objects, one per combination
+  // in use, so that a draw binds them instead of setting texture parameters.
+  GLuint SamplerFor(const SamplerKey& key) {
+    GLuint& sampler = samplers_[key];
+    if (sampler) return sampler;
+    glGenSamplers(1, &sampler);
+    glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, key[0]);
+    glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, key[1]);
+    glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, key[2]);
+    glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, key[3]);
+    state_.CountCalls(5);
+    return sampler;
   }
 
   GLint MinFilter(uint32_t stage, bool mipmapped) const {
@@ -1477,7 +1338,6 @@ class GlDevice : public IDevice {
     if (mip == kFilterLinear) return linear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR;
     return linear ? GL_LINEAR : GL_NEAREST;
   }
-
   static GLint AddressMode(uint32_t mode) {
     if (mode == kTaddressClamp) return GL_CLAMP_TO_EDGE;
     if (mode == kTaddressMirror) return GL_MIRRORED_REPEAT;
@@ -1485,45 +1345,86 @@ class GlDevice : public IDevice {
   }
 
   // Untextured stages read white, so a stage that modulates by its texture
-  // keeps the vertex colour.
+  // keeps the vertex colour. It is made with the device, not in a draw, whose
+  // bindings it would change.
   GLuint WhiteTexture() {
     if (whiteTexture_) return whiteTexture_;
     const uint32_t white = 0xFFFFFFFFu;
     glGenTextures(1, &whiteTexture_);
-    glBindTexture(GL_TEXTURE_2D, whiteTexture_);
+    state_.BindTexture(0, GL_TEXTURE_2D, whiteTexture_);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_BGRA, GL_UNSIGNED_BYTE, &white);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
     textures_[0xFFFFFFFFu] = whiteTexture_;  // released with the other textures
     return whiteTexture_;
   }
 
-  void SetUniforms(GLuint program) {
-    auto location = [&](const char* name) { return glGetUniformLocation(program, name); };
-    glUniform4f(location("uViewport"), static_cast<float>(viewport_.x), static_cast<float>(viewport_.y),
-                static_cast<float>(viewport_.width), static_cast<float>(viewport_.height));
-    const Matrix& world = transforms_[static_cast<size_t>(TransformKind::World)];
-    const Matrix& view = transforms_[static_cast<size_t>(TransformKind::View)];
-    const Matrix viewProj = Multiply(view, transforms_[static_cast<size_t>(TransformKind::Projection)]);
-    glUniformMatrix4fv(location("uWorld"), 1, GL_FALSE, world.m.data());
-    glUniformMatrix4fv(location("uView"), 1, GL_FALSE, view.m.data());
-    glUniformMatrix4fv(location("uViewProj"), 1, GL_FALSE, viewProj.m.data());
-    glUniform4fv(location("uMatDiffuse"), 1, &material_.diffuse.r);
-    glUniform4fv(location("uMatAmbient"), 1, &material_.ambient.r);
-    glUniform4fv(location("uMatEmissive"), 1, &material_.emissive.r);
-    float colour[4];
-    ColourToFloats(State(RenderState::Ambient), colour);
-    glUniform4fv(location("uAmbient"), 1, colour);
-    ColourToFloats(State(RenderState::TextureFactor), colour);
-    glUniform4fv(location("uTFactor"), 1, colour);
-    ColourToFloats(State(RenderState::FogColor), colour);
-    glUniform4fv(location("uFogColour"), 1, colour);
-    glUniform1f(location("uFogStart"), FloatBits(State(RenderState::FogStart)));
-    glUniform1f(location("uFogEnd"), FloatBits(State(RenderState::FogEnd)));
-    glUniform1f(location("uAlphaRef"), static_cast<float>(State(RenderState::AlphaRef) & 0xFF));
-    SetLightUniforms(program);
+  // Whether `program` still lacks the current values of `group`; it counts
+  // them as sent from here on.
+  bool Due(LinkedProgram& program, UniformGroup group) {
+    if (program.sent[group] == stamps_[group]) return false;
+    program.sent[group] = stamps_[group];
+    return true;
   }
 
-  void SetLightUniforms(GLuint program) {
+  void Uniform4fv(GLint location, GLsizei count, const float* values) {
+    if (location < 0) return;
+    glUniform4fv(location, count, values);
+    state_.CountUniform();
+  }
+
+  void UniformMatrix(GLint location, const Matrix& matrix) {
+    if (location < 0) return;
+    glUniformMatrix4fv(location, 1, GL_FALSE, matrix.m.data());
+    state_.CountUniform();
+  }
+
+  void Uniform1f(GLint location, float value) {
+    if (location < 0) return;
+    glUniform1f(location, value);
+    state_.CountUniform();
+  }
+
+  void UniformColour(GLint location, RenderState state) {
+    float colour[4];
+    ColourToFloats(State(state), colour);
+    Uniform4fv(location, 1, colour);
+  }
+
+  void SendUniforms(LinkedProgram& program) {
+    if (Due(program, kUniformViewport)) {
+      const float viewport[4] = {static_cast<float>(viewport_.x), static_cast<float>(viewport_.y),
+                                 static_cast<float>(viewport_.width), static_cast<float>(viewport_.height)};
+      Uniform4fv(program.viewport, 1, viewport);
+    }
+    if (Due(program, kUniformTransforms)) {
+      const Matrix& view = transforms_[static_cast<size_t>(TransformKind::View)];
+      UniformMatrix(program.world, transforms_[static_cast<size_t>(TransformKind::World)]);
+      UniformMatrix(program.view, view);
+      if (program.viewProj >= 0) {
+        UniformMatrix(program.viewProj, Multiply(view, transforms_[static_cast<size_t>(TransformKind::Projection)]));
+      }
+    }
+    if (Due(program, kUniformMaterial)) {
+      Uniform4fv(program.matDiffuse, 1, &material_.diffuse.r);
+      Uniform4fv(program.matAmbient, 1, &material_.ambient.r);
+      Uniform4fv(program.matEmissive, 1, &material_.emissive.r);
+    }
+    if (Due(program, kUniformColours)) {
+      UniformColour(program.ambient, RenderState::Ambient);
+      UniformColour(program.tFactor, RenderState::TextureFactor);
+      UniformColour(program.fogColour, RenderState::FogColor);
+      Uniform1f(program.fogStart, FloatBits(State(RenderState::FogStart)));
+      Uniform1f(program.fogEnd, FloatBits(State(RenderState::FogEnd)));
+      Uniform1f(program.alphaRef, static_cast<float>(State(RenderState::AlphaRef) & 0xFF));
+    }
+    if (Due(program, kUniformLights)) SendLights(program);
+    const uint64_t constantsSent = program.sent[kUniformConstants];
+    if (Due(program, kUniformConstants)) SendConstants(program, constantsSent);
+  }
+
+  // The enabled lights, packed from the first uniform slot on.
+  void SendLights(const LinkedProgram& program) {
+    if (program.lightCount < 0) return;
     float diffuse[32] = {}, ambient[32] = {}, posRange[32] = {}, dirType[32] = {}, atten[32] = {}, spot[32] = {};
     int count = 0;
     for (uint32_t i = 0; i < kMaxDeviceLights; ++i) {
@@ -1544,77 +1445,95 @@ class GlDevice : public IDevice {
       s[0] = std::cos(light.theta * 0.5f), s[1] = std::cos(light.phi * 0.5f), s[2] = light.falloff;
       ++count;
     }
-    glUniform1i(glGetUniformLocation(program, "uLightCount"), count);
-    glUniform4fv(glGetUniformLocation(program, "uLightDiffuse"), 8, diffuse);
-    glUniform4fv(glGetUniformLocation(program, "uLightAmbient"), 8, ambient);
-    glUniform4fv(glGetUniformLocation(program, "uLightPosRange"), 8, posRange);
-    glUniform4fv(glGetUniformLocation(program, "uLightDirType"), 8, dirType);
-    glUniform4fv(glGetUniformLocation(program, "uLightAtten"), 8, atten);
-    glUniform4fv(glGetUniformLocation(program, "uLightSpot"), 8, spot);
+    glUniform1i(program.lightCount, count);
+    state_.CountUniform();
+    Uniform4fv(program.lightDiffuse, 8, diffuse);
+    Uniform4fv(program.lightAmbient, 8, ambient);
+    Uniform4fv(program.lightPosRange, 8, posRange);
+    Uniform4fv(program.lightDirType, 8, dirType);
+    Uniform4fv(program.lightAtten, 8, atten);
+    Uniform4fv(program.lightSpot, 8, spot);
   }
 
-  // Attributes of a program's declaration: colour words (bytes in B, G, R, A
-  // order, normalised) and three-float vectors, in token order.
-  void BindDeclaredAttributes(const std::vector<uint32_t>& declaration, uint32_t stride) {
-    DisableAttributes();
-    for (GLuint i = 6; i < 16; ++i) glDisableVertexAttribArray(i);
-    uintptr_t offset = 0;
-    for (uint32_t token : declaration) {
-      if ((token & 0xE0000000u) != 0x40000000u) continue;
-      const GLuint reg = token & 0xF;
-      const uint32_t type = (token >> 16) & 0xF;
-      glEnableVertexAttribArray(reg);
-      if (type == 4) {
-        glVertexAttribPointer(reg, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, static_cast<GLsizei>(stride),
-                              reinterpret_cast<void*>(offset));
-        offset += 4;
-      } else {
-        const GLint components = static_cast<GLint>(type) + 1;
-        glVertexAttribPointer(reg, components, GL_FLOAT, GL_FALSE, static_cast<GLsizei>(stride),
-                              reinterpret_cast<void*>(offset));
-        offset += static_cast<uintptr_t>(components) * 4;
-      }
+  // Only the registers written since the program last received them, as
+  // one run from the first to the last of them.
+  void SendConstants(const LinkedProgram& program, uint64_t since) {
+    uint32_t first = kVertexShaderConstantRegisters, last = 0;
+    for (uint32_t reg = 0; reg < kVertexShaderConstantRegisters; ++reg) {
+      if (constantStamps_[reg] <= since) continue;
+      first = std::min(first, reg);
+      last = reg;
     }
+    if (first > last) return;
+    Uniform4fv(program.constants[first], static_cast<GLsizei>(last - first + 1), &shaderConstants_[first * 4]);
   }
 
-  bool PrepareProgrammedDraw(uint32_t stride) {
-    auto found = vertexPrograms_.find(vertexFormat_);
-    if (found == vertexPrograms_.end()) return false;
-    BindDeclaredAttributes(found->second.declaration, stride);
-    ProgramKey key = CompleteKey(ProgramKey{});
-    key.lighting = 0;
-    key.fogLinear = 0;
-    GLuint& program = found->second.linked[key];
-    if (!program) program = LinkProgram(found->second.source, FragmentSource(key));
-    if (!program) return false;
-    ApplyPipelineState(false);
-    glUseProgram(program);
-    SetUniforms(program);
-    glUniform4fv(glGetUniformLocation(program, "c"), static_cast<GLsizei>(kVertexShaderConstantRegisters),
-                 shaderConstants_.data());
-    BindStageTextures(program);
+  LinkedProgram* FixedProgram(const ProgramKey& key) {
+    auto found = programs_.find(key);
+    if (found == programs_.end()) {
+      found = programs_.emplace(key, LinkWithUniforms(VertexSource(key), FragmentSource(key), state_)).first;
+    }
+    return found->second.name ? &found->second : nullptr;
+  }
+
+  LinkedProgram* ProgrammedProgram(VertexProgram& vertex, const ProgramKey& key) {
+    auto found = vertex.linked.find(key);
+    if (found == vertex.linked.end()) {
+      found = vertex.linked.emplace(key, LinkWithUniforms(vertex.source, FragmentSource(key), state_)).first;
+    }
+    return found->second.name ? &found->second : nullptr;
+  }
+
+  void DeletePrograms(VertexProgram& vertex) {
+    for (auto& [key, linked] : vertex.linked) {
+      state_.ForgetProgram(linked.name);
+      glDeleteProgram(linked.name);
+    }
+    vertex.linked.clear();
+  }
+
+  bool PrepareDraw(uint32_t stride, GLuint buffer) {
+    LinkedProgram* program = nullptr;
+    bool pretransformed = false;
+    if (vertexFormat_ != kFvfUnset && (vertexFormat_ & kVertexShaderHandleFlag)) {
+      auto found = vertexPrograms_.find(vertexFormat_);
+      if (found == vertexPrograms_.end()) return false;
+      ProgramKey key = CompleteKey(ProgramKey{});
+      key.lighting = 0;
+      key.fogLinear = 0;
+      program = ProgrammedProgram(found->second, key);
+      if (!program) return false;
+      BindLayout(stride, buffer, &found->second.declaration);
+    } else {
+      const ProgramKey key = CompleteKey(FormatKey(vertexFormat_));
+      program = FixedProgram(key);
+      if (!program) return false;
+      pretransformed = key.pretransformed != 0;
+      BindLayout(stride, buffer, nullptr);
+    }
+    ApplyPipelineState(pretransformed);
+    state_.UseProgram(program->name);
+    SendUniforms(*program);
+    BindStageTextures();
+    if (!textureTarget_) frame_.FrameDrawn();
     return true;
   }
 
-  bool PrepareDraw(uint32_t stride) {
-    if (vertexFormat_ != kFvfUnset && (vertexFormat_ & kVertexShaderHandleFlag)) return PrepareProgrammedDraw(stride);
-    const ProgramKey key = CompleteKey(BindAttributes(stride));
-    const GLuint program = ProgramFor(key);
-    if (!program) return false;
-    ApplyPipelineState(key.pretransformed != 0);
-    glUseProgram(program);
-    SetUniforms(program);
-    BindStageTextures(program);
-    return true;
-  }
+  static constexpr GLuint kAttributes = 16;
 
   SDL_Window* window_;
   SDL_GLContext context_ = nullptr;
   PresentParameters parameters_;
-  GLuint fbo_ = 0, colourTexture_ = 0, depthTexture_ = 0;
+  GlState state_;
+  GLuint fbo_ = 0, colourTexture_ = 0, depthTexture_ = 0, overlayProgram_ = 0;
+  static constexpr size_t kOverlays = 3;
+  std::array<GLuint, kOverlays> overlays_{};
+  size_t overlay_ = 0;
   GLuint vao_ = 0, streamVbo_ = 0, indexVbo_ = 0, presentProgram_ = 0, gammaTexture_ = 0, whiteTexture_ = 0;
   std::shared_ptr<GlSurface> backBuffer_;
   std::shared_ptr<GlSurface> depthBuffer_;
+  FrameImage frame_;
+  std::vector<uint8_t> staging_;  // 32-bit rows on their way to or from the frame
   Viewport viewport_;
   bool inScene_ = false;
   GammaRamp gamma_;
@@ -1626,16 +1545,16 @@ class GlDevice : public IDevice {
   std::array<bool, kMaxDeviceLights> lightEnabled_{};
   Material material_;
   uint32_t vertexFormat_ = kFvfUnset;
-  std::map<ProgramKey, GLuint> programs_;
-  struct VertexProgram {
-    std::vector<uint32_t> declaration;
-    std::string source;
-    std::map<ProgramKey, GLuint> linked;  // one per fragment-stage state
-  };
+  Layout layout_;
+  std::map<ProgramKey, LinkedProgram> programs_;
   std::map<uint32_t, VertexProgram> vertexPrograms_;
+  std::map<SamplerKey, GLuint> samplers_;
+  std::array<uint64_t, kUniformGroups> stamps_{};
+  uint64_t nextStamp_ = 1;
   std::array<float, kVertexShaderConstantRegisters * 4> shaderConstants_{};
-  std::map<VertexBufferHandle, Buffer> buffers_;
-  std::map<IndexBufferHandle, Buffer> indexBuffers_;
+  std::array<uint64_t, kVertexShaderConstantRegisters> constantStamps_{};
+  std::map<VertexBufferHandle, GlBuffer> buffers_;
+  std::map<IndexBufferHandle, GlBuffer> indexBuffers_;
   IndexBufferHandle indices_ = 0;
   uint32_t baseVertex_ = 0;
   std::map<TextureHandle, GLuint> textures_;

@@ -181,7 +181,14 @@ Result NullDevice::EndScene() {
 Result NullDevice::Present() {
   Log("Present");
   ++presentCount;
+  presentedCounters_ = frameCounters_;
+  frameCounters_ = DeviceCounters{};
   return kOk;
+}
+
+void NullDevice::RecordDraw(NullDraw draw) {
+  ++frameCounters_.drawCalls;
+  draws.push_back(std::move(draw));
 }
 
 void NullDevice::SetGammaRamp(const GammaRamp& ramp, bool calibrate) {
@@ -254,7 +261,7 @@ Result NullDevice::DrawIndexedPrimitiveUP(PrimitiveType type, uint32_t minIndex,
   draw.indices.assign(indices, indices + VertexCountFor(type, primitiveCount));
   draw.renderStates = renderStates;
   draw.material = material;
-  draws.push_back(std::move(draw));
+  RecordDraw(std::move(draw));
   return drawResult;
 }
 
@@ -310,7 +317,7 @@ Result NullDevice::DrawPrimitive(PrimitiveType type, uint32_t startVertex, uint3
   if (begin < end) draw.vertices.assign(found->second.bytes.begin() + begin, found->second.bytes.begin() + end);
   draw.renderStates = renderStates;
   draw.material = material;
-  draws.push_back(std::move(draw));
+  RecordDraw(std::move(draw));
   return drawResult;
 }
 
@@ -422,7 +429,7 @@ Result NullDevice::DrawIndexedPrimitive(PrimitiveType type, uint32_t minIndex, u
   if (begin < end) draw.vertices.assign(stream->second.bytes.begin() + begin, stream->second.bytes.begin() + end);
   draw.renderStates = renderStates;
   draw.material = material;
-  draws.push_back(std::move(draw));
+  RecordDraw(std::move(draw));
   return drawResult;
 }
 

@@ -89,6 +89,9 @@ class NullDevice : public IDevice {
   Result EndScene() override;
   Result Present() override;
   void SetGammaRamp(const GammaRamp& ramp, bool calibrate) override;
+  // Only draws are counted: nothing else reaches a graphics API.
+  DeviceCounters GetFrameCounters() override { return frameCounters_; }
+  DeviceCounters GetPresentedFrameCounters() override { return presentedCounters_; }
   void SetRenderState(RenderState state, uint32_t value) override;
   uint32_t GetRenderState(RenderState state) override;
   void SetTextureStageState(uint32_t stage, StageState state, uint32_t value) override;
@@ -190,6 +193,7 @@ class NullDevice : public IDevice {
  private:
   void Log(std::string text) { calls.push_back(std::move(text)); }
   void CreateScreenSurfaces();
+  void RecordDraw(NullDraw draw);
 
   NullSystemConfig config_;
   std::shared_ptr<NullSurface> backBuffer_;
@@ -210,6 +214,8 @@ class NullDevice : public IDevice {
   uint32_t nextVertexShader_ = 1;
   std::map<TextureHandle, NullTexture> textures_;
   uint32_t videoBytes_ = 0;
+  DeviceCounters frameCounters_;
+  DeviceCounters presentedCounters_;
 };
 
 class NullSystem : public ISystem {

@@ -1,0 +1,171 @@
+// One 1024 x 768 frame of the game with and without a 2D pass (lock the back
+// buffer, blit a 400 x 300 sprite, unlock), at 32 and at 16 bits, against a
+// plain copy of the frame's bytes in the same run. The "copies" counter is
+// what the pass adds to the frame without it, in frame copies (aim: 4 or
+// less); "samePixels" is 1 when a later lock shows the sprite unchanged.
+// "Cleared" frames hold only a clear under the 2D pass; "drawn" frames a
+// triangle as well, so the device must read the frame back.
+// Run under Xvfb: xvfb-run -a -s "-screen 0 1024x768x24" bench_render_Frame2D
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "framework/Settings.h"
+#include "platform/gfx/DeviceWindow.h"
+#include "render/D3DRasterizer.h"
+#include "FrameCopy.h"
+
+using namespace platform::gfx;
+
+namespace {
+
+constexpr uint32_t kWidth = 1024;
+constexpr uint32_t kHeight = 768;
+constexpr uint32_t kSpriteWidth = 400;
+constexpr uint32_t kSpriteHeight = 300;
+
+// Seconds of one copy of the frame's bytes, measured first in the run.
+double& CopySeconds() {
+  static double seconds = 0;
+  return seconds;
+}
+
+struct Screen {
+  std::unique_ptr<DeviceWindow> window;
+  std::unique_ptr<CD3DRasterizer> rasterizer;
+};
+
+std::map<uint32_t, Screen>& Screens() {
+  static std::map<uint32_t, Screen> screens;
+  return screens;
+}
+
+// One window and rasterizer per depth for the whole run. They go before the
+// render library's own statics do, which their release still uses.
+CD3DRasterizer* ScreenAt(uint32_t bits) {
+  Screen& screen = Screens()[bits];
+  if (screen.rasterizer) return screen.rasterizer.get();
+  if (!std::getenv("DISPLAY")) return nullptr;
+  screen.window = DeviceWindow::Create("frame 2D bench", kWidth, kHeight);
+  if (!screen.window) return nullptr;
+  screen.rasterizer = std::make_unique<CD3DRasterizer>();
+  DisplaySettings settings;
+  settings.width = kWidth;
+  settings.height = kHeight;
+  settings.bitsPerPixel = bits;
+  settings.fullScreen = bits == 16 ? 1 : 0;  // a window takes the desktop's 32 bits
+  if (!screen.rasterizer->Init(screen.window->Handle(), settings)) screen.rasterizer.reset();
+  static const int released = std::atexit([] { Screens().clear(); });
+  (void)released;
+  return screen.rasterizer.get();
+}
+
+void DrawTriangle(CD3DRasterizer& rasterizer) {
+  TLVertex v[3];
+  const float xs[3] = {100, 900, 100}, ys[3] = {100, 100, 700};
+  for (int i = 0; i < 3; ++i) {
+    v[i].x = xs[i];
+    v[i].y = ys[i];
+    v[i].z = 0.5f;
+    v[i].diffuse = 0xFF20C040u;
+  }
+  const uint16_t indices[3] = {0, 1, 2};
+  rasterizer.DrawTLTriangles(v, 3, indices, 1, nullptr, nullptr, 1.0f);
+}
+
+// An opaque sprite in the surface's own layout, row after row.
+void BlitSprite(const LockedSurfaceInfo& info, const std::vector<uint8_t>& sprite) {
+  const size_t rowBytes = static_cast<size_t>(kSpriteWidth) * info.bytesPerPixel;
+  auto* bits = static_cast<uint8_t*>(info.bits);
+  for (uint32_t y = 0; y < kSpriteHeight; ++y) {
+    std::memcpy(bits + static_cast<size_t>(y + 200) * info.pitch + 300 * info.bytesPerPixel,
+                sprite.data() + y * rowBytes, rowBytes);
+  }
+}
+
+enum class Frame { Cleared, Drawn };
+
+// One frame; true when the 2D pass locked the back buffer.
+bool DrawFrame(CD3DRasterizer& rasterizer, Frame frame, const std::vector<uint8_t>* sprite) {
+  rasterizer.BeginFrame();
+  rasterizer.Clear(true, true, 0xFF102030u);
+  if (frame == Frame::Drawn) DrawTriangle(rasterizer);
+  rasterizer.EndFrame();
+  bool locked = false;
+  if (sprite) {
+    LockedSurfaceInfo* info = rasterizer.LockBackBuffer();
+    locked = info != nullptr;
+    if (info) BlitSprite(*info, *sprite);
+    rasterizer.UnlockBackBuffer();
+  }
+  rasterizer.Present();
+  return locked;
+}
+
+// Whether a lock shows the sprite's colours where the last frame's pass put
+// them (a 32-bit frame keeps no alpha of its own).
+bool SpriteSurvives(CD3DRasterizer& rasterizer, const std::vector<uint8_t>& sprite) {
+  LockedSurfaceInfo* info = rasterizer.LockBackBuffer();
+  if (!info) return false;
+  const uint32_t bytes = info->bytesPerPixel;
+  const uint32_t colourBytes = bytes == 4 ? 3 : bytes;
+  bool same = true;
+  for (uint32_t y = 0; y < kSpriteHeight; ++y) {
+    const uint8_t* row = static_cast<uint8_t*>(info->bits) + static_cast<size_t>(y + 200) * info->pitch + 300 * bytes;
+    for (uint32_t x = 0; x < kSpriteWidth; ++x) {
+      same = same && std::memcmp(row + x * bytes, &sprite[(y * kSpriteWidth + x) * bytes], colourBytes) == 0;
+    }
+  }
+  rasterizer.UnlockBackBuffer();
+  return same;
+}
+
+// Frames without and with the 2D pass, one after the other, so that both
+// see the same load on the machine.
+void RunFrames(benchmark::State& state, uint32_t bits, Frame frame) {
+  CD3DRasterizer* rasterizer = ScreenAt(bits);
+  if (!rasterizer) {
+    state.SkipWithError("no OpenGL window (run under xvfb-run)");
+    return;
+  }
+  std::vector<uint8_t> sprite(static_cast<size_t>(kSpriteWidth) * kSpriteHeight * (bits / 8));
+  for (size_t i = 0; i < sprite.size(); ++i) sprite[i] = static_cast<uint8_t>(i * 7 + 3);
+  using Clock = std::chrono::steady_clock;
+  Clock::duration without{}, with{};
+  bool locked = true;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    DrawFrame(*rasterizer, frame, nullptr);
+    const auto middle = Clock::now();
+    locked = DrawFrame(*rasterizer, frame, &sprite) && locked;
+    without += middle - start;
+    with += Clock::now() - middle;
+  }
+  if (!locked) state.SkipWithError("the back buffer did not lock");
+  const double frames = static_cast<double>(state.iterations());
+  const double withoutSeconds = std::chrono::duration<double>(without).count() / frames;
+  const double withSeconds = std::chrono::duration<double>(with).count() / frames;
+  state.counters["without_ms"] = withoutSeconds * 1e3;
+  state.counters["with_ms"] = withSeconds * 1e3;
+  if (CopySeconds() > 0) state.counters["copies"] = (withSeconds - withoutSeconds) / CopySeconds();
+  state.counters["samePixels"] = SpriteSurvives(*rasterizer, sprite) ? 1 : 0;
+}
+
+void BM_CopyFrame(benchmark::State& state) { CopySeconds() = TimeFrameCopy(state, kWidth, kHeight); }
+BENCHMARK(BM_CopyFrame);
+
+void BM_ClearedFrame32(benchmark::State& state) { RunFrames(state, 32, Frame::Cleared); }
+BENCHMARK(BM_ClearedFrame32)->Unit(benchmark::kMillisecond);
+void BM_DrawnFrame32(benchmark::State& state) { RunFrames(state, 32, Frame::Drawn); }
+BENCHMARK(BM_DrawnFrame32)->Unit(benchmark::kMillisecond);
+void BM_ClearedFrame16(benchmark::State& state) { RunFrames(state, 16, Frame::Cleared); }
+BENCHMARK(BM_ClearedFrame16)->Unit(benchmark::kMillisecond);
+void BM_DrawnFrame16(benchmark::State& state) { RunFrames(state, 16, Frame::Drawn); }
+BENCHMARK(BM_DrawnFrame16)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,150 @@
+#include "platform/gfx/FrameImage.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/gfx/GfxTypes.h"
+#include "platform/gfx/GlPixels.h"
+
+namespace platform::gfx {
+
+void FrameImage::Reset(uint32_t format, uint32_t width, uint32_t height) {
+  format_ = format;
+  width_ = width;
+  height_ = height;
+  pitch_ = static_cast<size_t>(ColourBytes(format)) * width;
+  image_.assign(pitch_ * height, 0);
+  shadow_.assign(pitch_ * height, 0);
+  rowInShadow_.assign(height, 0);
+  clearRow_.assign(pitch_, 0);
+  clearRowReady_ = false;
+  imageIsClear_ = false;
+  gpu_ = Gpu::Unknown;
+}
+
+void FrameImage::FrameCleared(uint32_t colour) {
+  gpu_ = Gpu::Cleared;
+  uploaded_ = Rect{};
+  if (clearRowReady_ && colour == clearColour_) return;
+  clearColour_ = colour;
+  clearRowReady_ = true;
+  imageIsClear_ = false;
+  uint8_t bgra[4];
+  std::memcpy(bgra, &colour, 4);
+  const size_t bytes = ColourBytes(format_);
+  for (uint32_t x = 0; x < width_; ++x) PackPixels(format_, bgra, clearRow_.data() + x * bytes, 1);
+}
+
+void FrameImage::FrameDrawn() {
+  gpu_ = Gpu::Unknown;
+  uploaded_ = Rect{};
+}
+
+void FrameImage::ImageForLock() {
+  KeepUploaded();
+  if (gpu_ != Gpu::Cleared) return;
+  const uint32_t first = imageIsClear_ ? dirtyFirst_ : 0;
+  const uint32_t end = imageIsClear_ ? dirtyEnd_ : height_;
+  for (uint32_t y = first; y < end; ++y) std::memcpy(Row(y), clearRow_.data(), pitch_);
+  imageIsClear_ = true;
+  dirtyFirst_ = dirtyEnd_ = 0;
+  std::fill(rowInShadow_.begin(), rowInShadow_.end(), 0);
+  gpu_ = Gpu::Image;
+}
+
+void FrameImage::ReadBack() {
+  uploaded_ = Rect{};
+  imageIsClear_ = false;
+  shadow_ = image_;
+  std::fill(rowInShadow_.begin(), rowInShadow_.end(), 1);
+  gpu_ = Gpu::Image;
+}
+
+const uint8_t* FrameImage::Reference(uint32_t y) const {
+  return rowInShadow_[y] ? shadow_.data() + y * pitch_ : clearRow_.data();
+}
+
+bool FrameImage::RowChanged(uint32_t y) const {
+  return std::memcmp(image_.data() + y * pitch_, Reference(y), pitch_) != 0;
+}
+
+namespace {
+
+// Byte offsets of the first and the last byte in which two rows differ;
+// `bytes` when they do not.
+size_t FirstDifference(const uint8_t* a, const uint8_t* b, size_t bytes) {
+  size_t i = 0;
+  for (uint64_t x, y; i + 8 <= bytes; i += 8) {
+    std::memcpy(&x, a + i, 8);
+    std::memcpy(&y, b + i, 8);
+    if (x != y) break;
+  }
+  while (i < bytes && a[i] == b[i]) ++i;
+  return i;
+}
+
+size_t LastDifference(const uint8_t* a, const uint8_t* b, size_t bytes) {
+  size_t end = bytes;
+  for (uint64_t x, y; end >= 8; end -= 8) {
+    std::memcpy(&x, a + end - 8, 8);
+    std::memcpy(&y, b + end - 8, 8);
+    if (x != y) break;
+  }
+  while (end > 0 && a[end - 1] == b[end - 1]) --end;
+  return end == 0 ? bytes : end - 1;
+}
+
+}  // namespace
+
+FrameImage::Rect FrameImage::ChangedRect() {
+  KeepUploaded();
+  uint32_t first = 0;
+  while (first < height_ && !RowChanged(first)) ++first;
+  if (first == height_) return Rect{};
+  uint32_t last = height_ - 1;
+  while (last > first && !RowChanged(last)) --last;
+  size_t left = pitch_, right = 0;
+  for (uint32_t y = first; y <= last; ++y) {
+    const uint8_t* row = image_.data() + y * pitch_;
+    const size_t from = FirstDifference(row, Reference(y), pitch_);
+    if (from == pitch_) continue;
+    left = std::min(left, from);
+    right = std::max(right, LastDifference(row, Reference(y), pitch_));
+  }
+  if (dirtyFirst_ == dirtyEnd_) dirtyFirst_ = first;
+  dirtyFirst_ = std::min(dirtyFirst_, first);
+  dirtyEnd_ = std::max(dirtyEnd_, last + 1);
+  const size_t bytes = ColourBytes(format_);
+  const auto leftPixel = static_cast<uint32_t>(left / bytes);
+  return Rect{first, last - first + 1, leftPixel, static_cast<uint32_t>(right / bytes) + 1 - leftPixel};
+}
+
+void FrameImage::Uploaded(Rect rect) {
+  uploaded_ = rect;
+  // The frame keeps no unused bits: X8R8G8B8 holds full alpha and
+  // X1R5G5B5 its top bit set, so the image shows what a read back would.
+  const uint32_t opaque = format_ == kFormatX8R8G8B8 ? 0xFF000000u : format_ == kFormatX1R5G5B5 ? 0x8000u : 0;
+  if (opaque == 0) return;
+  const size_t bytes = ColourBytes(format_);
+  for (uint32_t y = rect.first; y < rect.first + rect.count; ++y) {
+    uint8_t* pixel = Row(y) + rect.left * bytes;
+    for (uint32_t x = 0; x < rect.width; ++x, pixel += bytes) {
+      uint32_t value = 0;
+      std::memcpy(&value, pixel, bytes);
+      value |= opaque;
+      std::memcpy(pixel, &value, bytes);
+    }
+  }
+}
+
+void FrameImage::KeepUploaded() {
+  if (uploaded_.count == 0) return;
+  // Outside the rectangle the rows were the reference's already, so whole
+  // rows of the image are what the GPU holds.
+  const size_t start = uploaded_.first * pitch_;
+  std::memcpy(shadow_.data() + start, image_.data() + start, uploaded_.count * pitch_);
+  std::fill_n(rowInShadow_.begin() + uploaded_.first, uploaded_.count, 1);
+  uploaded_ = Rect{};
+}
+
+}  // namespace platform::gfx

@@ -1,0 +1,148 @@
+// The back buffer's kept image: which rows an unlock must send, and what a
+// lock of a cleared frame hands out in each layout.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/gfx/FrameImage.h"
+#include "platform/gfx/GfxTypes.h"
+#include "platform/gfx/GlPixels.h"
+
+using namespace platform::gfx;
+
+namespace {
+
+class FrameImageTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    frame_.Reset(kFormatX8R8G8B8, 8, 6);
+    frame_.FrameCleared(0xFF102030u);
+    frame_.ImageForLock();
+  }
+  void Poke(uint32_t x, uint32_t y, uint8_t value) { frame_.Row(y)[x * 4] = value; }
+  FrameImage frame_;
+};
+
+TEST_F(FrameImageTest, ANewFrameMustBeReadBackAndAClearedOneNeedNot) {
+  FrameImage fresh;
+  fresh.Reset(kFormatR5G6B5, 4, 4);
+  EXPECT_TRUE(fresh.NeedsReadback());
+  fresh.FrameCleared(0xFF000000u);
+  EXPECT_FALSE(fresh.NeedsReadback());
+  fresh.FrameDrawn();
+  EXPECT_TRUE(fresh.NeedsReadback());
+}
+
+TEST_F(FrameImageTest, TheChangedRectHoldsEveryChangedPixel) {
+  struct Case {
+    uint32_t x0, y0, x1, y1;
+  };
+  for (const Case c : {Case{0, 0, 0, 0}, Case{3, 2, 5, 4}, Case{7, 5, 7, 5}, Case{0, 0, 7, 5}, Case{6, 1, 1, 3}}) {
+    SetUp();
+    Poke(c.x0, c.y0, 0x77);
+    Poke(c.x1, c.y1, 0x78);
+    const FrameImage::Rect rect = frame_.ChangedRect();
+    EXPECT_EQ(rect.first, c.y0);
+    EXPECT_EQ(rect.count, c.y1 - c.y0 + 1);
+    EXPECT_EQ(rect.left, std::min(c.x0, c.x1));
+    EXPECT_EQ(rect.width, std::max(c.x0, c.x1) - std::min(c.x0, c.x1) + 1);
+  }
+}
+
+TEST_F(FrameImageTest, UploadedRowsAreTheFramesUntilChangedAgain) {
+  EXPECT_EQ(frame_.ChangedRect().count, 0u) << "an untouched lock sends nothing";
+  Poke(1, 3, 0x55);
+  frame_.Uploaded(frame_.ChangedRect());
+  frame_.ImageForLock();  // nothing drawn since: the same image
+  EXPECT_EQ(frame_.Row(3)[4], 0x55);
+  EXPECT_EQ(frame_.ChangedRect().count, 0u);
+  Poke(1, 3, 0x30);  // back to the clear colour's blue
+  EXPECT_EQ(frame_.ChangedRect().first, 3u) << "row 3 differs from what the frame got last";
+  frame_.Uploaded(frame_.ChangedRect());
+  frame_.FrameCleared(0xFF102030u);
+  frame_.ImageForLock();
+  EXPECT_EQ(frame_.ChangedRect().count, 0u) << "a clear makes the frame the colour again";
+  EXPECT_EQ(frame_.Row(3)[4], 0x30);
+  frame_.FrameCleared(0xFF405060u);
+  frame_.ImageForLock();
+  EXPECT_EQ(frame_.Row(0)[0], 0x60);
+  EXPECT_EQ(frame_.Row(5)[28], 0x60);
+}
+
+TEST_F(FrameImageTest, UploadedPixelsKeepOnlyTheBitsTheFrameHolds) {
+  frame_.Row(2)[3 * 4 + 3] = 0x00;  // X8R8G8B8's unused alpha byte
+  frame_.Uploaded(frame_.ChangedRect());
+  EXPECT_EQ(frame_.Row(2)[3 * 4 + 3], 0xFF);
+  FrameImage sixteen;
+  sixteen.Reset(kFormatX1R5G5B5, 4, 2);
+  sixteen.FrameCleared(0xFF000000u);
+  sixteen.ImageForLock();
+  const uint16_t value = 0x001F;
+  std::memcpy(sixteen.Row(1) + 2, &value, 2);
+  sixteen.Uploaded(sixteen.ChangedRect());
+  uint16_t kept;
+  std::memcpy(&kept, sixteen.Row(1) + 2, 2);
+  EXPECT_EQ(kept, 0x801F);
+}
+
+TEST_F(FrameImageTest, AReadBackBecomesTheReference) {
+  frame_.FrameDrawn();
+  ASSERT_TRUE(frame_.NeedsReadback());
+  Poke(0, 2, 0x99);  // stands for what the GPU gave
+  frame_.ReadBack();
+  EXPECT_EQ(frame_.ChangedRect().count, 0u);
+  Poke(0, 4, 0x98);
+  EXPECT_EQ(frame_.ChangedRect().first, 4u);
+}
+
+TEST_F(FrameImageTest, AClearedFrameLocksAsTheColourPackedInItsLayout) {
+  struct Case {
+    uint32_t format;
+    uint32_t bytes;
+  };
+  const uint32_t colour = 0x80F08010u;
+  for (const Case c : {Case{kFormatX8R8G8B8, 4}, Case{kFormatR5G6B5, 2}, Case{kFormatX1R5G5B5, 2},
+                       Case{kFormatR8G8B8, 3}}) {
+    FrameImage frame;
+    frame.Reset(c.format, 5, 2);
+    frame.FrameCleared(colour);
+    frame.ImageForLock();
+    uint8_t expected[4];
+    PackPixels(c.format, reinterpret_cast<const uint8_t*>(&colour), expected, 1);
+    EXPECT_EQ(frame.Pitch(), 5u * c.bytes);
+    EXPECT_EQ(std::memcmp(frame.Row(1) + 4 * c.bytes, expected, c.bytes), 0) << c.format;
+  }
+}
+
+// Every 16-bit value survives an unpack and a pack; the 8-bit channels a
+// pack keeps are their top bits.
+TEST(GlPixelsTest, SixteenBitLayoutsRoundTripEveryValue) {
+  for (const uint32_t format : {kFormatR5G6B5, kFormatX1R5G5B5, kFormatA1R5G5B5, kFormatA4R4G4B4}) {
+    for (uint32_t value = 0; value < 0x10000; ++value) {
+      const auto packed = static_cast<uint16_t>(format == kFormatX1R5G5B5 ? value | 0x8000 : value);
+      uint8_t bgra[4], back[2];
+      UnpackPixels(format, reinterpret_cast<const uint8_t*>(&packed), bgra, 1);
+      PackPixels(format, bgra, back, 1);
+      uint16_t result;
+      std::memcpy(&result, back, 2);
+      ASSERT_EQ(result, packed) << format << " " << value;
+    }
+  }
+  const uint8_t white[4] = {0xFF, 0xFF, 0xFF, 0xFF};
+  uint16_t packed;
+  PackPixels(kFormatR5G6B5, white, reinterpret_cast<uint8_t*>(&packed), 1);
+  EXPECT_EQ(packed, 0xFFFF);
+}
+
+TEST(GlPixelsTest, OpaqueLayoutsUnpackWithFullAlpha) {
+  const uint8_t x8[4] = {1, 2, 3, 0x00};
+  uint8_t bgra[4];
+  UnpackPixels(kFormatX8R8G8B8, x8, bgra, 1);
+  EXPECT_EQ(bgra[3], 0xFF);
+  EXPECT_EQ(bgra[2], 3);
+  UnpackPixels(kFormatA8R8G8B8, x8, bgra, 1);
+  EXPECT_EQ(bgra[3], 0x00);
+}
+
+}  // namespace

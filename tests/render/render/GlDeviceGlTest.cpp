@@ -1,0 +1,225 @@
+// What the OpenGL device asks of GL, seen through its frame counters: draws
+// with nothing changed, back-buffer locks, buffer locks and the index check.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "KeepVideoLoaded.h"
+#include "platform/gfx/DeviceWindow.h"
+#include "platform/gfx/GfxDevice.h"
+#include "render/RasterizerVertex.h"
+
+using namespace platform::gfx;
+
+namespace {
+
+constexpr uint32_t kWidth = 64;
+constexpr uint32_t kHeight = 48;
+
+struct WorldVertex {
+  float x, y, z;
+  uint32_t diffuse;
+};
+
+class GlDeviceGlTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    window_ = DeviceWindow::Create("device test", kWidth, kHeight);
+    ASSERT_NE(window_, nullptr);
+    system_ = CreateSystem();
+    ASSERT_NE(system_, nullptr);
+    PresentParameters parameters;
+    parameters.backBufferWidth = kWidth;
+    parameters.backBufferHeight = kHeight;
+    parameters.backBufferFormat = kFormatX8R8G8B8;
+    parameters.windowed = true;
+    parameters.enableAutoDepthStencil = true;
+    parameters.autoDepthStencilFormat = kFormatD24S8;
+    ASSERT_EQ(system_->CreateDevice(0, 0, window_->Handle(), 0, parameters, device_), kOk);
+  }
+
+  void TearDown() override {
+    device_.reset();
+    system_.reset();
+    window_.reset();
+  }
+
+  Result DrawQuad(float x0, float y0, float x1, float y1, uint32_t colour) {
+    TLVertex v[4];
+    const float xs[4] = {x0, x1, x1, x0}, ys[4] = {y0, y0, y1, y1};
+    for (int i = 0; i < 4; ++i) {
+      v[i].x = xs[i];
+      v[i].y = ys[i];
+      v[i].z = 0.5f;
+      v[i].diffuse = colour;
+    }
+    const uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
+    device_->SetVertexFormat(kFvfTL);
+    return device_->DrawIndexedPrimitiveUP(PrimitiveType::TriangleList, 0, 4, 2, indices, v, sizeof(TLVertex));
+  }
+
+  uint32_t PixelAt(uint32_t x, uint32_t y) {
+    LockedRect rect;
+    EXPECT_EQ(device_->LockSurface(*device_->GetBackBuffer(), rect), kOk);
+    uint32_t pixel = 0;
+    std::memcpy(&pixel, static_cast<uint8_t*>(rect.bits) + y * rect.pitch + x * 4, 4);
+    device_->UnlockSurface(*device_->GetBackBuffer());
+    return pixel & 0xFFFFFFu;
+  }
+
+  // The counters' growth over `action`.
+  template <typename Action>
+  DeviceCounters Over(Action action) {
+    const DeviceCounters before = device_->GetFrameCounters();
+    action();
+    const DeviceCounters after = device_->GetFrameCounters();
+    DeviceCounters grown;
+    grown.drawCalls = after.drawCalls - before.drawCalls;
+    grown.programBinds = after.programBinds - before.programBinds;
+    grown.uniformUploads = after.uniformUploads - before.uniformUploads;
+    grown.stateChanges = after.stateChanges - before.stateChanges;
+    grown.bufferBytesUploaded = after.bufferBytesUploaded - before.bufferBytesUploaded;
+    grown.textureBytesUploaded = after.textureBytesUploaded - before.textureBytesUploaded;
+    grown.bytesReadBack = after.bytesReadBack - before.bytesReadBack;
+    grown.apiCalls = after.apiCalls - before.apiCalls;
+    return grown;
+  }
+
+  std::unique_ptr<DeviceWindow> window_;
+  SystemPtr system_;
+  DevicePtr device_;
+};
+
+TEST_F(GlDeviceGlTest, DrawsWithNothingChangedSendOnlyTheirVertices) {
+  device_->SetRenderState(RenderState::ZEnable, 0);
+  ASSERT_EQ(DrawQuad(0, 0, 4, 4, 0xFFFF0000u), kOk);
+  const DeviceCounters second = Over([&] { EXPECT_EQ(DrawQuad(0, 0, 4, 4, 0xFFFF0000u), kOk); });
+  EXPECT_EQ(second.drawCalls, 1u);
+  EXPECT_EQ(second.uniformUploads, 0u);
+  EXPECT_EQ(second.stateChanges, 0u);
+  EXPECT_EQ(second.programBinds, 0u);
+  EXPECT_EQ(second.bufferBytesUploaded, 4 * sizeof(TLVertex) + 12);
+  EXPECT_LE(second.apiCalls, 10u);
+  // A changed viewport is sent once, then no more.
+  ASSERT_EQ(device_->SetViewport(Viewport{0, 0, kWidth / 2, kHeight / 2, 0.0f, 1.0f}), kOk);
+  EXPECT_GT(Over([&] { DrawQuad(0, 0, 4, 4, 0xFFFF0000u); }).uniformUploads, 0u);
+  EXPECT_EQ(Over([&] { DrawQuad(0, 0, 4, 4, 0xFFFF0000u); }).uniformUploads, 0u);
+  const DeviceCounters frame = device_->GetFrameCounters();
+  EXPECT_EQ(device_->Present(), kOk);
+  EXPECT_EQ(device_->GetPresentedFrameCounters().drawCalls, frame.drawCalls);
+  EXPECT_EQ(device_->GetFrameCounters().drawCalls, 0u);
+}
+
+TEST_F(GlDeviceGlTest, BackBufferLocksReadBackOnlyWhatWasDrawnAndSendOnlyWhatChanged) {
+  device_->Clear(kClearTarget | kClearZBuffer, 0xFF336699u, 1.0f, 0);
+  LockedRect rect;
+  const SurfacePtr back = device_->GetBackBuffer();
+  DeviceCounters lock = Over([&] { ASSERT_EQ(device_->LockSurface(*back, rect), kOk); });
+  EXPECT_EQ(lock.bytesReadBack, 0u) << "a cleared frame is known without reading it";
+  uint32_t pixel;
+  std::memcpy(&pixel, static_cast<uint8_t*>(rect.bits) + 5 * rect.pitch + 7 * 4, 4);
+  EXPECT_EQ(pixel, 0xFF336699u);
+  const uint32_t red = 0x00FF0000u;  // X8R8G8B8 ignores the alpha byte
+  std::memcpy(static_cast<uint8_t*>(rect.bits) + 5 * rect.pitch + 7 * 4, &red, 4);
+  const DeviceCounters unlock = Over([&] { ASSERT_EQ(device_->UnlockSurface(*back), kOk); });
+  EXPECT_EQ(unlock.textureBytesUploaded, 4u) << "only the changed pixel";
+  ASSERT_EQ(device_->LockSurface(*back, rect), kOk);
+  std::memcpy(&pixel, static_cast<uint8_t*>(rect.bits) + 5 * rect.pitch + 7 * 4, 4);
+  EXPECT_EQ(pixel, 0xFFFF0000u) << "the frame holds it opaque, read back or not";
+  ASSERT_EQ(device_->UnlockSurface(*back), kOk);
+  EXPECT_EQ(Over([&] { EXPECT_EQ(PixelAt(7, 5), 0xFF0000u); }).bytesReadBack, 0u) << "nothing drawn since";
+  ASSERT_EQ(DrawQuad(0, 0, 4, 4, 0xFF00FF00u), kOk);
+  EXPECT_EQ(Over([&] { EXPECT_EQ(PixelAt(2, 2), 0x00FF00u); }).bytesReadBack, kWidth * kHeight * 4u);
+  EXPECT_EQ(PixelAt(7, 5), 0xFF0000u) << "what the lock left survives the draw";
+  ASSERT_EQ(device_->LockSurface(*back, rect), kOk);
+  std::memcpy(&pixel, static_cast<uint8_t*>(rect.bits) + 5 * rect.pitch + 7 * 4, 4);
+  EXPECT_EQ(pixel, 0xFFFF0000u) << "the frame holds it opaque";
+  ASSERT_EQ(device_->UnlockSurface(*back), kOk);
+  EXPECT_EQ(PixelAt(20, 20), 0x336699u);
+}
+
+TEST_F(GlDeviceGlTest, SixteenBitFramesKeepTheirPixelsThroughTheKeptImage) {
+  PresentParameters parameters;
+  parameters.backBufferWidth = kWidth;
+  parameters.backBufferHeight = kHeight;
+  parameters.backBufferFormat = kFormatR5G6B5;
+  parameters.windowed = true;
+  ASSERT_EQ(device_->Reset(parameters), kOk);
+  device_->Clear(kClearTarget, 0xFFFF0000u, 1.0f, 0);
+  ASSERT_EQ(DrawQuad(0, 0, 8, 8, 0xFF00FF00u), kOk);
+  const SurfacePtr back = device_->GetBackBuffer();
+  LockedRect rect;
+  ASSERT_EQ(device_->LockSurface(*back, rect), kOk);
+  uint16_t corner, inside;
+  std::memcpy(&inside, rect.bits, 2);
+  std::memcpy(&corner, static_cast<uint8_t*>(rect.bits) + 20 * rect.pitch + 20 * 2, 2);
+  EXPECT_EQ(inside, 0x07E0);
+  EXPECT_EQ(corner, 0xF800);
+  const uint16_t blue = 0x001F;
+  std::memcpy(static_cast<uint8_t*>(rect.bits) + 30 * rect.pitch + 3 * 2, &blue, 2);
+  ASSERT_EQ(device_->UnlockSurface(*back), kOk);
+  ASSERT_EQ(DrawQuad(60, 0, 64, 4, 0xFF0000FFu), kOk);  // forces the next lock to read back
+  ASSERT_EQ(device_->LockSurface(*back, rect), kOk);
+  uint16_t back16;
+  std::memcpy(&back16, static_cast<uint8_t*>(rect.bits) + 30 * rect.pitch + 3 * 2, 2);
+  EXPECT_EQ(back16, blue);
+  ASSERT_EQ(device_->UnlockSurface(*back), kOk);
+}
+
+// Indices are checked against the stream from per-block records: the
+// largest index a draw uses decides, wherever in the buffer it lies.
+TEST_F(GlDeviceGlTest, IndexedDrawsAreCheckedAgainstTheStreamOverTheirOwnIndices) {
+  constexpr uint32_t kVertices = 4;
+  const VertexBufferHandle vertices = device_->CreateVertexBuffer(kVertices * sizeof(WorldVertex), 0, false);
+  ASSERT_NE(device_->LockVertexBuffer(vertices, false), nullptr);
+  ASSERT_EQ(device_->UnlockVertexBuffer(vertices), kOk);
+  constexpr uint32_t kIndices = 300;
+  const IndexBufferHandle indices = device_->CreateIndexBuffer(kIndices * 2);
+  auto* index = static_cast<uint16_t*>(device_->LockIndexBuffer(indices));
+  ASSERT_NE(index, nullptr);
+  for (uint32_t i = 0; i < kIndices; ++i) index[i] = static_cast<uint16_t>(i % kVertices);
+  index[130] = kVertices;  // past the stream
+  ASSERT_EQ(device_->UnlockIndexBuffer(indices), kOk);
+  device_->SetVertexFormat(kFvfXyz | kFvfDiffuse);
+  device_->SetStreamSource(vertices, sizeof(WorldVertex));
+  struct Case {
+    uint32_t startIndex, triangles, baseVertex;
+    Result expected;
+  };
+  const Case cases[] = {
+      {0, 43, 0, kOk},                 // indices 0..128
+      {0, 44, 0, kErrInvalidCall},     // reaches index 130
+      {131, 56, 0, kOk},               // from past it to the end
+      {0, 43, 1, kErrInvalidCall},     // index 3 + base 1 is the stream's size
+      {297, 1, 0, kOk},                // the last whole triangle
+      {298, 1, 0, kErrInvalidCall},    // past the buffer's end
+  };
+  for (const Case& c : cases) {
+    device_->SetIndices(indices, c.baseVertex);
+    EXPECT_EQ(device_->DrawIndexedPrimitive(PrimitiveType::TriangleList, 0, kVertices, c.startIndex, c.triangles),
+              c.expected)
+        << c.startIndex << " " << c.triangles << " " << c.baseVertex;
+  }
+  // A range lock sends its range; the indices it writes are checked from then on.
+  device_->SetIndices(indices, 0);
+  auto draw = [&](uint32_t startIndex) {
+    return device_->DrawIndexedPrimitive(PrimitiveType::TriangleList, 0, kVertices, startIndex, 1);
+  };
+  EXPECT_EQ(draw(199), kOk);
+  auto* range = static_cast<uint16_t*>(device_->LockIndexRange(indices, 400, 20, LockMode::NoOverwrite));
+  ASSERT_NE(range, nullptr);
+  range[0] = kVertices + 5;  // index 200
+  EXPECT_EQ(Over([&] { ASSERT_EQ(device_->UnlockIndexBuffer(indices), kOk); }).bufferBytesUploaded, 20u);
+  EXPECT_EQ(draw(199), kErrInvalidCall);
+  EXPECT_EQ(draw(201), kOk);
+  // A discard lock gives the buffer new storage holding the whole copy.
+  ASSERT_NE(device_->LockIndexRange(indices, 0, 6, LockMode::Discard), nullptr);
+  EXPECT_EQ(Over([&] { ASSERT_EQ(device_->UnlockIndexBuffer(indices), kOk); }).bufferBytesUploaded, kIndices * 2u);
+  device_->ReleaseIndexBuffer(indices);
+  device_->ReleaseVertexBuffer(vertices);
+}
+
+}  // namespace
