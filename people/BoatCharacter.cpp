@@ -11,7 +11,9 @@
 #include "people/BoatCharacterThought.h"
 #include "people/CharacterAttributes.h"
 #include "people/MeetingInteraction.h"
+#include "people/StaffKinds.h"
 #include "ship/DeckPath.h"
+#include "people/WorldLookup.h"
 #include "platform/Random.h"
 #include "ship/UsePoint.h"
 
@@ -22,17 +24,13 @@ constexpr float kNoPathLimit = 3.4028235e38f;
 // The free-text remark kind, beyond the kinds drawn from the comments file.
 constexpr int32_t kCommentCannotReach = 13;
 
-float RandomUnit() { return static_cast<float>(platform::Random()) * (1.0f / 32767.0f); }
-
-bool Contains(const std::vector<uint32_t>& ids, uint32_t id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
-
 }  // namespace
 
 CBoatCharacter::CBoatCharacter()
     : comments_(std::make_unique<CBoatCharacterComments>()),
       frameCounter_(static_cast<uint32_t>(platform::Random())),
       condition_(std::make_unique<CCharacterCondition>()),
-      chatTimer_(2.0f + RandomUnit()) {
+      chatTimer_(2.0f + UnitRandom()) {
   AddKindFlags(kKindCharacter);
 }
 
@@ -191,6 +189,11 @@ void CBoatCharacter::ResetActivity(bool held) {
   GetBoatCharacterGame().RemovePatient(GetId());
 }
 
+void CBoatCharacter::RemoveFromWorld() {
+  ResetActivity(false);
+  MarkForDestroy();
+}
+
 bool CBoatCharacter::SetInteraction(uint32_t interactionId) { return interactions_.SetInteraction(interactionId, *this); }
 
 bool CBoatCharacter::GrantUsePoint(uint32_t usePointId) {
@@ -206,15 +209,15 @@ bool CBoatCharacter::RevokeUsePoint(uint32_t usePointId) {
   return true;
 }
 
-bool CBoatCharacter::HasUsePointGrant(uint32_t usePointId) const { return Contains(privateUsePoints_, usePointId); }
+bool CBoatCharacter::HasUsePointGrant(uint32_t usePointId) const { return ContainsId(privateUsePoints_, usePointId); }
 
 void CBoatCharacter::RememberUnreachable(const CUsePoint& point) {
   SetState(kStateWaiting);
   if (Mesh != nullptr) Mesh->PlayAnimation("Idle", false);
   ++failureCount_;
-  waitTime_ = RandomUnit() + 0.5f;
+  waitTime_ = UnitRandom() + 0.5f;
   unreachableUsePoints_.push_back(point.GetId());
-  if (!Contains(unreachableBuildings_, point.GetOwnerBuilding())) unreachableBuildings_.push_back(point.GetOwnerBuilding());
+  if (!ContainsId(unreachableBuildings_, point.GetOwnerBuilding())) unreachableBuildings_.push_back(point.GetOwnerBuilding());
   SetThought(kThoughtPathBlocked, waitTime_, waitTime_);
   CGameWorld* world = GetGameWorld();
   auto* building = world != nullptr ? dynamic_cast<CAnimatedObject*>(world->FindObject(point.GetOwnerBuilding())) : nullptr;
@@ -227,11 +230,11 @@ void CBoatCharacter::RememberUnreachable(const CUsePoint& point) {
 }
 
 bool CBoatCharacter::HasFailedUsePoint(const CUsePoint& point) const {
-  return Contains(unreachableUsePoints_, point.GetId());
+  return ContainsId(unreachableUsePoints_, point.GetId());
 }
 
 bool CBoatCharacter::HasFailedBuilding(const CUsePoint& point) const {
-  return Contains(unreachableBuildings_, point.GetOwnerBuilding());
+  return ContainsId(unreachableBuildings_, point.GetOwnerBuilding());
 }
 
 void CBoatCharacter::KeepInteractionRecord(std::unique_ptr<CInteractionData> data) {
@@ -432,4 +435,5 @@ std::unique_ptr<CAnimatedObject> MakeBoatCharacter() { return std::make_unique<C
 void InstallBoatCharacterHooks() {
   InstallInteractionSlotsLookup(&CharacterSlots);
   InstallObjectCreator(kSaveTypeBoatCharacter, &MakeBoatCharacter);
+  InstallStaffHooks();
 }

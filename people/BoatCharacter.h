@@ -39,13 +39,15 @@ class BoatCharacterGame {
     (void)characterId;
     return false;
   }
+  // The hurt characters waiting for a nurse, in the order they were hurt.
+  virtual std::vector<uint32_t> GetPatients() { return {}; }
 };
 // Null puts back the answers of a game that is not running.
 void InstallBoatCharacterGame(BoatCharacterGame* game);
 BoatCharacterGame& GetBoatCharacterGame();
 
 // Lets interactions reach a character's interaction slots and the saved-game
-// reader make plain characters (type 0xEEEE). Called once at start-up.
+// reader make plain characters (type 0xEEEE) and crew. Called once at start-up.
 void InstallBoatCharacterHooks();
 
 class CBoatCharacter : public CAnimatedObject {
@@ -81,6 +83,8 @@ class CBoatCharacter : public CAnimatedObject {
   // Leaves every activity: state 8 when held, else 0.
   virtual void ResetActivity(bool held);
   virtual bool SetInteraction(uint32_t interactionId);
+  // Leaves every activity; the world deletes the character at its next tick.
+  virtual void RemoveFromWorld();
 
   // Rolls the personality, loads the type's mesh, faces the placement's
   // forward direction on the horizontal and joins the deck at its height.
@@ -129,6 +133,8 @@ class CBoatCharacter : public CAnimatedObject {
   bool HasFailedUsePoint(const CUsePoint& point) const;
   bool HasFailedBuilding(const CUsePoint& point) const;
   int32_t GetFailureCount() const { return failureCount_; }
+  uint32_t GetAttendingNurse() const { return attendingNurse_; }
+  void SetAttendingNurse(uint32_t nurseId) { attendingNurse_ = nurseId; }
 
   // Interaction slots (the own character interaction, the current one and
   // the kept data of past ones).

@@ -113,7 +113,7 @@ CUsePointData* CUsePointInteraction::DataOf(CBoatCharacter& character) const {
   return static_cast<CUsePointData*>(data);
 }
 
-int CUsePointInteraction::ChooseUsingAnimation(CAnimatedObject& character, CUsePoint* point) {
+int CUsePointInteraction::ChooseUsingAnimation(CAnimatedObject& character, CUsePoint* point) const {
   return point != nullptr ? point->ChooseUsingAnimation(character) : 0;
 }
 

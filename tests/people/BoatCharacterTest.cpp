@@ -6,6 +6,9 @@
 #include "people/BoatCharacterThought.h"
 #include "people/CharacterAttributes.h"
 #include "people/InteractionBase.h"
+#include "people/Staff.h"
+#include "platform/DebugSink.h"
+#include "ship/Ship.h"
 #include "ship/StructureFixtures.h"
 
 namespace {
@@ -292,6 +295,40 @@ TEST_F(BoatCharacterSetupTest, MissingMeshFails) {
   EXPECT_FALSE(character.Setup(nullptr, &type_, COrientation(), false));
   EXPECT_EQ(character.GetTypeRecord(), nullptr);
   EXPECT_STREQ(character.Personality().section, "Nobody");  // rolled all the same
+}
+
+class ShipGame : public BoatCharacterGame {
+ public:
+  CShip* GetShip() override { return ship; }
+  CShip* ship = nullptr;
+};
+
+class BoatCharacterDeckTest : public ship_fixtures::WorldTest {
+ protected:
+  void SetUp() override {
+    dir_.Write("ship.ini", "NumDecks = 2\n");
+    platform::DebugCapture quiet;
+    ship_.Load("ship.ini", true);
+    ASSERT_EQ(ship_.GetDeckCount(), 2u);
+    game_.ship = &ship_;
+    InstallBoatCharacterGame(&game_);
+  }
+  void TearDown() override { InstallBoatCharacterGame(nullptr); }
+
+  CShip ship_;
+  ShipGame game_;
+};
+
+TEST_F(BoatCharacterDeckTest, ACrewMemberMovedToAnotherDeckLeavesNoStaleId) {
+  {
+    CStaff crew;
+    crew.SetId(77);
+    crew.ChangeDeck(1);  // at the height of deck 0
+    EXPECT_EQ(ship_.GetDeck(1)->Staff, std::vector<uint32_t>{77});
+    ship_.GetDeck(0)->Staff.push_back(77);
+  }
+  EXPECT_TRUE(ship_.GetDeck(0)->Staff.empty());
+  EXPECT_TRUE(ship_.GetDeck(1)->Staff.empty());
 }
 
 }  // namespace
