@@ -11,6 +11,7 @@
 #include "people/BoatCharacterThought.h"
 #include "people/CharacterAttributes.h"
 #include "people/MeetingInteraction.h"
+#include "people/ShipPeopleServices.h"
 #include "people/StaffKinds.h"
 #include "ship/DeckPath.h"
 #include "people/WorldLookup.h"
@@ -69,6 +70,18 @@ void CBoatCharacter::Update(float seconds) {
       break;
     case kStateInteracting:
       InteractStep(seconds);
+      break;
+    case kStateHeld:
+      HeldStep(seconds);
+      break;
+    case kStateFalling:
+      FallStep(seconds);
+      break;
+    case kStateHurt:
+      HurtStep(seconds);
+      break;
+    case kStateStumbling:
+      StumbleStep();
       break;
     default:
       break;
@@ -358,6 +371,7 @@ void CBoatCharacter::WalkStep(float seconds) {
     if (waitTimer_ > 0.0f) return;
     waitTimer_ = 0.0f;
   }
+  if (StepPuking(seconds)) return;
   if (path_.empty()) {
     SetState(kStateArrived);
     StartAtTarget(seconds);
@@ -377,6 +391,23 @@ void CBoatCharacter::WalkStep(float seconds) {
   const TVector after = path_.back() - moved.GetPosition();
   SetPosition(moved);
   if (after.Dot(after) > before.Dot(before)) FacePathEnd();
+}
+
+bool CBoatCharacter::StepPuking(float seconds) {
+  if (puking_ != 0) {
+    // The character stands still while it throws up.
+    if (Mesh != nullptr && !Mesh->OperandStack().IsSequenceFinished()) return true;
+    Puke();
+    puking_ = 0;
+    if (Mesh != nullptr) Mesh->PlayAnimation(ChooseWalkAnimation(), false);
+    return false;
+  }
+  if (canPuke_ == 0) return false;
+  const float nausea = GetNausea();
+  if (UnitRandom() > nausea * nausea * seconds * 0.05f) return false;
+  puking_ = 1;
+  if (Mesh != nullptr) Mesh->PlayAnimation("Puke", true);
+  return true;
 }
 
 void CBoatCharacter::Complain() {
@@ -436,4 +467,5 @@ void InstallBoatCharacterHooks() {
   InstallInteractionSlotsLookup(&CharacterSlots);
   InstallObjectCreator(kSaveTypeBoatCharacter, &MakeBoatCharacter);
   InstallStaffHooks();
+  InstallShipPeopleServices();
 }

@@ -6,6 +6,7 @@
 // Guests and the crew derive from it and supply the choices.
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "framework/Vector.h"
@@ -85,6 +86,19 @@ class CBoatCharacter : public CAnimatedObject {
   virtual bool SetInteraction(uint32_t interactionId);
   // Leaves every activity; the world deletes the character at its next tick.
   virtual void RemoveFromWorld();
+  // Whether this character is a nurse treating that one.
+  virtual bool IsTreating(uint32_t patientId) const {
+    (void)patientId;
+    return false;
+  }
+  // The player let go of the held character: it falls.
+  void Slip();
+  // Tripping over a mark: health lost, and the fall-over animation when the mesh has one.
+  void StumbleDrunk(float amount);
+  float GetNausea() const;
+  // A mark on the deck under the character; drunkenness falls by a third.
+  void Puke();
+  bool CanStumble() const { return canStumble_ != 0; }
 
   // Rolls the personality, loads the type's mesh, faces the placement's
   // forward direction on the horizontal and joins the deck at its height.
@@ -163,6 +177,17 @@ class CBoatCharacter : public CAnimatedObject {
   float GetWaitTime() const { return waitTime_; }
 
  protected:
+  // True while throwing up holds the walk.
+  bool StepPuking(float seconds);
+  void HeldStep(float seconds);
+  void FallStep(float seconds);
+  void HurtStep(float seconds);
+  void StumbleStep();
+  // The first deck face under the fall's segment, from the viewed deck down.
+  bool FindLanding(const TVector& from, const TVector& to, TVector& landing) const;
+  void Land(const TVector& at);
+  // A sound of the type's own folder.
+  std::string SoundFile(const char* name) const;
   void FollowDeck();
   float WalkingSpeed() const;
   // Passes the next waypoint when it lies within the step; false when the path ran out.
@@ -208,4 +233,7 @@ class CBoatCharacter : public CAnimatedObject {
   uint32_t reservedWord_ = 0;  // kept in saved games only
   uint8_t canPuke_ = 0;
   uint8_t canStumble_ = 0;
+  int32_t voiceSound_ = -1;
+  float voiceTimer_ = 0.0f;
+  TVector velocity_;
 };

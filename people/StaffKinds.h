@@ -85,6 +85,9 @@ class CNurse : public CStaff {
   bool SetInteraction(uint32_t interactionId) override;
   // The patient is no longer this nurse's.
   void ReleasePatient();
+  bool IsTreating(uint32_t patientId) const override {
+    return patient_.patientId != -1 && static_cast<uint32_t>(patient_.patientId) == patientId;
+  }
 
   NurseJobRecord& Patient() { return patient_; }
   std::vector<uint32_t>& UnreachablePatients() { return unreachablePatients_; }

@@ -9,6 +9,8 @@
 #include "framework/ByteReader.h"
 #include "framework/ByteWriter.h"
 #include "people/CharacterAttributes.h"
+#include "people/CharacterCondition.h"
+#include "people/Guest.h"
 #include "people/InteractionBase.h"
 #include "people/ServiceInteraction.h"
 #include "people/StaffKinds.h"
@@ -355,6 +357,144 @@ TEST_F(JanitorMoppingTest, ASavedJanitorMopsOnFromWhereItWas) {
   const float seconds = MopUntilDone(copy);
   EXPECT_NEAR(seconds, left, 0.011f);
   EXPECT_EQ(DeckDecalTable::Find(markId_), nullptr);
+}
+
+class TableServiceTest : public StaffJobsTest {
+ protected:
+  // A bar with a serving point and two tables of group 1.
+  TableServiceTest()
+      : bar_(Build(Points(Point_<CStaffServicePoint>(1), Point_<CGuestServicePoint>(1), Point_<CGuestServicePoint>(1)))) {}
+
+  template <typename Interaction>
+  static uint32_t Serve(CUsePoint& point) {
+    auto* interaction = new Interaction;
+    interaction->usePointId = static_cast<int32_t>(point.GetId());
+    RegisterInteraction(interaction);
+    return interaction->GetId();
+  }
+  // A guest seated at the table, waiting at the order stage.
+  CGuest& Seat(size_t table, int32_t stage) {
+    std::unique_ptr<CGameObject> object = std::make_unique<CGuest>();
+    auto* guest = static_cast<CGuest*>(object.get());
+    guest->SetFlags(kObjectNetworked | kObjectLocalSwitch);
+    GetGameWorld()->AddObject(object);
+    CUsePoint& point = PointOf(bar_, table);
+    guest->SetTarget(point.GetId());
+    EXPECT_TRUE(guest->SetInteraction(Serve<CGuestServiceInteraction>(point)));
+    guest->Interactions().GetCurrentData()->SetStage(stage);
+    return *guest;
+  }
+  static int32_t StageOf(CGuest& guest) { return guest.Interactions().GetCurrentData()->stage; }
+
+  CPlaceableObject& bar_;
+};
+
+TEST_F(TableServiceTest, AServerTakesTheWaitingOrderAndServesTheTakenOne) {
+  CGuest& waiting = Seat(1, OrderStage::kWaiting);
+  CGuest& taken = Seat(2, OrderStage::kTaken);
+  EXPECT_EQ(PointOf(bar_, 1).GetReservedBy(), waiting.GetId());
+  CServer& server = Hire<CServer>("Bartender");
+  CUsePoint& counter = PointOf(bar_, 0);
+  const float rating = server.RateUsePoint(counter);
+  EXPECT_GT(rating, 0.0f);
+  EXPECT_LE(rating, 2.0f);  // one draw per waiting guest
+
+  server.SetTarget(counter.GetId());
+  ASSERT_TRUE(server.SetInteraction(Serve<CStaffServiceInteraction>(counter)));
+  const auto& data = *static_cast<CStaffServiceData*>(server.Interactions().GetCurrentData());
+  EXPECT_EQ(data.serviceFlags, CStaffServiceData::kOrderWaiting | CStaffServiceData::kDeliveryWaiting);
+  EXPECT_EQ(data.animationIndex, 1);  // delivering first
+  EXPECT_EQ(server.Orders().ordersTaken, std::vector<uint32_t>{counter.GetId()});
+  EXPECT_FALSE(server.UseTick(0.1f, &counter)) << "the orders of the visit are still to take";
+
+  server.SetInteraction(kNoInteraction);
+  EXPECT_EQ(StageOf(waiting), OrderStage::kTaken);
+  EXPECT_EQ(StageOf(taken), OrderStage::kServed);
+  EXPECT_EQ(server.RateUsePoint(counter), kUnratedJob) << "orders taken here are carried elsewhere first";
+}
+
+TEST_F(TableServiceTest, AGuestAtAnUnstaffedTableGivesUpAfterItsWait) {
+  CGuest& guest = Seat(1, OrderStage::kWaiting);
+  CCharacterCondition expected = guest.Condition();
+  expected.Adjust(-0.07f);
+  auto* data = static_cast<CGuestServiceData*>(guest.Interactions().GetCurrentData());
+  auto* interaction = FindInteraction(guest.Interactions().GetCurrentInteraction());
+  interaction->Step(14.9f, guest);
+  EXPECT_EQ(data->done, 0);
+  interaction->Step(0.2f, guest);
+  EXPECT_EQ(data->done, 1);
+  EXPECT_FLOAT_EQ(guest.Condition().happiness, expected.happiness);
+
+  CGuest& hurt = Seat(2, OrderStage::kWaiting);
+  hurt.Condition().health = 0.1f;
+  interaction = FindInteraction(hurt.Interactions().GetCurrentInteraction());
+  interaction->Step(0.1f, hurt);
+  EXPECT_EQ(StageOf(hurt), OrderStage::kServed);
+}
+
+TEST_F(StaffJobsTest, BoardingStagesOfALeavingGuest) {
+  const struct {
+    int32_t stage;
+    bool finished;
+    int32_t next;
+    bool removed;
+  } cases[] = {{BoardingStage::kAtShip, false, BoardingStage::kAtCabin, false},
+               {BoardingStage::kSettled, false, BoardingStage::kLeavingCabin, false},
+               {BoardingStage::kLeavingShip, true, BoardingStage::kGone, true},
+               {BoardingStage::kGone, true, BoardingStage::kGone, false},
+               {7, false, 7, false}};
+  for (const auto& c : cases) {
+    CGuest guest;
+    auto* gangway = new CBoardBoatInteraction;
+    RegisterInteraction(gangway);
+    ASSERT_TRUE(guest.SetInteraction(gangway->GetId()));
+    guest.Interactions().GetCurrentData()->SetStage(c.stage);
+    EXPECT_EQ(gangway->Step(0.1f, guest), c.finished) << c.stage;
+    EXPECT_EQ(guest.Interactions().GetCurrentData() != nullptr ? guest.Interactions().GetCurrentData()->stage
+                                                               : guest.FindKeptRecord(0)->stage,
+              c.next)
+        << c.stage;
+    EXPECT_EQ(guest.IsMarkedForDestroy(), c.removed) << c.stage;
+  }
+}
+
+TEST_F(StaffJobsTest, ALeavingGuestKeepsItsBoardingStage) {
+  CGuest guest;
+  CBoardBoatInteraction::BeginLeavingShip(guest);
+  EXPECT_TRUE(guest.IsLeaving());
+  ASSERT_NE(guest.FindKeptRecord(0), nullptr);
+  EXPECT_EQ(guest.FindKeptRecord(0)->stage, BoardingStage::kLeavingCabin);
+  EXPECT_EQ(guest.FindKeptRecord(0)->keep, 1);
+}
+
+TEST_F(StaffJobsTest, DroppedOverboardAGuestIsRemoved) {
+  CGuest guest;
+  guest.SetState(kStateHeld);
+  guest.Slip();
+  EXPECT_EQ(guest.GetState(), kStateFalling);
+  for (int i = 0; i < 100 && !guest.IsMarkedForDestroy(); ++i) guest.Update(0.05f);
+  EXPECT_TRUE(guest.IsMarkedForDestroy());
+  EXPECT_LT(guest.Placement.GetPosition().z, -1.0f);
+}
+
+TEST_F(StaffJobsTest, StumblingNeedsTheFallOverAnimation) {
+  CJanitor& crew = Hire<CJanitor>("Janitor");  // its mesh has no "drunkFallOver"
+  crew.SetState(kStateWalking);
+  crew.Condition().health = 0.9f;
+  crew.StumbleDrunk(0.1f);
+  EXPECT_EQ(crew.GetState(), kStateWalking);
+  EXPECT_FLOAT_EQ(crew.Condition().health, 0.8f);
+  crew.StumbleDrunk(0.7f);
+  EXPECT_EQ(crew.GetState(), kStateChoosing) << "too hurt to walk on";
+}
+
+TEST_F(StaffJobsTest, AHurtCharacterGetsUpOnceWell) {
+  CBoatCharacter& patient = AddPatient(0.5f);
+  patient.SetState(kStateHurt);  // the hurt entry costs happiness, not health
+  EXPECT_TRUE(game_.HasPatient(patient.GetId()));
+  patient.Update(0.05f);
+  EXPECT_EQ(patient.GetState(), kStateChoosing);
+  EXPECT_FALSE(game_.HasPatient(patient.GetId()));
 }
 
 }  // namespace
