@@ -396,7 +396,7 @@ void CBoatCharacter::WalkStep(float seconds) {
 bool CBoatCharacter::StepPuking(float seconds) {
   if (puking_ != 0) {
     // The character stands still while it throws up.
-    if (Mesh != nullptr && !Mesh->OperandStack().IsSequenceFinished()) return true;
+    if (!IsAnimationDone()) return true;
     Puke();
     puking_ = 0;
     if (Mesh != nullptr) Mesh->PlayAnimation(ChooseWalkAnimation(), false);

@@ -99,6 +99,8 @@ class CBoatCharacter : public CAnimatedObject {
   // A mark on the deck under the character; drunkenness falls by a third.
   void Puke();
   bool CanStumble() const { return canStumble_ != 0; }
+  // Nothing plays, or the current key sequence has reached its end.
+  bool IsAnimationDone() const;
 
   // Rolls the personality, loads the type's mesh, faces the placement's
   // forward direction on the horizontal and joins the deck at its height.
@@ -135,6 +137,7 @@ class CBoatCharacter : public CAnimatedObject {
   uint32_t GetPreviousTargetUsePointId() const { return previousTarget_; }
   uint32_t GetTargetCharacter() const { return targetCharacter_; }
   void SetTargetCharacter(uint32_t id) { targetCharacter_ = id; }
+  void SetChatTimer(float seconds) { chatTimer_ = seconds; }
 
   bool GrantUsePoint(uint32_t usePointId);
   bool RevokeUsePoint(uint32_t usePointId);

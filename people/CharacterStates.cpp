@@ -59,6 +59,11 @@ bool NameHasNoCase(const std::string& text, const char* part) {
 
 }  // namespace
 
+bool CBoatCharacter::IsAnimationDone() const {
+  if (Mesh == nullptr || Mesh->OperandStack().GetCurrentSequence() == nullptr) return true;
+  return Mesh->OperandStack().IsSequenceFinished();
+}
+
 std::string CBoatCharacter::SoundFile(const char* name) const {
   return (type_ != nullptr ? type_->soundDirectory : std::string()) + name;
 }
@@ -145,7 +150,7 @@ void CBoatCharacter::HurtStep(float seconds) {
 }
 
 void CBoatCharacter::StumbleStep() {
-  if (Mesh != nullptr && !Mesh->OperandStack().IsSequenceFinished()) return;
+  if (!IsAnimationDone()) return;
   SetState(kStateWalking);
   if (Mesh != nullptr) Mesh->PlayAnimation(ChooseWalkAnimation(), false);
 }
