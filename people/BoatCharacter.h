@@ -59,6 +59,10 @@ class CBoatCharacter : public CAnimatedObject {
   // Drift of the condition, the thought bubble, the own character
   // interaction, the animation, then the step of the current state.
   void Update(float seconds) override;
+  // The path (developers), the mesh, the shadow and the thought bubble.
+  void Draw(CRenderContext& context) override;
+  // Re-filed in the octree only once it has moved 0.2 from its box.
+  void UpdateBounds(CSpacialHeirarchy* hierarchy) override;
   uint16_t GetSaveTypeId() const override { return kSaveTypeBoatCharacter; }
   bool RefusesOpenFloor() const override { return false; }
   // The type name, the object's record, then the character's fields. A
@@ -203,6 +207,8 @@ class CBoatCharacter : public CAnimatedObject {
   // Takes the id off the list that joining the deck index entered it in.
   void ForgetDeckIndex();
   bool LoadFields(ByteReader& reader, uint8_t version);
+  // The nurse whose patient this hurt character is, or kNoCharacter.
+  uint32_t FindTreatingNurse() const;
   void PlayIdle(bool restart);
 
   int32_t state_ = kStateChoosing;

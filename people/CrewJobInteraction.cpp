@@ -16,8 +16,7 @@ constexpr int32_t kTreating = 2;
 constexpr int32_t kTreated = 5;
 
 CJanitorData* JanitorDataOf(CGameObject& character) {
-  CInteractionData* data = CurrentInteractionData(character);
-  return data != nullptr && data->Is(DataKind::kJanitor) ? static_cast<CJanitorData*>(data) : nullptr;
+  return CurrentDataOfKind<CJanitorData>(character, DataKind::kJanitor);
 }
 
 CBoatCharacter* PatientOf(CNurse& nurse) {

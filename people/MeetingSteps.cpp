@@ -34,8 +34,7 @@ MeetingSide SideOf(const CBoatCharacter& character) {
 }
 
 CCharacterInteractionData* CharacterDataOf(CGameObject& character) {
-  CInteractionData* data = CurrentInteractionData(character);
-  return data != nullptr && data->Is(DataKind::kCharacter) ? static_cast<CCharacterInteractionData*>(data) : nullptr;
+  return CurrentDataOfKind<CCharacterInteractionData>(character, DataKind::kCharacter);
 }
 
 bool IsMale(const CBoatCharacter& character) { return character.Personality().traits[kTraitMale] >= 0.5f; }

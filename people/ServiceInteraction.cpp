@@ -55,13 +55,11 @@ void WalkToCabinGangway(CGuest& guest, bool leaving) {
 }
 
 CGuestServiceData* GuestServiceDataOf(CGameObject& character) {
-  CInteractionData* data = CurrentInteractionData(character);
-  return data != nullptr && data->Is(DataKind::kGuestService) ? static_cast<CGuestServiceData*>(data) : nullptr;
+  return CurrentDataOfKind<CGuestServiceData>(character, DataKind::kGuestService);
 }
 
 CStaffServiceData* StaffServiceDataOf(CGameObject& character) {
-  CInteractionData* data = CurrentInteractionData(character);
-  return data != nullptr && data->Is(DataKind::kStaffService) ? static_cast<CStaffServiceData*>(data) : nullptr;
+  return CurrentDataOfKind<CStaffServiceData>(character, DataKind::kStaffService);
 }
 
 void RemoveId(std::vector<uint32_t>& ids, uint32_t id) { ids.erase(std::remove(ids.begin(), ids.end(), id), ids.end()); }

@@ -39,10 +39,7 @@ namespace {
 constexpr int32_t kWaitingForPartner = 0;
 constexpr int32_t kTogether = 1;
 
-CTrystData* TrystDataOf(CGameObject& character) {
-  CInteractionData* data = CurrentInteractionData(character);
-  return data != nullptr && data->Is(DataKind::kTryst) ? static_cast<CTrystData*>(data) : nullptr;
-}
+CTrystData* TrystDataOf(CGameObject& character) { return CurrentDataOfKind<CTrystData>(character, DataKind::kTryst); }
 
 // The roof of the point's building, hidden while the two are together.
 void PlayRoof(const CUsePoint* point, const char* sequenceName, bool unlessPlaying) {

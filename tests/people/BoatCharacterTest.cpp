@@ -297,6 +297,21 @@ TEST_F(BoatCharacterSetupTest, MissingMeshFails) {
   EXPECT_STREQ(character.Personality().section, "Nobody");  // rolled all the same
 }
 
+TEST_F(BoatCharacterTest, BoundsFollowOnlyPastAFifthOfAMetre) {
+  const struct {
+    float z;
+    bool moved;
+  } cases[] = {{0.2f, false}, {0.25f, true}};
+  for (const auto& c : cases) {
+    CBoatCharacter character;
+    character.Bounds = TBox(TVector(-0.3f, -0.3f, 0.0f), TVector(0.3f, 0.3f, 1.5f));
+    character.Placement.GetPosition() = TVector(0.0f, 0.0f, c.z);
+    character.UpdateBounds(nullptr);
+    EXPECT_EQ(character.Bounds.min.z == c.z, c.moved) << c.z;
+    EXPECT_EQ(character.Bounds.max.z == c.z + 1.5f, c.moved) << c.z;
+  }
+}
+
 class ShipGame : public BoatCharacterGame {
  public:
   CShip* GetShip() override { return ship; }
