@@ -202,6 +202,11 @@ void CBoatCharacter::ResetActivity(bool held) {
   GetBoatCharacterGame().RemovePatient(GetId());
 }
 
+bool CBoatCharacter::OnSelected() {
+  GetBoatCharacterGame().ShowGuestWindow(GetId());
+  return true;
+}
+
 void CBoatCharacter::RemoveFromWorld() {
   ResetActivity(false);
   MarkForDestroy();
@@ -366,12 +371,10 @@ void CBoatCharacter::TurnTowardsDesiredFacing() {
 
 void CBoatCharacter::WalkStep(float seconds) {
   chatTimer_ -= seconds;
-  if (waitTimer_ > 0.0f) {
-    waitTimer_ -= seconds;
-    if (waitTimer_ > 0.0f) return;
-    waitTimer_ = 0.0f;
-  }
+  if (ResumeAfterPause(seconds)) return;
+  if (StepAvoidance()) return;
   if (StepPuking(seconds)) return;
+  if (StepCompany()) return;
   if (path_.empty()) {
     SetState(kStateArrived);
     StartAtTarget(seconds);

@@ -17,6 +17,7 @@
 #include "ship/AnimatedObject.h"
 #include "ship/UsePoint.h"
 
+class AnimSequence;
 class CBoatCharacterComments;
 class CCharacterInteraction;
 class CCommonCharacterAttributes;
@@ -42,6 +43,10 @@ class BoatCharacterGame {
   }
   // The hurt characters waiting for a nurse, in the order they were hurt.
   virtual std::vector<uint32_t> GetPatients() { return {}; }
+  // The screens' guest statistics window (reused when one is open) or the
+  // crew window, showing the character and queuing its id.
+  virtual void ShowGuestWindow(uint32_t characterId) { (void)characterId; }
+  virtual void ShowStaffWindow(uint32_t characterId) { (void)characterId; }
 };
 // Null puts back the answers of a game that is not running.
 void InstallBoatCharacterGame(BoatCharacterGame* game);
@@ -64,6 +69,8 @@ class CBoatCharacter : public CAnimatedObject {
   // Re-filed in the octree only once it has moved 0.2 from its box.
   void UpdateBounds(CSpacialHeirarchy* hierarchy) override;
   uint16_t GetSaveTypeId() const override { return kSaveTypeBoatCharacter; }
+  // Opens the statistics window on this character.
+  bool OnSelected() override;
   bool RefusesOpenFloor() const override { return false; }
   // The type name, the object's record, then the character's fields. A
   // loaded character keeps the deck lists as the decks' own records left them.
@@ -103,6 +110,8 @@ class CBoatCharacter : public CAnimatedObject {
   // A mark on the deck under the character; drunkenness falls by a third.
   void Puke();
   bool CanStumble() const { return canStumble_ != 0; }
+  bool IsWaitTimerClear() const { return waitTimer_ == 0.0f; }
+  float GetChatTimer() const { return chatTimer_; }
   // Nothing plays, or the current key sequence has reached its end.
   bool IsAnimationDone() const;
 
@@ -184,6 +193,26 @@ class CBoatCharacter : public CAnimatedObject {
   float GetWaitTime() const { return waitTime_; }
 
  protected:
+  void RebuildNearby();
+  // The first nearby character ahead within 0.4 m of the next two metres.
+  CBoatCharacter* FindBlocker() const;
+  void Pause();
+  // A five-point arc around the blocker, replacing the path ahead.
+  void Sidestep(const CBoatCharacter& blocker);
+  // Pauses (true) for a passing blocker, else walks around it.
+  bool MeetBlocker();
+  // The periodic look for blockers; true when the step ends in a pause.
+  bool StepAvoidance();
+  // True while a pause holds the walk.
+  bool ResumeAfterPause(float seconds);
+  // The chat timer's look for company; true when a meeting began.
+  bool StepCompany();
+  std::vector<CBoatCharacter*> ChatCandidates();
+  // Friends first, then the others in random passes; null when nobody accepts.
+  CBoatCharacter* AskForChat(const std::vector<CBoatCharacter*>& candidates);
+  bool FindChatPartner();
+  // Run on the chosen partner: it walks up to one metre in front of the initiator.
+  bool ApproachPartner(CBoatCharacter& initiator);
   // True while throwing up holds the walk.
   bool StepPuking(float seconds);
   void HeldStep(float seconds);
@@ -242,6 +271,8 @@ class CBoatCharacter : public CAnimatedObject {
   uint32_t reservedWord_ = 0;  // kept in saved games only
   uint8_t canPuke_ = 0;
   uint8_t canStumble_ = 0;
+  std::vector<uint32_t> nearby_;
+  const AnimSequence* savedSequence_ = nullptr;
   int32_t voiceSound_ = -1;
   float voiceTimer_ = 0.0f;
   TVector velocity_;

@@ -1,6 +1,5 @@
 // What the player sees of a character beyond its mesh: its shadow, its
 // thought bubble and, for developers, its path; and the box the octree files it under.
-#include <array>
 #include <cmath>
 
 #include "framework/Camera.h"
@@ -8,6 +7,7 @@
 #include "framework/GameWorld.h"
 #include "framework/ResourceRegistry.h"
 #include "people/BoatCharacter.h"
+#include "people/BoatCharacterThought.h"
 #include "people/WorldLookup.h"
 #include "platform/InputState.h"
 #include "render/Texture.h"
@@ -19,16 +19,6 @@ constexpr uint32_t kWhite = 0xFFFFFFFFu;
 constexpr uint32_t kSpriteBlendMode = 768;
 constexpr uint32_t kVkT = 'T';
 constexpr uint32_t kVkV = 'V';
-
-constexpr std::array<const char*, 16> kThoughtTextures = {
-    "data/textures/thoughts/happy.tga",        "data/textures/thoughts/sad.tga",
-    "data/textures/thoughts/love.tga",         "data/textures/thoughts/broken_heart.tga",
-    "data/textures/thoughts/drunk.tga",        "data/textures/thoughts/hurt.tga",
-    "data/textures/thoughts/PathBlocked.tga",  "data/textures/thoughts/company.tga",
-    "data/textures/thoughts/food.tga",         "data/textures/thoughts/drink.tga",
-    "data/textures/thoughts/booze.tga",        "data/textures/thoughts/bathroom.tga",
-    "data/textures/thoughts/entertainment.tga", "data/textures/thoughts/rest.tga",
-    "data/textures/thoughts/shopping.tga",     "data/textures/thoughts/exclamation.tga"};
 
 bool KeyHeld(uint32_t key) { return (platform::GetAsyncKeyState(key) & platform::kKeyDownBit) != 0; }
 
@@ -63,8 +53,8 @@ void CBoatCharacter::Draw(CRenderContext& context) {
     }
   }
   if (EngineDiagSwitch != 0 && KeyHeld(kVkT)) thought_ = -1;
-  if (thought_ < 0 || static_cast<size_t>(thought_) >= kThoughtTextures.size()) return;
-  CTexture* bubble = SpriteTexture(kThoughtTextures[static_cast<size_t>(thought_)]);
+  const char* bubblePath = ThoughtTexturePath(thought_);
+  CTexture* bubble = bubblePath != nullptr ? SpriteTexture(bubblePath) : nullptr;
   if (bubble == nullptr) return;
   // The camera frame: forward, side, up.
   const COrientation& camera = context.GetCamera().frame;

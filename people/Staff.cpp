@@ -33,6 +33,11 @@ void CStaff::Update(float seconds) {
   CBoatCharacter::Update(seconds);
 }
 
+bool CStaff::OnSelected() {
+  GetBoatCharacterGame().ShowStaffWindow(GetId());
+  return true;
+}
+
 int32_t CStaff::RespondToChat(CBoatCharacter* asker) {
   constexpr int32_t kNotNow = 1;
   constexpr int32_t kAccept = 3;

@@ -15,6 +15,8 @@ class CStaff : public CBoatCharacter {
 
   // Pays the wage while the ship is at sea, then the character's update.
   void Update(float seconds) override;
+  // Opens the crew window on this crew member.
+  bool OnSelected() override;
   // Walks to the best rated job point the crew member may use.
   void ChooseNextActivity(float seconds) override;
 

@@ -297,6 +297,19 @@ TEST_F(BoatCharacterSetupTest, MissingMeshFails) {
   EXPECT_STREQ(character.Personality().section, "Nobody");  // rolled all the same
 }
 
+TEST_F(BoatCharacterSetupTest, ACharacterNotInTheMoodForCompanyLooksAgainInTenSeconds) {
+  WriteMesh("peep.mesh");
+  type_.walkingSpeed = 1.0f;
+  CBoatCharacter character;
+  ASSERT_TRUE(character.Setup(nullptr, &type_, COrientation(), false));
+  character.Path() = {TVector(50, 0, 0)};
+  character.SetState(kStateSettingOff);
+  for (int i = 0; i < 31; ++i) character.Update(0.1f);  // the first timer runs out within 3 s
+  EXPECT_EQ(character.GetState(), kStateWalking);
+  EXPECT_GT(character.GetChatTimer(), 10.0f - 1.15f);
+  EXPECT_LE(character.GetChatTimer(), 11.0f);
+}
+
 TEST_F(BoatCharacterTest, BoundsFollowOnlyPastAFifthOfAMetre) {
   const struct {
     float z;
