@@ -17,7 +17,7 @@
 #include "ship/AnimatedObject.h"
 #include "ship/UsePoint.h"
 
-class AnimSequence;
+struct AnimSequence;
 class CBoatCharacterComments;
 class CCharacterInteraction;
 class CCommonCharacterAttributes;
