@@ -298,6 +298,28 @@ TEST_F(StaffJobsTest, NurseTreatsHerPatientAndLetsGo) {
   EXPECT_TRUE(game_.patients.empty());
 }
 
+TEST_F(StaffJobsTest, ASavedNurseTreatsOnAfterTheLoad) {
+  CNurse& nurse = Hire<CNurse>("Nurse");
+  CBoatCharacter& patient = AddPatient(0.1f);
+  nurse.Patient().patientId = static_cast<int32_t>(patient.GetId());
+  patient.SetAttendingNurse(nurse.GetId());
+  nurse.SetState(kStateArrived);
+  nurse.Update(0.0f);
+  ASSERT_EQ(nurse.GetState(), kStateInteracting);
+  ByteWriter writer;
+  nurse.SaveState(writer);
+
+  CNurse copy;
+  ByteReader reader(writer.Buffer().data(), writer.Size());
+  ASSERT_TRUE(copy.LoadState(reader));
+  EXPECT_EQ(copy.Patient().patientId, nurse.Patient().patientId);
+  EXPECT_EQ(copy.Patient().firstAidInteractionId, nurse.Patient().firstAidInteractionId);
+  EXPECT_EQ(copy.GetState(), kStateInteracting);
+  for (int i = 0; i < 20 && copy.GetState() == kStateInteracting; ++i) copy.Update(0.05f);
+  EXPECT_EQ(patient.Condition().health, 1.0f);
+  EXPECT_EQ(copy.Patient().patientId, -1);
+}
+
 class JanitorMoppingTest : public StaffJobsTest {
  protected:
   JanitorMoppingTest() {
