@@ -11,7 +11,10 @@
 #include "people/BoatCharacterThought.h"
 #include "people/CharacterAttributes.h"
 #include "people/MeetingInteraction.h"
+#include "people/ShipPeopleServices.h"
+#include "people/StaffKinds.h"
 #include "ship/DeckPath.h"
+#include "people/WorldLookup.h"
 #include "platform/Random.h"
 #include "ship/UsePoint.h"
 
@@ -22,17 +25,13 @@ constexpr float kNoPathLimit = 3.4028235e38f;
 // The free-text remark kind, beyond the kinds drawn from the comments file.
 constexpr int32_t kCommentCannotReach = 13;
 
-float RandomUnit() { return static_cast<float>(platform::Random()) * (1.0f / 32767.0f); }
-
-bool Contains(const std::vector<uint32_t>& ids, uint32_t id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
-
 }  // namespace
 
 CBoatCharacter::CBoatCharacter()
     : comments_(std::make_unique<CBoatCharacterComments>()),
       frameCounter_(static_cast<uint32_t>(platform::Random())),
       condition_(std::make_unique<CCharacterCondition>()),
-      chatTimer_(2.0f + RandomUnit()) {
+      chatTimer_(2.0f + UnitRandom()) {
   AddKindFlags(kKindCharacter);
 }
 
@@ -71,6 +70,18 @@ void CBoatCharacter::Update(float seconds) {
       break;
     case kStateInteracting:
       InteractStep(seconds);
+      break;
+    case kStateHeld:
+      HeldStep(seconds);
+      break;
+    case kStateFalling:
+      FallStep(seconds);
+      break;
+    case kStateHurt:
+      HurtStep(seconds);
+      break;
+    case kStateStumbling:
+      StumbleStep();
       break;
     default:
       break;
@@ -191,6 +202,16 @@ void CBoatCharacter::ResetActivity(bool held) {
   GetBoatCharacterGame().RemovePatient(GetId());
 }
 
+bool CBoatCharacter::OnSelected() {
+  GetBoatCharacterGame().ShowGuestWindow(GetId());
+  return true;
+}
+
+void CBoatCharacter::RemoveFromWorld() {
+  ResetActivity(false);
+  MarkForDestroy();
+}
+
 bool CBoatCharacter::SetInteraction(uint32_t interactionId) { return interactions_.SetInteraction(interactionId, *this); }
 
 bool CBoatCharacter::GrantUsePoint(uint32_t usePointId) {
@@ -206,15 +227,15 @@ bool CBoatCharacter::RevokeUsePoint(uint32_t usePointId) {
   return true;
 }
 
-bool CBoatCharacter::HasUsePointGrant(uint32_t usePointId) const { return Contains(privateUsePoints_, usePointId); }
+bool CBoatCharacter::HasUsePointGrant(uint32_t usePointId) const { return ContainsId(privateUsePoints_, usePointId); }
 
 void CBoatCharacter::RememberUnreachable(const CUsePoint& point) {
   SetState(kStateWaiting);
   if (Mesh != nullptr) Mesh->PlayAnimation("Idle", false);
   ++failureCount_;
-  waitTime_ = RandomUnit() + 0.5f;
+  waitTime_ = UnitRandom() + 0.5f;
   unreachableUsePoints_.push_back(point.GetId());
-  if (!Contains(unreachableBuildings_, point.GetOwnerBuilding())) unreachableBuildings_.push_back(point.GetOwnerBuilding());
+  if (!ContainsId(unreachableBuildings_, point.GetOwnerBuilding())) unreachableBuildings_.push_back(point.GetOwnerBuilding());
   SetThought(kThoughtPathBlocked, waitTime_, waitTime_);
   CGameWorld* world = GetGameWorld();
   auto* building = world != nullptr ? dynamic_cast<CAnimatedObject*>(world->FindObject(point.GetOwnerBuilding())) : nullptr;
@@ -227,11 +248,11 @@ void CBoatCharacter::RememberUnreachable(const CUsePoint& point) {
 }
 
 bool CBoatCharacter::HasFailedUsePoint(const CUsePoint& point) const {
-  return Contains(unreachableUsePoints_, point.GetId());
+  return ContainsId(unreachableUsePoints_, point.GetId());
 }
 
 bool CBoatCharacter::HasFailedBuilding(const CUsePoint& point) const {
-  return Contains(unreachableBuildings_, point.GetOwnerBuilding());
+  return ContainsId(unreachableBuildings_, point.GetOwnerBuilding());
 }
 
 void CBoatCharacter::KeepInteractionRecord(std::unique_ptr<CInteractionData> data) {
@@ -350,11 +371,10 @@ void CBoatCharacter::TurnTowardsDesiredFacing() {
 
 void CBoatCharacter::WalkStep(float seconds) {
   chatTimer_ -= seconds;
-  if (waitTimer_ > 0.0f) {
-    waitTimer_ -= seconds;
-    if (waitTimer_ > 0.0f) return;
-    waitTimer_ = 0.0f;
-  }
+  if (ResumeAfterPause(seconds)) return;
+  if (StepAvoidance()) return;
+  if (StepPuking(seconds)) return;
+  if (StepCompany()) return;
   if (path_.empty()) {
     SetState(kStateArrived);
     StartAtTarget(seconds);
@@ -374,6 +394,23 @@ void CBoatCharacter::WalkStep(float seconds) {
   const TVector after = path_.back() - moved.GetPosition();
   SetPosition(moved);
   if (after.Dot(after) > before.Dot(before)) FacePathEnd();
+}
+
+bool CBoatCharacter::StepPuking(float seconds) {
+  if (puking_ != 0) {
+    // The character stands still while it throws up.
+    if (!IsAnimationDone()) return true;
+    Puke();
+    puking_ = 0;
+    if (Mesh != nullptr) Mesh->PlayAnimation(ChooseWalkAnimation(), false);
+    return false;
+  }
+  if (canPuke_ == 0) return false;
+  const float nausea = GetNausea();
+  if (UnitRandom() > nausea * nausea * seconds * 0.05f) return false;
+  puking_ = 1;
+  if (Mesh != nullptr) Mesh->PlayAnimation("Puke", true);
+  return true;
 }
 
 void CBoatCharacter::Complain() {
@@ -432,4 +469,6 @@ std::unique_ptr<CAnimatedObject> MakeBoatCharacter() { return std::make_unique<C
 void InstallBoatCharacterHooks() {
   InstallInteractionSlotsLookup(&CharacterSlots);
   InstallObjectCreator(kSaveTypeBoatCharacter, &MakeBoatCharacter);
+  InstallStaffHooks();
+  InstallShipPeopleServices();
 }

@@ -6,6 +6,7 @@
 // Guests and the crew derive from it and supply the choices.
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "framework/Vector.h"
@@ -16,6 +17,7 @@
 #include "ship/AnimatedObject.h"
 #include "ship/UsePoint.h"
 
+struct AnimSequence;
 class CBoatCharacterComments;
 class CCharacterInteraction;
 class CCommonCharacterAttributes;
@@ -39,13 +41,19 @@ class BoatCharacterGame {
     (void)characterId;
     return false;
   }
+  // The hurt characters waiting for a nurse, in the order they were hurt.
+  virtual std::vector<uint32_t> GetPatients() { return {}; }
+  // The screens' guest statistics window (reused when one is open) or the
+  // crew window, showing the character and queuing its id.
+  virtual void ShowGuestWindow(uint32_t characterId) { (void)characterId; }
+  virtual void ShowStaffWindow(uint32_t characterId) { (void)characterId; }
 };
 // Null puts back the answers of a game that is not running.
 void InstallBoatCharacterGame(BoatCharacterGame* game);
 BoatCharacterGame& GetBoatCharacterGame();
 
 // Lets interactions reach a character's interaction slots and the saved-game
-// reader make plain characters (type 0xEEEE). Called once at start-up.
+// reader make plain characters (type 0xEEEE) and crew. Called once at start-up.
 void InstallBoatCharacterHooks();
 
 class CBoatCharacter : public CAnimatedObject {
@@ -56,7 +64,13 @@ class CBoatCharacter : public CAnimatedObject {
   // Drift of the condition, the thought bubble, the own character
   // interaction, the animation, then the step of the current state.
   void Update(float seconds) override;
+  // The path (developers), the mesh, the shadow and the thought bubble.
+  void Draw(CRenderContext& context) override;
+  // Re-filed in the octree only once it has moved 0.2 from its box.
+  void UpdateBounds(CSpacialHeirarchy* hierarchy) override;
   uint16_t GetSaveTypeId() const override { return kSaveTypeBoatCharacter; }
+  // Opens the statistics window on this character.
+  bool OnSelected() override;
   bool RefusesOpenFloor() const override { return false; }
   // The type name, the object's record, then the character's fields. A
   // loaded character keeps the deck lists as the decks' own records left them.
@@ -81,6 +95,25 @@ class CBoatCharacter : public CAnimatedObject {
   // Leaves every activity: state 8 when held, else 0.
   virtual void ResetActivity(bool held);
   virtual bool SetInteraction(uint32_t interactionId);
+  // Leaves every activity; the world deletes the character at its next tick.
+  virtual void RemoveFromWorld();
+  // Whether this character is a nurse treating that one.
+  virtual bool IsTreating(uint32_t patientId) const {
+    (void)patientId;
+    return false;
+  }
+  // The player let go of the held character: it falls.
+  void Slip();
+  // Tripping over a mark: health lost, and the fall-over animation when the mesh has one.
+  void StumbleDrunk(float amount);
+  float GetNausea() const;
+  // A mark on the deck under the character; drunkenness falls by a third.
+  void Puke();
+  bool CanStumble() const { return canStumble_ != 0; }
+  bool IsWaitTimerClear() const { return waitTimer_ == 0.0f; }
+  float GetChatTimer() const { return chatTimer_; }
+  // Nothing plays, or the current key sequence has reached its end.
+  bool IsAnimationDone() const;
 
   // Rolls the personality, loads the type's mesh, faces the placement's
   // forward direction on the horizontal and joins the deck at its height.
@@ -117,6 +150,7 @@ class CBoatCharacter : public CAnimatedObject {
   uint32_t GetPreviousTargetUsePointId() const { return previousTarget_; }
   uint32_t GetTargetCharacter() const { return targetCharacter_; }
   void SetTargetCharacter(uint32_t id) { targetCharacter_ = id; }
+  void SetChatTimer(float seconds) { chatTimer_ = seconds; }
 
   bool GrantUsePoint(uint32_t usePointId);
   bool RevokeUsePoint(uint32_t usePointId);
@@ -129,6 +163,8 @@ class CBoatCharacter : public CAnimatedObject {
   bool HasFailedUsePoint(const CUsePoint& point) const;
   bool HasFailedBuilding(const CUsePoint& point) const;
   int32_t GetFailureCount() const { return failureCount_; }
+  uint32_t GetAttendingNurse() const { return attendingNurse_; }
+  void SetAttendingNurse(uint32_t nurseId) { attendingNurse_ = nurseId; }
 
   // Interaction slots (the own character interaction, the current one and
   // the kept data of past ones).
@@ -157,6 +193,37 @@ class CBoatCharacter : public CAnimatedObject {
   float GetWaitTime() const { return waitTime_; }
 
  protected:
+  void RebuildNearby();
+  // The first nearby character ahead within 0.4 m of the next two metres.
+  CBoatCharacter* FindBlocker() const;
+  void Pause();
+  // A five-point arc around the blocker, replacing the path ahead.
+  void Sidestep(const CBoatCharacter& blocker);
+  // Pauses (true) for a passing blocker, else walks around it.
+  bool MeetBlocker();
+  // The periodic look for blockers; true when the step ends in a pause.
+  bool StepAvoidance();
+  // True while a pause holds the walk.
+  bool ResumeAfterPause(float seconds);
+  // The chat timer's look for company; true when a meeting began.
+  bool StepCompany();
+  std::vector<CBoatCharacter*> ChatCandidates();
+  // Friends first, then the others in random passes; null when nobody accepts.
+  CBoatCharacter* AskForChat(const std::vector<CBoatCharacter*>& candidates);
+  bool FindChatPartner();
+  // Run on the chosen partner: it walks up to one metre in front of the initiator.
+  bool ApproachPartner(CBoatCharacter& initiator);
+  // True while throwing up holds the walk.
+  bool StepPuking(float seconds);
+  void HeldStep(float seconds);
+  void FallStep(float seconds);
+  void HurtStep(float seconds);
+  void StumbleStep();
+  // The first deck face under the fall's segment, from the viewed deck down.
+  bool FindLanding(const TVector& from, const TVector& to, TVector& landing) const;
+  void Land(const TVector& at);
+  // A sound of the type's own folder.
+  std::string SoundFile(const char* name) const;
   void FollowDeck();
   float WalkingSpeed() const;
   // Passes the next waypoint when it lies within the step; false when the path ran out.
@@ -169,6 +236,8 @@ class CBoatCharacter : public CAnimatedObject {
   // Takes the id off the list that joining the deck index entered it in.
   void ForgetDeckIndex();
   bool LoadFields(ByteReader& reader, uint8_t version);
+  // The nurse whose patient this hurt character is, or kNoCharacter.
+  uint32_t FindTreatingNurse() const;
   void PlayIdle(bool restart);
 
   int32_t state_ = kStateChoosing;
@@ -202,4 +271,9 @@ class CBoatCharacter : public CAnimatedObject {
   uint32_t reservedWord_ = 0;  // kept in saved games only
   uint8_t canPuke_ = 0;
   uint8_t canStumble_ = 0;
+  std::vector<uint32_t> nearby_;
+  const AnimSequence* savedSequence_ = nullptr;
+  int32_t voiceSound_ = -1;
+  float voiceTimer_ = 0.0f;
+  TVector velocity_;
 };

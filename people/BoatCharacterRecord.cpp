@@ -4,9 +4,11 @@
 #include "framework/ByteReader.h"
 #include "framework/ByteWriter.h"
 #include "framework/FileUtils.h"
+#include "framework/GameWorld.h"
 #include "people/BoatCharacter.h"
 #include "people/BoatCharacterComments.h"
 #include "people/CharacterAttributes.h"
+#include "people/WorldLookup.h"
 
 namespace {
 
@@ -88,9 +90,21 @@ bool CBoatCharacter::LoadState(ByteReader& reader) {
     DebugPrintf("CBoatCharacter: bad character record\n");
     return false;
   }
-  // A nurse that treats a character from an older game finds it again herself.
-  if (version < 8) attendingNurse_ = kNoCharacter;
+  if (version < 8) attendingNurse_ = FindTreatingNurse();
   return true;
+}
+
+uint32_t CBoatCharacter::FindTreatingNurse() const {
+  // Older games kept the patient only in the nurse.
+  CGameWorld* world = GetGameWorld();
+  if (world == nullptr || condition_->health >= kHurtHealth || !GetBoatCharacterGame().HasPatient(GetId())) {
+    return kNoCharacter;
+  }
+  for (uint32_t id : world->GetObjectIds()) {
+    CBoatCharacter* nurse = FindCharacter(id);
+    if (nurse != nullptr && nurse->HasKind(kKindNurse) && nurse->IsTreating(GetId())) return id;
+  }
+  return kNoCharacter;
 }
 
 bool CBoatCharacter::LoadFields(ByteReader& reader, uint8_t version) {

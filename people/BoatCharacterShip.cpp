@@ -66,10 +66,12 @@ void CBoatCharacter::UpdateVisibility() {
 
 void CBoatCharacter::LeaveDeckLists() {
   CShip* ship = GetBoatCharacterGame().GetShip();
-  if (ship == nullptr || ship->GetDeckCount() == 0) return;
-  // The deck at the character's height, which may differ from the stored index.
-  const int32_t deck = static_cast<int32_t>(ship->FindDeckByHeight(Placement.GetPosition().z));
-  if (std::vector<uint32_t>* list = DeckList(deck)) RemoveId(*list, GetId());
+  if (ship == nullptr) return;
+  // Every deck, not only the one the index or the height names: a stale id
+  // would count in the ship's figures.
+  for (size_t deck = 0; deck < ship->GetDeckCount(); ++deck) {
+    if (std::vector<uint32_t>* list = DeckList(static_cast<int32_t>(deck))) RemoveId(*list, GetId());
+  }
 }
 
 void CBoatCharacter::OnPathResult(bool started, CUsePoint* point) {

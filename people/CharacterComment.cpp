@@ -104,9 +104,11 @@ bool CCharacterComment::Load(ByteReader& in) {
     DebugPrintf("CCharacterComment: comment record is cut short\n");
     return false;
   }
+  // A refused record leaves the comment as it was.
+  if (version != 0) return false;
   kind = storedKind;
   text = std::move(storedText);
-  return version == 0;
+  return true;
 }
 
 void CCharacterComment::Save(ByteWriter& out) const {

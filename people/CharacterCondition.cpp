@@ -6,21 +6,19 @@
 #include "framework/ByteWriter.h"
 #include "framework/FileUtils.h"
 #include "people/GuestNeeds.h"
-#include "platform/Random.h"
+#include "people/WorldLookup.h"
 
 namespace {
 
 constexpr uint8_t kMarker = 0xCC;
 constexpr uint8_t kVersion = 2;
 
-float RandomUnit() { return static_cast<float>(platform::Random()) * (1.0f / 32767.0f); }
-
 }  // namespace
 
 CCharacterCondition::CCharacterCondition() {
-  happiness = 0.1f + 0.4f * RandomUnit();
+  happiness = 0.1f + 0.4f * UnitRandom();
   happinessAtLastPort = happiness;
-  health = 0.9f + 0.1f * RandomUnit();
+  health = 0.9f + 0.1f * UnitRandom();
 }
 
 void CCharacterCondition::Update(float seconds, const CUsePoint* point) {

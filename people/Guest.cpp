@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "framework/ByteReader.h"
+#include "framework/DebugSwitches.h"
 #include "framework/ByteWriter.h"
 #include "framework/FileUtils.h"
 #include "framework/GameWorld.h"
@@ -18,7 +19,11 @@
 #include "people/InteractionBase.h"
 #include "people/InteractionData.h"
 #include "people/MeetingInteraction.h"
+#include "people/ServiceInteraction.h"
+#include "people/WorldLookup.h"
+#include "platform/InputState.h"
 #include "platform/Random.h"
+#include "ship/GuestRoom.h"
 #include "ship/PlaceableObject.h"
 #include "ship/Ship.h"
 
@@ -28,16 +33,21 @@ constexpr uint8_t kRecordVersion = 2;
 constexpr size_t kNameField = 32;
 constexpr float kHurtThoughtSeconds = 1.0f;
 
-float RandomUnit() { return static_cast<float>(platform::Random()) * (1.0f / 32767.0f); }
+constexpr uint32_t kVkL = 'L';
 
-CAnimatedObject* FindObjectById(uint32_t id) {
+// The developer key that sends every guest ashore, polled once per tick so
+// that one press reaches every guest.
+bool SendAshoreKeyPressed() {
+  static double polledAt = -1.0;
+  static bool pressed = false;
+  if (GameDiagSwitch == 0) return false;
   CGameWorld* world = GetGameWorld();
-  return world != nullptr ? dynamic_cast<CAnimatedObject*>(world->FindObject(id)) : nullptr;
-}
-
-CPlaceableObject* FindBuilding(uint32_t id) {
-  auto* building = dynamic_cast<CPlaceableObject*>(FindObjectById(id));
-  return building != nullptr && building->HasKind(kKindBuilding) ? building : nullptr;
+  const double now = world != nullptr ? world->GetWorldTime() : 0.0;
+  if (now != polledAt) {
+    polledAt = now;
+    pressed = (platform::GetAsyncKeyState(kVkL) & platform::kKeyPressedBit) != 0;
+  }
+  return pressed;
 }
 
 double WorldTime() {
@@ -86,7 +96,7 @@ std::string CGuest::GetFullName() const { return firstName_ + " " + surname_; }
 void CGuest::SetTarget(uint32_t usePointId) {
   CBoatCharacter::SetTarget(usePointId);
   CUsePoint* point = UsePointTable::Find(usePointId);
-  if (point != nullptr && FindObjectById(point->GetOwnerBuilding()) != nullptr) {
+  if (point != nullptr && FindAnimatedObject(point->GetOwnerBuilding()) != nullptr) {
     lastBuilding_ = point->GetOwnerBuilding();
   }
 }
@@ -94,7 +104,13 @@ void CGuest::SetTarget(uint32_t usePointId) {
 void CGuest::Update(float seconds) {
   needs_.Grow(seconds, personality_);
   CBoatCharacter::Update(seconds);
+  if (SendAshoreKeyPressed()) CBoardBoatInteraction::BeginLeavingShip(*this);
   condition_->Adjust(-0.2f * needs_.Unhappiness() * seconds);
+}
+
+void CGuest::RemoveFromWorld() {
+  if (auto* cabin = dynamic_cast<CGuestRoom*>(FindAnimatedObject(cabin_))) cabin->RemoveOwner(GetId());
+  CBoatCharacter::RemoveFromWorld();
 }
 
 void CGuest::PickThought() {
@@ -102,8 +118,8 @@ void CGuest::PickThought() {
     SetThought(kThoughtHurt, kHurtThoughtSeconds, kHurtThoughtSeconds);
     return;
   }
-  const float thoughtSeconds = 4.5f + 0.5f * RandomUnit();
-  SetThought(ChooseGuestThought(needs_, *condition_), thoughtSeconds, 10.0f + RandomUnit());
+  const float thoughtSeconds = 4.5f + 0.5f * UnitRandom();
+  SetThought(ChooseGuestThought(needs_, *condition_), thoughtSeconds, 10.0f + UnitRandom());
 }
 
 bool CGuest::BuildingStopsUse(const CUsePoint& point) const {
@@ -185,9 +201,13 @@ CUsePoint* CGuest::FindBestUsePoint() {
 void CGuest::ChooseNextActivity(float seconds) {
   (void)seconds;
   if (departure_ != 0) {
-    // Starting the departure belongs to the gangway; a guest already leaving walks there.
+    // A guest already leaving walks to the ship's gangway.
     CShip* ship = GetBoatCharacterGame().GetShip();
-    if (leaving_ != 0 && ship != nullptr) WalkToTarget(ship->GetEmbarkPoint4());
+    if (leaving_ == 0) {
+      CBoardBoatInteraction::BeginLeavingShip(*this);
+    } else if (ship != nullptr) {
+      WalkToTarget(ship->GetEmbarkPoint4());
+    }
     return;
   }
   if (targetCharacter_ != kNoCharacter) {
@@ -207,7 +227,7 @@ void CGuest::ChooseNextActivity(float seconds) {
     SetState(kStateWaiting);
     PlayIdle(false);
     ++failureCount_;
-    waitTime_ = RandomUnit() + 0.5f;
+    waitTime_ = UnitRandom() + 0.5f;
     DebugPrintf("Should happen very rarely.  Maybe if people chatting get walled offf from world.\n");
     return;
   }

@@ -32,6 +32,8 @@ class CGuest : public CBoatCharacter {
   int32_t RespondToChat(CBoatCharacter* asker) override;
   void SetTarget(uint32_t usePointId) override;
   void ChooseNextActivity(float seconds) override;
+  // Gives up the cabin, then leaves like any character.
+  void RemoveFromWorld() override;
 
   // How much the guest wants the point now; kUnusablePointScore when it cannot use it.
   float ScoreUsePoint(CUsePoint& point);

@@ -8,13 +8,11 @@
 #include "people/BoatCharacterThought.h"
 #include "people/CharacterCondition.h"
 #include "people/Personality.h"
-#include "platform/Random.h"
+#include "people/WorldLookup.h"
 
 namespace {
 
 constexpr uint8_t kRecordVersion = 0;
-
-float RandomUnit() { return static_cast<float>(platform::Random()) * (1.0f / 32767.0f); }
 
 // The bubble each need shows when it is the most pressing; -1 for none.
 constexpr int32_t kNeedThoughts[kGuestNeedCount] = {
@@ -26,11 +24,11 @@ constexpr int32_t kNeedThoughts[kGuestNeedCount] = {
 GuestNeeds::GuestNeeds() {
   for (size_t i = 0; i < kGuestNeedCount; ++i) {
     if (i == kNeedSleep) {
-      values[i] = 0.4f * RandomUnit();
+      values[i] = 0.4f * UnitRandom();
     } else if (i == kNeedClothesChange) {
       values[i] = 0.0f;
     } else {
-      values[i] = 0.1f + 0.7f * RandomUnit();
+      values[i] = 0.1f + 0.7f * UnitRandom();
     }
   }
 }

@@ -3,19 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/Random.h"
-
-namespace {
-
-float RandomUnit() { return static_cast<float>(platform::Random()) * (1.0f / 32767.0f); }
-
-}  // namespace
+#include "people/WorldLookup.h"
 
 float GuestNeedValue(const GuestNeeds& needs, const float (&ticks)[kGuestNeedCount]) {
   float value = 0.0f;
   for (size_t i = 0; i < kGuestNeedCount; ++i) {
     if (!(ticks[i] > 0.0f)) continue;
-    const float w = needs.values[i] + 0.1f * RandomUnit();
+    const float w = needs.values[i] + 0.1f * UnitRandom();
     const float weight = i == kNeedEntertainment && w < 0.5f ? 0.25f : w * w * w;
     value += weight * ticks[i];
   }
@@ -29,5 +23,5 @@ float GuestPointDistance(const TVector& guest, const TVector& point) {
 
 float GuestPointScore(float needValue, float distance, float idleSeconds) {
   const float idle = std::clamp(idleSeconds, 0.0f, 200.0f);
-  return (idle + 50.0f) / (50.0f + distance + 40.0f * RandomUnit()) * needValue;
+  return (idle + 50.0f) / (50.0f + distance + 40.0f * UnitRandom()) * needValue;
 }

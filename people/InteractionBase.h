@@ -66,6 +66,12 @@ using InteractionSlotsLookup = CBoatCharacterInteractions* (*)(CGameObject& char
 void InstallInteractionSlotsLookup(InteractionSlotsLookup lookup);
 CBoatCharacterInteractions* InteractionSlotsOf(CGameObject& character);
 CInteractionData* CurrentInteractionData(CGameObject& character);
+// The character's current data when it carries the kind bits of Data, else null.
+template <typename Data>
+Data* CurrentDataOfKind(CGameObject& character, uint16_t kind) {
+  CInteractionData* data = CurrentInteractionData(character);
+  return data != nullptr && data->Is(kind) ? static_cast<Data*>(data) : nullptr;
+}
 // The character's kept data of the group, taken out of its table; null when none.
 std::unique_ptr<CInteractionData> TakeKeptInteractionData(CGameObject& character, uint32_t groupId);
 

@@ -52,7 +52,8 @@ float BuildFactor(const MeetingSide& other) {
 float AgeAndWealthAttraction(const MeetingSide& self, const MeetingSide& other, float attraction) {
   if (IsMale(self) == IsMale(other)) return 0.0f;
   const float difference = Age(self) - Age(other);
-  if (!IsMale(self)) attraction *= Trait(other, kTraitWealthy) + 0.8f;
+  // The no-attraction floor must not overflow to -inf.
+  if (!IsMale(self)) attraction = std::max(attraction * (Trait(other, kTraitWealthy) + 0.8f), kNoAttraction);
   if (Age(other) < 18.0f) return difference < 3.0f ? attraction : 0.0f;
   if (difference < -4.0f) attraction *= std::exp2((difference + 4.0f) * 0.2f);
   return attraction;
@@ -99,11 +100,6 @@ void CCharacterInteraction::Save(ByteWriter& out) const {
   out.I32(ownerId);
   out.I32(partnerId);
   out.I32(stage);
-}
-
-std::unique_ptr<CInteractionData> CCharacterInteraction::CreateData(CGameObject& character) {
-  if (auto kept = TakeKeptInteractionData(character, GetGroupId())) return kept;
-  return std::make_unique<CCharacterInteractionData>(GetGroupId(), character.GetId());
 }
 
 void ComputeFeelings(CCharacterInteractionData& data, const MeetingSide& self, const MeetingSide& other) {

@@ -25,7 +25,16 @@ class CCharacterInteraction : public CInteractionBase {
   bool Load(ByteReader& in) override;
   void Save(ByteWriter& out) const override;
   uint16_t GetTypeId() const override { return kTypeId; }
+  // The owner's data toward its partner comes from the partner's own
+  // interaction; anyone else's is kept or made with its feelings toward the owner.
   std::unique_ptr<CInteractionData> CreateData(CGameObject& character) override;
+  // The owner starts waiting; the partner it expects greets it face to face.
+  void Start(CGameObject& character) override;
+  // Stores the stage and plays its animation.
+  void SetCharacterStage(int32_t value, CGameObject& character) override;
+  // Greeting, talking and parting; true when the character's part is over.
+  bool Step(float seconds, CGameObject& character) override;
+  void Stop(CGameObject& character) override;
 
   // The owner's watchdog while waiting for and talking with the partner.
   float meetingTime = 0.0f;

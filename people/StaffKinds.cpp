@@ -2,7 +2,40 @@
 
 #include "framework/ByteReader.h"
 #include "framework/ByteWriter.h"
+#include <memory>
+#include <unordered_map>
+
 #include "people/CharacterAttributes.h"
+#include "people/StaffRules.h"
+#include "people/WorldLookup.h"
+#include "ship/PlaceableObject.h"
+#include "ship/Ship.h"
+#include "ship/UsePoint.h"
+
+namespace {
+
+// Which maintenance worker has claimed which building.
+std::unordered_map<uint32_t, uint32_t> g_maintenanceClaims;
+
+CPlaceableObject* BuildingOf(const CUsePoint* point) {
+  return point != nullptr ? FindBuilding(point->GetOwnerBuilding()) : nullptr;
+}
+
+// The guest points of the point's group in its building; null when none.
+const std::vector<uint32_t>* GroupOf(const CUsePoint& point) {
+  CPlaceableObject* building = BuildingOf(&point);
+  return building != nullptr ? building->GetUsePointGroup(point.GetGroup()) : nullptr;
+}
+
+bool HasUntidyGuestPoint(const std::vector<uint32_t>& group) {
+  for (uint32_t id : group) {
+    const CUsePoint* member = UsePointTable::Find(id);
+    if (member != nullptr && member->HasKind(kUsePointGuests) && member->IsUntidy()) return true;
+  }
+  return false;
+}
+
+}  // namespace
 
 CActivityDirector::CActivityDirector() {
   AddKindFlags(kKindActivityDirector);
@@ -24,33 +57,64 @@ void CActivityDirector::Update(float seconds) {
   Condition().happiness = 1.0f;
 }
 
-bool CJanitor::LoadState(ByteReader& reader) {
-  uint8_t version = 0;
-  return ReadStaffKindVersion(reader, 1, version) && CStaff::LoadState(reader) && mark_.Load(reader, version);
+float CMaid::RateUsePoint(CUsePoint& point) {
+  if (!point.HasKind(kUsePointTidy) || point.GetGroup() < 1) return WithPenalty(UnitRandom() - 500.0f, point);
+  const std::vector<uint32_t>* group = GroupOf(point);
+  if (group == nullptr || !HasUntidyGuestPoint(*group)) return kUnratedJob;
+  return WithPenalty(MaidTidyRating(Placement.GetPosition(), point.GetPlacement().GetPosition()), point);
 }
 
-void CJanitor::SaveState(ByteWriter& writer) const {
-  writer.U8(1);
-  CStaff::SaveState(writer);
-  mark_.Save(writer);
+bool CMaid::UseTick(float seconds, CUsePoint* point) {
+  (void)seconds;
+  if (point == nullptr || !point->HasKind(kUsePointTidy) || point->GetGroup() < 1) return true;
+  if (const std::vector<uint32_t>* group = GroupOf(*point)) {
+    for (uint32_t id : *group) {
+      CUsePoint* member = UsePointTable::Find(id);
+      if (member != nullptr && member->HasKind(kUsePointGuests)) member->SetUntidy(false);
+    }
+  }
+  return true;
 }
 
-bool CNurse::LoadState(ByteReader& reader) {
-  uint8_t version = 0;
-  return ReadStaffKindVersion(reader, 1, version) && CStaff::LoadState(reader) && patient_.Load(reader, version);
+uint32_t MaintenanceClaimOf(uint32_t buildingId) {
+  const auto it = g_maintenanceClaims.find(buildingId);
+  return it != g_maintenanceClaims.end() ? it->second : kNoCharacter;
 }
 
-void CNurse::SaveState(ByteWriter& writer) const {
-  writer.U8(1);
-  CStaff::SaveState(writer);
-  patient_.Save(writer);
+CMaintenanceGuy::~CMaintenanceGuy() { ReleaseClaim(); }
+
+void CMaintenanceGuy::ReleaseClaim() {
+  const CUsePoint* current = GetTargetUsePoint();
+  if (current == nullptr) return;
+  const auto it = g_maintenanceClaims.find(current->GetOwnerBuilding());
+  if (it != g_maintenanceClaims.end() && it->second == GetId()) g_maintenanceClaims.erase(it);
 }
 
-bool CServer::LoadState(ByteReader& reader) { return CStaff::LoadState(reader) && orders_.Load(reader); }
+void CMaintenanceGuy::SetTarget(uint32_t usePointId) {
+  ReleaseClaim();
+  CStaff::SetTarget(usePointId);
+  if (CPlaceableObject* building = BuildingOf(GetTargetUsePoint())) g_maintenanceClaims[building->GetId()] = GetId();
+}
 
-void CServer::SaveState(ByteWriter& writer) const {
-  CStaff::SaveState(writer);
-  orders_.Save(writer);
+float CMaintenanceGuy::RateUsePoint(CUsePoint& point) {
+  CPlaceableObject* building = point.HasKind(kUsePointMaintenance) ? BuildingOf(&point) : nullptr;
+  if (building == nullptr) return WithPenalty(UnitRandom() - 500.0f, point);
+  const uint32_t claim = MaintenanceClaimOf(building->GetId());
+  const bool claimedByOther = claim != kNoCharacter && claim != GetId();
+  return WithPenalty(MaintenanceBuildingRating(building->GetConstruction(), building->GetCondition(),
+                                               DistanceTo(point, 10.0f), UnitRandom(), claimedByOther),
+                     point);
+}
+
+bool CMaintenanceGuy::UseTick(float seconds, CUsePoint* point) {
+  CPlaceableObject* building = BuildingOf(point);
+  if (building == nullptr) return true;
+  float progress = building->GetConstruction();
+  float condition = building->GetCondition();
+  const bool done = MaintenanceRepairTick(progress, condition, seconds);
+  building->SetConstruction(progress);
+  building->SetCondition(condition);
+  return done;
 }
 
 CStaff* NewStaffForName(const char* uniqueName) {
@@ -64,4 +128,23 @@ CStaff* NewStaffForName(const char* uniqueName) {
     case StaffKind::Plain: break;
   }
   return new CStaff;
+}
+
+namespace {
+
+template <typename Crew>
+std::unique_ptr<CAnimatedObject> MakeCrew() {
+  return std::make_unique<Crew>();
+}
+
+}  // namespace
+
+void InstallStaffHooks() {
+  InstallObjectCreator(kSaveTypeStaff, &MakeCrew<CStaff>);
+  InstallObjectCreator(kSaveTypeActivityDirector, &MakeCrew<CActivityDirector>);
+  InstallObjectCreator(kSaveTypeJanitor, &MakeCrew<CJanitor>);
+  InstallObjectCreator(kSaveTypeMaid, &MakeCrew<CMaid>);
+  InstallObjectCreator(kSaveTypeMaintenanceGuy, &MakeCrew<CMaintenanceGuy>);
+  InstallObjectCreator(kSaveTypeNurse, &MakeCrew<CNurse>);
+  InstallObjectCreator(kSaveTypeServer, &MakeCrew<CServer>);
 }

@@ -50,7 +50,11 @@ void PlayJoint(const CUsePointData& data, const CUsePoint& point, const std::str
   if (data.animateJoint != 0) Play(FindUsePointJoint(point), name);
 }
 
-bool SequenceFinished(const CMeshInstance& mesh) { return mesh.OperandStack().IsSequenceFinished(); }
+// Nothing playing counts as finished, or a use whose sequence went missing
+// would hold its point forever.
+bool SequenceFinished(const CMeshInstance& mesh) {
+  return mesh.OperandStack().GetCurrentSequence() == nullptr || mesh.OperandStack().IsSequenceFinished();
+}
 
 // The time into the sequence's current loop.
 float LoopTime(const CMeshInstance& mesh) {
@@ -113,7 +117,7 @@ CUsePointData* CUsePointInteraction::DataOf(CBoatCharacter& character) const {
   return static_cast<CUsePointData*>(data);
 }
 
-int CUsePointInteraction::ChooseUsingAnimation(CAnimatedObject& character, CUsePoint* point) {
+int CUsePointInteraction::ChooseUsingAnimation(CAnimatedObject& character, CUsePoint* point) const {
   return point != nullptr ? point->ChooseUsingAnimation(character) : 0;
 }
 

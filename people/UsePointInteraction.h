@@ -28,7 +28,7 @@ class CUsePointInteraction : public CInteractionBase {
   bool Step(float seconds, CGameObject& character) override;
   // Starts the done animation (stage 4), or finishes (stage 5) without one.
   static void FinishUse(CBoatCharacter& character, CUsePointData& data);
-  static int ChooseUsingAnimation(CAnimatedObject& character, CUsePoint* point);
+  virtual int ChooseUsingAnimation(CAnimatedObject& character, CUsePoint* point) const;
 
   // The owning use point (-1 until the point takes the interaction).
   int32_t usePointId = -1;

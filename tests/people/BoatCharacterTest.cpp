@@ -6,6 +6,9 @@
 #include "people/BoatCharacterThought.h"
 #include "people/CharacterAttributes.h"
 #include "people/InteractionBase.h"
+#include "people/Staff.h"
+#include "platform/DebugSink.h"
+#include "ship/Ship.h"
 #include "ship/StructureFixtures.h"
 
 namespace {
@@ -292,6 +295,68 @@ TEST_F(BoatCharacterSetupTest, MissingMeshFails) {
   EXPECT_FALSE(character.Setup(nullptr, &type_, COrientation(), false));
   EXPECT_EQ(character.GetTypeRecord(), nullptr);
   EXPECT_STREQ(character.Personality().section, "Nobody");  // rolled all the same
+}
+
+TEST_F(BoatCharacterSetupTest, ACharacterNotInTheMoodForCompanyLooksAgainInTenSeconds) {
+  WriteMesh("peep.mesh");
+  type_.walkingSpeed = 1.0f;
+  CBoatCharacter character;
+  ASSERT_TRUE(character.Setup(nullptr, &type_, COrientation(), false));
+  character.Path() = {TVector(50, 0, 0)};
+  character.SetState(kStateSettingOff);
+  for (int i = 0; i < 31; ++i) character.Update(0.1f);  // the first timer runs out within 3 s
+  EXPECT_EQ(character.GetState(), kStateWalking);
+  EXPECT_GT(character.GetChatTimer(), 10.0f - 1.15f);
+  EXPECT_LE(character.GetChatTimer(), 11.0f);
+}
+
+TEST_F(BoatCharacterTest, BoundsFollowOnlyPastAFifthOfAMetre) {
+  const struct {
+    float z;
+    bool moved;
+  } cases[] = {{0.2f, false}, {0.25f, true}};
+  for (const auto& c : cases) {
+    CBoatCharacter character;
+    character.Bounds = TBox(TVector(-0.3f, -0.3f, 0.0f), TVector(0.3f, 0.3f, 1.5f));
+    character.Placement.GetPosition() = TVector(0.0f, 0.0f, c.z);
+    character.UpdateBounds(nullptr);
+    EXPECT_EQ(character.Bounds.min.z == c.z, c.moved) << c.z;
+    EXPECT_EQ(character.Bounds.max.z == c.z + 1.5f, c.moved) << c.z;
+  }
+}
+
+class ShipGame : public BoatCharacterGame {
+ public:
+  CShip* GetShip() override { return ship; }
+  CShip* ship = nullptr;
+};
+
+class BoatCharacterDeckTest : public ship_fixtures::WorldTest {
+ protected:
+  void SetUp() override {
+    dir_.Write("ship.ini", "NumDecks = 2\n");
+    platform::DebugCapture quiet;
+    ship_.Load("ship.ini", true);
+    ASSERT_EQ(ship_.GetDeckCount(), 2u);
+    game_.ship = &ship_;
+    InstallBoatCharacterGame(&game_);
+  }
+  void TearDown() override { InstallBoatCharacterGame(nullptr); }
+
+  CShip ship_;
+  ShipGame game_;
+};
+
+TEST_F(BoatCharacterDeckTest, ACrewMemberMovedToAnotherDeckLeavesNoStaleId) {
+  {
+    CStaff crew;
+    crew.SetId(77);
+    crew.ChangeDeck(1);  // at the height of deck 0
+    EXPECT_EQ(ship_.GetDeck(1)->Staff, std::vector<uint32_t>{77});
+    ship_.GetDeck(0)->Staff.push_back(77);
+  }
+  EXPECT_TRUE(ship_.GetDeck(0)->Staff.empty());
+  EXPECT_TRUE(ship_.GetDeck(1)->Staff.empty());
 }
 
 }  // namespace

@@ -108,11 +108,13 @@ TEST_F(CharacterCommentTest, RecordRoundTripAndRefusals) {
   EXPECT_EQ(read.kind, kCommentDrink);
   EXPECT_EQ(read.text, "thirsty");
 
-  bytes[0] = 1;  // a newer version is read but refused
+  bytes[0] = 1;  // a newer version is read but refused, leaving the comment as it was
   CCharacterComment newer;
   ByteReader newerIn(bytes.data(), bytes.size());
   EXPECT_FALSE(newer.Load(newerIn));
-  EXPECT_EQ(newer.text, "thirsty");
+  EXPECT_TRUE(newerIn.AtEnd());
+  EXPECT_EQ(newer.kind, -1);
+  EXPECT_TRUE(newer.text.empty());
 
   bytes.pop_back();  // no closing NUL
   CCharacterComment cut;

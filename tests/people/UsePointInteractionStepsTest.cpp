@@ -200,4 +200,29 @@ TEST_F(UsePointInteractionMeshTest, AUseWithoutAnimationsEndsAtThePoint) {
   EXPECT_EQ(point->GetReservedBy(), kNoObjectId);
 }
 
+TEST_F(UsePointInteractionMeshTest, AUseResumedWithNothingPlayingStillEnds) {
+  WriteMesh("peep.mesh");
+  dir_.Write("point.ini", "[PointInfo]\n");
+  auto owned = std::make_unique<CStaffUsePoint>();
+  owned->ReadIni("point.ini");
+  CUsePoint* point = owned.get();
+  ASSERT_TRUE(UsePointTable::Add(std::move(owned)));
+  auto* interaction = new CUsePointInteraction;
+  RegisterInteraction(interaction);
+  interaction->usePointId = static_cast<int32_t>(point->GetId());
+  CBoatCharacter character;
+  ASSERT_TRUE(character.Setup(nullptr, &type_, COrientation(), false));
+  character.SetTarget(point->GetId());
+  ASSERT_TRUE(character.Interactions().SetInteraction(interaction->GetId(), character));
+  for (int32_t stage : {0, 3, 4}) {
+    character.SetTarget(point->GetId());
+    character.Interactions().GetCurrentData()->SetUseStage(stage);  // as a saved game left it
+    bool over = false;
+    for (int i = 0; i < 3 && !over; ++i) over = interaction->Step(0.1f, character);
+    EXPECT_TRUE(over) << stage;
+  }
+  character.Interactions().Clear(character);
+  EXPECT_EQ(point->GetReservedBy(), kNoObjectId);
+}
+
 }  // namespace
