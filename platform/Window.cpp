@@ -155,6 +155,12 @@ void ShowSystemCursor(bool shown) {
   if (SDL_ShowCursor(SDL_QUERY) != wanted) SDL_ShowCursor(wanted);
 }
 
+void PostQuitRequest() {
+  SDL_Event event{};
+  event.type = SDL_QUIT;
+  SDL_PushEvent(&event);
+}
+
 void QuitWindowSystem() { SDL_Quit(); }
 
 void ShowMessageBox(const char* caption, const char* text) {

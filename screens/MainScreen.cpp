@@ -359,7 +359,10 @@ void CMainScreen::ShowNotice(const char* text) const {
 }
 
 void CMainScreen::Leave(bool quit) {
-  if (quit) DebugPrintf("CMainScreen: quit\n");
+  if (quit) {
+    DebugPrintf("CMainScreen: quit\n");
+    platform::PostQuitRequest();
+  }
   MarkForDestroy();
 }
 

@@ -26,6 +26,7 @@ constexpr uint32_t kCameraNode = 107;
 // The mesh class of pieces that are drawn with their parent.
 constexpr uint32_t kOrdinaryMesh = 0x2;
 constexpr int kLargestPieceTexture = 256;
+constexpr int kSmallestTexture = 128;
 
 std::string Trim(const std::string& text) {
   const size_t first = text.find_first_not_of(" \t\r");
@@ -115,7 +116,9 @@ KindLook LookOf(const std::string& kind) {
 // stay small: the texture cache holds only a few of each large size.
 std::vector<uint8_t> TextureRecord(const CCaptionCanvas& drawn, const std::string& name, int largest) {
   const int longer = std::max(drawn.Width(), drawn.Height());
-  const int side = std::min(PowerOfTwoAtLeast(static_cast<float>(longer) / 1.5f), largest);
+  // Pieces picked by the pointer read their texture at the hit; the smallest
+  // sizes are not read back reliably, so no piece goes below kSmallestTexture.
+  const int side = std::clamp(PowerOfTwoAtLeast(static_cast<float>(longer) / 1.5f), std::min(kSmallestTexture, largest), largest);
   const CCaptionCanvas canvas = drawn.Resampled(side, side);
   const std::vector<uint8_t> tga = WriteTga(canvas.Width(), canvas.Height(), 32, canvas.Bgra());
   CTexture texture;
