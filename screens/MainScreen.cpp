@@ -29,6 +29,7 @@ constexpr const char* kMenuMusic = "Keelmara.spt";
 constexpr int32_t kMusicCategory = 1;
 constexpr uint32_t kLeftMouseKey = 0x01;
 constexpr uint32_t kRightMouseKey = 0x02;
+constexpr int kArrowCursorShape = 1;
 
 constexpr const char* kCreditsElements[] = {"CREDITS_BOOK", "CREDITS_TEXTBOX"};
 constexpr const char* kProfileElements[] = {"PROFILE_DELETE", "PROFILE_NEW", "PROFILE_STATS", "PROFILE_SELECT",
@@ -94,7 +95,11 @@ void CMainScreen::OnAdded(bool added) {
       if (DataFileExists(path)) scene->Load(path, false);
     }
   }
-  if (CGameWorld* world = GetGameWorld()) world->SetTimeScale(1.0f);
+  if (CGameWorld* world = GetGameWorld()) {
+    world->SetTimeScale(1.0f);
+    // The game draws its own pointer (frame 0 of its art is the hidden shape).
+    if (MouseCursorService* cursor = world->GetMouseCursor()) cursor->SetShape(kArrowCursorShape);
+  }
   SetClearFrame(true);
   confirmation_ = kDialogIdle;
   nameEntry_ = kDialogIdle;
