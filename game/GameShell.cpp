@@ -20,7 +20,7 @@
 #include "framework/Win32KeyboardSampler.h"
 #include "framework/Win32MouseSampler.h"
 #include "game/DisplayModes.h"
-#include "game/FirstLayer.h"
+#include "screens/SplashScreens.h"
 #include "game/GameFrameWorld.h"
 #include "game/RasterizerAdapter.h"
 #include "platform/Clock.h"
@@ -207,7 +207,7 @@ void CGameShell::InitGame() {
   SetShellDisplayModes(displayModes_.get());
   displayModes_->InitRenderDevice();
   frameWorld_ = std::make_unique<CGameFrameWorld>(*world_, *renderContext_, rasterizer_, *settings_, *window_);
-  world_->InsertLayerAtBottom(new CFirstLayer());
+  world_->InsertLayerAtBottom(new CVRNHSplashScreenLogic());
   SetFrameTimeBase(platform::TimeGetTime() + kClockOffset);
   window_->Show();
 }

@@ -156,6 +156,12 @@ void ShowSystemCursor(bool shown) {
   if (SDL_ShowCursor(SDL_QUERY) != wanted) SDL_ShowCursor(wanted);
 }
 
+void PostQuitRequest() {
+  SDL_Event event{};
+  event.type = SDL_QUIT;
+  SDL_PushEvent(&event);
+}
+
 void QuitWindowSystem() { SDL_Quit(); }
 
 }  // namespace platform

@@ -59,6 +59,9 @@ class Window {
 // Shows or hides the system's mouse cursor over the game's windows.
 void ShowSystemCursor(bool shown);
 
+// Asks the program to end: the next pump of the window's events reports a close.
+void PostQuitRequest();
+
 // Releases what the window system keeps for the whole run; the last call of the program.
 void QuitWindowSystem();
 

@@ -363,3 +363,15 @@ std::vector<uint8_t> WriteTiff(int width, int height, int samples, const std::ve
   w.U32(0);
   return w.out.Take();
 }
+
+std::vector<QmRowOp> QmRunsOfRow(const uint8_t* row, int width) {
+  constexpr int kRunLimit = 63;  // a run holds its count in six bits
+  std::vector<QmRowOp> ops;
+  for (int x = 0; x < width;) {
+    int end = x;
+    while (end < width && end - x < kRunLimit && row[end] == row[x]) ++end;
+    ops.push_back(QmRowOp{0x80, end - x, row[x], {}});
+    x = end;
+  }
+  return ops;
+}

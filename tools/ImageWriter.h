@@ -17,6 +17,9 @@ struct QmRowOp {
   std::vector<uint8_t> data;   // per-pixel payload of the other codes
 };
 
+// One row of palette indices as runs of equal indices (each at most 63 long).
+std::vector<QmRowOp> QmRunsOfRow(const uint8_t* row, int width);
+
 // A raw QM image: width x height index bytes after the palette.
 std::vector<uint8_t> WriteQmRaw(int width, int height, const std::vector<uint16_t>& palette,
                                 const std::vector<uint8_t>& indices, uint8_t layout = 15);

@@ -10,21 +10,8 @@ namespace {
 
 constexpr int kWidth = 400;
 constexpr int kHeight = 300;
-constexpr int kRunLimit = 63;  // a run holds its count in six bits
 
 uint16_t Rgb15(int r, int g, int b) { return static_cast<uint16_t>((r << 10) | (g << 5) | b); }
-
-// One picture row as runs of equal indices.
-std::vector<QmRowOp> RunsOf(const uint8_t* row, int width) {
-  std::vector<QmRowOp> ops;
-  for (int x = 0; x < width;) {
-    int end = x;
-    while (end < width && end - x < kRunLimit && row[end] == row[x]) ++end;
-    ops.push_back(QmRowOp{0x80, end - x, row[x], {}});
-    x = end;
-  }
-  return ops;
-}
 
 // Sixteen shades of deep blue from top to bottom.
 ArtSetWriterFrame Backdrop() {
@@ -33,7 +20,7 @@ ArtSetWriterFrame Backdrop() {
   std::vector<std::vector<QmRowOp>> rows;
   for (int y = 0; y < kHeight; ++y) {
     const std::vector<uint8_t> row(kWidth, static_cast<uint8_t>(y * 16 / kHeight));
-    rows.push_back(RunsOf(row.data(), kWidth));
+    rows.push_back(QmRunsOfRow(row.data(), kWidth));
   }
   ArtSetWriterImage image;
   image.used[2] = kWidth - 1;
@@ -110,7 +97,7 @@ ArtSetWriterFrame ButtonFrame(const SampleButtonPlace& place, uint16_t fill) {
   const int height = place.bottom - place.top + 1;
   const std::vector<uint8_t> pixels = ButtonPixels(width, height, UpperCase(place.name));
   std::vector<std::vector<QmRowOp>> rows;
-  for (int y = 0; y < height; ++y) rows.push_back(RunsOf(pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(width), width));
+  for (int y = 0; y < height; ++y) rows.push_back(QmRunsOfRow(pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(width), width));
   ArtSetWriterImage image;
   image.used[2] = width - 1;
   image.used[3] = height - 1;

@@ -6,6 +6,7 @@
 #include "tools/content/audio/AudioContent.h"
 #include "tools/content/audio/EffectContent.h"
 #include "tools/content/audio/FontContent.h"
+#include "tools/content/frontend/FrontEndContent.h"
 
 namespace {
 
@@ -31,6 +32,7 @@ const std::vector<ContentModule>& ContentModules() {
       {"audio", FromAudioSources<WriteAudioContent>},
       {"fonts", FromAudioSources<WriteFontContent>},
       {"effects", FromAudioSources<WriteEffectContent>},
+      {"frontend", WriteFrontEndContent},
   };
   return modules;
 }

@@ -1,0 +1,416 @@
+#include "screens/MainScreen.h"
+
+#include <cstring>
+
+#include "framework/FileUtils.h"
+#include "framework/GameWorld.h"
+#include "framework/VirtualKeys.h"
+#include "mesh/AnimSequence.h"
+#include "mesh/MeshInstance.h"
+#include "platform/Random.h"
+#include "platform/Window.h"
+#include "screens/FrontEndGame.h"
+#include "screens/FrontEndServices.h"
+#include "screens/ShellDialogs.h"
+#include "screens/UpdaterLaunch.h"
+#include "ship/PlayerProfile.h"
+#include "sound/SoundMan.h"
+#include "ui/3d/3DUIElement.h"
+#include "ui/3d/3DUIManager.h"
+#include "ui/3d/3DUITextField.h"
+
+namespace {
+
+constexpr const char* kSceneAdditions[] = {"data/ui/Shell/water.mesh", "data/ui/Shell/dolphins.mesh",
+                                           "data/ui/Shell/book.mesh"};
+constexpr const char* kAmbientElements[] = {"PLANE", "WHALE", "PARASCOPE", "BOTTLE", "DOLPHINS"};
+constexpr int kAmbientCount = 5;
+constexpr const char* kMenuMusic = "Keelmara.spt";
+constexpr int32_t kMusicCategory = 1;
+constexpr uint32_t kLeftMouseKey = 0x01;
+constexpr uint32_t kRightMouseKey = 0x02;
+constexpr int kArrowCursorShape = 1;
+
+constexpr const char* kCreditsElements[] = {"CREDITS_BOOK", "CREDITS_TEXTBOX"};
+constexpr const char* kProfileElements[] = {"PROFILE_DELETE", "PROFILE_NEW", "PROFILE_STATS", "PROFILE_SELECT",
+                                            "PROFILE_SEL_LISTBOX"};
+constexpr const char* kLoadElements[] = {"LOADSCREEN_LISTBOX", "LOADSCREEN_STATS", "LOADSCREEN_DELETE"};
+constexpr const char* kBoatElements[] = {"BOAT_SELECT", "BOATPIC", "BOATSELSCREEN_BOATDESCRIPT", "BOATSEL_NEXT",
+                                         "BOATSEL_PREVIOUS", "COURSEPIC", "COURSESELSCREEN_COURSEDESCRIPT",
+                                         "COURSESEL_NEXT", "COUSRESEL_PREVIOUS"};
+constexpr const char* kChallengeElements[] = {"CHALLENGESCREEN_DESCRIPT", "CHALLENGE_SELECT", "CHALLENGE_LISTBOX"};
+constexpr const char* kCareerElements[] = {"CAREER_DUMMY", "CAREER_BOATS", "CAREER_COURSENAME", "CAREER_COURSEPIC",
+                                           "CAREER_COURSESCOMPLETE", "CAREER_GOAL", "CAREER_NEXT",
+                                           "CAREER_PREVIOUS", "CAREER_RIGHT", "CAREER_SETSAIL", "CAREER_UPGRADE",
+                                           "COMPETITORS"};
+
+template <size_t N>
+void ShowElements(const CMainScreen& screen, const char* const (&names)[N], bool shown) {
+  for (const char* name : names) screen.SetElementState(name, shown ? k3DStateNormal : k3DStateHidden);
+}
+
+}  // namespace
+
+bool IsMenuTransitionState(int32_t state) { return state >= kMenuTitleClosing && state <= kMenuBookClosingBoth; }
+
+CMainScreen::CMainScreen(bool title) : state_(title ? kMenuTitle : kMenuMain) {}
+
+CMainScreen::~CMainScreen() = default;
+
+// ---------------------------------------------------------------- elements
+
+C3DUIElement* CMainScreen::Find(const char* name) const {
+  C3DUIManager* scene = GetScene();
+  return scene != nullptr ? scene->FindElementAny(name) : nullptr;
+}
+
+void CMainScreen::SetElementState(const char* name, int32_t state) const {
+  if (C3DUIElement* element = Find(name)) element->SetState(state);
+}
+
+bool CMainScreen::StartAnimation(const char* element, const char* animation, bool atEnd, float rate) const {
+  C3DUIElement* target = Find(element);
+  CMeshInstance* mesh = target != nullptr ? target->GetMesh() : nullptr;
+  const AnimSequenceTable* table = mesh != nullptr ? mesh->GetSequenceTable() : nullptr;
+  const AnimSequence* sequence = table != nullptr ? table->Find(animation) : nullptr;
+  if (sequence == nullptr) return false;
+  target->PlayAnimation(sequence, atEnd ? sequence->duration : 0.0f, 0.0f, true, rate);
+  return true;
+}
+
+// The panel opens and closes by its animations; a scene without them shows
+// and hides the panel by its state, so that it never stands over the menu.
+void CMainScreen::ShowOptionsPanel(bool shown) const {
+  if (!StartAnimation("OPTIONS_SCREEN", shown ? "Unhide" : "Hide", !shown && state_ != kMenuOptions, 1.0f))
+    SetElementState("OPTIONS_SCREEN", shown ? k3DStateNormal : k3DStateHidden);
+}
+
+// ---------------------------------------------------------------- building
+
+void CMainScreen::OnAdded(bool added) {
+  (void)added;
+  if (!LoadScene(kScenePath)) DebugPrintf("CMainScreen: no scene '%s'\n", kScenePath);
+  if (C3DUIManager* scene = GetScene()) {
+    for (const char* path : kSceneAdditions) {
+      if (DataFileExists(path)) scene->Load(path, false);
+    }
+  }
+  if (CGameWorld* world = GetGameWorld()) {
+    world->SetTimeScale(1.0f);
+    // The game draws its own pointer (frame 0 of its art is the hidden shape).
+    if (MouseCursorService* cursor = world->GetMouseCursor()) cursor->SetShape(kArrowCursorShape);
+  }
+  SetClearFrame(true);
+  confirmation_ = kDialogIdle;
+  nameEntry_ = kDialogIdle;
+  if (state_ == kMenuMain) {
+    StartAnimation("VANTOR_LETTERS", "Transition", true, 1.0f);
+    SetElementState("MAIN_SCREEN", k3DStateNormal);
+  }
+  ShowOptionsPanel(false);
+  RegisterFrontEndSound("data/sounds/ui/rollover.wav");
+  RegisterFrontEndSound("data/sounds/ui/downclick.wav");
+  DiscardPendingPresses({vk::kEscape, kLeftMouseKey, kRightMouseKey, vk::kSpace});
+  for (const char* name : kAmbientElements) StartAnimation(name, "action", false, 0.0f);
+  SetElementState("BOOK_BACKGROUND", k3DStateHidden);
+  // Pages and the play menu stay closed until their state opens them.
+  SetElementState("PLAY_SCREEN", k3DStateHidden);
+  if (state_ != kMenuMain) SetElementState("MAIN_SCREEN", k3DStateHidden);
+  SetElementState("OK", k3DStateHidden);
+  SetElementState("BACK", k3DStateHidden);
+  ShowElements(*this, kCreditsElements, false);
+  ShowElements(*this, kProfileElements, false);
+  ShowElements(*this, kLoadElements, false);
+  ShowElements(*this, kBoatElements, false);
+  ShowElements(*this, kChallengeElements, false);
+  ShowElements(*this, kCareerElements, false);
+  StartMenuMusic();
+  DebugPrintf("CMainScreen: menu up in state %d\n", state_);
+}
+
+void CMainScreen::StartMenuMusic() {
+  CSoundMan* sound = FrontEndSoundManager();
+  if (sound == nullptr) return;
+  if (sound->GetMusicScript() != nullptr && sound->IsSoundActive(sound->GetMusicHandle())) return;
+  sound->PlayMusicScript(kMenuMusic, kMusicCategory, true);
+  if (sound->GetMusicScript() != nullptr) sound->CallMusicRoutine("DM_music_menu");
+}
+
+// ---------------------------------------------------------------- states
+
+void CMainScreen::SetState(int32_t state, int32_t target) {
+  if (state == state_) return;
+  timer_ = kMenuTransitionSeconds;
+  if (state >= kMenuMain && state <= kMenuBookClosingBoth) EnterState(state);
+  state_ = state;
+  target_ = target;
+  if (!IsMenuTransitionState(state)) DebugPrintf("CMainScreen: state %d\n", state);
+}
+
+void CMainScreen::EnterState(int32_t state) {
+  PlayerProfile& profile = GetPlayerProfile();
+  switch (state) {
+    case kMenuMain:
+      SetElementState("MAIN_SCREEN", k3DStateNormal);
+      SetElementState("BACK", k3DStateHidden);
+      SetElementState("OK", k3DStateHidden);
+      break;
+    case kMenuPlay:
+      profile.careerGame = false;
+      SetElementState("PLAY_SCREEN", k3DStateNormal);
+      SetElementState("BACK", k3DStateNormal);
+      break;
+    case kMenuOptions: EnterOptions(); break;
+    case kMenuCredits: EnterCredits(); break;
+    case kMenuProfiles: ShowBookPage(kBookProfiles, true, true); break;
+    case kMenuBoatAndCourse:
+      profile.careerGame = false;
+      ShowBookPage(kBookBoatAndCourse, true, true);
+      break;
+    case kMenuLoadGame:
+      profile.careerGame = false;
+      ShowBookPage(kBookLoadGame, true, true);
+      break;
+    case kMenuChallenge:
+      profile.careerGame = false;
+      ShowBookPage(kBookChallenge, true, true);
+      break;
+    case kMenuCareer: ShowBookPage(kBookCareer, false, true); break;
+    case kMenuTitleClosing:
+      StartAnimation("VANTOR_LETTERS", "Transition", false, 1.0f);
+      timer_ = kTitleTransitionSeconds;
+      break;
+    case kMenuMainClosing: SetElementState("MAIN_SCREEN", k3DStateHidden); break;
+    case kMenuPlayClosing: SetElementState("PLAY_SCREEN", k3DStateHidden); break;
+    case kMenuOptionsClosing: ShowOptionsPanel(false); break;
+    case kMenuBookClosing:
+    case kMenuBookClosingBoth:
+      StartAnimation("BOOK_BACKGROUND", "hide", false, 1.0f);
+      SetElementState("OK", k3DStateHidden);
+      if (state == kMenuBookClosingBoth) SetElementState("BACK", k3DStateHidden);
+      break;
+    default: break;
+  }
+}
+
+void CMainScreen::EnterOptions() {
+  FillOptionsPage();
+  ShowOptionsPanel(true);
+}
+
+void CMainScreen::EnterCredits() {
+  ShowBookPage(kBookCredits, false, true);
+  C3DUITextField* box = FindTextField(GetScene(), "CREDITS_TEXTBOX");
+  if (box == nullptr) return;
+  box->SetMaxLines(kCreditsMaxLines);
+  box->SetWordWrap(true);
+  box->Clear();
+  uint32_t size = 0;
+  if (FileBuffer text = LoadFile(kCreditsPath, &size)) box->AddText(text.get(), true);
+  box->SetScrollOffset(static_cast<float>(box->GetVisibleLines()));
+}
+
+void CMainScreen::ShowBookPage(int32_t page, bool showOk, bool showBack) {
+  if (C3DUIElement* book = Find("BOOK_BACKGROUND")) {
+    if (book->GetState() == k3DStateHidden) book->SetState(k3DStateNormal);
+    StartAnimation("BOOK_BACKGROUND", "unhide", false, 1.0f);
+  }
+  SetElementState("OK", showOk ? k3DStateNormal : k3DStateHidden);
+  SetElementState("BACK", showBack ? k3DStateNormal : k3DStateHidden);
+  ShowElements(*this, kBoatElements, page == kBookBoatAndCourse);
+  boatIndex_ = 0;
+  courseIndex_ = 0;
+  ShowElements(*this, kCreditsElements, page == kBookCredits);
+  ShowElements(*this, kProfileElements, page == kBookProfiles);
+  if (page == kBookProfiles) profiles_.FillProfileList(GetScene(), 0);
+  ShowElements(*this, kLoadElements, page == kBookLoadGame);
+  ShowElements(*this, kChallengeElements, page == kBookChallenge);
+  ShowElements(*this, kCareerElements, page == kBookCareer);
+  SetElementState("MAIN_SCREEN", k3DStateHidden);
+  SetElementState("PLAY_SCREEN", k3DStateHidden);
+}
+
+int CMainScreen::GetSelectionIndex() const {
+  if (state_ == kMenuChallenge) return courseIndex_;
+  if (state_ == kMenuLoadGame) return 0;
+  if (state_ == kMenuCareer) return 16;
+  if (courseIndex_ < 0 || static_cast<size_t>(courseIndex_) >= courses_.size()) return 0;
+  return courses_[static_cast<size_t>(courseIndex_)];
+}
+
+// ---------------------------------------------------------------- frames
+
+// One handler per frame, chosen by the state the frame began in.
+void CMainScreen::Update(float dt) {
+  if (IsMarkedForDestroy()) return;
+  C3DUIActionLayer::Update(dt);
+  UpdateAmbientAnimations(dt);
+  const int32_t state = state_;
+  if (state == kMenuMain) HandleSelected({"PLAY", "OPTIONS", "CREDITS", "QUIT", "RUNUPDATER"}, &CMainScreen::MainMenuButton);
+  if (state == kMenuPlay)
+    HandleSelected({"BACK", "INSTANT_ACTION", "CAREER", "CHALLENGE", "LOADGAME"}, &CMainScreen::PlayMenuButton);
+  if (state >= kMenuOptions && state <= kMenuCareer) UpdatePage(dt);
+  if (IsMenuTransitionState(state)) {
+    timer_ -= dt;
+    if (timer_ < 0.0f) SetState(target_, -1);
+  }
+}
+
+void CMainScreen::HandleSelected(const std::vector<const char*>& names, void (CMainScreen::*act)(const std::string&)) {
+  C3DUIManager* scene = GetScene();
+  if (scene == nullptr) return;
+  std::vector<C3DUIElement*> selected;
+  scene->CollectSelectedElements(selected);
+  stopWalk_ = false;
+  for (C3DUIElement* element : selected) {
+    for (const char* name : names) {
+      if (element->GetName() != name) continue;
+      element->SetState(k3DStateNormal);
+      (this->*act)(element->GetName());
+      break;
+    }
+    if (stopWalk_ || IsMarkedForDestroy()) return;
+  }
+}
+
+void CMainScreen::MainMenuButton(const std::string& name) {
+  if (name == "PLAY") SetState(kMenuMainClosing, kMenuPlay);
+  if (name == "OPTIONS") SetState(kMenuMainClosing, kMenuOptions);
+  if (name == "CREDITS") SetState(kMenuMainClosing, kMenuCredits);
+  if (name == "QUIT") Leave(true);
+  if (name == "RUNUPDATER") {
+    Leave(true);
+    if (StartUpdater() < 0) DebugPrintf("CMainScreen: the updater could not be started\n");
+    stopWalk_ = true;
+  }
+}
+
+void CMainScreen::PlayMenuButton(const std::string& name) {
+  if (name == "BACK") SetState(kMenuPlayClosing, kMenuMain);
+  if (name == "INSTANT_ACTION") SetState(kMenuPlayClosing, kMenuBoatAndCourse);
+  if (name == "CAREER") SetState(kMenuPlayClosing, kMenuProfiles);
+  if (name == "CHALLENGE") SetState(kMenuPlayClosing, kMenuChallenge);
+  if (name == "LOADGAME") SetState(kMenuPlayClosing, kMenuLoadGame);
+}
+
+void CMainScreen::UpdatePage(float dt) {
+  switch (state_) {
+    case kMenuOptions:
+      ApplyOptions(true);
+      HandleSelected({"OPT_BACK"}, &CMainScreen::OptionsButton);
+      break;
+    case kMenuCredits:
+      HandleSelected({"BACK"}, &CMainScreen::CreditsButton);
+      ScrollCredits(dt);
+      break;
+    case kMenuProfiles:
+      HandleSelected({"BACK", "OK", "PROFILE_NEW", "PROFILE_DELETE"}, &CMainScreen::ProfilesButton);
+      break;
+    default: HandleSelected({"BACK", "OK"}, &CMainScreen::BookButton); break;
+  }
+}
+
+void CMainScreen::OptionsButton(const std::string& name) {
+  (void)name;
+  ApplyOptions(false);
+  if (CSettings* settings = GetSettings()) settings->Save();
+  SetState(kMenuOptionsClosing, kMenuMain);
+}
+
+void CMainScreen::CreditsButton(const std::string& name) {
+  (void)name;
+  SetState(kMenuBookClosingBoth, kMenuMain);
+}
+
+void CMainScreen::ScrollCredits(float dt) {
+  C3DUITextField* box = FindTextField(GetScene(), "CREDITS_TEXTBOX");
+  if (box == nullptr) return;
+  float offset = box->GetScrollOffset() - dt * kCreditsLinesPerSecond;
+  if (offset < -static_cast<float>(box->GetLineCount())) offset = static_cast<float>(box->GetVisibleLines());
+  if (offset != box->GetScrollOffset()) box->SetScrollOffset(offset);
+}
+
+// The pages whose games the in-game logic starts: without it the menu stays
+// and tells the player.
+void CMainScreen::BookButton(const std::string& name) {
+  if (name == "BACK") {
+    SetState(kMenuBookClosing, kMenuPlay);
+    return;
+  }
+  if (state_ == kMenuCareer) {
+    SetState(kMenuBookClosing, kMenuPlay);
+    return;
+  }
+  FrontEndGameStarter* starter = GetFrontEndGameStarter();
+  if (starter == nullptr) {
+    ShowNotice("Starting a game is not available in this build.");
+    return;
+  }
+  if (state_ == kMenuBoatAndCourse) {
+    if (courses_.empty() || courseIndex_ < 0 || static_cast<size_t>(courseIndex_) >= courses_.size()) {
+      ShowNotice("Please choose a course first.");
+      return;
+    }
+    NewGameChoice choice;
+    choice.boat = boatIndex_;
+    choice.course = courses_[static_cast<size_t>(courseIndex_)];
+    if (starter->StartNewGame(choice)) Leave(false);
+  }
+}
+
+void CMainScreen::ShowNotice(const char* text) const {
+  DebugPrintf("CMainScreen: %s\n", text);
+  platform::ShowMessageBox("Solvantis", text);
+}
+
+void CMainScreen::Leave(bool quit) {
+  if (quit) {
+    DebugPrintf("CMainScreen: quit\n");
+    platform::PostQuitRequest();
+  }
+  MarkForDestroy();
+}
+
+// The first drawn frame is logged: start-up time is measured to it.
+void CMainScreen::Render(RenderContextService* context, CpuSurface*& lockedSurface) {
+  C3DUIActionLayer::Render(context, lockedSurface);
+  if (drawn_) return;
+  drawn_ = true;
+  DebugPrintf("CMainScreen: first frame\n");
+}
+
+// ---------------------------------------------------------------- input
+
+void CMainScreen::HandleInput(const InputEvent& event) {
+  if (confirmation_ == kDialogWaiting || nameEntry_ == kDialogWaiting) return;
+  const bool keyOrClick = IsKeyOrClick(event);
+  if (state_ == kMenuTitle) {
+    if (keyOrClick) SetState(kMenuTitleClosing, kMenuMain);
+    return;
+  }
+  if (IsMenuTransitionState(state_)) {
+    if (keyOrClick) SetState(target_, -1);
+    return;
+  }
+  if (state_ == kMenuProfiles && keyOrClick) profiles_.ShowSelected(GetScene());
+  C3DUIActionLayer::HandleInput(event);
+}
+
+// ---------------------------------------------------------------- ambience
+
+void CMainScreen::UpdateAmbientAnimations(float dt) {
+  if (ambientIndex_ >= 0 && ambientIndex_ < kAmbientCount) {
+    ambientLeft_ -= dt;
+    if (Find(kAmbientElements[ambientIndex_]) == nullptr || ambientLeft_ <= 0.0f) ambientIndex_ = -1;
+    return;
+  }
+  const int r = platform::Random();
+  if (static_cast<float>(r) / 32768.0f >= dt * kAmbientRatePerSecond) return;
+  ambientIndex_ = platform::Random() % kAmbientCount;
+  C3DUIElement* element = Find(kAmbientElements[ambientIndex_]);
+  CMeshInstance* mesh = element != nullptr ? element->GetMesh() : nullptr;
+  const AnimSequenceTable* table = mesh != nullptr ? mesh->GetSequenceTable() : nullptr;
+  const AnimSequence* action = table != nullptr ? table->Find("action") : nullptr;
+  ambientLeft_ = action != nullptr ? action->duration : 0.0f;
+  if (action != nullptr) element->PlayAnimation(action, 0.0f, 0.0f, true, 1.0f);
+}

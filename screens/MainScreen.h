@@ -1,0 +1,125 @@
+#pragma once
+// The front end: one 3D scene (water, dolphins, an open book) with the title,
+// the main and play menus, the options panel and the book's pages, run as a
+// state machine whose menus open and close with short transitions.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "screens/ProfilePage.h"
+#include "ui/3d/3DUIActionLayer.h"
+
+class C3DUIElement;
+
+// The screen's states. 10 to 16 are transitions that wait for their timer
+// (or a key-or-click) and then enter their target; 13 is not used.
+enum MainScreenState : int32_t {
+  kMenuTitle = 0,
+  kMenuMain = 1,
+  kMenuPlay = 2,
+  kMenuOptions = 3,
+  kMenuCredits = 4,
+  kMenuProfiles = 5,
+  kMenuBoatAndCourse = 6,
+  kMenuLoadGame = 7,
+  kMenuChallenge = 8,
+  kMenuCareer = 9,
+  kMenuTitleClosing = 10,
+  kMenuMainClosing = 11,
+  kMenuPlayClosing = 12,
+  kMenuOptionsClosing = 14,
+  kMenuBookClosing = 15,
+  kMenuBookClosingBoth = 16,
+};
+
+// The book's pages as ShowBookPage numbers them.
+enum BookPage : int32_t {
+  kBookCredits = 1,
+  kBookProfiles = 2,
+  kBookLoadGame = 3,
+  kBookBoatAndCourse = 4,
+  kBookCareer = 5,
+  kBookChallenge = 6,
+};
+
+inline constexpr float kMenuTransitionSeconds = 0.4f;
+inline constexpr float kTitleTransitionSeconds = 1.0f;
+inline constexpr float kAmbientRatePerSecond = 0.105f;
+inline constexpr float kCreditsLinesPerSecond = 0.75f;
+inline constexpr int kCreditsMaxLines = 5000;
+
+bool IsMenuTransitionState(int32_t state);
+
+class CMainScreen : public C3DUIActionLayer {
+ public:
+  static constexpr const char* kScenePath = "data/ui/Shell/UI.mesh";
+  static constexpr const char* kCreditsPath = "data/CHALLENGE/Credits.ini";
+
+  explicit CMainScreen(bool title);
+  ~CMainScreen() override;
+
+  void OnAdded(bool added) override;
+  void Update(float dt) override;
+  void HandleInput(const InputEvent& event) override;
+  void Render(RenderContextService* context, CpuSurface*& lockedSurface) override;
+
+  void SetState(int32_t state, int32_t target);
+  void ShowBookPage(int32_t page, bool showOk, bool showBack);
+  void UpdateAmbientAnimations(float dt);
+  int GetSelectionIndex() const;
+
+  int32_t GetState() const { return state_; }
+  int32_t GetTarget() const { return target_; }
+  float GetTransitionTimer() const { return timer_; }
+  int32_t GetAmbientIndex() const { return ambientIndex_; }
+  int32_t& ConfirmationState() { return confirmation_; }
+  int32_t& NameEntryState() { return nameEntry_; }
+  char* EnteredName() { return enteredName_; }
+  const CProfilePage& Profiles() const { return profiles_; }
+
+  // Element helpers: each is skipped when the element is missing.
+  C3DUIElement* Find(const char* name) const;
+  void SetElementState(const char* name, int32_t state) const;
+  // Starts the element's animation at its start or end; false when missing.
+  bool StartAnimation(const char* element, const char* animation, bool atEnd, float rate) const;
+
+  void FillOptionsPage();
+  void ApplyOptions(bool volumesOnly);
+  void HandleNewProfile();
+  void HandleDeleteProfile();
+  bool FollowDialog(int32_t& answer, const char* button, const std::function<void()>& open);
+
+ private:
+  void EnterState(int32_t state);
+  void EnterOptions();
+  void EnterCredits();
+  void HandleSelected(const std::vector<const char*>& names, void (CMainScreen::*act)(const std::string&));
+  void MainMenuButton(const std::string& name);
+  void PlayMenuButton(const std::string& name);
+  void OptionsButton(const std::string& name);
+  void CreditsButton(const std::string& name);
+  void ProfilesButton(const std::string& name);
+  void BookButton(const std::string& name);
+  void UpdatePage(float dt);
+  void ScrollCredits(float dt);
+  void StartMenuMusic();
+  void ShowOptionsPanel(bool shown) const;
+  void Leave(bool quit);
+  void ShowNotice(const char* text) const;
+
+  int32_t state_;
+  int32_t target_ = -1;
+  float timer_ = 0.0f;
+  int32_t boatIndex_ = 0;
+  int32_t courseIndex_ = 0;
+  std::vector<int32_t> courses_;
+  int32_t ambientIndex_ = -1;
+  float ambientLeft_ = 0.0f;
+  int32_t confirmation_ = 2;
+  int32_t nameEntry_ = 2;
+  char enteredName_[kMaxProfileName + 1] = {};
+  CProfilePage profiles_;
+  bool stopWalk_ = false;
+  bool drawn_ = false;
+};

@@ -1,0 +1,66 @@
+#pragma once
+// A headless world holding the front end's own sample content (a copy of
+// the built game folder's data tree in a temporary folder, which is the
+// working folder while the test runs), and helpers that press scene buttons.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "framework/GameWorld.h"
+#include "framework/ResourceRegistry.h"
+#include "mesh/MeshData.h"
+#include "support/TempDir.h"
+#include "platform/Process.h"
+#include "ui/3d/3DUIElement.h"
+#include "ui/3d/3DUIManager.h"
+
+namespace frontend_test {
+
+// The game folder's data tree that the build filled (with the front end's
+// content among it); each world works on a copy of it.
+inline std::filesystem::path BuiltGameData() {
+  return std::filesystem::path(platform::ExecutableDirectory()).parent_path() / "game" / "data";
+}
+
+class FrontEndWorld {
+ public:
+  FrontEndWorld() : cwd_(dir_.Path()) {
+    std::error_code error;
+    std::filesystem::copy(BuiltGameData(), dir_.Path() / "data", std::filesystem::copy_options::recursive, error);
+    contentWritten_ = !error && std::filesystem::exists(dir_.Path() / "data/ui/Shell/UI.mesh");
+    world_ = std::make_unique<CGameWorld>(nullptr, nullptr, nullptr, WorldServiceFactories{});
+    RegisterMeshLoader(*world_->GetResourceRegistry());
+  }
+  CGameWorld& World() { return *world_; }
+  const std::filesystem::path& Folder() const { return dir_.Path(); }
+  bool ContentWritten() const { return contentWritten_; }
+
+ private:
+  testing_support::TempDir dir_;
+  testing_support::ScopedWorkingDirectory cwd_;
+  bool contentWritten_ = false;
+  std::unique_ptr<CGameWorld> world_;
+};
+
+// Puts the named element into the selected state, as a click does.
+inline void Press(C3DUIManager* scene, const char* name) {
+  C3DUIElement* element = scene != nullptr ? scene->FindElementAny(name) : nullptr;
+  ASSERT_NE(element, nullptr) << name;
+  element->SetState(k3DStateSelected);
+}
+
+inline int32_t StateOf(C3DUIManager* scene, const char* name) {
+  C3DUIElement* element = scene != nullptr ? scene->FindElementAny(name) : nullptr;
+  return element != nullptr ? element->GetState() : -1;
+}
+
+inline bool MeshShown(C3DUIManager* scene, const char* name) {
+  C3DUIElement* element = scene != nullptr ? scene->FindElementAny(name) : nullptr;
+  return element != nullptr && element->GetMesh() != nullptr && !element->IsMeshHidden();
+}
+
+}  // namespace frontend_test

@@ -1,0 +1,230 @@
+// The release game program on a display of its own, driven like a player
+// drives it: the splash screens are clicked away, the main menu's pages are
+// opened, and the menu's Quit ends the program. Each step leaves a screenshot in captures/ that
+// must show something and differ from the step before; the time from the
+// program's start to the first main-menu frame is printed.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/Process.h"
+#include "platform/Spawn.h"
+#include "support/TempDir.h"
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr auto kPatience = std::chrono::seconds(30);
+constexpr int kWidth = 800;
+constexpr int kHeight = 600;
+
+std::string ReadText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+uint32_t BigEndian32(const std::string& bytes, size_t at) {
+  if (at + 4 > bytes.size()) return 0;
+  return static_cast<uint32_t>(static_cast<uint8_t>(bytes[at])) << 24 | static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 1])) << 16 |
+         static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 2])) << 8 | static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 3]));
+}
+
+// The pixel bytes of an X window dump (its header and colour map skipped).
+std::string XwdPixels(const std::string& file) {
+  const uint32_t header = BigEndian32(file, 0);
+  const uint32_t colours = BigEndian32(file, 76);
+  const size_t start = static_cast<size_t>(header) + static_cast<size_t>(colours) * 12;
+  return start < file.size() ? file.substr(start) : std::string();
+}
+
+size_t DistinctPixels(const std::string& pixels) {
+  std::set<uint32_t> seen;
+  for (size_t i = 0; i + 4 <= pixels.size() && seen.size() < 64; i += 4 * 97) seen.insert(BigEndian32(pixels, i));
+  return seen.size();
+}
+
+class FrontEndProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* tool : {"/usr/bin/Xvfb", "/usr/bin/xdotool", "/usr/bin/xwd"}) {
+      if (!fs::exists(tool)) GTEST_SKIP() << tool << " is not installed";
+    }
+    program_ = fs::path(SOLVANTIS_SOURCE_DIR) / "build" / "release" / "game" / "solvantis";
+    if (!fs::exists(program_)) program_ = fs::path(platform::ExecutableDirectory()).parent_path() / "game" / "solvantis";
+    ASSERT_TRUE(fs::exists(program_)) << program_ << " is not built";
+    StartDisplay();
+    fs::create_directories("captures");
+  }
+  void TearDown() override {
+    if (game_ > 0) platform::StopProcess(game_);
+    if (display_ > 0) platform::StopProcess(display_);
+  }
+
+  // A display of this test's own, so parallel tests cannot take its focus.
+  void StartDisplay() {
+    int number = 40 + static_cast<int>(getpid() % 200);
+    while (fs::exists("/tmp/.X11-unix/X" + std::to_string(number)) || fs::exists("/tmp/.X" + std::to_string(number) + "-lock")) ++number;
+    display_ = platform::StartProcess("/usr/bin/Xvfb", {":" + std::to_string(number), "-screen", "0",
+                                                        std::to_string(kWidth) + "x" + std::to_string(kHeight) + "x24",
+                                                        "-nolisten", "tcp"});
+    ASSERT_GT(display_, 0);
+    const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
+    const auto deadline = Clock::now() + kPatience;
+    while (!fs::exists(socket) && Clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(fs::exists(socket)) << "Xvfb did not start";
+    setenv("DISPLAY", (":" + std::to_string(number)).c_str(), 1);
+  }
+
+  void StartGame() {
+    setenv("SOLVANTIS_DEBUG_LOG", Log().c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (temp_.Path() / "config").c_str(), 1);
+    setenv("ALSOFT_DRIVERS", "null", 1);
+    setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+    started_ = Clock::now();
+    game_ = platform::StartProcess(program_.string(), {});
+    ASSERT_GT(game_, 0);
+  }
+
+  // The program's exit status; -1 when it does not end in time (it is then stopped).
+  int WaitForExit() {
+    int status = 0;
+    const auto deadline = Clock::now() + kPatience;
+    while (Clock::now() < deadline) {
+      if (waitpid(game_, &status, WNOHANG) == game_) {
+        game_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return -1;
+  }
+
+  std::string Log() const { return (temp_.Path() / "game.log").string(); }
+
+  // Waits for the text to appear in the log after what was already read.
+  bool WaitForLog(const std::string& text) {
+    const auto deadline = Clock::now() + kPatience;
+    while (Clock::now() < deadline) {
+      const std::string log = ReadText(Log());
+      const size_t at = log.find(text, logRead_);
+      if (at != std::string::npos) {
+        logRead_ = at + text.size();
+        return true;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ADD_FAILURE() << "no '" << text << "' in the log:\n" << ReadText(Log()).substr(logRead_);
+    return false;
+  }
+
+  static void Run(const std::vector<std::string>& arguments) {
+    const int id = platform::StartProcess(arguments[0], std::vector<std::string>(arguments.begin() + 1, arguments.end()));
+    ASSERT_GT(id, 0) << arguments[0];
+    EXPECT_EQ(platform::WaitForProcess(id), 0) << arguments[0] << " " << arguments[1];
+  }
+
+  // The game's pointer follows the mouse's motion, so it is pushed into the
+  // top left corner first and moved from there to (x, y).
+  static void Click(int x, int y) {
+    Run({"/usr/bin/xdotool", "mousemove_relative", "--", "-4000", "-4000"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    Run({"/usr/bin/xdotool", "mousemove_relative", "--", std::to_string(x), std::to_string(y)});
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    Run({"/usr/bin/xdotool", "click", "1"});
+  }
+
+  // A screenshot once the page has settled and drawn: not blank, not the
+  // previous one (taken again for a few seconds while it is either).
+  void Shot(const std::string& name) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    const std::string path = "captures/" + std::to_string(++shots_) + "-" + name + ".xwd";
+    std::string pixels;
+    for (int attempt = 0; attempt < 20; ++attempt) {
+      Run({"/usr/bin/xwd", "-root", "-silent", "-out", path});
+      pixels = XwdPixels(ReadText(path));
+      if (DistinctPixels(pixels) >= 4 && pixels != previous_) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    }
+    ASSERT_GE(pixels.size(), static_cast<size_t>(kWidth * kHeight)) << path;
+    EXPECT_GE(DistinctPixels(pixels), 4u) << path << " is blank";
+    EXPECT_NE(pixels, previous_) << path << " shows the same as the step before";
+    previous_ = pixels;
+  }
+
+  void Step(int x, int y, const std::string& logText, const std::string& shot) {
+    Click(x, y);
+    ASSERT_TRUE(WaitForLog(logText));
+    if (!shot.empty()) Shot(shot);
+  }
+
+  testing_support::TempDir temp_;
+  fs::path program_;
+  int display_ = -1;
+  int game_ = -1;
+  size_t logRead_ = 0;
+  int shots_ = 0;
+  std::string previous_;
+  Clock::time_point started_;
+};
+
+// Screen positions of the main menu's buttons in the 800 x 600 window.
+struct Place {
+  int x, y;
+};
+constexpr Place kPlay{400, 194}, kOptions{400, 256}, kCredits{400, 319}, kQuit{400, 469};
+
+struct Route {
+  const char* name;
+  Place button;
+  const char* reached;  // the log line the page writes
+  bool quits;           // the button itself ends the program
+};
+
+// Each run starts the program, clicks both splashes away, opens one page
+// from the main menu and closes the window (the last run quits through the
+// menu). The game allows one running copy per folder, so the runs follow
+// one another in one test.
+TEST_F(FrontEndProgramTest, PassesTheSplashesOpensEachMenuPageAndQuits) {
+  const Route routes[] = {
+      {"play-menu", kPlay, "CMainScreen: state 2\n", false},
+      {"options", kOptions, "CMainScreen: state 3\n", false},
+      {"credits", kCredits, "CMainScreen: state 4\n", false},
+      {"quit", kQuit, "CMainScreen: quit\n", true},
+  };
+  for (const Route& route : routes) {
+    SCOPED_TRACE(route.name);
+    logRead_ = 0;
+    previous_.clear();
+    StartGame();
+    ASSERT_TRUE(WaitForLog("Solvantis: first frame\n"));
+    Shot("publisher-splash");
+    Step(400, 300, "Splash: publisher logo done\n", "maker-splash");
+    Step(400, 300, "CMainScreen: first frame\n", "");
+    const auto toMenu = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started_);
+    std::printf("start to first main-menu frame: %lld ms (splashes clicked away, screenshots taken)\n",
+                static_cast<long long>(toMenu.count()));
+    Shot("main-menu");
+    Step(route.button.x, route.button.y, route.reached, route.quits ? "" : route.name);
+    // Closing the window ends the program in order.
+    if (!route.quits) kill(game_, SIGTERM);
+    EXPECT_EQ(WaitForExit(), 0) << ReadText(Log()).substr(logRead_);
+    EXPECT_TRUE(WaitForLog("Program should quit normally now...\n"));
+  }
+}
+
+}  // namespace

@@ -1,0 +1,289 @@
+#include "tools/content/frontend/ShellScene.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <sstream>
+
+#include "mesh/MeshData.h"
+#include "render/ImageImport.h"
+#include "render/Texture.h"
+#include "render/TextureFile.h"
+#include "mesh/MeshNode.h"
+#include "tools/ImageWriter.h"
+#include "tools/MeshWriter.h"
+#include "tools/content/frontend/CaptionCanvas.h"
+
+namespace {
+
+constexpr float kUnitsPerPixel = 0.01f;
+constexpr float kFrameWidth = 640.0f;
+constexpr float kFrameHeight = 480.0f;
+constexpr float kCameraDistance = 10.0f;
+constexpr float kLayerDepth = 0.05f;
+constexpr uint32_t kCameraNode = 107;
+// The mesh class of pieces that are drawn with their parent.
+constexpr uint32_t kOrdinaryMesh = 0x2;
+constexpr int kLargestPieceTexture = 256;
+constexpr int kSmallestTexture = 128;
+
+std::string Trim(const std::string& text) {
+  const size_t first = text.find_first_not_of(" \t\r");
+  if (first == std::string::npos) return std::string();
+  return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
+}
+
+std::vector<std::string> SplitBars(const std::string& line) {
+  std::vector<std::string> fields;
+  std::stringstream in(line);
+  std::string field;
+  while (std::getline(in, field, '|')) fields.push_back(Trim(field));
+  return fields;
+}
+
+// Screen pixels to scene units: x to the right, y up from the frame's bottom.
+TVector ScenePoint(float x, float y, float z) {
+  return TVector(x * kUnitsPerPixel, (kFrameHeight - y) * kUnitsPerPixel, z * kLayerDepth);
+}
+
+int PowerOfTwoAtLeast(float pixels) {
+  int size = 16;
+  while (size < static_cast<int>(pixels) && size < 512) size *= 2;
+  return size;
+}
+
+MeshWriterNode PropertyNode(const std::string& text) {
+  MeshWriterNode node;
+  node.type = kNodeProperties;
+  node.data.assign(text.begin(), text.end());
+  node.data.push_back(0);
+  return node;
+}
+
+// A text box under a node whose x axis faces the camera, y runs right and z up.
+MeshWriterNode TextBoxNode(const SceneElementLine& e, const TVector& origin) {
+  MeshWriterNode node;
+  node.type = kNodeBoxVolume;
+  const float rotation[9] = {0, 0, 1, 1, 0, 0, 0, 1, 0};
+  std::memcpy(node.rotation, rotation, sizeof rotation);
+  const TVector corner = ScenePoint(e.x, e.y + e.h, e.z);
+  node.position = TVector(corner.x - origin.x, corner.y - origin.y, corner.z - origin.z);
+  const float box[6] = {0, 0, 0, 0, e.w * kUnitsPerPixel, e.h * kUnitsPerPixel};
+  node.data.resize(sizeof box);
+  std::memcpy(node.data.data(), box, sizeof box);
+  std::string text = "type = text field, ID = " + e.name;
+  if (!e.caption.empty()) text += ", default_text = " + e.caption;
+  if (!e.properties.empty()) text += ", " + e.properties;
+  node.data.insert(node.data.end(), text.begin(), text.end());
+  node.data.push_back(0);
+  return node;
+}
+
+// A square of w x h pixels with its lower left corner at the origin, drawn
+// with texture slot `slot` of the scene's shared texture table.
+void AddSquare(MeshFileSpec& spec, float w, float h, const std::vector<std::string>& textures, uint32_t slot) {
+  const float width = w * kUnitsPerPixel;
+  const float height = h * kUnitsPerPixel;
+  spec.vertexCount = 4;
+  spec.positions = {{0, 0, 0}, {width, 0, 0}, {width, height, 0}, {0, height, 0}};
+  spec.faces = {{{0, 1, 2}}, {{0, 2, 3}}};
+  spec.uvs = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  auto corner = [](uint32_t uv) { return CornerTexture{uv, kMeshNone, {255, 255, 255, 255}}; };
+  spec.faceTextures = {{slot, {corner(0), corner(1), corner(2)}}, {slot, {corner(0), corner(2), corner(3)}}};
+  spec.faceNormals = std::vector<TVector>{{0, 0, 1}, {0, 0, 1}};
+  // Linked pieces share the root's table: every file carries all of it.
+  spec.textureNames = textures;
+  spec.textureSlotCount = static_cast<uint32_t>(textures.size());
+  spec.coverage = std::vector<float>(textures.size(), 1.0f);
+}
+
+struct KindLook {
+  CanvasColour fill;
+  CanvasColour edge;
+  CanvasColour text;
+  int edgeWidth;
+};
+
+KindLook LookOf(const std::string& kind) {
+  if (kind == "button") return {{28, 64, 112, 255}, {232, 196, 96, 255}, {248, 244, 228, 255}, 3};
+  if (kind == "group") return {{14, 34, 66, 255}, {120, 150, 190, 255}, {232, 196, 96, 255}, 2};
+  return {{236, 224, 196, 255}, {120, 90, 50, 255}, {40, 30, 20, 255}, 2};
+}
+
+// The canvas as the engine's own texture record (square, a power of two on
+// a side, as the device takes them), drawn unlit and from both sides. Sides
+// stay small: the texture cache holds only a few of each large size.
+std::vector<uint8_t> TextureRecord(const CCaptionCanvas& drawn, const std::string& name, int largest) {
+  const int longer = std::max(drawn.Width(), drawn.Height());
+  // Pieces picked by the pointer read their texture at the hit; the smallest
+  // sizes are not read back reliably, so no piece goes below kSmallestTexture.
+  const int side = std::clamp(PowerOfTwoAtLeast(static_cast<float>(longer) / 1.5f), std::min(kSmallestTexture, largest), largest);
+  const CCaptionCanvas canvas = drawn.Resampled(side, side);
+  const std::vector<uint8_t> tga = WriteTga(canvas.Width(), canvas.Height(), 32, canvas.Bgra());
+  CTexture texture;
+  std::vector<uint8_t> bytes;
+  if (!CreateFromTgaData(texture, tga.data(), tga.size(), kTextureUnlit | kTextureTwoSided | kTextureClampU | kTextureClampV | kTextureMipmaps,
+                         name.c_str()) ||
+      !texture.Serialize(bytes, kTextureModeRaw))
+    bytes.clear();
+  return bytes;
+}
+
+std::vector<uint8_t> CaptionTexture(const SceneElementLine& e, const std::string& caption) {
+  const KindLook look = LookOf(e.kind);
+  CCaptionCanvas canvas(static_cast<int>(e.w), static_cast<int>(e.h), look.fill);
+  canvas.Frame(look.edgeWidth, look.edge);
+  if (!caption.empty()) {
+    // Half the height, narrowed so that the caption fits the width.
+    const float fitting = static_cast<float>(canvas.Width()) * 0.9f / (0.62f * static_cast<float>(caption.size()));
+    const int em = std::max(8, static_cast<int>(std::min(static_cast<float>(canvas.Height()) * 0.5f, fitting)));
+    canvas.DrawCentred(caption, kCaptionFace, std::min(em, 72), e.kind == "button", look.text, 0, 0,
+                       canvas.Width() - 1, canvas.Height() - 1);
+  }
+  return TextureRecord(canvas, e.name, kLargestPieceTexture);
+}
+
+std::string TextureName(const std::string& meshStem, const std::string& element) {
+  std::string name = meshStem + "_" + element + ".tex";
+  for (char& c : name) {
+    if (c == ' ' || c == '/' || c == '\\') c = '_';
+  }
+  return name;
+}
+
+class SceneBuilder {
+ public:
+  SceneBuilder(const std::string& meshPath, const std::vector<SceneElementLine>& elements)
+      : meshPath_(meshPath), elements_(elements) {
+    const size_t slash = meshPath.find_last_of('/');
+    folder_ = slash == std::string::npos ? std::string() : meshPath.substr(0, slash + 1);
+    const std::string file = meshPath.substr(folder_.size());
+    stem_ = file.substr(0, file.find('.'));
+  }
+
+  std::vector<SceneFile> Build(const SceneBackdrop& backdrop) {
+    textures_.push_back(TextureName(stem_, "backdrop"));
+    for (const SceneElementLine& e : elements_) {
+      if (e.kind != "text") textures_.push_back(TextureName(stem_, e.name));
+    }
+    MeshFileSpec root;
+    root.name = stem_;
+    AddSquare(root, backdrop.w, backdrop.h, textures_, 0);
+    const TVector corner = ScenePoint(backdrop.x, backdrop.y + backdrop.h, backdrop.sea ? -1.0f : 0.0f);
+    for (TVector& p : root.positions) p = TVector(p.x + corner.x, p.y + corner.y, p.z + corner.z);
+    files_.push_back({folder_ + TextureName(stem_, "backdrop"), BackdropTexture(backdrop.sea)});
+    root.nodes.push_back(CameraNode());
+    AddChildren(root, "-", TVector(0, 0, 0), meshPath_);
+    files_.insert(files_.begin(), {meshPath_, WriteMeshFile(root)});
+    return files_;
+  }
+
+ private:
+  static std::vector<uint8_t> BackdropTexture(bool sea) {
+    CCaptionCanvas canvas(sea ? 512 : 256, sea ? 512 : 128, {0, 0, 0, 255});
+    if (sea) {
+      canvas.FillGradient({120, 170, 220, 255}, {60, 120, 190, 255});
+      canvas.FillRect(0, 330, 511, 511, {14, 60, 110, 255});
+    } else {
+      canvas.FillGradient({30, 50, 90, 240}, {12, 24, 50, 240});
+      canvas.Frame(3, {232, 196, 96, 255});
+    }
+    return TextureRecord(canvas, "backdrop", 512);
+  }
+
+  static MeshWriterNode CameraNode() {
+    MeshWriterNode node;
+    node.type = kCameraNode;
+    // Looking down -z; the camera's second axis points to the screen's left,
+    // its third up.
+    const float rotation[9] = {0, 0, -1, -1, 0, 0, 0, 1, 0};
+    std::memcpy(node.rotation, rotation, sizeof rotation);
+    node.position = ScenePoint(kFrameWidth / 2, kFrameHeight / 2, 0);
+    node.position.z = kCameraDistance;
+    const float halfWidth = kFrameWidth / 2 * kUnitsPerPixel;
+    const float data[4] = {0.0f, 2.0f * std::atan(halfWidth / kCameraDistance), 1.0f, 100.0f};
+    node.data.resize(sizeof data);
+    std::memcpy(node.data.data(), data, sizeof data);
+    return node;
+  }
+
+  // Hangs every piece whose parent is `parent` on a node of `spec`, and adds
+  // the text boxes that lie on it.
+  void AddChildren(MeshFileSpec& spec, const std::string& parent, const TVector& origin, const std::string& path) {
+    uint32_t child = 0;
+    for (const SceneElementLine& e : elements_) {
+      if (e.parent != parent) continue;
+      if (e.kind == "text") {
+        spec.nodes.push_back(TextBoxNode(e, origin));
+        continue;
+      }
+      const TVector at = ScenePoint(e.x, e.y + e.h, e.z);
+      MeshWriterNode hang;
+      hang.position = TVector(at.x - origin.x, at.y - origin.y, at.z - origin.z);
+      spec.nodes.push_back(hang);
+      spec.linkedMeshNodes.push_back(static_cast<uint32_t>(spec.nodes.size() - 1));
+      AddPiece(e, at, MeshData::LinkedMeshFileName(path, child++));
+    }
+  }
+
+  void AddPiece(const SceneElementLine& e, const TVector& at, const std::string& path) {
+    MeshFileSpec piece;
+    piece.name = e.name;
+    piece.extraFlags = kOrdinaryMesh;
+    const std::string texture = TextureName(stem_, e.name);
+    const auto slot = static_cast<uint32_t>(std::find(textures_.begin(), textures_.end(), texture) - textures_.begin());
+    AddSquare(piece, e.w, e.h, textures_, slot);
+    const char* type = e.kind == "button"  ? "button"
+                       : e.kind == "group" ? "button group"
+                       : e.kind == "list"  ? "scroll list box"
+                                           : "node";
+    std::string text = std::string("type = ") + type + ", ID = " + e.name;
+    if (!e.properties.empty()) text += ", " + e.properties;
+    piece.nodes.push_back(PropertyNode(text));
+    AddChildren(piece, e.name, at, path);
+    files_.push_back({path, WriteMeshFile(piece)});
+    files_.push_back({folder_ + texture, CaptionTexture(e, e.kind == "group" ? std::string() : e.caption)});
+  }
+
+  std::string meshPath_;
+  const std::vector<SceneElementLine>& elements_;
+  std::string folder_;
+  std::string stem_;
+  std::vector<SceneFile> files_;
+  std::vector<std::string> textures_;
+};
+
+}  // namespace
+
+std::vector<SceneElementLine> ParseSceneLayout(const std::string& text, std::vector<std::string>& errors) {
+  std::vector<SceneElementLine> elements;
+  std::stringstream in(text);
+  std::string line;
+  for (int number = 1; std::getline(in, line); ++number) {
+    const std::string trimmed = Trim(line);
+    if (trimmed.empty() || trimmed[0] == '#') continue;
+    const std::vector<std::string> fields = SplitBars(trimmed);
+    SceneElementLine e;
+    if (fields.size() >= 4) {
+      e.name = fields[0];
+      e.kind = fields[1];
+      e.parent = fields[2];
+      std::stringstream place(fields[3]);
+      place >> e.x >> e.y >> e.w >> e.h >> e.z;
+      if (!place.fail() && !e.name.empty()) {
+        if (fields.size() > 4) e.caption = fields[4];
+        if (fields.size() > 5) e.properties = fields[5];
+        elements.push_back(e);
+        continue;
+      }
+    }
+    errors.push_back("line " + std::to_string(number) + ": " + trimmed);
+  }
+  return elements;
+}
+
+std::vector<SceneFile> BuildSceneFiles(const std::string& meshPath, const std::vector<SceneElementLine>& elements,
+                                       const SceneBackdrop& backdrop) {
+  return SceneBuilder(meshPath, elements).Build(backdrop);
+}
