@@ -7,6 +7,7 @@
 #include "framework/VirtualKeys.h"
 #include "mesh/AnimSequence.h"
 #include "mesh/MeshInstance.h"
+#include "platform/MessageBox.h"
 #include "platform/Random.h"
 #include "platform/Window.h"
 #include "screens/FrontEndGame.h"
