@@ -7,8 +7,6 @@
 #include "framework/FileUtils.h"
 #include "platform/Path.h"
 #include "platform/Spawn.h"
-#include "starter/UpdateCommand.h"
-#include "starter/UpdateStatusWindow.h"
 #include "ui/UIButton.h"
 #include "ui/image/ArtSet.h"
 #include "ui/image/ArtSprite.h"
@@ -138,6 +136,7 @@ void CStarterApp::RunStep(bool pressed) {
   int y = 0;
   host_.GetCursorPos(x, y);
   HandleButtons();
+  FinishUpdateIfDone();
   ui_.Animate(static_cast<int>(kStarterStepMs));
   ui_.UpdateMouse(x, y, pressed);
   if (keyPending_) {
@@ -177,11 +176,17 @@ void CStarterApp::OpenWebSite(const std::string& address) {
 }
 
 void CStarterApp::RunUpdate() {
-  host_.SetWaitCursor(true);
-  CUpdateStatusWindow status;
-  RunUpdateCommand(config_, &status);
+  if (update_.IsRunning()) {
+    update_.Cancel();
+    return;
+  }
+  if (update_.Start(config_)) host_.SetWaitCursor(true);
+}
+
+void CStarterApp::FinishUpdateIfDone() {
+  if (!update_.TakeFinished()) return;
   host_.SetWaitCursor(false);
-  status.ShowWhenDone(host_);
+  update_.Status().ShowWhenDone(host_);
 }
 
 void CStarterApp::Draw() {
