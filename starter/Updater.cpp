@@ -214,7 +214,7 @@ bool CUpdater::FetchListText(const std::string& remoteFolder, std::vector<uint8_
 
 bool CUpdater::ListIsAuthentic(const std::string& remoteFolder, const std::vector<uint8_t>& text) {
   if (publicKeyHex_.empty()) {
-    AppendAndLog("Note: updates are not authenticated (runzlm.ini sets no UpdatePublicKey).\r\n");
+    Append("Note: updates are not authenticated (runzlm.ini sets no UpdatePublicKey).\r\n");
     return true;
   }
   const std::optional<platform::PublicKey> key = platform::PublicKeyFromHex(publicKeyHex_);

@@ -91,9 +91,11 @@ class UpdateHandOffTest : public ::testing::Test {
     return Hex(digest.data(), digest.size());
   }
 
-  // Runs "runzlm -update" until it shows its status, then ends it (the box
-  // waits for a person). The status text as the debug log has it.
-  std::string RunUpdate(bool withKey) {
+  // Runs "runzlm -update" until its update has ended, then ends it (its
+  // status box would wait for a person). The status text as the debug log
+  // has it: a run that succeeds ends with "Update Complete.", one that fails
+  // with the disconnection.
+  std::string RunUpdate(bool withKey, bool succeeds) {
     FtpTestServer server(server_root_.Path());
     EXPECT_TRUE(server.Running());
     std::ofstream(folder_.Path() / "runzlm.ini")
@@ -101,8 +103,8 @@ class UpdateHandOffTest : public ::testing::Test {
         << (withKey ? "UpdatePublicKey=" + Hex(publicKey_.data(), publicKey_.size()) + "\n" : std::string());
     const size_t before = folder_.Log().size();
     const pid_t starter = folder_.Start({"-update"});
-    EXPECT_TRUE(WaitFor([&] { return folder_.Log().find("Update Status: ", before) != std::string::npos; }))
-        << folder_.Log();
+    const char* end = succeeds ? "Update Complete." : "Disconnecting From Server...";
+    EXPECT_TRUE(WaitFor([&] { return folder_.Log().find(end, before) != std::string::npos; })) << folder_.Log();
     kill(starter, SIGKILL);
     WaitForExit(starter);
     return folder_.Log().substr(before);
@@ -127,7 +129,7 @@ class UpdateHandOffTest : public ::testing::Test {
 
 TEST_F(UpdateHandOffTest, ANewStarterIsDownloadedSwappedInByTheFixerAndStarted) {
   Offer(newStarter_, nullptr);
-  const std::string log = RunUpdate(false);
+  const std::string log = RunUpdate(false, true);
   ASSERT_NE(log.find("Update Complete."), std::string::npos) << log;
   EXPECT_NE(log.find("updates are not authenticated"), std::string::npos);
   EXPECT_EQ(ReadAll(folder_.Program()), oldStarter_) << "the running starter is never overwritten";
@@ -147,7 +149,7 @@ TEST_F(UpdateHandOffTest, ANewStarterIsDownloadedSwappedInByTheFixerAndStarted) 
 
 TEST_F(UpdateHandOffTest, ATamperedStarterIsRefusedAndTheOldFilesStay) {
   Offer(oldStarter_ + "\ntampered\n", nullptr);
-  const std::string log = RunUpdate(false);
+  const std::string log = RunUpdate(false, false);
   EXPECT_NE(log.find("Newrunzlm.dlz does not match the version list"), std::string::npos) << log;
   EXPECT_EQ(log.find("Update Complete."), std::string::npos);
   ExpectNothingChanged();
@@ -158,12 +160,12 @@ TEST_F(UpdateHandOffTest, WithTheKeySetASignedListIsAcceptedAndAWronglySignedOne
   platform::SecretKey otherSecret{};
   ASSERT_TRUE(platform::MakeSigningKeys(otherPublic, otherSecret));
   Offer(newStarter_, &otherSecret);
-  std::string log = RunUpdate(true);
+  std::string log = RunUpdate(true, false);
   EXPECT_NE(log.find("signature does not match the publisher's key"), std::string::npos) << log;
   ExpectNothingChanged();
 
   Offer(newStarter_, &secretKey_);
-  log = RunUpdate(true);
+  log = RunUpdate(true, true);
   EXPECT_NE(log.find("Update Complete."), std::string::npos) << log;
   EXPECT_EQ(ReadAll(folder_.Path() / "Newrunzlm"), newStarter_);
   EXPECT_TRUE(fs::exists(folder_.Path() / "zlmfixer"));
