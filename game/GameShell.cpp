@@ -39,6 +39,7 @@
 #include "level/ParamManager.h"
 #include "mesh/MeshSectionTable.h"
 #include "mesh/MeshTerrainServices.h"
+#include "net/NetServices.h"
 #include "particles/AttachParticles.h"
 #include "people/BoatCharacter.h"
 #include "people/Guest.h"
@@ -193,6 +194,7 @@ void CGameShell::InitGame() {
   InstallUIServices(services);
   InstallTextureFontRegistry(services);
   AddRadarServices(services);
+  InstallNetServices(services);
   services.makeParamManager = [] { return std::make_unique<CParamManager>(); };
   services.debugSwitches.initDebugSwitches = [] { InitDebugSwitches(); };
   services.debugSwitches.checkCodeWords = [](const InputEvent& event) { CheckCodeWords(event); };
