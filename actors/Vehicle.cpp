@@ -177,7 +177,7 @@ void CVehicle::OnAdded(bool addedNew) {
 
 void CVehicle::StartEngineSound() {
   SoundService* sound = WorldSound();
-  if (sound == nullptr) return;
+  if (sound == nullptr || engineHandle_ >= 0) return;
   EffectSoundRequest request;
   request.soundId = engineSound_;
   request.loop = true;
@@ -186,12 +186,14 @@ void CVehicle::StartEngineSound() {
   request.velocity = State.Velocity;
   request.maxDistance = kEngineRange;
   request.volume = 0.0f;
-  engineSound_ = sound->PlayEffectSound(request);
+  engineHandle_ = sound->PlayEffectSound(request);
 }
 
+// Only the loop this vehicle started is stopped; the sound id stays, so the
+// engine can start again.
 void CVehicle::StopEngineSound() {
-  if (SoundService* sound = WorldSound(); sound != nullptr && engineSound_ >= 0) sound->StopEffectSound(engineSound_);
-  engineSound_ = -1;
+  if (SoundService* sound = WorldSound(); sound != nullptr && engineHandle_ >= 0) sound->StopEffectSound(engineHandle_);
+  engineHandle_ = -1;
 }
 
 // ---------------------------------------------------------------- update
@@ -315,6 +317,8 @@ void CVehicle::Drive(float dt) {
     StopEngineSound();
     return;
   }
+  // A vehicle that started under its script gets its engine once it drives.
+  if (Controls.Throttle != 0.0f && !IsDestroyed()) StartEngineSound();
   RunForceNodes(dt);
   const float x = WheelGroundSpeed();
   float drive = handling.Curve.Evaluate(x) * handling.DriveScale * Controls.Throttle;

@@ -167,6 +167,45 @@ TEST_F(VehicleTest, CrashSoundsPlayWhenDamageCrossesATen) {
   EXPECT_GE(engine, 1u);  // the engine starts with a sound manager and no AI
 }
 
+// The engine's sound id and the handle of its loop are kept apart: stopping
+// stops only the loop this vehicle started, and the engine can start again.
+TEST_F(VehicleTest, TheEngineLoopIsStoppedByItsHandleAndStartsAgainWhenDriven) {
+  SetUp(vehicle);
+  played.push_back({});  // somebody else's sound holds handle 0
+  vehicle.OnAdded(true);
+  const int32_t id = vehicle.GetEngineSound();
+  ASSERT_EQ(played.size(), 2u);
+  EXPECT_EQ(played[1].soundId, id);
+  EXPECT_TRUE(played[1].loop);
+  const int32_t handle = vehicle.GetEngineSoundHandle();
+  EXPECT_EQ(handle, 1);
+
+  vehicle.Controls.Throttle = 1.0f;
+  vehicle.Drive(0.1f);
+  EXPECT_EQ(played.size(), 2u) << "a running engine is not started twice";
+
+  // Out of fuel the loop stops; refuelled and driven, it starts again (as a
+  // vehicle does whose script kept it silent when it was added).
+  vehicle.Fuel = 0.0f;
+  vehicle.Drive(0.1f);
+  EXPECT_EQ(stopped, std::vector<int32_t>{handle});
+  vehicle.Fuel = 10.0f;
+  vehicle.Controls.Throttle = 1.0f;
+  vehicle.Drive(0.1f);
+  ASSERT_EQ(played.size(), 3u);
+  EXPECT_EQ(played[2].soundId, id);
+  const int32_t restarted = vehicle.GetEngineSoundHandle();
+  EXPECT_EQ(restarted, 2);
+  stopped.clear();
+  vehicle.OnDestroyed();
+  EXPECT_EQ(stopped, std::vector<int32_t>{restarted});
+  EXPECT_EQ(vehicle.GetEngineSoundHandle(), -1);
+  EXPECT_EQ(vehicle.GetEngineSound(), id);
+  vehicle.OnDestroyed();
+  EXPECT_EQ(stopped.size(), 1u) << "nothing else is stopped";
+
+}
+
 TEST_F(VehicleTest, TriggerValuesOfTheControls) {
   SetUp(vehicle);
   vehicle.Controls.Throttle = -0.5f;
