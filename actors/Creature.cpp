@@ -608,14 +608,6 @@ std::vector<uint8_t> CCreature::BuildControlMessage() {
   return FinishMessage(out);
 }
 
-bool CCreature::IsFromController(int32_t sender) const {
-  CGameWorld* world = GetGameWorld();
-  if (sender <= 0 || world == nullptr || world->GetNetworkMode() != kNetworkHost) return true;
-  const int32_t playerId = GetOwnerPlayerId();
-  auto* player = playerId >= 0 ? dynamic_cast<CPlayer*>(world->FindObject(static_cast<uint32_t>(playerId))) : nullptr;
-  return player != nullptr && static_cast<int32_t>(player->GetNetworkId()) == sender;
-}
-
 bool CCreature::HandleMessage(int32_t sender, const ObjectMessage& message) {
   if (!message.Valid()) return false;
   switch (message.Type()) {
@@ -631,10 +623,7 @@ bool CCreature::HandleMessage(int32_t sender, const ObjectMessage& message) {
       }
       return true;
     case kCreatureMessageControl:
-      if (!IsFromController(sender)) {
-        DebugPrintf("CCreature: Dropping control message from peer %d!\n", static_cast<int>(sender));
-        return true;
-      }
+      if (!AcceptFromPeer(sender, "CCreature", "control message")) return true;
       if (HasMessageLength(message, kCreatureControlMessageSize, "CCreature")) {
         ByteReader in = message.Body();
         in.U32();
@@ -643,7 +632,9 @@ bool CCreature::HandleMessage(int32_t sender, const ObjectMessage& message) {
       return true;
     case kInventoryMessageRequest:
     case kInventoryMessageState:
-      if (inventory_ != nullptr) inventory_->HandleMessage(message);
+      if (AcceptFromPeer(sender, "CCreature", "inventory message") && inventory_ != nullptr) {
+        inventory_->HandleMessage(message);
+      }
       return true;
     default: return false;
   }

@@ -670,15 +670,15 @@ std::vector<uint8_t> CVehicle::BuildControlMessage() {
 }
 
 bool CVehicle::HandleMessage(int32_t sender, const ObjectMessage& message) {
-  (void)sender;
   switch (message.Type()) {
     case kMessageCreate:
-    case kMessageState: return ApplyStateMessage(message);
+    case kMessageState: return !AcceptFromPeer(sender, "CVehicle", "state message") || ApplyStateMessage(message);
     case kVehicleMessageDamage: return ApplyDamageMessage(message);
-    case kVehicleMessageControl: return ApplyControlMessage(message);
+    case kVehicleMessageControl:
+      return !AcceptFromPeer(sender, "CVehicle", "control message") || ApplyControlMessage(message);
     case kInventoryMessageRequest:
     case kInventoryMessageState:
-      if (inventory_) inventory_->HandleMessage(message);
+      if (AcceptFromPeer(sender, "CVehicle", "inventory message") && inventory_) inventory_->HandleMessage(message);
       return true;
     default: return false;
   }

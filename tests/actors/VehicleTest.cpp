@@ -7,6 +7,8 @@
 #include "actors/Inventory.h"
 #include "actors/VehicleHandling.h"
 #include "framework/ObjectMessage.h"
+#include "framework/Player.h"
+#include "platform/DebugSink.h"
 
 namespace {
 
@@ -31,6 +33,45 @@ class VehicleTest : public ActorWorldTest {
   VehicleModel vehicleModel;
   CVehicle vehicle;
 };
+
+// On the host only the peer of the controlling player steers the vehicle or
+// its inventory; whatever another peer sends for it is dropped.
+TEST_F(VehicleTest, OnTheHostOnlyTheControllingPeersMessagesCount) {
+  platform::DebugCapture capture;
+  world->SetNetworkMode(kNetworkHost);
+  std::unique_ptr<CGameObject> pilot = std::make_unique<CPlayer>();
+  static_cast<CPlayer*>(pilot.get())->Init("Pilot", 1, 2, 10);
+  const uint32_t pilotId = world->AddObject(pilot);
+  ASSERT_NE(pilotId, kNoObjectId);
+  SetUp(vehicle);
+  vehicle.SetOwner(pilotId);
+  vehicle.SetFlag(kObjectControlled, true);
+  CVehicle source;
+  SetUp(source);
+  source.SteerAngle = 0.5f;
+  source.Damage = 5.0f;
+  source.SetOwner(pilotId);
+  const std::vector<uint8_t> control = source.BuildControlMessage();
+  const std::vector<uint8_t> state = source.BuildStateMessage(true);
+  struct Case {
+    int32_t sender;
+    bool applied;
+  };
+  for (const Case& c : {Case{3, false}, Case{2, true}}) {
+    vehicle.SteerAngle = 0.0f;
+    vehicle.Damage = 0.0f;
+    vehicle.HandleMessage(c.sender, View(control));
+    EXPECT_EQ(vehicle.SteerAngle, c.applied ? 0.5f : 0.0f) << c.sender;
+    vehicle.HandleMessage(c.sender, View(state));
+    EXPECT_EQ(vehicle.Damage, c.applied ? 5.0f : 0.0f) << c.sender;
+    vehicle.HandleMessage(c.sender, View(HeaderOnlyMessage(vehicle.GetId(), kInventoryMessageRequest)));
+  }
+  EXPECT_TRUE(capture.Contains("CVehicle: Dropping control message from peer 3!\n"));
+  EXPECT_TRUE(capture.Contains("CVehicle: Dropping state message from peer 3!\n"));
+  EXPECT_TRUE(capture.Contains("CVehicle: Dropping inventory message from peer 3!\n"));
+  EXPECT_FALSE(capture.Contains("from peer 2!"));
+  world->SetNetworkMode(kNetworkStandalone);
+}
 
 TEST_F(VehicleTest, StateMessagesCarryTheMotion) {
   SetUp(vehicle);
