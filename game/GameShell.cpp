@@ -41,6 +41,7 @@
 #include "mesh/MeshTerrainServices.h"
 #include "net/NetServices.h"
 #include "particles/AttachParticles.h"
+#include "particles/ParticleWorldServices.h"
 #include "people/BoatCharacter.h"
 #include "people/Guest.h"
 #include "people/InteractionUsePointServices.h"
@@ -85,6 +86,7 @@ void InstallEngineServices(CResourceRegistry& registry, CRenderContext& context)
   RegisterParticleLoader(registry);
   InstallParticleAttachFactory();
   InstallSceneParticleView(&context);
+  InstallParticleWorldServices();
   GetMeshInstanceHooks().worldTime = [] {
     CGameWorld* world = GetGameWorld();
     return world ? static_cast<float>(world->GetWorldTime()) : 0.0f;
