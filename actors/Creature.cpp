@@ -11,7 +11,6 @@
 #include "framework/FileUtils.h"
 #include "framework/GameObjectFactory.h"
 #include "framework/GameWorld.h"
-#include "framework/InputMan.h"
 #include "framework/Player.h"
 #include "framework/ResourceRegistry.h"
 #include "framework/SessionManager.h"
@@ -244,7 +243,7 @@ void CCreature::UseCurrentItem() {
 
 float CCreature::ActionValue(uint32_t action) const {
   CGameWorld* world = GetGameWorld();
-  auto* input = world != nullptr ? dynamic_cast<CInputMan*>(world->GetInputManager()) : nullptr;
+  InputService* input = world != nullptr ? world->GetInputManager() : nullptr;
   return input != nullptr ? input->GetActionValue(action) : 0.0f;
 }
 

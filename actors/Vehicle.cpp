@@ -11,7 +11,6 @@
 #include "framework/FileUtils.h"
 #include "framework/GameObjectFactory.h"
 #include "framework/GameWorld.h"
-#include "framework/InputMan.h"
 #include "framework/ResourceRegistry.h"
 #include "mesh/MeshData.h"
 #include "mesh/MeshInstance.h"
@@ -206,7 +205,7 @@ void CVehicle::Update(float dt) {
     AITick(dt, true);
     if (IsControlledLocally()) {
       CGameWorld* world = GetGameWorld();
-      if (auto* input = world != nullptr ? dynamic_cast<CInputMan*>(world->GetInputManager()) : nullptr)
+      if (InputService* input = world != nullptr ? world->GetInputManager() : nullptr)
         ReadLocalControls([input](uint32_t action) { return input->GetActionValue(action); }, false, dt);
     }
     UpdateControls(dt);

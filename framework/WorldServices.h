@@ -53,6 +53,15 @@ class InputService : public CSettings::BindingTarget {
   virtual void GetCursorPos(int& x, int& y) = 0;
   // The key's state right now, not through the event queue.
   virtual bool IsKeyDown(uint32_t virtualKey) = 0;
+  // The current value of a bound action (0 when nothing drives it).
+  virtual float GetActionValue(uint32_t action) { (void)action; return 0.0f; }
+  // The cursor centred: -1 to 1 across the larger screen side.
+  virtual void GetNormalizedCursorPos(float& x, float& y) { x = y = 0.0f; }
+  // Right minus left, up minus down.
+  virtual void GetMouseMotion(float& x, float& y) { x = y = 0.0f; }
+  virtual void SetCursorBounds(float minX, float minY, float maxX, float maxY) {
+    (void)minX, (void)minY, (void)maxX, (void)maxY;
+  }
 };
 
 // A sound of the level's attached effects, in world coordinates (the sound

@@ -126,7 +126,7 @@ bool AsksForUpdate(const std::vector<std::string>& arguments) {
 
 int StarterMain(const std::vector<std::string>& arguments) {
   std::string folder = platform::ExecutableDirectory();
-  if (folder.empty() || chdir(folder.c_str()) != 0) folder = ".";
+  if (folder.empty() || chdir(folder.c_str()) != 0) folder.assign(1, '.');  // the working folder
   auto instance = std::make_unique<platform::SingleInstance>(folder, kStarterInstanceName);
   if (!instance->IsFirst()) return 0;
   const bool updateMode = AsksForUpdate(arguments);
