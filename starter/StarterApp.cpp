@@ -72,7 +72,9 @@ bool CStarterApp::Init(const std::string& programFolder, bool updateMode) {
   programFolder_ = programFolder;
   timeBase_ = host_.Now();
   SetupScreen();
-  if (updateMode) ui_.SetStateIfId(kStarterUpdateButton, kUIStateSelected);
+  // Asked for on the command line, the update starts at once, whether or not
+  // the window has the focus.
+  if (updateMode) RunUpdate();
   return true;
 }
 

@@ -63,6 +63,9 @@ class CStarterApp {
 
   bool IsQuitting() const { return quit_ != 0; }
   bool IsUpdating() const { return update_.IsRunning(); }
+  // Shows the status of an update that has ended; the loop calls it also
+  // while the window is inactive, when no tick runs.
+  void FinishUpdateIfDone();
   CUIManager& GetUI() { return ui_; }
   const StarterScreen& GetScreen() const { return screen_; }
   const std::vector<uint16_t>& GetBackBuffer() const { return backBuffer_; }
@@ -80,7 +83,6 @@ class CStarterApp {
   // The Update button starts the update beside the window, or cancels the
   // one that is going.
   void RunUpdate();
-  void FinishUpdateIfDone();
 
   StarterHost& host_;
   StarterConfig config_;
