@@ -11,7 +11,6 @@
 #include "framework/FileUtils.h"
 #include "framework/GameObjectFactory.h"
 #include "framework/GameWorld.h"
-#include "framework/InputMan.h"
 #include "framework/Player.h"
 #include "framework/ResourceRegistry.h"
 #include "framework/SessionManager.h"
@@ -244,7 +243,7 @@ void CCreature::UseCurrentItem() {
 
 float CCreature::ActionValue(uint32_t action) const {
   CGameWorld* world = GetGameWorld();
-  auto* input = world != nullptr ? dynamic_cast<CInputMan*>(world->GetInputManager()) : nullptr;
+  InputService* input = world != nullptr ? world->GetInputManager() : nullptr;
   return input != nullptr ? input->GetActionValue(action) : 0.0f;
 }
 
@@ -608,14 +607,6 @@ std::vector<uint8_t> CCreature::BuildControlMessage() {
   return FinishMessage(out);
 }
 
-bool CCreature::IsFromController(int32_t sender) const {
-  CGameWorld* world = GetGameWorld();
-  if (sender <= 0 || world == nullptr || world->GetNetworkMode() != kNetworkHost) return true;
-  const int32_t playerId = GetOwnerPlayerId();
-  auto* player = playerId >= 0 ? dynamic_cast<CPlayer*>(world->FindObject(static_cast<uint32_t>(playerId))) : nullptr;
-  return player != nullptr && static_cast<int32_t>(player->GetNetworkId()) == sender;
-}
-
 bool CCreature::HandleMessage(int32_t sender, const ObjectMessage& message) {
   if (!message.Valid()) return false;
   switch (message.Type()) {
@@ -631,10 +622,7 @@ bool CCreature::HandleMessage(int32_t sender, const ObjectMessage& message) {
       }
       return true;
     case kCreatureMessageControl:
-      if (!IsFromController(sender)) {
-        DebugPrintf("CCreature: Dropping control message from peer %d!\n", static_cast<int>(sender));
-        return true;
-      }
+      if (!AcceptFromPeer(sender, "CCreature", "control message")) return true;
       if (HasMessageLength(message, kCreatureControlMessageSize, "CCreature")) {
         ByteReader in = message.Body();
         in.U32();
@@ -643,7 +631,9 @@ bool CCreature::HandleMessage(int32_t sender, const ObjectMessage& message) {
       return true;
     case kInventoryMessageRequest:
     case kInventoryMessageState:
-      if (inventory_ != nullptr) inventory_->HandleMessage(message);
+      if (AcceptFromPeer(sender, "CCreature", "inventory message") && inventory_ != nullptr) {
+        inventory_->HandleMessage(message);
+      }
       return true;
     default: return false;
   }

@@ -166,7 +166,6 @@ class CCreature : public CGameObject,
   void ApplyStateMessage(const ObjectMessage& message);
   // On the host, a peer's control message counts only from the machine of the
   // player that controls the creature.
-  bool IsFromController(int32_t sender) const;
   void UpdateSurface();
   void UpdateIdle(float dt);
   void ApplyBodyFrameToModel();

@@ -7,7 +7,6 @@
 #include "actors/ControllableObject.h"
 #include "framework/Camera.h"
 #include "framework/FileUtils.h"
-#include "framework/InputMan.h"
 #include "framework/GameObject.h"
 #include "framework/GameWorld.h"
 #include "framework/Player.h"
@@ -404,7 +403,7 @@ void CInventory::KeepTarget(CItemDefinition& definition, const COrientation& mou
 
 void CInventory::AimFromLocalCamera() {
   CGameWorld* world = GetGameWorld();
-  auto* input = world != nullptr ? dynamic_cast<CInputMan*>(world->GetInputManager()) : nullptr;
+  InputService* input = world != nullptr ? world->GetInputManager() : nullptr;
   const TCamera* camera = world != nullptr ? world->GetCurrentCamera() : nullptr;
   if (input == nullptr || camera == nullptr) return;
   float x = 0.0f;

@@ -11,7 +11,6 @@
 #include "framework/FileUtils.h"
 #include "framework/GameObjectFactory.h"
 #include "framework/GameWorld.h"
-#include "framework/InputMan.h"
 #include "framework/ResourceRegistry.h"
 #include "mesh/MeshData.h"
 #include "mesh/MeshInstance.h"
@@ -177,7 +176,7 @@ void CVehicle::OnAdded(bool addedNew) {
 
 void CVehicle::StartEngineSound() {
   SoundService* sound = WorldSound();
-  if (sound == nullptr) return;
+  if (sound == nullptr || engineHandle_ >= 0) return;
   EffectSoundRequest request;
   request.soundId = engineSound_;
   request.loop = true;
@@ -186,12 +185,14 @@ void CVehicle::StartEngineSound() {
   request.velocity = State.Velocity;
   request.maxDistance = kEngineRange;
   request.volume = 0.0f;
-  engineSound_ = sound->PlayEffectSound(request);
+  engineHandle_ = sound->PlayEffectSound(request);
 }
 
+// Only the loop this vehicle started is stopped; the sound id stays, so the
+// engine can start again.
 void CVehicle::StopEngineSound() {
-  if (SoundService* sound = WorldSound(); sound != nullptr && engineSound_ >= 0) sound->StopEffectSound(engineSound_);
-  engineSound_ = -1;
+  if (SoundService* sound = WorldSound(); sound != nullptr && engineHandle_ >= 0) sound->StopEffectSound(engineHandle_);
+  engineHandle_ = -1;
 }
 
 // ---------------------------------------------------------------- update
@@ -204,7 +205,7 @@ void CVehicle::Update(float dt) {
     AITick(dt, true);
     if (IsControlledLocally()) {
       CGameWorld* world = GetGameWorld();
-      if (auto* input = world != nullptr ? dynamic_cast<CInputMan*>(world->GetInputManager()) : nullptr)
+      if (InputService* input = world != nullptr ? world->GetInputManager() : nullptr)
         ReadLocalControls([input](uint32_t action) { return input->GetActionValue(action); }, false, dt);
     }
     UpdateControls(dt);
@@ -315,6 +316,8 @@ void CVehicle::Drive(float dt) {
     StopEngineSound();
     return;
   }
+  // A vehicle that started under its script gets its engine once it drives.
+  if (Controls.Throttle != 0.0f && !IsDestroyed()) StartEngineSound();
   RunForceNodes(dt);
   const float x = WheelGroundSpeed();
   float drive = handling.Curve.Evaluate(x) * handling.DriveScale * Controls.Throttle;
@@ -666,15 +669,15 @@ std::vector<uint8_t> CVehicle::BuildControlMessage() {
 }
 
 bool CVehicle::HandleMessage(int32_t sender, const ObjectMessage& message) {
-  (void)sender;
   switch (message.Type()) {
     case kMessageCreate:
-    case kMessageState: return ApplyStateMessage(message);
+    case kMessageState: return !AcceptFromPeer(sender, "CVehicle", "state message") || ApplyStateMessage(message);
     case kVehicleMessageDamage: return ApplyDamageMessage(message);
-    case kVehicleMessageControl: return ApplyControlMessage(message);
+    case kVehicleMessageControl:
+      return !AcceptFromPeer(sender, "CVehicle", "control message") || ApplyControlMessage(message);
     case kInventoryMessageRequest:
     case kInventoryMessageState:
-      if (inventory_) inventory_->HandleMessage(message);
+      if (AcceptFromPeer(sender, "CVehicle", "inventory message") && inventory_) inventory_->HandleMessage(message);
       return true;
     default: return false;
   }

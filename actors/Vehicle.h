@@ -83,7 +83,9 @@ class CVehicle : public CBody, public CControllableObject, public CAIControlInte
   const VehicleModel* GetModel() const { return model_; }
   const std::vector<std::unique_ptr<CWheel>>& GetWheels() const { return wheels_; }
   const std::vector<uint32_t>& GetForceNodes() const { return forceNodes_; }
+  // The engine's registry sound, and the handle of its playing loop (-1 while silent).
   int32_t GetEngineSound() const { return engineSound_; }
+  int32_t GetEngineSoundHandle() const { return engineHandle_; }
 
   VehicleControls Controls;  // throttle, axes, boost and aux; health is filled when read
   float Steering = 0.0f;     // -1, 0, +1 or an analog value
@@ -132,6 +134,7 @@ class CVehicle : public CBody, public CControllableObject, public CAIControlInte
   std::unique_ptr<CInventory> inventory_;
   InventoryCarrierEvent contactEvent_;
   int32_t engineSound_ = -1;
+  int32_t engineHandle_ = -1;
   int32_t crashSound_ = -1;
   int32_t slideSound_ = -1;
   int32_t joltSound_ = -1;

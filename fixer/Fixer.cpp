@@ -6,6 +6,7 @@
 
 #include "framework/FileUtils.h"
 #include "platform/Path.h"
+#include "platform/Process.h"
 #include "platform/Spawn.h"
 
 namespace {
@@ -37,10 +38,17 @@ int StartUpdater(const std::string& folder) {
   return platform::StartProcess(UpdaterPath(folder), {platform::kFixerRestartArgument1, platform::kFixerRestartArgument2});
 }
 
-int FixerMain() {
-  std::string folder;
-  GetWorkingDirectory(folder);
+void RunFixer(const std::string& folder) {
   SwapInNewUpdater(folder);
-  StartUpdater(folder);
+  if (StartUpdater(folder) < 0) DebugPrintf("zlmfixer: cannot start %s\n", UpdaterPath(folder).c_str());
+}
+
+int FixerMain() {
+  const std::string folder = platform::ExecutableDirectory();
+  if (folder.empty()) {
+    DebugPrintf("zlmfixer: cannot tell which folder it lies in\n");
+    return 0;
+  }
+  RunFixer(folder);
   return 0;
 }

@@ -1,12 +1,16 @@
 #pragma once
 // The fixer: puts the updater's downloaded new copy ("New" before the
-// updater's name) in place of the updater in the working folder and starts the
-// updater again with the arguments "_execl" and "two", by which the updater
-// knows not to hand over to the fixer once more.
+// updater's name) in place of the updater in the fixer's own folder (the
+// installation, wherever the fixer was started from) and starts the updater
+// again with the arguments "_execl" and "two", by which the updater knows not
+// to hand over to the fixer once more.
 #include <string>
 
-// The program's entry: works in the working folder; always 0.
+// The program's entry: works in its executable's folder; always 0.
 int FixerMain();
+
+// The swap and the restart in the folder.
+void RunFixer(const std::string& folder);
 
 // Renames the new copy over the updater when the new copy is a regular file.
 // The rename replaces the old file in one step, so a failure leaves both files

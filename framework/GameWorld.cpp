@@ -33,7 +33,8 @@ struct NetworkUseReport {
 NetworkUseReport g_networkUse;
 
 constexpr uint32_t kNetworkReportMs = 10000;
-constexpr uint16_t kMatchmakerPort = 8998;
+// The match list server's port as a number; the socket layer orders its bytes.
+constexpr uint16_t kMatchmakerPort = 9763;
 constexpr uint32_t kCharactersEnumKind = 10;
 constexpr float kGammaStep = 0.1f;
 constexpr float kGammaMin = 0.01f;

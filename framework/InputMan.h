@@ -58,16 +58,16 @@ class CInputMan final : public InputService {
     x = cursorX_;
     y = cursorY_;
   }
-  void GetNormalizedCursorPos(float& x, float& y);
+  void GetNormalizedCursorPos(float& x, float& y) override;
   void ScreenToNormalized(float x, float y, float& outX, float& outY);
-  void SetCursorBounds(float minX, float minY, float maxX, float maxY);
+  void SetCursorBounds(float minX, float minY, float maxX, float maxY) override;
   void SetCursorSensitivity(float x, float y) {
     sensitivityX_ = x;
     sensitivityY_ = y;
   }
   // Right minus left, up minus down.
-  void GetMouseMotion(float& x, float& y);
-  float GetActionValue(uint32_t action);
+  void GetMouseMotion(float& x, float& y) override;
+  float GetActionValue(uint32_t action) override;
 
   // A device's report of one input: queues the bound actions' events.
   void PostInput(uint32_t device, uint32_t code, uint8_t flags, bool released, float x, float y, float value);

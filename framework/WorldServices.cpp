@@ -59,6 +59,8 @@ class NullParamManager final : public ParamManagerService {
 
 class NullNetHost final : public NetHostService {
  public:
+  bool Start(const char*, const uint8_t*, uint32_t) override { return false; }
+  void SetAnnouncing(bool) override {}
   void Poll(uint32_t) override {}
   void Close() override {}
   void GetByteCounters(uint32_t counters[4]) const override { counters[0] = counters[1] = counters[2] = counters[3] = 0; }
@@ -74,12 +76,20 @@ class NullNetClient final : public NetClientService {
   void Close() override {}
   void GetByteCounters(uint32_t counters[4]) const override { counters[0] = counters[1] = counters[2] = counters[3] = 0; }
   void Send(const ObjectMessage&, bool, bool) override {}
+  void Connect(uint32_t) override {}
+  bool IsConnected() const override { return false; }
+  void SetScanning(bool) override {}
+  size_t GetHostCount() const override { return 0; }
 };
 
 class NullMatchmaker final : public MatchmakerService {
  public:
   void Start(const char*, const char*, uint16_t) override {}
   void Update(float) override {}
+  void SetGameName(const char*) override {}
+  void SetGameData(const uint8_t*, uint32_t) override {}
+  void Activate() override {}
+  void Deactivate() override {}
 };
 
 // Keeps the range and the shown switch so the player's radar keys behave.

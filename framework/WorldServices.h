@@ -53,6 +53,15 @@ class InputService : public CSettings::BindingTarget {
   virtual void GetCursorPos(int& x, int& y) = 0;
   // The key's state right now, not through the event queue.
   virtual bool IsKeyDown(uint32_t virtualKey) = 0;
+  // The current value of a bound action (0 when nothing drives it).
+  virtual float GetActionValue(uint32_t action) { (void)action; return 0.0f; }
+  // The cursor centred: -1 to 1 across the larger screen side.
+  virtual void GetNormalizedCursorPos(float& x, float& y) { x = y = 0.0f; }
+  // Right minus left, up minus down.
+  virtual void GetMouseMotion(float& x, float& y) { x = y = 0.0f; }
+  virtual void SetCursorBounds(float minX, float minY, float maxX, float maxY) {
+    (void)minX, (void)minY, (void)maxX, (void)maxY;
+  }
 };
 
 // A sound of the level's attached effects, in world coordinates (the sound
@@ -200,6 +209,11 @@ class NetConnectionService {
 
 class NetHostService : public NetConnectionService {
  public:
+  // Listens for clients; the announcement carries the session's name and
+  // payload. False (nothing started) when the payload does not fit.
+  virtual bool Start(const char* sessionName, const uint8_t* payload, uint32_t payloadSize) = 0;
+  // Announces the session on the local network once a second while set.
+  virtual void SetAnnouncing(bool announcing) = 0;
   virtual void Send(int32_t networkId, const ObjectMessage& message, bool reliable, bool critical) = 0;
   // Sends what is queued for the peer and lets it go.
   virtual void FinishPeer(int32_t networkId) = 0;
@@ -209,6 +223,13 @@ class NetHostService : public NetConnectionService {
 
 class NetClientService : public NetConnectionService {
  public:
+  // Connects to the host at the wire-order IPv4 address.
+  virtual void Connect(uint32_t hostIp) = 0;
+  virtual bool IsConnected() const = 0;
+  // Listens for the hosts' announcements while set.
+  virtual void SetScanning(bool scanning) = 0;
+  // How many hosts have been heard.
+  virtual size_t GetHostCount() const = 0;
   virtual void Send(const ObjectMessage& message, bool reliable, bool critical) = 0;
 };
 
@@ -217,6 +238,11 @@ class MatchmakerService {
   virtual ~MatchmakerService() = default;
   virtual void Start(const char* text, const char* serverAddress, uint16_t port) = 0;
   virtual void Update(float dt) = 0;
+  // Hosting: the registered game's name and data, and whether it is listed.
+  virtual void SetGameName(const char* text) = 0;
+  virtual void SetGameData(const uint8_t* data, uint32_t length) = 0;
+  virtual void Activate() = 0;
+  virtual void Deactivate() = 0;
 };
 
 // The radar display of the local player.

@@ -40,7 +40,9 @@
 #include "level/ParamManager.h"
 #include "mesh/MeshSectionTable.h"
 #include "mesh/MeshTerrainServices.h"
+#include "net/NetServices.h"
 #include "particles/AttachParticles.h"
+#include "particles/ParticleWorldServices.h"
 #include "people/BoatCharacter.h"
 #include "people/Guest.h"
 #include "people/InteractionUsePointServices.h"
@@ -85,6 +87,7 @@ void InstallEngineServices(CResourceRegistry& registry, CRenderContext& context)
   RegisterParticleLoader(registry);
   InstallParticleAttachFactory();
   InstallSceneParticleView(&context);
+  InstallParticleWorldServices();
   GetMeshInstanceHooks().worldTime = [] {
     CGameWorld* world = GetGameWorld();
     return world ? static_cast<float>(world->GetWorldTime()) : 0.0f;
@@ -196,6 +199,7 @@ void CGameShell::InitGame() {
   InstallUIServices(services);
   InstallTextureFontRegistry(services);
   AddRadarServices(services);
+  InstallNetServices(services);
   services.makeParamManager = [] { return std::make_unique<CParamManager>(); };
   services.debugSwitches.initDebugSwitches = [] { InitDebugSwitches(); };
   services.debugSwitches.checkCodeWords = [](const InputEvent& event) { CheckCodeWords(event); };

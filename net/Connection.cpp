@@ -262,7 +262,7 @@ uint16_t GetDatagramSocketPort() {
   return bound.port;
 }
 
-ObjectMessage ReceiveDatagram(uint32_t& senderIp) {
+ObjectMessage ReceiveDatagram(platform::net::SocketAddress& sender) {
   DatagramChannel& channel = Datagrams();
   if (channel.socket == kNoSocket) return {};
   platform::net::SocketAddress from;
@@ -279,7 +279,7 @@ ObjectMessage ReceiveDatagram(uint32_t& senderIp) {
     DebugPrintf("ReceiveDatagram: dropping a malformed datagram of %d bytes\n", static_cast<int>(size));
     return {};
   }
-  senderIp = from.ip;
+  sender = from;
   channel.bytesReceived += static_cast<uint32_t>(length);
   return ObjectMessage{channel.buffer, length};
 }

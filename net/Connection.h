@@ -93,6 +93,10 @@ NetSocket GetDatagramSocket();
 uint16_t GetDatagramSocketPort();
 // The next datagram message and its sender, or an empty view. It lives in the
 // shared receive buffer until the next call.
-ObjectMessage ReceiveDatagram(uint32_t& senderIp);
+ObjectMessage ReceiveDatagram(platform::net::SocketAddress& sender);
+// One key for an IPv4 address and port: peers and hosts are told apart by both.
+inline uint64_t NetAddressKey(const platform::net::SocketAddress& address) {
+  return (static_cast<uint64_t>(address.ip) << 16) | address.port;
+}
 // Sum of the length fields of the datagrams received since the last Attach.
 uint32_t GetDatagramsReceived();

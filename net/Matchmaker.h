@@ -9,11 +9,12 @@
 #include "framework/WorldServices.h"
 #include "net/MatchList.h"
 
-// The port the world hands the matchmaker unless told otherwise.
-inline constexpr uint16_t kDefaultMatchmakerPort = 8998;
+// The port the world hands the matchmaker unless told otherwise: the match
+// list server's port, as a plain number (the socket layer puts it on the wire).
+inline constexpr uint16_t kDefaultMatchmakerPort = kDefaultMatchListPort;
 
 // Where the world's matchmaker connects: a setting with built-in defaults
-// (no game name, port 8998, the broadcast address 255.255.255.255, so nothing
+// (no game name, port 9763, the broadcast address 255.255.255.255, so nothing
 // is reached until a server is set).
 struct MatchmakerServerSetting {
   std::string gameName;
@@ -38,16 +39,17 @@ class CMatchmaker : public MatchmakerService {
   // address that is no dotted quad is resolved as a host name.
   void Start(const char* gameName, const char* serverAddress, uint16_t port) override;
   void SetPort(uint16_t port);
-  void SetGameName(const char* text);
-  void SetGameData(const uint8_t* data, uint32_t length);
-  void Activate() { active_ = true; }
-  void Deactivate();
+  void SetGameName(const char* text) override;
+  void SetGameData(const uint8_t* data, uint32_t length) override;
+  void Activate() override { active_ = true; }
+  void Deactivate() override;
   void RefreshSoon();
   void Update(float dt) override;
 
   CMatchList* GetList() { return list_.get(); }
   bool IsActive() const { return active_; }
   bool IsHosting() const { return hosting_; }
+  uint16_t GetPort() const { return port_; }
   uint8_t GetFlag() const { return flag_; }
   float GetCycleTimer() const { return cycleTimer_; }
   // The game record a registration sends.

@@ -71,7 +71,8 @@ void CNetClient::FinishConnecting() {
   }
   // A refused or unreachable host would otherwise leave us connecting forever.
   if (PollSocket(kPollExceptional, tcpSocket_) == 1) {
-    DebugPrintf("Error calling connect, %s\n", GetSocketErrorText(10061));
+    const int error = platform::net::TakeSocketError(tcpSocket_);
+    DebugPrintf("Error calling connect, %s\n", GetSocketErrorText(error));
     Close();
   }
 }
@@ -81,9 +82,10 @@ void CNetClient::ReceiveFromServer(uint32_t milliseconds) {
   for (ObjectMessage m = connection_.ReceiveMessage(); m.data != nullptr; m = connection_.ReceiveMessage()) {
     if (receiver_ != nullptr) receiver_->HandleMessage(kServerPeerId, m);
   }
-  uint32_t sender = 0;
+  platform::net::SocketAddress sender;
+  const uint64_t server = NetAddressKey({serverIp_, ports_.datagram});
   for (ObjectMessage m = ReceiveDatagram(sender); m.data != nullptr; m = ReceiveDatagram(sender)) {
-    if (sender == serverIp_ && receiver_ != nullptr) receiver_->HandleMessage(kServerPeerId, m);
+    if (NetAddressKey(sender) == server && receiver_ != nullptr) receiver_->HandleMessage(kServerPeerId, m);
   }
   connection_.Update();
   if (connection_.GetState() != CConnection::kOpen) {
@@ -136,10 +138,11 @@ void CNetClient::ReceiveAnnouncements() {
   }
   if (static_cast<size_t>(waiting) > sizeof(datagram) || static_cast<size_t>(n) < kAnnouncementHeaderSize) return;
   const size_t size = static_cast<size_t>(n);
-  if (IsAnnouncement(datagram, size)) {
-    hosts_[from.ip].assign(datagram, datagram + size);
-  } else {
-    hosts_.erase(from.ip);
+  const uint64_t key = NetAddressKey(from);
+  if (!IsAnnouncement(datagram, size)) {
+    hosts_.erase(key);
+  } else if (hosts_.count(key) != 0 || hosts_.size() < kMaxHosts) {
+    hosts_[key].assign(datagram, datagram + size);
   }
 }
 

@@ -12,6 +12,9 @@
 
 // The id under which the host's messages and its loss reach the receiver.
 inline constexpr int32_t kServerPeerId = 0;
+// Announcements from further senders are not kept once this many hosts are
+// known, so a flood of forged sources cannot grow the table.
+inline constexpr size_t kMaxHosts = 64;
 
 class CNetClient : public NetClientService {
  public:
@@ -22,7 +25,7 @@ class CNetClient : public NetClientService {
 
   void SetWorld(CMessageReceiver* receiver) { receiver_ = receiver; }
   // Connects to the host at the wire-order IPv4 address.
-  void Connect(uint32_t hostIp);
+  void Connect(uint32_t hostIp) override;
   NetSocket CreateConnectSocket();
   void Poll(uint32_t milliseconds) override;
   void Send(const ObjectMessage& message, bool reliable, bool critical) override;
@@ -35,10 +38,12 @@ class CNetClient : public NetClientService {
   void GetByteCounters(uint32_t counters[4]) const override;
 
   // Scanning reads the hosts' announcements each poll.
-  void SetScanning(bool scanning) { scanning_ = scanning; }
-  // The last valid announcement of every host heard, by its address.
-  const std::unordered_map<uint32_t, std::vector<uint8_t>>& GetHosts() const { return hosts_; }
-  bool IsConnected() const { return connected_; }
+  void SetScanning(bool scanning) override { scanning_ = scanning; }
+  size_t GetHostCount() const override { return hosts_.size(); }
+  // The last valid announcement of every host heard, by its address and port
+  // (NetAddressKey).
+  const std::unordered_map<uint64_t, std::vector<uint8_t>>& GetHosts() const { return hosts_; }
+  bool IsConnected() const override { return connected_; }
   bool IsConnecting() const { return connecting_; }
   uint32_t GetConnectedTime() const { return connectedTime_; }
   // The port the announcement socket is bound to (the system's choice for port 0); 0 without one.
@@ -51,7 +56,7 @@ class CNetClient : public NetClientService {
   void FinishConnecting();
   void ReceiveFromServer(uint32_t milliseconds);
 
-  std::unordered_map<uint32_t, std::vector<uint8_t>> hosts_;
+  std::unordered_map<uint64_t, std::vector<uint8_t>> hosts_;
   CConnection connection_;
   CMessageReceiver* receiver_ = nullptr;
   bool scanning_ = false;

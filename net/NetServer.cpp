@@ -79,7 +79,8 @@ void CNetServer::AcceptPending() {
   platform::net::SetNoDelay(s);
   Peer peer;
   peer.connection.Attach(from.ip, s, ports_.datagram);
-  auto existing = peers_.find(from.ip);
+  const uint64_t key = NetAddressKey({from.ip, ports_.datagram});
+  auto existing = peers_.find(key);
   if (existing != peers_.end()) {
     // Somebody connects again from an address we know: drop both, and let the
     // next receive pass report the old peer as gone.
@@ -89,7 +90,7 @@ void CNetServer::AcceptPending() {
   } else {
     peer.id = nextPeerId_++;
   }
-  peers_[from.ip] = std::move(peer);
+  peers_[key] = std::move(peer);
   uint8_t ip[4];
   platform::net::Ipv4Bytes(from.ip, ip);
   DebugPrintf("Connected to by %u.%u.%u.%u\n", ip[0], ip[1], ip[2], ip[3]);
@@ -129,9 +130,10 @@ void CNetServer::ReceiveAll() {
       Deliver(id, m);
     }
   }
-  uint32_t sender = 0;
+  // A datagram counts only from a peer's own address and datagram port.
+  platform::net::SocketAddress sender;
   for (ObjectMessage m = ReceiveDatagram(sender); m.data != nullptr; m = ReceiveDatagram(sender)) {
-    auto it = peers_.find(sender);
+    auto it = peers_.find(NetAddressKey(sender));
     if (it != peers_.end()) Deliver(it->second.id, m);
   }
 }
@@ -165,7 +167,7 @@ void CNetServer::FinishPeer(int32_t peerId) {
 }
 
 bool CNetServer::HasPeer(const platform::net::SocketAddress& address) const {
-  return peers_.count(address.ip) != 0;
+  return peers_.count(NetAddressKey(address)) != 0;
 }
 
 uint32_t CNetServer::GetTcpBytesSent() const {

@@ -1,6 +1,6 @@
 #pragma once
 // The host side of a network session: accepts clients' TCP connections, keeps
-// one connection per client address, announces the session by UDP, hands
+// one connection per client address and datagram port, announces the session by UDP, hands
 // every message that arrives to its receiver (the world) and sends the world's
 // messages to one client or to all.
 #include <cstdint>
@@ -31,12 +31,13 @@ class CNetServer : public NetHostService {
   void SetWorld(CMessageReceiver* receiver) { receiver_ = receiver; }
   // Listens for clients and builds the announcement; false (nothing started)
   // for a payload that would not fit an announcement.
-  bool Start(const char* sessionName, const uint8_t* payload, uint32_t payloadSize);
+  bool Start(const char* sessionName, const uint8_t* payload, uint32_t payloadSize) override;
   NetSocket CreateListenSocket();
   void Poll(uint32_t milliseconds) override;
   void Send(int32_t peerId, const ObjectMessage& message, bool reliable, bool critical) override;
   void RestrictPeer(int32_t peerId);
   void UnrestrictPeer(int32_t peerId);
+  // A peer whose address and datagram port these are.
   bool HasPeer(const platform::net::SocketAddress& address) const;
   void Close() override;
 
@@ -52,7 +53,7 @@ class CNetServer : public NetHostService {
   void MarkPeerUnused(int32_t peerId) override { UnrestrictPeer(peerId); }
   void FinishPeer(int32_t peerId) override;
 
-  void SetAnnouncing(bool announcing) { announcing_ = announcing; }
+  void SetAnnouncing(bool announcing) override { announcing_ = announcing; }
   const std::vector<uint8_t>& GetAnnouncement() const { return announcement_; }
   size_t GetPeerCount() const { return peers_.size(); }
   // The port the listening socket is bound to (the system's choice for port 0).
@@ -71,7 +72,8 @@ class CNetServer : public NetHostService {
   void Deliver(int32_t peerId, const ObjectMessage& message);
 
   NetSessionPorts ports_;
-  std::unordered_map<uint32_t, Peer> peers_;
+  // By the peer's address and datagram port (NetAddressKey).
+  std::unordered_map<uint64_t, Peer> peers_;
   // Peer ids the world sees: positive, one per accepted connection.
   int32_t nextPeerId_ = 1;
   uint32_t announcementTimer_ = 0;

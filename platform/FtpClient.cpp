@@ -65,6 +65,13 @@ size_t WriteToSink(char* data, size_t size, size_t count, void* user) {
 
 size_t DiscardBody(char*, size_t size, size_t count, void*) { return size * count; }
 
+// Non-zero aborts the transfer; the library calls it about once a second
+// even while nothing arrives.
+int CheckCancel(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  const auto* cancel = static_cast<const std::atomic<bool>*>(user);
+  return cancel != nullptr && cancel->load() ? 1 : 0;
+}
+
 }  // namespace
 
 struct FtpClient::Session {
@@ -74,6 +81,7 @@ struct FtpClient::Session {
   std::string proxy;
   std::string user;
   std::string password;
+  long useSsl = CURLUSESSL_TRY;
 
   ~Session() {
     if (handle != nullptr) curl_easy_cleanup(handle);
@@ -83,6 +91,9 @@ struct FtpClient::Session {
     curl_easy_reset(handle);
     curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "ftp");
+    curl_easy_setopt(handle, CURLOPT_USE_SSL, useSsl);
+    curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, CheckCancel);
     curl_easy_setopt(handle, CURLOPT_USERAGENT, agent.c_str());
     if (!proxy.empty()) curl_easy_setopt(handle, CURLOPT_PROXY, proxy.c_str());
     curl_easy_setopt(handle, CURLOPT_USERNAME, user.c_str());
@@ -128,25 +139,33 @@ bool FtpClient::Open(const char* agent, const char* proxy) {
   return true;
 }
 
-bool FtpClient::Connect(const char* host, uint16_t port, const char* user, const char* password) {
+bool FtpClient::Connect(const char* host, uint16_t port, const char* user, const char* password, FtpTls tls) {
   connected_ = false;
   if (session_ == nullptr || host == nullptr || !IsPlainHost(host)) return false;
   session_->base = std::string("ftp://") + host + ":" + std::to_string(port) + "/";
   session_->user = user != nullptr ? user : "";
   session_->password = password != nullptr ? password : "";
+  session_->useSsl = tls == FtpTls::kRequired ? CURLUSESSL_ALL : CURLUSESSL_TRY;
   if (HasControlCharacter(session_->user) || HasControlCharacter(session_->password)) return false;
 
   session_->Prepare();
   curl_easy_setopt(session_->handle, CURLOPT_URL, session_->base.c_str());
   curl_easy_setopt(session_->handle, CURLOPT_NOBODY, 1L);
   curl_easy_setopt(session_->handle, CURLOPT_WRITEFUNCTION, DiscardBody);
-  const CURLcode code = curl_easy_perform(session_->handle);
-  if (code != CURLE_OK) {
-    Report("cannot log in", code);
-    return false;
-  }
-  connected_ = true;
-  return true;
+  connected_ = Perform("cannot log in") == FtpStatus::kOk;
+  return connected_;
+}
+
+FtpStatus FtpClient::Perform(const char* what) {
+  curl_easy_setopt(session_->handle, CURLOPT_XFERINFODATA, cancel_);
+  const CURLcode code = cancel_ != nullptr && cancel_->load() ? CURLE_ABORTED_BY_CALLBACK
+                                                              : curl_easy_perform(session_->handle);
+  lastError_.clear();
+  if (code == CURLE_OK) return FtpStatus::kOk;
+  lastError_ = curl_easy_strerror(code);
+  if (code == CURLE_REMOTE_FILE_NOT_FOUND || code == CURLE_REMOTE_ACCESS_DENIED) return FtpStatus::kNotFound;
+  Report(what, code);
+  return FtpStatus::kFailed;
 }
 
 void FtpClient::Close() {
@@ -165,12 +184,8 @@ FtpStatus FtpClient::FindFile(std::string_view remotePath, FtpFileInfo* info) {
   curl_easy_setopt(session_->handle, CURLOPT_URL, url.c_str());
   curl_easy_setopt(session_->handle, CURLOPT_NOBODY, 1L);
   curl_easy_setopt(session_->handle, CURLOPT_WRITEFUNCTION, DiscardBody);
-  const CURLcode code = curl_easy_perform(session_->handle);
-  if (code == CURLE_REMOTE_FILE_NOT_FOUND || code == CURLE_REMOTE_ACCESS_DENIED) return FtpStatus::kNotFound;
-  if (code != CURLE_OK) {
-    Report("cannot look up a file", code);
-    return FtpStatus::kFailed;
-  }
+  const FtpStatus status = Perform("cannot look up a file");
+  if (status != FtpStatus::kOk) return status;
   curl_off_t length = -1;
   if (curl_easy_getinfo(session_->handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK) {
     found.size = length;
@@ -187,14 +202,9 @@ FtpStatus FtpClient::Download(std::string_view remotePath, int fd, uint64_t maxB
   curl_easy_setopt(session_->handle, CURLOPT_URL, url.c_str());
   curl_easy_setopt(session_->handle, CURLOPT_WRITEFUNCTION, WriteToSink);
   curl_easy_setopt(session_->handle, CURLOPT_WRITEDATA, &sink);
-  const CURLcode code = curl_easy_perform(session_->handle);
+  const FtpStatus status = Perform("cannot download a file");
   if (written != nullptr) *written = sink.written;
-  if (code == CURLE_REMOTE_FILE_NOT_FOUND || code == CURLE_REMOTE_ACCESS_DENIED) return FtpStatus::kNotFound;
-  if (code != CURLE_OK) {
-    Report("cannot download a file", code);
-    return FtpStatus::kFailed;
-  }
-  return FtpStatus::kOk;
+  return status;
 }
 
 }  // namespace platform

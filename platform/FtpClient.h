@@ -4,6 +4,7 @@
 // it reaches the wire, and control characters are refused so that no path can
 // add a command of its own. The password is handed to the transfer library
 // only and never written to any output.
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -16,6 +17,10 @@ enum class FtpStatus {
   kNotFound,  // the file or one of its folders is not on the server
   kFailed,    // connection, login, transfer or local write failure
 };
+
+// kOffered asks the server for TLS and goes on in the clear when it declines;
+// kRequired ends the connection instead. Certificates are always verified.
+enum class FtpTls { kOffered, kRequired };
 
 struct FtpFileInfo {
   std::string name;   // the last component of the remote path
@@ -34,8 +39,14 @@ class FtpClient {
   bool Open(const char* agent, const char* proxy);
   // Logs in once to check server and account; later requests reuse the
   // connection while it lasts.
-  bool Connect(const char* host, uint16_t port, const char* user, const char* password);
+  bool Connect(const char* host, uint16_t port, const char* user, const char* password,
+               FtpTls tls = FtpTls::kOffered);
   void Close();
+  // While the flag is set every request ends at once with kFailed (checked
+  // at least once a second, even while the server stays silent).
+  void SetCancelFlag(const std::atomic<bool>* cancel) { cancel_ = cancel; }
+  // Why the last request failed, in the transfer library's words.
+  const std::string& LastError() const { return lastError_; }
   bool IsOpen() const;
   bool IsConnected() const;
 
@@ -46,7 +57,11 @@ class FtpClient {
 
  private:
   struct Session;
+  FtpStatus Perform(const char* what);
+
   std::unique_ptr<Session> session_;
+  const std::atomic<bool>* cancel_ = nullptr;
+  std::string lastError_;
   bool connected_ = false;
 };
 

@@ -170,7 +170,10 @@ void CRigidCollisionBody::ApplyGroundFriction(float dt) {
 
   TVector friction(0, 0, 0);
   if (utLength >= kSlidingSpeed) {
-    friction = ut * (-(std::min(kineticFriction * NormalForce, utLength / dt) / utLength));
+    // Kinetic friction, but never more than the force that stops the slide
+    // within this step (a force, so it scales with the mass).
+    const float stopping = State.Mass * utLength / dt;
+    friction = ut * (-(std::min(kineticFriction * NormalForce, stopping) / utLength));
   } else if (ftLength <= 0.0f) {
     StopOrSlide(ut, un);
   } else if (staticFriction * NormalForce <= ftLength) {

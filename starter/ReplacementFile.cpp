@@ -27,17 +27,29 @@ bool ReplacementFile::Write(const void* data, size_t size) {
   return fd_ >= 0;
 }
 
-bool ReplacementFile::Commit(const std::string& target, mode_t mode) {
+bool ReplacementFile::Finish(mode_t mode) {
   if (fd_ < 0) return false;
   const bool flushed = fchmod(fd_, mode) == 0 && fsync(fd_) == 0;
   const bool closed = close(fd_) == 0;
   fd_ = -1;
-  if (flushed && closed && std::rename(path_.c_str(), target.c_str()) == 0) {
+  if (flushed && closed) return true;
+  Discard();
+  return false;
+}
+
+bool ReplacementFile::Commit(const std::string& target, mode_t mode) {
+  if (Finish(mode) && std::rename(path_.c_str(), target.c_str()) == 0) {
     path_.clear();
     return true;
   }
   Discard();
   return false;
+}
+
+std::string ReplacementFile::Release() {
+  std::string path;
+  if (fd_ < 0) path.swap(path_);
+  return path;
 }
 
 void ReplacementFile::Discard() {

@@ -19,8 +19,13 @@ class ReplacementFile {
   int Descriptor() const { return fd_; }
   const std::string& Path() const { return path_; }
   bool Write(const void* data, size_t size);
+  // Gives the file its mode, flushes and closes it; it stays at Path().
+  bool Finish(mode_t mode);
   // Gives the file its mode, flushes it and renames it to target.
   bool Commit(const std::string& target, mode_t mode);
+  // Hands the finished file's path to the caller, who then removes or
+  // renames it; the object forgets it.
+  std::string Release();
 
  private:
   void Discard();

@@ -7,8 +7,6 @@
 #include "framework/FileUtils.h"
 #include "platform/Path.h"
 #include "platform/Spawn.h"
-#include "starter/UpdateCommand.h"
-#include "starter/UpdateStatusWindow.h"
 #include "ui/UIButton.h"
 #include "ui/image/ArtSet.h"
 #include "ui/image/ArtSprite.h"
@@ -74,7 +72,9 @@ bool CStarterApp::Init(const std::string& programFolder, bool updateMode) {
   programFolder_ = programFolder;
   timeBase_ = host_.Now();
   SetupScreen();
-  if (updateMode) ui_.SetStateIfId(kStarterUpdateButton, kUIStateSelected);
+  // Asked for on the command line, the update starts at once, whether or not
+  // the window has the focus.
+  if (updateMode) RunUpdate();
   return true;
 }
 
@@ -138,6 +138,7 @@ void CStarterApp::RunStep(bool pressed) {
   int y = 0;
   host_.GetCursorPos(x, y);
   HandleButtons();
+  FinishUpdateIfDone();
   ui_.Animate(static_cast<int>(kStarterStepMs));
   ui_.UpdateMouse(x, y, pressed);
   if (keyPending_) {
@@ -177,11 +178,17 @@ void CStarterApp::OpenWebSite(const std::string& address) {
 }
 
 void CStarterApp::RunUpdate() {
-  host_.SetWaitCursor(true);
-  CUpdateStatusWindow status;
-  RunUpdateCommand(config_, &status);
+  if (update_.IsRunning()) {
+    update_.Cancel();
+    return;
+  }
+  if (update_.Start(config_)) host_.SetWaitCursor(true);
+}
+
+void CStarterApp::FinishUpdateIfDone() {
+  if (!update_.TakeFinished()) return;
   host_.SetWaitCursor(false);
-  status.ShowWhenDone(host_);
+  update_.Status().ShowWhenDone(host_);
 }
 
 void CStarterApp::Draw() {

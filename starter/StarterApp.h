@@ -8,6 +8,7 @@
 
 #include "starter/StarterConfig.h"
 #include "starter/StarterHost.h"
+#include "starter/UpdateTask.h"
 #include "ui/UIManager.h"
 
 class CArtSet;
@@ -61,6 +62,10 @@ class CStarterApp {
   void OnCharacter(uint8_t character);
 
   bool IsQuitting() const { return quit_ != 0; }
+  bool IsUpdating() const { return update_.IsRunning(); }
+  // Shows the status of an update that has ended; the loop calls it also
+  // while the window is inactive, when no tick runs.
+  void FinishUpdateIfDone();
   CUIManager& GetUI() { return ui_; }
   const StarterScreen& GetScreen() const { return screen_; }
   const std::vector<uint16_t>& GetBackBuffer() const { return backBuffer_; }
@@ -75,6 +80,8 @@ class CStarterApp {
   void RunStep(bool pressed);
   void LaunchGame();
   void OpenWebSite(const std::string& address);
+  // The Update button starts the update beside the window, or cancels the
+  // one that is going.
   void RunUpdate();
 
   StarterHost& host_;
@@ -89,4 +96,5 @@ class CStarterApp {
   uint8_t keyChar_ = 0;
   uint8_t keyPending_ = 0;
   StarterScreen screen_;
+  UpdateTask update_;
 };

@@ -25,6 +25,8 @@ StarterConfig LoadStarterConfig(const char* path) {
   ReadString(path, "UpdateUser", config.updateUser);
   ReadString(path, "UpdatePassword", config.updatePassword);
   ReadString(path, "UpdateFolder", config.updateFolder);
+  ReadString(path, "UpdatePublicKey", config.updatePublicKey);
+  config.requireTls = platform::GetPrivateProfileInt(kSection, "RequireTls", 0, path) != 0;
   const int port = platform::GetPrivateProfileInt(kSection, "UpdatePort", kFtpPort, path);
   if (port > 0 && port <= 65535) config.updatePort = static_cast<uint16_t>(port);
   return config;

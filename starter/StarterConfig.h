@@ -1,7 +1,10 @@
 #pragma once
 // The starter's configuration values: the two web sites, the update server and
 // its account, read from "runzlm.ini" in the program folder (section
-// "Starter"); anything missing keeps its default.
+// "Starter"); anything missing keeps its default. "RequireTls=1" refuses a
+// server that does not offer TLS; "UpdatePublicKey" (64 hexadecimal digits,
+// the publisher's Ed25519 key) makes the updater accept only a version list
+// signed with that key.
 #include <cstdint>
 #include <string>
 
@@ -16,6 +19,8 @@ struct StarterConfig {
   std::string updateUser = "PatchRole";
   std::string updatePassword = "silverpond";
   std::string updateFolder = "\\Solvantis\\Updater\\compressed";
+  bool requireTls = false;
+  std::string updatePublicKey;
 };
 
 // The defaults with the file's values over them; the defaults alone when the

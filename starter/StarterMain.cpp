@@ -91,6 +91,7 @@ void RunMessageLoop(platform::Window& window, CStarterWindowHost& host, CStarter
     if (host.IsActive()) {
       app.Tick();
     } else {
+      app.FinishUpdateIfDone();
       platform::SleepMilliseconds(kInactiveWaitMs);
     }
   }

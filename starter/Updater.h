@@ -2,43 +2,59 @@
 // Brings the installation up to the version that the update server offers:
 // downloads the version list, queues every listed file whose local copy is
 // missing or has another CRC-32, downloads those (LZO-packed ".dlz" where the
-// server has them), decompresses every ".dlz" under the installation and shows
-// the release notes. Runs synchronously; progress goes to the status dialog.
+// server has them), puts them in place, decompresses any other ".dlz" under
+// the installation and shows the release notes. Progress goes to the status
+// dialog; the caller may run it beside its window and cancel it.
 //
 // Everything from the server is untrusted: listed paths stay inside the local
-// folder, each download lands in a temporary file beside its target and is
-// renamed into place only when its size and its listed CRC-32 match.
+// folder, each download waits in a temporary file beside its target and is
+// checked against the list (CRC-32, and SHA-256 where listed). Only when every
+// queued file has arrived and matched are they put in place, all together, so
+// a failed run leaves the installation as it was. With the publisher's key
+// set, the version list itself must carry the key's signature.
 #include <sys/types.h>
 
+#include <atomic>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/FtpClient.h"
+#include "platform/Signature.h"
 #include "starter/StarterConfig.h"
+#include "starter/UpdateStage.h"
 #include "starter/UpdateStatusDialog.h"
 #include "starter/VersionList.h"
+
+inline constexpr char kVersionSignatureFile[] = "version.ver.sig";
+// The walk over left-over ".dlz" files goes no deeper, and into no more
+// sub-folders of one folder, than this.
+inline constexpr size_t kMaxWalkDepth = kMaxUpdateFolderDepth;
+inline constexpr size_t kMaxWalkFolders = 128;
 
 class CUpdater {
  public:
   // Keeps the dialog (which outlives the updater; null shows nothing) and
   // drops any connection.
   void CreateStatusDialog(IUpdateStatusDialog* dialog);
+  // The publisher's key (64 hexadecimal digits) or empty for none; an
+  // invalid key fails every run. The flag, when given, cancels the run.
+  void SetSecurity(const std::string& publicKeyHex, const std::atomic<bool>* cancel);
   void ConnectToUpdateServer(const char* proxy, const char* host, const char* userName, const char* password,
-                             uint16_t port = kFtpPort);
+                             uint16_t port = kFtpPort, platform::FtpTls tls = platform::FtpTls::kOffered);
   bool RunUpdate(const char* remoteFolder, const char* localFolder);
   void FinishUpdate();
 
-  // True when at least one file is queued; the version list is left in the
-  // local folder as "version.ver".
+  // True when at least one file is queued; false also when the list could
+  // not be had (ListFailed() tells which).
   bool CheckUpdateVersion(const char* localFolder, const char* remoteFolder);
+  bool ListFailed() const { return listFailed_; }
+  // Fetches and checks every queued file into the stage; false at the first
+  // failure, with its reason in the status.
   bool DownloadQueuedFiles(const char* remoteFolder, const char* localFolder);
-  // Fetches the found remote file to target, checked against the entry's CRC
-  // (of the decompressed bytes when packed).
-  bool DownloadFile(const platform::FtpFileInfo& found, const std::string& remotePath, const std::string& target,
-                    const VersionEntry& entry, bool packed);
+  void DecompressFolder(const std::string& folder, size_t depth = 0);
   bool DecompressDownloadedFile(const std::string& path);
-  void DecompressFolder(const std::string& folder);
   void ShowUpdateComplete(const std::string& folder);
   static bool CreateFolderPath(const std::string& path);
 
@@ -50,20 +66,33 @@ class CUpdater {
  private:
   void Append(const char* text);
   void AppendAndLog(const std::string& text);
-  bool FetchFile(const std::string& remotePath, const platform::FtpFileInfo& found, const std::string& target,
-                 const VersionEntry* entry, bool packed);
-  bool ReadVersionList();
+  void Fail(const std::string& reason);
+  bool Cancelled() const { return cancel_ != nullptr && cancel_->load(); }
+  // The found remote file's bytes, through a temporary file that is always
+  // removed; at most limit bytes.
+  std::optional<std::vector<uint8_t>> FetchToMemory(const std::string& remotePath, uint64_t limit);
+  // Fail with the transfer's reason, or with `missing` when the server has no such file.
+  void FailLookup(platform::FtpStatus status, const std::string& missing);
+  bool FetchListText(const std::string& remoteFolder, std::vector<uint8_t>& text);
+  bool ListIsAuthentic(const std::string& remoteFolder, const std::vector<uint8_t>& text);
   bool LocalCopyDiffers(const VersionEntry& entry) const;
   std::string LocalPathOf(const VersionEntry& entry) const;
+  bool DownloadEntry(const std::string& remoteFolder, const VersionEntry& entry);
+  bool StageFile(const std::string& remotePath, const platform::FtpFileInfo& found, const VersionEntry& entry,
+                 bool packed);
+  bool PutStagedFilesInPlace();
 
   platform::FtpClient ftp_;
   IUpdateStatusDialog* dialog_ = nullptr;
+  const std::atomic<bool>* cancel_ = nullptr;
+  std::string publicKeyHex_;
   bool succeeded_ = false;
   bool finishedOk_ = false;
+  bool listFailed_ = false;
   std::string localFolder_;
-  std::string versionPath_;
   VersionList list_;
   std::vector<int32_t> queue_;
+  UpdateStage stage_;
 };
 
 // The permission bits a file that the update puts at path gets: the programs

@@ -16,10 +16,15 @@ constexpr char kSection[] = "UPDATEFILES";
 
 bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
-// One to eight hexadecimal digits, an optional "0x" in front.
-bool ParseHex(std::string_view text, uint32_t& value) {
+std::string_view Trimmed(std::string_view text) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
   while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) text.remove_suffix(1);
+  return text;
+}
+
+// One to eight hexadecimal digits, an optional "0x" in front.
+bool ParseHex(std::string_view text, uint32_t& value) {
+  text = Trimmed(text);
   if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) text.remove_prefix(2);
   if (text.empty() || text.size() > 8) return false;
   value = 0;
@@ -45,7 +50,19 @@ bool ParseVersionEntry(std::string_view value, VersionEntry& entry) {
   const std::string_view path = value.substr(0, colon);
   if (path.size() < 2 || (path.front() != '\\' && path.front() != '/') || HasControlCharacter(path)) return false;
   const std::string_view relative = path.substr(1);
-  if (!platform::IsConfinedPath(relative) || !ParseHex(value.substr(colon + 1), entry.crc)) return false;
+  if (!platform::IsConfinedPath(relative) ||
+      platform::SplitPathComponents(relative).size() > kMaxUpdateFolderDepth + 1) {
+    return false;
+  }
+  std::string_view checksums = value.substr(colon + 1);
+  const size_t second = checksums.find(':');
+  entry.sha256.reset();
+  if (second != std::string_view::npos) {
+    entry.sha256 = platform::Sha256FromHex(Trimmed(checksums.substr(second + 1)));
+    if (!entry.sha256) return false;
+    checksums = checksums.substr(0, second);
+  }
+  if (!ParseHex(checksums, entry.crc)) return false;
   entry.path = std::string(path);
   entry.relativePath = std::string(relative);
   return true;

@@ -83,12 +83,24 @@ bool ResolveIpv4(const char* hostName, uint32_t& ip) {
   return true;
 }
 
-int LastSocketError() {
-  const int error = errno;
+namespace {
+
+int WindowsErrorOf(int error) {
   for (const ErrnoMapping& m : kErrnoMap) {
     if (m.system == error) return m.windows;
   }
   return 20000 + error;
+}
+
+}  // namespace
+
+int LastSocketError() { return WindowsErrorOf(errno); }
+
+int TakeSocketError(SocketHandle s) {
+  int error = 0;
+  socklen_t size = sizeof error;
+  if (getsockopt(s, SOL_SOCKET, SO_ERROR, &error, &size) != 0) error = errno;
+  return error == 0 ? 0 : WindowsErrorOf(error);
 }
 
 SocketHandle OpenTcpSocket() { return socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, IPPROTO_TCP); }

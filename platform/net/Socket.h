@@ -59,6 +59,9 @@ SocketHandle Accept(SocketHandle s, SocketAddress& peer);
 // 0 when connected at once; -1 otherwise (a non-blocking connect under way
 // reports kErrorWouldBlock, as Windows does).
 int Connect(SocketHandle s, const SocketAddress& address);
+// The error a non-blocking connect ended with (as a Windows Sockets number,
+// 0 when none), read and cleared from the socket.
+int TakeSocketError(SocketHandle s);
 // The address the socket is bound to (the port the system chose for port 0).
 bool LocalAddress(SocketHandle s, SocketAddress& out);
 

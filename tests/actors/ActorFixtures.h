@@ -26,7 +26,9 @@ class RecordingSound : public SoundService {
   void StopAndUnloadAll(bool) override {}
   void ReapplyAll() override {}
   void CallMusicRoutine(const char*) override {}
+  void StopEffectSound(int32_t handle) override { stopped->push_back(handle); }
   std::vector<EffectSoundRequest>* played = nullptr;
+  std::vector<int32_t>* stopped = nullptr;
 };
 
 // A level that is only an octree spanning 0..100 on every axis.
@@ -67,6 +69,7 @@ class ActorWorldTest : public ::testing::Test {
     services.makeSound = [this] {
       auto sound = std::make_unique<RecordingSound>();
       sound->played = &played;
+      sound->stopped = &stopped;
       return std::unique_ptr<SoundService>(std::move(sound));
     };
     world = std::make_unique<CGameWorld>(nullptr, nullptr, nullptr, std::move(services));
@@ -91,6 +94,7 @@ class ActorWorldTest : public ::testing::Test {
   void Step(float dt) { world->Tick(dt); }
 
   std::vector<EffectSoundRequest> played;
+  std::vector<int32_t> stopped;
   std::unique_ptr<CGameWorld> world;
   PhysicsModel model;
 };

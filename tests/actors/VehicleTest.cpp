@@ -7,6 +7,8 @@
 #include "actors/Inventory.h"
 #include "actors/VehicleHandling.h"
 #include "framework/ObjectMessage.h"
+#include "framework/Player.h"
+#include "platform/DebugSink.h"
 
 namespace {
 
@@ -31,6 +33,45 @@ class VehicleTest : public ActorWorldTest {
   VehicleModel vehicleModel;
   CVehicle vehicle;
 };
+
+// On the host only the peer of the controlling player steers the vehicle or
+// its inventory; whatever another peer sends for it is dropped.
+TEST_F(VehicleTest, OnTheHostOnlyTheControllingPeersMessagesCount) {
+  platform::DebugCapture capture;
+  world->SetNetworkMode(kNetworkHost);
+  std::unique_ptr<CGameObject> pilot = std::make_unique<CPlayer>();
+  static_cast<CPlayer*>(pilot.get())->Init("Pilot", 1, 2, 10);
+  const uint32_t pilotId = world->AddObject(pilot);
+  ASSERT_NE(pilotId, kNoObjectId);
+  SetUp(vehicle);
+  vehicle.SetOwner(pilotId);
+  vehicle.SetFlag(kObjectControlled, true);
+  CVehicle source;
+  SetUp(source);
+  source.SteerAngle = 0.5f;
+  source.Damage = 5.0f;
+  source.SetOwner(pilotId);
+  const std::vector<uint8_t> control = source.BuildControlMessage();
+  const std::vector<uint8_t> state = source.BuildStateMessage(true);
+  struct Case {
+    int32_t sender;
+    bool applied;
+  };
+  for (const Case& c : {Case{3, false}, Case{2, true}}) {
+    vehicle.SteerAngle = 0.0f;
+    vehicle.Damage = 0.0f;
+    vehicle.HandleMessage(c.sender, View(control));
+    EXPECT_EQ(vehicle.SteerAngle, c.applied ? 0.5f : 0.0f) << c.sender;
+    vehicle.HandleMessage(c.sender, View(state));
+    EXPECT_EQ(vehicle.Damage, c.applied ? 5.0f : 0.0f) << c.sender;
+    vehicle.HandleMessage(c.sender, View(HeaderOnlyMessage(vehicle.GetId(), kInventoryMessageRequest)));
+  }
+  EXPECT_TRUE(capture.Contains("CVehicle: Dropping control message from peer 3!\n"));
+  EXPECT_TRUE(capture.Contains("CVehicle: Dropping state message from peer 3!\n"));
+  EXPECT_TRUE(capture.Contains("CVehicle: Dropping inventory message from peer 3!\n"));
+  EXPECT_FALSE(capture.Contains("from peer 2!"));
+  world->SetNetworkMode(kNetworkStandalone);
+}
 
 TEST_F(VehicleTest, StateMessagesCarryTheMotion) {
   SetUp(vehicle);
@@ -165,6 +206,45 @@ TEST_F(VehicleTest, CrashSoundsPlayWhenDamageCrossesATen) {
     EXPECT_EQ(played.size() - before, c.sound ? 1u : 0u) << c.before << " + " << c.amount;
   }
   EXPECT_GE(engine, 1u);  // the engine starts with a sound manager and no AI
+}
+
+// The engine's sound id and the handle of its loop are kept apart: stopping
+// stops only the loop this vehicle started, and the engine can start again.
+TEST_F(VehicleTest, TheEngineLoopIsStoppedByItsHandleAndStartsAgainWhenDriven) {
+  SetUp(vehicle);
+  played.push_back({});  // somebody else's sound holds handle 0
+  vehicle.OnAdded(true);
+  const int32_t id = vehicle.GetEngineSound();
+  ASSERT_EQ(played.size(), 2u);
+  EXPECT_EQ(played[1].soundId, id);
+  EXPECT_TRUE(played[1].loop);
+  const int32_t handle = vehicle.GetEngineSoundHandle();
+  EXPECT_EQ(handle, 1);
+
+  vehicle.Controls.Throttle = 1.0f;
+  vehicle.Drive(0.1f);
+  EXPECT_EQ(played.size(), 2u) << "a running engine is not started twice";
+
+  // Out of fuel the loop stops; refuelled and driven, it starts again (as a
+  // vehicle does whose script kept it silent when it was added).
+  vehicle.Fuel = 0.0f;
+  vehicle.Drive(0.1f);
+  EXPECT_EQ(stopped, std::vector<int32_t>{handle});
+  vehicle.Fuel = 10.0f;
+  vehicle.Controls.Throttle = 1.0f;
+  vehicle.Drive(0.1f);
+  ASSERT_EQ(played.size(), 3u);
+  EXPECT_EQ(played[2].soundId, id);
+  const int32_t restarted = vehicle.GetEngineSoundHandle();
+  EXPECT_EQ(restarted, 2);
+  stopped.clear();
+  vehicle.OnDestroyed();
+  EXPECT_EQ(stopped, std::vector<int32_t>{restarted});
+  EXPECT_EQ(vehicle.GetEngineSoundHandle(), -1);
+  EXPECT_EQ(vehicle.GetEngineSound(), id);
+  vehicle.OnDestroyed();
+  EXPECT_EQ(stopped.size(), 1u) << "nothing else is stopped";
+
 }
 
 TEST_F(VehicleTest, TriggerValuesOfTheControls) {

@@ -49,13 +49,15 @@ TEST(FixerTest, PutsTheNewCopyInPlaceAndStartsItWithTheRestartArguments) {
   EXPECT_EQ(ReadAll(dir.Path() / "ran.txt"), "new " + (dir.Path() / "runzlm").string() + " _execl two\n");
 }
 
-TEST(FixerTest, WithoutANewCopyTheFixerOnlyStartsTheUpdaterOfTheWorkingFolder) {
+TEST(FixerTest, WithoutANewCopyTheFixerOnlyStartsTheUpdaterOfItsFolder) {
   TempDir dir;
+  TempDir elsewhere;
   WriteUpdater(dir, "runzlm", "old");
+  WriteUpdater(elsewhere, "runzlm", "wrong folder");
   fs::create_directory(dir.Path() / "Newrunzlm");  // not a file: never renamed over the updater
 
-  ScopedWorkingDirectory inGameFolder(dir.Path());
-  EXPECT_EQ(FixerMain(), 0);
+  ScopedWorkingDirectory notTheGameFolder(elsewhere.Path());
+  RunFixer(dir.Path().string());
   EXPECT_EQ(WaitForTrace(dir.Path() / "ran.txt"), "old " + (dir.Path() / "runzlm").string() + " _execl two\n");
   EXPECT_TRUE(fs::is_directory(dir.Path() / "Newrunzlm"));
 }

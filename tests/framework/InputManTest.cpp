@@ -65,6 +65,8 @@ TEST_F(InputManTest, ActionValueIsTheLargestOfItsBoundInputs) {
   platform::AddMouseMotion(30, 0);
   input_->Sample(0.033f);
   EXPECT_FLOAT_EQ(input_->GetActionValue(32), 0.3f);
+  InputService& service = *input_;
+  EXPECT_FLOAT_EQ(service.GetActionValue(32), 0.3f) << "callers reach it through the world's input service";
 }
 
 TEST_F(InputManTest, JoystickAxisGivesItsDeflectionAsActionValue) {

@@ -138,6 +138,8 @@ struct SentMessage {
 
 class FakeHost : public NetHostService {
  public:
+  bool Start(const char*, const uint8_t*, uint32_t) override { return true; }
+  void SetAnnouncing(bool) override {}
   void Poll(uint32_t) override { ++polls; }
   void Close() override { closed = true; }
   void GetByteCounters(uint32_t counters[4]) const override { counters[0] = counters[1] = counters[2] = counters[3] = 0; }
@@ -168,6 +170,10 @@ class FakeClient : public NetClientService {
   void Send(const ObjectMessage& message, bool reliable, bool critical) override {
     sent.push_back({-1, std::vector<uint8_t>(message.data, message.data + message.size), reliable, critical});
   }
+  void Connect(uint32_t) override {}
+  bool IsConnected() const override { return true; }
+  void SetScanning(bool) override {}
+  size_t GetHostCount() const override { return 0; }
   std::vector<SentMessage> sent;
   int polls = 0;
   bool closed = false;

@@ -216,13 +216,13 @@ TEST(DatagramTest, ReceivesWellFormedDatagramsAndDropsOthers) {
   for (const std::vector<uint8_t>* bytes : datagrams) {
     ASSERT_GT(pn::SendTo(peer, bytes->data(), bytes->size(), {net_testing::Loopback(), port}), 0);
   }
-  uint32_t sender = 0;
+  platform::net::SocketAddress sender;
   ObjectMessage got;
   const uint32_t before = GetDatagramsReceived();
   net_testing::PollUntil([&] { got = ReceiveDatagram(sender); }, [&] { return got.data != nullptr; });
   ASSERT_NE(got.data, nullptr);
   EXPECT_EQ(std::vector<uint8_t>(got.data, got.data + got.size), m);
-  EXPECT_EQ(sender, net_testing::Loopback(2));
+  EXPECT_EQ(sender.ip, net_testing::Loopback(2));
   EXPECT_EQ(GetDatagramsReceived() - before, m.size());
   EXPECT_TRUE(capture.Contains("ReceiveDatagram: dropping a malformed datagram of 12 bytes\n"));
   EXPECT_TRUE(capture.Contains("ReceiveDatagram: dropping a malformed datagram of 2 bytes\n"));
@@ -244,7 +244,7 @@ TEST(DatagramTest, UnreliableSendsGoToThePeersDatagramPort) {
   const std::vector<uint8_t> m = MakeMessage(9, 2, 30);
   connection.Send(ViewOf(m), false, false);
   EXPECT_EQ(connection.GetUdpBytesSent(), m.size());
-  uint32_t sender = 0;
+  platform::net::SocketAddress sender;
   ObjectMessage got;
   net_testing::PollUntil([&] { got = ReceiveDatagram(sender); }, [&] { return got.data != nullptr; });
   ASSERT_NE(got.data, nullptr);

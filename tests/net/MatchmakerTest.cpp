@@ -299,7 +299,7 @@ TEST(MatchListTest, RefusedConnectFails) {
 }
 
 TEST(MatchmakerTest, DefaultsAndTheServerSetting) {
-  EXPECT_EQ(GetMatchmakerServer().port, 8998);
+  EXPECT_EQ(GetMatchmakerServer().port, 9763);
   EXPECT_EQ(GetMatchmakerServer().address, pn::BroadcastAddress());
   EXPECT_EQ(GetMatchmakerServer().gameName, "");
   EXPECT_FALSE(SetMatchmakerServer("x", 1, nullptr));
@@ -307,11 +307,12 @@ TEST(MatchmakerTest, DefaultsAndTheServerSetting) {
   EXPECT_EQ(GetMatchmakerServer().address, pn::LoopbackAddress());
   EXPECT_EQ(GetMatchmakerServer().port, 8999);
   CMatchmaker holder;
-  holder.Start("", nullptr, 8998);
+  holder.Start("", nullptr, kDefaultMatchmakerPort);
+  EXPECT_EQ(holder.GetPort(), 9763);
   ASSERT_NE(holder.GetList(), nullptr);
   EXPECT_FALSE(holder.IsHosting());
   EXPECT_EQ(holder.GetList()->GetState(), CMatchList::kIdle);
-  ASSERT_TRUE(SetMatchmakerServer("", 8998, "255.255.255.255"));
+  ASSERT_TRUE(SetMatchmakerServer("", kDefaultMatchmakerPort, "255.255.255.255"));
 }
 
 TEST(MatchmakerTest, HostingRegistersThenRefreshesEveryCycle) {

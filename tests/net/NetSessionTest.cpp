@@ -108,8 +108,9 @@ TEST_F(NetSessionTest, MessagesTravelBothWays) {
   RecordingReceiver clientSide;
   auto client = ConnectClient(clientSide);
   EXPECT_TRUE(capture.Contains("Connected to by 127.0.0.1\n"));
-  EXPECT_TRUE(server_->HasPeer({Loopback(), 0}));
-  EXPECT_FALSE(server_->HasPeer({Loopback(2), 0}));
+  EXPECT_TRUE(server_->HasPeer({Loopback(), ports_.datagram}));
+  EXPECT_FALSE(server_->HasPeer({Loopback(), static_cast<uint16_t>(ports_.datagram + 1)})) << "keyed by the port too";
+  EXPECT_FALSE(server_->HasPeer({Loopback(2), ports_.datagram}));
 
   const std::vector<uint8_t> up = MakeMessage(100, 9, 12);
   client->Send(ViewOf(up), true, true);
@@ -161,6 +162,13 @@ TEST_F(NetSessionTest, DatagramsReachOnlyTheirPeer) {
   EXPECT_EQ(hostSide_.messages.size(), 1u);
   EXPECT_TRUE(clientSide.messages.empty());
   pn::CloseSocket(stranger);
+
+  // The peer's own address from another port is no peer either.
+  const pn::SocketHandle samePlace = net_testing::LoopbackUdp(1);
+  ASSERT_GT(pn::SendTo(samePlace, odd.data(), odd.size(), {Loopback(), ports_.datagram}), 0);
+  for (int i = 0; i < 50; ++i) server_->Poll(1);
+  EXPECT_EQ(hostSide_.messages.size(), 1u);
+  pn::CloseSocket(samePlace);
 
   // From the server's address the client takes it.
   server_->Send(kSendRemotePeers, ViewOf(odd), false, false);
@@ -285,11 +293,14 @@ TEST_F(NetSessionTest, HostsAreHeardFromTheirAnnouncements) {
   host.Poll(1001);  // makes the announcement socket
   host.Poll(1001);  // sends
   EXPECT_TRUE(PollUntil([&] { client.Poll(10); }, [&] { return client.GetHosts().size() == 1; }));
-  ASSERT_EQ(client.GetHosts().count(Loopback()), 1u);
-  EXPECT_EQ(client.GetHosts().at(Loopback()), host.GetAnnouncement());
+  ASSERT_EQ(client.GetHosts().size(), 1u);
+  EXPECT_EQ(client.GetHosts().begin()->second, host.GetAnnouncement());
   host.Close();
 
   const pn::SocketHandle sender = net_testing::LoopbackUdp(5);
+  pn::SocketAddress senderAddress;
+  ASSERT_TRUE(pn::LocalAddress(sender, senderAddress));
+  const uint64_t senderKey = NetAddressKey(senderAddress);
   auto send = [&](const std::vector<uint8_t>& bytes) {
     ASSERT_EQ(pn::SendTo(sender, bytes.data(), bytes.size(), {Loopback(), port}), static_cast<long>(bytes.size()));
   };
@@ -306,13 +317,47 @@ TEST_F(NetSessionTest, HostsAreHeardFromTheirAnnouncements) {
   };
   send(tooShort);
   pollEnough();
-  EXPECT_EQ(client.GetHosts().count(Loopback(5)), 0u);
+  EXPECT_EQ(client.GetHosts().count(senderKey), 0u);
   send(huge);
   send(valid);
   pollEnough();
-  EXPECT_EQ(client.GetHosts().count(Loopback(5)), 1u);
+  EXPECT_EQ(client.GetHosts().count(senderKey), 1u);
   send(wrongVersion);
   pollEnough();
-  EXPECT_EQ(client.GetHosts().count(Loopback(5)), 0u);
+  EXPECT_EQ(client.GetHosts().count(senderKey), 0u);
   pn::CloseSocket(sender);
+}
+
+// Forged announcements from ever new sources fill the table only to its cap;
+// a host already known is still updated.
+TEST_F(NetSessionTest, TheHostTableStopsGrowingAtItsCap) {
+  CNetClient client(clientPorts_);
+  client.SetScanning(true);
+  client.Poll(10);
+  const uint16_t port = client.GetAnnouncementPort();
+  ASSERT_NE(port, 0);
+  CNetServer host(ports_);
+  ASSERT_TRUE(host.Start("Flood", nullptr, 0));
+  const std::vector<uint8_t> announcement = host.GetAnnouncement();
+  host.Close();
+  std::vector<pn::SocketHandle> senders;
+  auto sendFromNew = [&] {
+    senders.push_back(net_testing::LoopbackUdp(7));
+    pn::SendTo(senders.back(), announcement.data(), announcement.size(), {Loopback(), port});
+  };
+  auto drain = [&] {
+    for (int i = 0; i < 200; ++i) client.Poll(1);
+  };
+  for (size_t i = 0; i < kMaxHosts; ++i) sendFromNew();
+  EXPECT_TRUE(PollUntil([&] { client.Poll(1); }, [&] { return client.GetHosts().size() == kMaxHosts; }));
+  sendFromNew();
+  drain();
+  EXPECT_EQ(client.GetHosts().size(), kMaxHosts) << "one past the cap is not kept";
+  std::vector<uint8_t> renamed = announcement;
+  renamed[10] = 'X';
+  pn::SendTo(senders.front(), renamed.data(), renamed.size(), {Loopback(), port});
+  pn::SocketAddress first;
+  ASSERT_TRUE(pn::LocalAddress(senders.front(), first));
+  EXPECT_TRUE(PollUntil([&] { client.Poll(1); }, [&] { return client.GetHosts().at(NetAddressKey(first)) == renamed; }));
+  for (const pn::SocketHandle s : senders) pn::CloseSocket(s);
 }

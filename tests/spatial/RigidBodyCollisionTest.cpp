@@ -116,8 +116,9 @@ TEST_F(RigidBodyCollisionTest, SlidingFrictionIsCappedAndOutlivesContactByOneSte
   body.State.Velocity = TVector(2, 0, 0);
   body.State.AddForce(TVector(0, 0, -19.6f));
   body.ApplyGroundFriction(1.0f);
-  // Kinetic friction of concrete on concrete: 1.5 x 19.6 = 29.4, capped at |ut| / dt = 2.
-  ExpectVector(body.State.ForceSum, -2.0f, 0, 0);
+  // Kinetic friction of concrete on concrete: 1.5 x 19.6 = 29.4, capped at
+  // the force that stops the 2 kg body in the step: 2 x |ut| / dt = 4.
+  ExpectVector(body.State.ForceSum, -4.0f, 0, 0);
   EXPECT_EQ(body.InContact, 1);
 
   body.State.ClearAccumulators();
@@ -125,10 +126,35 @@ TEST_F(RigidBodyCollisionTest, SlidingFrictionIsCappedAndOutlivesContactByOneSte
   body.State.AddForce(TVector(0, 0, -19.6f));
   body.ApplyGroundFriction(1.0f);
   EXPECT_EQ(body.InContact, 0);
-  EXPECT_NEAR(body.State.ForceSum.x, -2.0f, 1e-4f);
+  EXPECT_NEAR(body.State.ForceSum.x, -4.0f, 1e-4f);
   body.State.ClearAccumulators();
   body.ApplyGroundFriction(1.0f);
   ExpectVector(body.State.ForceSum, 0, 0, 0);
+}
+
+// The cap is the force that ends the slide within the step, so a body never
+// slides more freely for being heavy, and never turns round.
+TEST_F(RigidBodyCollisionTest, SlidingFrictionCapScalesWithTheMass) {
+  struct Case {
+    float speed;
+    float expected;  // friction force along x for the 2 kg body, N = 19.6, mu_k = 1.5
+  };
+  const Case cases[] = {
+      {2.0f, -4.0f},     // capped: 2 kg x 2 m/s / 1 s
+      {14.7f, -29.4f},   // at the limit: the cap equals mu_k x N
+      {20.0f, -29.4f},   // past it: plain kinetic friction
+  };
+  for (const Case& c : cases) {
+    CRigidCollisionBody sliding;
+    sliding.Setup(&model, At(0, 0, 1), TVector(c.speed, 0, 0), TVector(0, 0, 0));
+    sliding.HitObject = &ground;
+    sliding.Contact.HitNormal = TVector(0, 0, 1);
+    sliding.State.AddForce(TVector(0, 0, -19.6f));
+    sliding.ApplyGroundFriction(1.0f);
+    EXPECT_NEAR(sliding.State.ForceSum.x, c.expected, 1e-3f) << c.speed;
+    const float speedAfter = c.speed + sliding.State.ForceSum.x / sliding.State.Mass;
+    EXPECT_GE(speedAfter, -1e-4f) << "friction never reverses the slide";
+  }
 }
 
 TEST_F(RigidBodyCollisionTest, SweptShapeHasOneBeamPerChildSphere) {

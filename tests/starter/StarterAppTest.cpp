@@ -8,6 +8,8 @@
 
 #include "starter/StarterApp.h"
 #include "starter/StarterMain.h"
+#include "platform/Clock.h"
+#include "platform/net/Socket.h"
 #include "starter/UpdateStatusWindow.h"
 #include "support/TempDir.h"
 #include "tools/SampleStarterArt.h"
@@ -49,6 +51,18 @@ class ScriptedHost : public StarterHost {
   std::vector<std::string> started;
   std::vector<std::string> messages;
 };
+
+// Ticks (the update runs beside them) until the update has ended and shown
+// its status; false when it is still going after a generous while.
+bool TickUntilUpdated(CStarterApp& app, ScriptedHost& host) {
+  for (int attempt = 0; attempt < 3000; ++attempt) {
+    host.now += kStarterStepMs + 1;
+    app.Tick();
+    if (!app.IsUpdating()) return true;
+    platform::SleepMilliseconds(10);
+  }
+  return false;
+}
 
 const std::string kSourceFolder = std::string(SOLVANTIS_SOURCE_DIR) + "/";
 
@@ -156,8 +170,44 @@ TEST(StarterUpdateModeTest, UpdateArgumentRunsTheUpdateOnTheFirstTickAndShowsIts
   ASSERT_TRUE(app.Init("", true));
   host.now += kStarterStepMs + 1;
   app.Tick();
+  EXPECT_TRUE(app.IsUpdating() || !host.messages.empty());
+  ASSERT_TRUE(TickUntilUpdated(app, host));
   ASSERT_EQ(host.messages.size(), 1u);
   EXPECT_EQ(host.messages[0].rfind("Update Status|Connecting To Server...\r\n", 0), 0u) << host.messages[0];
+  EXPECT_NE(host.messages[0].find("Error: "), std::string::npos) << "the socket's reason: " << host.messages[0];
+}
+
+// A server that takes the connection and never says a word: the window keeps
+// drawing while the update waits, and pressing Update again cancels it.
+TEST(StarterUpdateModeTest, ASilentServerLeavesTheWindowResponsiveAndCancelEndsTheRun) {
+  using namespace platform::net;
+  const SocketHandle silent = OpenTcpSocket();
+  ASSERT_NE(silent, kInvalidSocket);
+  ASSERT_EQ(Bind(silent, SocketAddress{LoopbackAddress(), 0}), 0);
+  ASSERT_EQ(Listen(silent, 4), 0);
+  SocketAddress bound;
+  ASSERT_TRUE(LocalAddress(silent, bound));
+
+  testing_support::TempDir dir;
+  testing_support::ScopedWorkingDirectory cwd{dir.Path()};
+  ScriptedHost host;
+  StarterConfig config;
+  config.updateHost = "127.0.0.1";
+  config.updatePort = bound.port;
+  CStarterApp app(host, config, host.now);
+  ASSERT_TRUE(app.Init("", true));
+  for (int frame = 0; frame < 5; ++frame) {
+    host.now += kStarterStepMs + 1;
+    EXPECT_TRUE(app.Tick()) << "frame " << frame << " was drawn while the server is silent";
+  }
+  EXPECT_TRUE(app.IsUpdating());
+  EXPECT_TRUE(host.messages.empty());
+  app.GetUI().SetStateIfId(kStarterUpdateButton, kUIStateSelected);
+  ASSERT_TRUE(TickUntilUpdated(app, host));
+  ASSERT_EQ(host.messages.size(), 1u);
+  EXPECT_NE(host.messages[0].find("Update cancelled.\r\n"), std::string::npos) << host.messages[0];
+  EXPECT_EQ(host.messages[0].find("Update Complete."), std::string::npos);
+  CloseSocket(silent);
 }
 
 TEST(StarterArgumentsTest, UpdateIsAskedInAnyCaseAnywhere) {

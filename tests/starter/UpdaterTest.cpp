@@ -5,11 +5,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 
 #include "platform/DebugSink.h"
 #include "platform/FtpTestServer.h"
+#include "platform/Signature.h"
 #include "render/Crc32.h"
 #include "starter/UpdateCommand.h"
 #include "support/TempDir.h"
@@ -23,6 +25,9 @@ using testing_support::ScopedWorkingDirectory;
 using testing_support::TempDir;
 
 constexpr char kRemoteFolder[] = "\\Solvantis\\Updater\\compressed";
+constexpr char kUnauthenticated[] = "Note: updates are not authenticated (runzlm.ini sets no UpdatePublicKey).\r\n";
+constexpr char kAborted[] =
+    "Error encountered -- Update Aborted!\r\nPlease check disk space and network connections and try again.\r\n";
 
 class StatusText : public IUpdateStatusDialog {
  public:
@@ -82,12 +87,24 @@ class ServerFiles {
   }
   void ListedOnly(const std::string& listed, const std::string& contents) { Add(listed, contents); }
   void RawEntry(const std::string& value) { entries_.push_back(value); }
+  // Listed with the CRC of what is served and the SHA-256 of `digestOf`.
+  void PackedWithDigest(const std::string& listed, const std::string& contents, const std::string& digestOf) {
+    Packed(listed, contents);
+    entries_.back() += ":" + DigestHex(digestOf);
+  }
+  void PutRaw(const std::string& relative, const std::string& contents) { Put(relative, contents); }
 
-  void Publish(const char* version = "2.5") {
+  // The list as text; with a key, its signature beside it.
+  std::string Publish(const char* version = "2.5", const platform::SecretKey* key = nullptr) {
     std::string list = std::string("[UPDATEFILES]\r\nVERSION=") + version + "\r\n";
     for (size_t i = 0; i < entries_.size(); ++i) list += "FILE" + std::to_string(i) + "=" + entries_[i] + "\r\n";
     const std::vector<uint8_t> image = EncodeDlz(list);
     Put("Solvantis/Updater/version.ver.dlz", std::string(image.begin(), image.end()));
+    if (key != nullptr) {
+      const platform::Signature signature = platform::Sign(list.data(), list.size(), *key);
+      Put("Solvantis/Updater/version.ver.sig", std::string(signature.begin(), signature.end()));
+    }
+    return list;
   }
   const fs::path& Root() const { return root_.Path(); }
 
@@ -102,6 +119,12 @@ class ServerFiles {
     entries_.push_back(listed + ":" + Hex(CrcOf(contents)));
   }
   void Put(const std::string& relative, const std::string& contents) { root_.Write(relative, contents); }
+  static std::string DigestHex(const std::string& contents) {
+    const platform::Sha256Digest digest = platform::Sha256(contents.data(), contents.size());
+    std::string hex;
+    for (const uint8_t byte : digest) hex += Hex(byte).substr(6);
+    return hex;
+  }
 
   TempDir root_;
   std::vector<std::string> entries_;
@@ -134,7 +157,6 @@ TEST_F(UpdaterTest, FetchesMissingAndChangedFilesAndShowsTheReleaseNotes) {
   files_.Packed("\\Data\\Deck.ini", "[Deck]\r\nLevels=4\r\n");
   files_.Packed("\\same.txt", "unchanged");
   files_.Plain("\\notes\\plain.txt", "offered plain");
-  files_.ListedOnly("\\gone.bin", "on the server in neither form");
   files_.Packed("\\Newrunzlm", "#!/bin/sh\nexit 0\n");
   files_.Packed("\\update.txt", "Version 2.5: new decks.");
   files_.Publish("2.5");
@@ -159,7 +181,6 @@ TEST_F(UpdaterTest, FetchesMissingAndChangedFilesAndShowsTheReleaseNotes) {
   EXPECT_EQ(ReadAll(local / "data/deck.ini"), "[Deck]\r\nLevels=4\r\n");
   EXPECT_FALSE(fs::exists(local / "Data")) << "the existing folder is reused whatever its letter case";
   EXPECT_EQ(ReadAll(local / "notes/plain.txt"), "offered plain");
-  EXPECT_FALSE(fs::exists(local / "gone.bin"));
   EXPECT_EQ(ReadAll(local / "maps/broken.dlz"), broken);
   EXPECT_FALSE(fs::exists(local / "version.ver"));
   EXPECT_FALSE(fs::exists(local / "version.ver.dlz"));
@@ -170,7 +191,8 @@ TEST_F(UpdaterTest, FetchesMissingAndChangedFilesAndShowsTheReleaseNotes) {
   EXPECT_EQ(info.st_mode & 0777, 0755u);
 
   const std::string& text = status_.Text();
-  EXPECT_EQ(text.rfind("Connecting To Server...\r\nDownloading files for version 02.\r\n"
+  EXPECT_EQ(text.rfind(std::string("Connecting To Server...\r\n") + kUnauthenticated +
+                           "Downloading files for version 02.\r\n"
                        "Downloading file: Main.bin.dlz.\r\nDownloading file: Deck.ini.dlz.\r\n"
                        "Downloading file: plain.txt.\r\nDownloading file: Newrunzlm.dlz.\r\n"
                        "Downloading file: update.txt.dlz.\r\nDisconnecting From Server...\r\n",
@@ -205,8 +227,8 @@ TEST_F(UpdaterTest, AnUpToDateInstallationDownloadsNothing) {
   ScopedWorkingDirectory inLocal(local_.Path());
   EXPECT_FALSE(RunUpdateCommand(config, &status_));
 
-  EXPECT_EQ(status_.Text(),
-            "Connecting To Server...\r\nYou already have the latest version.\r\nDisconnecting From Server...\r\n");
+  EXPECT_EQ(status_.Text(), std::string("Connecting To Server...\r\n") + kUnauthenticated +
+                                "You already have the latest version.\r\nDisconnecting From Server...\r\n");
   EXPECT_TRUE(status_.OkEnabled());
   EXPECT_FALSE(fs::exists(local_.Path() / "version.ver"));
   EXPECT_EQ(std::distance(fs::directory_iterator(local_.Path()), {}), 2);
@@ -225,12 +247,14 @@ TEST_F(UpdaterTest, AFileThatDoesNotMatchItsListedCrcAbortsAndLeavesTheOldCopy) 
   EXPECT_FALSE(updater_.Succeeded());
   EXPECT_FALSE(updater_.FinishedOk());
   EXPECT_EQ(ReadAll(local_.Path() / "code.bin"), "old code");
+  EXPECT_FALSE(fs::exists(local_.Path() / "first.txt")) << "nothing of a failed run is put in place";
   EXPECT_FALSE(fs::exists(local_.Path() / "code.bin.dlz"));
   EXPECT_FALSE(fs::exists(local_.Path() / "later.txt.dlz"));
   EXPECT_EQ(LeftoverTemporaries(local_.Path()), 0);
-  EXPECT_TRUE(status_.Contains("Downloading file: code.bin.dlz.\r\nError in download!\r\n"
-                               "Error encountered -- Update Aborted!\r\nPlease check disk space and network "
-                               "connections and try again.\r\nDisconnecting From Server...\r\n"));
+  EXPECT_TRUE(status_.Contains(std::string("Downloading file: code.bin.dlz.\r\nError in download!\r\n"
+                                           "Error: code.bin.dlz does not match the version list.\r\n") +
+                               kAborted + "Disconnecting From Server...\r\n"))
+      << status_.Text();
   EXPECT_FALSE(status_.Contains("Update Complete."));
   EXPECT_TRUE(status_.OkEnabled());
   EXPECT_TRUE(capture_.Contains("CUpdater: code.bin.dlz does not match the version list\n"));
@@ -247,8 +271,10 @@ TEST_F(UpdaterTest, AListThatReachesOutsideTheFolderIsRefusedWhole) {
   EXPECT_FALSE(updater_.Succeeded());
   EXPECT_FALSE(fs::exists(local_.Path() / "fine.txt"));
   EXPECT_FALSE(fs::exists(local_.Path().parent_path() / "escaped.txt"));
-  EXPECT_TRUE(status_.Contains(
-      "Error decompressing version file!\r\nYou already have the latest version.\r\nDisconnecting From Server...\r\n"));
+  EXPECT_TRUE(status_.Contains("Error decompressing version file!\r\nError: the version list is malformed or names a "
+                               "place outside the game folder.\r\nDisconnecting From Server...\r\n"))
+      << status_.Text();
+  EXPECT_FALSE(status_.Contains("You already have the latest version."));
   EXPECT_FALSE(fs::exists(local_.Path() / "version.ver"));
 }
 
@@ -257,9 +283,12 @@ TEST_F(UpdaterTest, ServerAndLoginFailuresEndTheRunWithTheOkButtonEnabled) {
   Start();
 
   RunWholeUpdate("not the password");
-  EXPECT_EQ(status_.Text(),
-            "Connecting To Server...\r\nError in Connecting to FTP Server - Make sure that you are connected!\r\n"
-            "Disconnecting From Server...\r\n");
+  EXPECT_EQ(status_.Text().rfind("Connecting To Server...\r\nError in Connecting to FTP Server - Make sure that you "
+                                 "are connected!\r\nError: ",
+                                 0),
+            0u)
+      << "the reason follows: " << status_.Text();
+  EXPECT_TRUE(status_.Contains(".\r\nDisconnecting From Server...\r\n"));
   EXPECT_TRUE(status_.OkEnabled());
   EXPECT_FALSE(capture_.Contains("not the password"));
 }
@@ -273,7 +302,138 @@ TEST_F(UpdaterTest, AMissingVersionListOrLocalFolderIsReported) {
   EXPECT_FALSE(updater_.RunUpdate(kRemoteFolder, local_.Path().c_str()));
   EXPECT_EQ(status_.Text(),
             "Connecting To Server...\r\nPlease install the game first.\r\nError in download!\r\n"
-            "You already have the latest version.\r\n");
+            "Error: the server has no version list.\r\n");
+  EXPECT_EQ(std::distance(fs::directory_iterator(local_.Path()), {}), 0) << "nothing of the failed run is left";
+}
+
+// A broken packed version list says only its error and leaves nothing behind.
+TEST_F(UpdaterTest, AGarbageVersionListSaysOnlyItsErrorAndLeavesNothing) {
+  files_.PutRaw("Solvantis/Updater/version.ver.dlz", "not a packed list at all");
+  Start();
+  RunWholeUpdate();
+  EXPECT_EQ(status_.Text(), std::string("Connecting To Server...\r\nError decompressing version file!\r\n") +
+                                "Error: the version list is not a valid compressed file.\r\n"
+                                "Disconnecting From Server...\r\n");
+  EXPECT_TRUE(status_.OkEnabled());
+  EXPECT_EQ(std::distance(fs::directory_iterator(local_.Path()), {}), 0);
+}
+
+// Every way a listed file can fail ends the run with its reason and leaves
+// the installation exactly as it was.
+TEST_F(UpdaterTest, EveryFileFailureAbortsWithItsReasonAndChangesNothing) {
+  struct Case {
+    const char* name;
+    std::function<void(ServerFiles&)> serve;
+    const char* reason;
+  };
+  const std::vector<Case> cases = {
+      {"missing", [](ServerFiles& f) { f.ListedOnly("\\gone.bin", "in neither form"); },
+       "Error: \\gone.bin is listed but not on the server.\r\n"},
+      {"undecompressible",
+       [](ServerFiles& f) {
+         f.ListedOnly("\\bad.bin", "listed");
+         f.PutRaw("Solvantis/Updater/compressed/bad.bin.dlz", "garbage, not LZO");
+       },
+       "Error: bad.bin.dlz is not a valid compressed file.\r\n"},
+      {"digest differs", [](ServerFiles& f) { f.PackedWithDigest("\\sum.bin", "served", "something else"); },
+       "Error: sum.bin.dlz does not match the version list.\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ServerFiles files;
+    files.Packed("\\keep.txt", "new keep");
+    c.serve(files);
+    files.Packed("\\later.txt", "later");
+    files.Publish();
+    TempDir local;
+    local.Write("keep.txt", "old keep");
+    FtpTestServer server(files.Root());
+    ASSERT_TRUE(server.Running());
+    CUpdater updater;
+    StatusText status;
+    updater.CreateStatusDialog(&status);
+    updater.ConnectToUpdateServer(nullptr, "127.0.0.1", testing_support::kFtpTestUser,
+                                  testing_support::kFtpTestPassword, server.Port());
+    EXPECT_FALSE(updater.RunUpdate(kRemoteFolder, local.Path().c_str()));
+    updater.FinishUpdate();
+    EXPECT_TRUE(status.Contains(std::string(c.reason) + kAborted)) << status.Text();
+    EXPECT_FALSE(status.Contains("Update Complete."));
+    EXPECT_EQ(ReadAll(local.Path() / "keep.txt"), "old keep");
+    EXPECT_EQ(std::distance(fs::directory_iterator(local.Path()), {}), 1) << "only the old file";
+  }
+}
+
+TEST_F(UpdaterTest, AMatchingSha256IsAccepted) {
+  files_.PackedWithDigest("\\sum.bin", "served", "served");
+  files_.Publish();
+  Start();
+  RunWholeUpdate();
+  EXPECT_TRUE(updater_.FinishedOk()) << status_.Text();
+  EXPECT_EQ(ReadAll(local_.Path() / "sum.bin"), "served");
+}
+
+// With the publisher's key set, only a list carrying its signature is used.
+TEST_F(UpdaterTest, WithAKeySetOnlyAListSignedWithItIsAccepted) {
+  platform::PublicKey publicKey{};
+  platform::SecretKey secretKey{};
+  platform::PublicKey otherPublic{};
+  platform::SecretKey otherSecret{};
+  ASSERT_TRUE(platform::MakeSigningKeys(publicKey, secretKey));
+  ASSERT_TRUE(platform::MakeSigningKeys(otherPublic, otherSecret));
+  std::string keyHex;
+  for (const uint8_t byte : publicKey) keyHex += Hex(byte).substr(6);
+  struct Case {
+    const char* name;
+    const platform::SecretKey* signer;
+    std::string key;
+    const char* reason;  // null: accepted
+  };
+  const Case cases[] = {
+      {"signed", &secretKey, keyHex, nullptr},
+      {"unsigned", nullptr, keyHex, "Error: the version list is not signed.\r\n"},
+      {"wrong signer", &otherSecret, keyHex,
+       "Error: the version list's signature does not match the publisher's key.\r\n"},
+      {"bad key", &secretKey, keyHex.substr(1),
+       "Error: the UpdatePublicKey in runzlm.ini is not 64 hexadecimal digits.\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ServerFiles files;
+    files.Packed("\\runzlm.dat", "new");
+    files.Publish("3", c.signer);
+    TempDir local;
+    FtpTestServer server(files.Root());
+    ASSERT_TRUE(server.Running());
+    CUpdater updater;
+    StatusText status;
+    updater.CreateStatusDialog(&status);
+    updater.SetSecurity(c.key, nullptr);
+    updater.ConnectToUpdateServer(nullptr, "127.0.0.1", testing_support::kFtpTestUser,
+                                  testing_support::kFtpTestPassword, server.Port());
+    updater.RunUpdate(kRemoteFolder, local.Path().c_str());
+    updater.FinishUpdate();
+    EXPECT_EQ(updater.FinishedOk(), c.reason == nullptr) << status.Text();
+    EXPECT_EQ(fs::exists(local.Path() / "runzlm.dat"), c.reason == nullptr);
+    EXPECT_FALSE(status.Contains(kUnauthenticated));
+    if (c.reason != nullptr) {
+      EXPECT_TRUE(status.Contains(c.reason)) << status.Text();
+      EXPECT_FALSE(status.Contains("You already have the latest version."));
+    }
+  }
+}
+
+TEST_F(UpdaterTest, RequiringTlsRefusesAServerWithoutIt) {
+  files_.Packed("\\a.txt", "alpha");
+  files_.Publish();
+  Start();
+  updater_.CreateStatusDialog(&status_);
+  updater_.ConnectToUpdateServer(nullptr, "127.0.0.1", testing_support::kFtpTestUser,
+                                 testing_support::kFtpTestPassword, server_->Port(), platform::FtpTls::kRequired);
+  EXPECT_FALSE(updater_.RunUpdate(kRemoteFolder, local_.Path().c_str()));
+  updater_.FinishUpdate();
+  EXPECT_TRUE(status_.Contains("Error in Connecting to FTP Server - Make sure that you are connected!\r\nError: "))
+      << status_.Text();
+  EXPECT_FALSE(fs::exists(local_.Path() / "a.txt"));
 }
 
 TEST(UpdatedFileModeTest, ProgramsAreExecutableAndOtherFilesKeepTheirMode) {

@@ -51,6 +51,8 @@ TEST(VersionListTest, RefusesTheWholeListForAnyUnsafeOrMalformedEntry) {
       "\\data\\x:zz",                // not hexadecimal
       "\\data\\x:",                  // empty checksum
       "\\data\\x\x01y:1",            // control character
+      "\\data\\x:1:abcd",             // SHA-256 too short
+      "\\data\\x:1:",                 // SHA-256 empty
   };
   platform::DebugCapture capture;
   for (const char* entry : bad) {
@@ -61,6 +63,33 @@ TEST(VersionListTest, RefusesTheWholeListForAnyUnsafeOrMalformedEntry) {
     EXPECT_TRUE(list.Entries().empty()) << entry;
   }
   EXPECT_TRUE(capture.Contains("VersionList: entry FILE1 is malformed or leaves the game folder\n"));
+}
+
+TEST(VersionListTest, ASha256NextToTheCrcIsKept) {
+  const std::string digest(64, 'a');
+  VersionEntry entry;
+  ASSERT_TRUE(ParseVersionEntry("\\x:1F:" + digest + "\r", entry));
+  EXPECT_EQ(entry.crc, 0x1Fu);
+  ASSERT_TRUE(entry.sha256.has_value());
+  EXPECT_EQ((*entry.sha256)[0], 0xAA);
+  ASSERT_TRUE(ParseVersionEntry("\\x:1F", entry));
+  EXPECT_FALSE(entry.sha256.has_value()) << "a list without digests stays valid";
+  EXPECT_FALSE(ParseVersionEntry("\\x:1F:" + digest + "a", entry)) << "65 digits";
+  EXPECT_FALSE(ParseVersionEntry("\\x:1F:" + std::string(63, 'a') + "g", entry)) << "not hexadecimal";
+}
+
+TEST(VersionListTest, PathsReachAtMostTheFolderDepthCap) {
+  struct Case {
+    size_t folders;
+    bool accepted;
+  };
+  const Case cases[] = {{0, true}, {kMaxUpdateFolderDepth, true}, {kMaxUpdateFolderDepth + 1, false}};
+  for (const Case& c : cases) {
+    std::string path;
+    for (size_t i = 0; i < c.folders; ++i) path += "\\d";
+    VersionEntry entry;
+    EXPECT_EQ(ParseVersionEntry(path + "\\file:1", entry), c.accepted) << c.folders << " folders";
+  }
 }
 
 }  // namespace

@@ -1,0 +1,97 @@
+#include "starter/UpdateStage.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "framework/FileUtils.h"
+
+namespace {
+
+bool Exists(const std::string& path) {
+  struct stat info {};
+  return lstat(path.c_str(), &info) == 0;
+}
+
+// A second name for the target's current contents, so the target itself is
+// never missing while it is replaced.
+bool LinkOldCopy(const std::string& target, std::string& backup) {
+  backup = FolderOf(target) + "/.update-old-XXXXXX";
+  const int fd = mkstemp(backup.data());
+  if (fd < 0) return false;
+  close(fd);
+  unlink(backup.c_str());
+  if (link(target.c_str(), backup.c_str()) == 0) return true;
+  DebugPrintf("UpdateStage: cannot keep the old copy of %s\n", target.c_str());
+  return false;
+}
+
+void RemoveAll(const std::vector<std::string>& paths) {
+  for (const std::string& path : paths) {
+    if (!path.empty()) unlink(path.c_str());
+  }
+}
+
+}  // namespace
+
+UpdateStage::~UpdateStage() { Discard(); }
+
+bool UpdateStage::Add(ReplacementFile& file, const std::string& target, mode_t mode, std::string label) {
+  if (!file.Finish(mode)) return false;
+  files_.push_back(File{file.Release(), target, std::move(label)});
+  return true;
+}
+
+bool UpdateStage::KeepOldCopies(std::vector<std::string>& backups) const {
+  backups.assign(files_.size(), std::string());
+  for (size_t i = 0; i < files_.size(); ++i) {
+    if (!Exists(files_[i].target)) continue;
+    if (!LinkOldCopy(files_[i].target, backups[i])) {
+      backups[i].clear();
+      RemoveAll(backups);
+      return false;
+    }
+  }
+  return true;
+}
+
+void UpdateStage::RestoreOldCopies(size_t replaced, const std::vector<std::string>& backups) const {
+  for (size_t i = 0; i < replaced; ++i) {
+    if (backups[i].empty()) {
+      unlink(files_[i].target.c_str());
+    } else if (std::rename(backups[i].c_str(), files_[i].target.c_str()) != 0) {
+      DebugPrintf("UpdateStage: cannot restore %s\n", files_[i].target.c_str());
+    }
+  }
+}
+
+bool UpdateStage::CommitAll() {
+  std::vector<std::string> backups;
+  if (!KeepOldCopies(backups)) {
+    Discard();
+    return false;
+  }
+  size_t replaced = 0;
+  for (; replaced < files_.size(); ++replaced) {
+    if (std::rename(files_[replaced].temporary.c_str(), files_[replaced].target.c_str()) != 0) break;
+    files_[replaced].temporary.clear();
+  }
+  const bool done = replaced == files_.size();
+  if (!done) {
+    DebugPrintf("UpdateStage: cannot put %s in place\n", files_[replaced].target.c_str());
+    RestoreOldCopies(replaced, backups);
+  }
+  // The restored copies have moved back already; the rest are spare names.
+  RemoveAll(backups);
+  Discard();
+  return done;
+}
+
+void UpdateStage::Discard() {
+  for (const File& file : files_) {
+    if (!file.temporary.empty()) unlink(file.temporary.c_str());
+  }
+  files_.clear();
+}

@@ -1,0 +1,77 @@
+#pragma once
+// Runs copies of the starter programs of the game folder in a fresh folder, on
+// an X server of the folder's own, each with the folder's own debug log and
+// runtime folder, and ends what it started.
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "support/ProgramRun.h"
+#include "support/TempDir.h"
+
+namespace starter_e2e {
+
+namespace fs = std::filesystem;
+using testing_support::IsRunning;
+
+// An update over FTP takes longer than a start.
+inline constexpr auto kPatience = std::chrono::seconds(120);
+
+inline bool WaitFor(const std::function<bool()>& condition) { return testing_support::WaitFor(condition, kPatience); }
+inline int WaitForExit(pid_t pid) { return testing_support::WaitForExit(pid, kPatience); }
+
+inline std::string ReadAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The program of that name (runzlm, zlmfixer) in the game folder under test.
+inline fs::path BuiltProgram(const char* name) { return testing_support::GameFolder() / name; }
+
+class StarterFolder {
+ public:
+  StarterFolder() {
+    program_ = folder_.Path() / "runzlm";
+    fs::copy_file(BuiltProgram("runzlm"), program_);
+    fs::create_directories(folder_.Path() / "data/ui/updater");
+    fs::create_directories(folder_.Path() / "runtime");
+    fs::copy_file(testing_support::GameFolder() / "data/ui/updater/main.bin",
+                  folder_.Path() / "data/ui/updater/main.bin");
+  }
+  ~StarterFolder() { testing_support::KillRunning(started_); }
+  StarterFolder(const StarterFolder&) = delete;
+  StarterFolder& operator=(const StarterFolder&) = delete;
+
+  bool HasDisplay() const { return !display_.Name().empty(); }
+  const fs::path& Path() const { return folder_.Path(); }
+  const fs::path& Program() const { return program_; }
+  std::string Log() const { return ReadAll(folder_.Path() / "debug.log"); }
+  // The running starter holds its lock in the folder's private runtime folder.
+  bool HoldsALock() const {
+    for (const auto& entry : fs::directory_iterator(folder_.Path() / "runtime")) {
+      if (entry.path().extension() == ".lock") return true;
+    }
+    return false;
+  }
+
+  pid_t Start(const std::vector<std::string>& words = {}) {
+    const pid_t pid = testing_support::Spawn(
+        program_, words,
+        {"DISPLAY=" + display_.Name(), "SOLVANTIS_DEBUG_LOG=" + (folder_.Path() / "debug.log").string(),
+         "XDG_RUNTIME_DIR=" + (folder_.Path() / "runtime").string()});
+    if (pid > 0) started_.push_back(pid);
+    return pid;
+  }
+
+ private:
+  testing_support::TempDir folder_;
+  testing_support::VirtualDisplay display_;
+  fs::path program_;
+  std::vector<pid_t> started_;
+};
+
+}  // namespace starter_e2e
