@@ -2,7 +2,7 @@
 // shader choice, the build of pending meshes, opaque groups, translucent
 // faces sorted back to front, device parts for the render context's batch.
 #include <algorithm>
-#include <bit>
+#include <cmath>
 
 #include "render/D3DRasterizer.h"
 #include "render/InstanceDeviceData.h"
@@ -21,9 +21,11 @@ bool NeedsLoad(const CTexture& texture) {
   return !texture.bitmap || (!texture.bitmap->pixels && !texture.bitmap->deviceTexture);
 }
 
-// Farther first: the sign of the difference, read from its bits.
+// Farther first. A face whose depth is not a number is drawn after all the
+// others, so the order stays a strict weak ordering whatever the depths hold.
 bool DrawsBefore(const DeferredFace& a, const DeferredFace& b) {
-  return std::bit_cast<int32_t>(b.depth - a.depth) < 0;
+  if (std::isnan(a.depth)) return false;
+  return std::isnan(b.depth) || a.depth > b.depth;
 }
 
 }  // namespace
@@ -194,8 +196,7 @@ bool CD3DRasterizer::DrawMeshInstance(CMeshInstance* instance, uint32_t passes) 
 }
 
 void CD3DRasterizer::DrawDeferredFaces(CMeshInstance* instance) {
-  // A comparison read from bits is no strict order once NaN depths appear;
-  // the merge sort stays inside the array whatever it answers.
+  // Faces of equal depth keep the order of their groups.
   std::stable_sort(meshBatch_.begin(), meshBatch_.end(), DrawsBefore);
   CBufferBuildMesh* mesh = meshSource_->GetBuildMesh(instance);
   if (!mesh->GetDeviceData()) {

@@ -2,6 +2,7 @@
 #include "render/DynamicShader.h"
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 #include "framework/ByteReader.h"
@@ -21,6 +22,7 @@ uint32_t liveShaders = 0;
 constexpr uint32_t kPackedType32 = 8;
 constexpr uint32_t kPackedType24 = 10;
 constexpr uint32_t kNoRegister = 0xFFFFFFFFu;
+constexpr size_t kHashBytes = 4;
 
 uint32_t Fragment(const char* name) { return static_cast<uint32_t>(FindLinkName(name)); }
 
@@ -256,6 +258,7 @@ void CDynamicShader::WriteCompiledShader(const char* path, const uint32_t* decla
   }
   out.Bytes(declaration, declarationSize);
   out.Bytes(code, codeSize);
+  out.U32(CurrentFragmentHash());
   const std::string resolved = platform::ResolvePath(path);
   std::FILE* file = std::fopen(resolved.c_str(), "wb");
   if (!file) {
@@ -278,6 +281,10 @@ bool CDynamicShader::LoadCompiledShader() {
     DebugPrintf("CDynamicShader: Corrupt Compiled Shader File '%s'\n", path.c_str());
     return false;
   }
+  if (!MatchesThisBuild(image)) {
+    DebugPrintf("CDynamicShader: Stale Compiled Shader File '%s'\n", path.c_str());
+    return false;
+  }
   bufferType = image.bufferType;
   paletteSize = image.paletteSize;
   constantRegisters = image.constantRegisters;
@@ -290,14 +297,34 @@ bool CDynamicShader::LoadCompiledShader() {
                        nullptr);
 }
 
+uint32_t CDynamicShader::CurrentFragmentHash() {
+  const CShaderLinker* linker = IsShaderLinkerReady() ? GetShaderLinker() : nullptr;
+  return linker != nullptr ? linker->GetFragmentTextHash() : 0;
+}
+
+// A file of another format, another key layout or other fragment texts holds
+// a program this build would not link: it is linked again. Without fragment
+// files the cache is all there is, so their hash is not compared then.
+bool CDynamicShader::MatchesThisBuild(const CompiledShaderImage& image) const {
+  ByteWriter ownKey;
+  WriteKey(ownKey, key);
+  if (image.version != kCompiledShaderVersion ||
+      std::memcmp(image.key.data(), ownKey.Buffer().data(), kCompiledShaderKeyBytes) != 0) {
+    return false;
+  }
+  return !IsShaderLinkerReady() || image.fragmentHash == CurrentFragmentHash();
+}
+
 bool ReadCompiledShaderImage(const uint8_t* data, size_t size, CompiledShaderImage& out) {
   ByteReader in(data, size);
-  in.U32();  // the version is not compared: the file of the key is used
+  out.version = in.U32();
   out.bufferType = in.U32();
   out.paletteSize = in.U32();
   in.U32();
   const uint32_t codeOffset = in.U32();
-  in.Skip(24);
+  if (const uint8_t* storedKey = in.Take(kCompiledShaderKeyBytes)) {
+    std::memcpy(out.key.data(), storedKey, kCompiledShaderKeyBytes);
+  }
   bool sound = true;
   auto readRegister = [&](uint32_t& reg) {
     reg = in.U32();
@@ -312,9 +339,11 @@ bool ReadCompiledShaderImage(const uint8_t* data, size_t size, CompiledShaderIma
   }
   sound = sound && in.Ok() && (out.bufferType == kPackedType32 || out.bufferType == kPackedType24) &&
           out.paletteSize * 3 <= kVertexShaderConstantRegisters && codeOffset >= kCompiledShaderHeaderBytes &&
-          codeOffset < size;
+          codeOffset < size - kHashBytes;
   if (!sound) return false;
   out.code = data + codeOffset;
-  out.codeSize = static_cast<uint32_t>(size - codeOffset);
+  out.codeSize = static_cast<uint32_t>(size - kHashBytes - codeOffset);
+  ByteReader trailer(data + size - kHashBytes, kHashBytes);
+  out.fragmentHash = trailer.U32();
   return true;
 }

@@ -89,6 +89,7 @@ enum ShaderConstantIndex : uint32_t {
 
 inline constexpr uint32_t kCompiledShaderVersion = 3;
 inline constexpr uint32_t kCompiledShaderHeaderBytes = 508;
+inline constexpr size_t kCompiledShaderKeyBytes = 24;
 inline constexpr uint32_t kMaxShaderLights = 8;
 inline constexpr size_t kDynamicShaderConstants = 60;
 
@@ -99,6 +100,9 @@ struct CompiledShaderImage {
   std::array<uint32_t, kDynamicShaderConstants> constantRegisters{};
   std::array<std::array<uint32_t, 4>, kMaxShaderLights> directionalLightRegisters{};
   std::array<std::array<uint32_t, 3>, kMaxShaderLights> pointLightRegisters{};
+  uint32_t version = 0;
+  std::array<uint8_t, kCompiledShaderKeyBytes> key{};
+  uint32_t fragmentHash = 0;      // the last word of the file
   const uint8_t* code = nullptr;  // into the file's bytes
   uint32_t codeSize = 0;
 };
@@ -131,6 +135,9 @@ class CDynamicShader : public CShaderInterface {
   void WriteCompiledShader(const char* path, const uint32_t* declaration, uint32_t declarationSize,
                            const void* code, uint32_t codeSize) const;
   bool LoadCompiledShader();
+  // The fragment-text hash a program linked now would carry; 0 without a linker.
+  static uint32_t CurrentFragmentHash();
+  bool MatchesThisBuild(const CompiledShaderImage& image) const;
   void SetServices(CDynamicShaderServices* services) { services_ = services; }
   static uint32_t GetLiveCount();
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "framework/FileUtils.h"
+#include "render/Crc32.h"
 
 namespace {
 
@@ -261,6 +262,7 @@ bool CShaderLinker::AddFragments(const char* data, size_t size) {
     if (!constantsValid) return false;
   }
   for (Fragment& fragment : added) fragments_.push_back(std::move(fragment));
+  textHash_ = Crc32Update(textHash_, reinterpret_cast<const uint8_t*>(data), static_cast<int32_t>(size));
   return true;
 }
 

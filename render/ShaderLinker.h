@@ -49,6 +49,9 @@ class CShaderLinker {
   // when that program does not use it.
   int32_t GetConstantRegister(uint32_t constantId, uint32_t element) const;
   size_t GetFragmentCount() const { return fragments_.size(); }
+  // A hash of every fragment text taken, in order: programs compiled from
+  // other texts carry another value.
+  uint32_t GetFragmentTextHash() const { return textHash_; }
 
  private:
   struct Fragment {
@@ -60,6 +63,7 @@ class CShaderLinker {
   std::vector<Fragment> fragments_;             // id = index + 1
   std::map<std::string, uint32_t, std::less<>> constantIds_;  // ids from 1
   uint32_t reservedEnd_ = 0;
+  uint32_t textHash_ = 0;
   std::map<uint32_t, std::pair<int32_t, uint32_t>> assigned_;  // id -> first register, elements
 };
 

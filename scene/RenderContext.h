@@ -21,6 +21,7 @@ class CEnvironmentContext;
 class CMeshInstance;
 class CMeshSection;
 class MeshData;
+struct MeshFace;
 class CRasterizerInterface;
 class CTexture;
 class FogState;
@@ -124,7 +125,9 @@ class CRenderContext : public RenderContextService {
   void SetDeferTranslucent(bool on);
   float ProjectedSize(const TVector& point, float size) const;
 
-  // Camera-space triangle pipeline.
+  // Camera-space triangle pipeline. Indices are 16-bit, so one submission
+  // addresses at most this many TL vertices.
+  static constexpr uint32_t kMaxTLVerticesPerSubmission = 65536;
   uint32_t AddCameraVertex();
   uint32_t AddTLVertex();
   uint32_t AddTriangle();
@@ -262,6 +265,10 @@ class CRenderContext : public RenderContextService {
   // The per-vertex camera-vertex index and stamp of the object being drawn:
   // the instance's colour block entries, or scratch ones when it has none.
   uint32_t* VertexState(CMeshInstance* instance, uint32_t vertex);
+  // Sends the pending triangles on (at once or into the batch) when this
+  // face's TL vertices would pass what one submission addresses.
+  void MakeRoomForFace(CMeshInstance* instance, const MeshFace& face, const uint32_t cam[3], int behind,
+                       CTexture* texture, CTexture* lightmap, bool submitNow);
   void PointTLAtScratch();
 
   std::unique_ptr<RasterizerService> rasterizerService_;

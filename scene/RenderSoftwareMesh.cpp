@@ -130,6 +130,7 @@ void CRenderContext::DrawFaceRanges(CMeshInstance* lod, const std::vector<FaceRa
         cam[c] = state[0];
         if (cameraVertices[cam[c]].IsBehind()) ++behind;
       }
+      MakeRoomForFace(lod, face, cam, behind, texture, lightmap, submitNow);
       for (int c = 0; c < 3; ++c) {
         if (cameraVertices[cam[c]].tlIndex != CameraVertex::kNoTLVertex) continue;
         const uint32_t tl = AddTLVertex();
@@ -164,6 +165,27 @@ void CRenderContext::DrawFaceRanges(CMeshInstance* lod, const std::vector<FaceRa
     RequestTextureDetail(texture, size);
   }
   if (submitNow && triangleCount > 0) SubmitTriangles(texture, lightmap);
+}
+
+void CRenderContext::MakeRoomForFace(CMeshInstance* lod, const MeshFace& face, const uint32_t cam[3], int behind,
+                                     CTexture* texture, CTexture* lightmap, bool submitNow) {
+  // A clipped face adds two vertices on the near plane besides its corners.
+  uint32_t needed = behind == 1 || behind == 2 ? 2 : 0;
+  for (int c = 0; c < 3; ++c) {
+    if (cameraVertices[cam[c]].tlIndex == CameraVertex::kNoTLVertex) ++needed;
+  }
+  if (tlVertexCount + needed <= kMaxTLVerticesPerSubmission) return;
+  if (submitNow) {
+    SubmitTriangles(texture, lightmap);
+  } else {
+    DeferTriangles(texture, lightmap);
+  }
+  // Vertices emitted before this point belong to the sent submission.
+  ++drawStamp;
+  for (int c = 0; c < 3; ++c) {
+    VertexState(lod, face.v[c])[1] = drawStamp;
+    cameraVertices[cam[c]].tlIndex = CameraVertex::kNoTLVertex;
+  }
 }
 
 void CRenderContext::LightVertexGroup(CMeshInstance* lod, uint32_t group) {

@@ -38,15 +38,27 @@ void CLightManager::AddLight(CLight* light) {
   if (index != nullptr) index->SetObjectEnabled(light, (light->flags & light_flags::kEnabled) != 0);
 }
 
+CLightManager::~CLightManager() = default;
+
 void CLightManager::AddDefaultLights() {
   Clear();
+  defaultLights_.clear();
   TBox all;
   all.FromCenterRadius(TVector(), 10000.0f);
-  AddLight(new CAmbientLight(TVector(0.1f, 0.1f, 0.1f), &all, light_flags::kOn, 0.0f));
+  AddOwnedLight(std::make_unique<CAmbientLight>(TVector(0.1f, 0.1f, 0.1f), &all, light_flags::kOn, 0.0f));
   COrientation frame;
   frame.TurnTowards(TVector(0.0f, 1.0f, -1.0f), true);
   frame.position = TVector(0.0f, -100.0f, 100.0f);
-  AddLight(new CDirectionalLight(TVector(0.99f, 0.98f, 0.73f), &frame, 0x45, 200.0f, 200.0f, 100.0f, 100.0f));
+  AddOwnedLight(
+      std::make_unique<CDirectionalLight>(TVector(0.99f, 0.98f, 0.73f), &frame, 0x45, 200.0f, 200.0f, 100.0f, 100.0f));
+}
+
+void CLightManager::AddOwnedLight(std::unique_ptr<CLight> light) {
+  // The level deletes what is left in its octree; this bit tells it that
+  // the light has another owner.
+  light->Flags |= kLightNotOwnedByIndex;
+  AddLight(light.get());
+  defaultLights_.push_back(std::move(light));
 }
 
 template <typename Accept>

@@ -1,9 +1,10 @@
 #pragma once
 // The lights of one scene, in priority order, with the query list that the
 // selections fill and the colour step reads. The manager never owns its
-// lights. Moving objects keep a LightingContext whose weights fade toward the
+// lights, except the two default lights it makes itself. Moving objects keep a LightingContext whose weights fade toward the
 // sampled factors, so lights and shadows blend in and out.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "framework/Orientation.h"
@@ -14,9 +15,16 @@ class CLight;
 class CRenderContext;
 class CSpacialHeirarchy;
 
+// Bounded-object flag of lights the manager owns, so that the level's octree
+// sweep leaves them to it.
+inline constexpr uint32_t kLightNotOwnedByIndex = 0x80000;
+
 class CLightManager {
  public:
   explicit CLightManager(CSpacialHeirarchy* index);
+  ~CLightManager();
+  CLightManager(const CLightManager&) = delete;
+  CLightManager& operator=(const CLightManager&) = delete;
 
   void Clear();
   void AddLight(CLight* light);
@@ -43,6 +51,9 @@ class CLightManager {
   std::vector<LightEntry*> query;
 
  private:
+  // The lights AddDefaultLights made; replaced by its next call.
+  std::vector<std::unique_ptr<CLight>> defaultLights_;
+  void AddOwnedLight(std::unique_ptr<CLight> light);
   // Walks the entries, keeping the exclusive lights of the highest priority.
   template <typename Accept>
   void Collect(Accept accept);

@@ -195,6 +195,48 @@ TEST_F(DynamicShaderLinkTest, WithoutFragmentFilesOnlyTheCacheServes) {
             "data/quillcore/dx8/compiled_pc/VShader003-000000000000.bin");
 }
 
+TEST_F(DynamicShaderLinkTest, CacheFileOfAnotherVersionKeyOrFragmentSetIsLinkedAgain) {
+  CDynamicShader first(Rasterizer(), SkinnedKey());
+  first.Initialise();
+  const std::vector<uint8_t> written = ReadCache(2124);
+  ASSERT_GT(written.size(), 512u);
+  struct Case {
+    const char* what;
+    size_t byte;
+  };
+  for (const Case& test : {Case{"version", 0}, Case{"key", 20}, Case{"key end", 43},
+                           Case{"fragment hash", written.size() - 1}}) {
+    std::vector<uint8_t> file = written;
+    file[test.byte] ^= 1;
+    std::ofstream(CacheFile(2124), std::ios::binary)
+        .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+    CDynamicShader stale(Rasterizer(), SkinnedKey());
+    stale.Initialise();
+    EXPECT_TRUE(stale.valid) << test.what;
+    EXPECT_EQ(stale.linkedHere, 1) << test.what;
+    EXPECT_EQ(ReadCache(2124), written) << test.what << ": the file is written again";
+  }
+  EXPECT_NE(output.Text().find("CDynamicShader: Stale Compiled Shader File"), std::string::npos);
+  CDynamicShader current(Rasterizer(), SkinnedKey());
+  current.Initialise();
+  EXPECT_EQ(current.linkedHere, 0) << "the rewritten file serves";
+}
+
+TEST_F(DynamicShaderLinkTest, ChangedFragmentFileReplacesTheCachedProgram) {
+  CDynamicShader first(Rasterizer(), SkinnedKey());
+  first.Initialise();
+  ASSERT_EQ(first.linkedHere, 1);
+  std::ofstream(folder.Path() / "data/quillcore/dx8/spacewarps.nvo", std::ios::app) << "# edited\n";
+  ReleaseShaderLinker();
+  ASSERT_TRUE(InitShaderLinker());
+  CDynamicShader second(Rasterizer(), SkinnedKey());
+  second.Initialise();
+  EXPECT_EQ(second.linkedHere, 1) << "other fragment texts: linked again";
+  CDynamicShader third(Rasterizer(), SkinnedKey());
+  third.Initialise();
+  EXPECT_EQ(third.linkedHere, 0) << "the new file serves";
+}
+
 // One unskinned instance at the origin, lit by one directional light.
 class FakeDynamicServices : public CDynamicShaderServices {
  public:

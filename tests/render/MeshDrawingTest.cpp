@@ -1,5 +1,6 @@
 // Mesh instances drawn from device buffers: device records, the section
 // gate, opaque and translucent groups, device parts and the streamed indices.
+#include <limits>
 #include <memory>
 
 #include "MeshTestFakes.h"
@@ -217,6 +218,26 @@ TEST_F(MeshDrawingTest, DrawMeshSimpleDrawsOneTriangleOfItsGroup) {
   EXPECT_EQ(Device().CountCalls("DrawIndexedPrimitive 4 15 1"), 1u) << "face 5 is the second of group 1";
   Rasterizer().DrawMeshSimple(reinterpret_cast<CMeshSection*>(&section), 2);
   EXPECT_EQ(Draws(), 1u) << "a face of another group is not drawn";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MeshDrawingTest, DeferredFacesWithoutADepthDrawLast) {
+  CTexture blended;
+  blended.material = kMaterialBlendMode3;
+  source->groupTextures[0] = source->groupTextures[1] = &blended;
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  source->faceDepth = {nan, 60, nan, 5, 70, 50, 40, 30};
+  ASSERT_FALSE(Rasterizer().CreateMeshDeviceData(source->Instance()));
+  BeginWithCamera();
+  EXPECT_TRUE(Rasterizer().DrawMeshInstance(source->Instance(), 3));
+  // Sorted: 70(g1) 60(g0) 50 40 30(g1) 5 NaN NaN(g0): four runs.
+  const std::vector<NullDraw>& draws = Device().draws;
+  ASSERT_EQ(draws.size(), 4u);
+  const uint32_t faces[4] = {1, 1, 3, 3};
+  for (size_t d = 0; d < 4; ++d) EXPECT_EQ(draws[d].primitiveCount, faces[d]) << "run " << d;
 }
 
 }  // namespace

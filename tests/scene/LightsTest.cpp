@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "SceneFakes.h"
+#include "level/GameLevel.h"
 #include "scene/lighting/LightManager.h"
 
 namespace {
@@ -143,5 +144,14 @@ TEST(LightManagerTest, DefaultLightsAndColourSum) {
   const TVector up(0.0f, 0.0f, 1.0f);
   manager.AccumulateLightColour(colour, &up, &p);
   EXPECT_GT(colour.x, 0.2f);  // ambient plus the sun from above
-  for (LightEntry& entry : manager.entries) delete entry.light;
+}
+
+TEST(LightManagerTest, DefaultLightsBelongToTheManagerAndAreReplacedOnTheNextCall) {
+  CLightManager manager(nullptr);
+  manager.AddDefaultLights();
+  manager.AddDefaultLights();
+  ASSERT_EQ(manager.GetLightCount(), 2u);
+  for (const LightEntry& entry : manager.entries) {
+    EXPECT_NE(entry.light->Flags & kNotOwnedByOctree, 0u) << "the level's octree sweep leaves them alone";
+  }
 }

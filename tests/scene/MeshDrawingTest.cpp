@@ -35,6 +35,18 @@ class CDeviceRasterizer : public CRecordingRasterizer {
   std::vector<CMeshInstance*> drawnInstances;
 };
 
+// The submissions of one software-path draw of the mesh.
+std::vector<CRecordingRasterizer::Triangles> DrawOnce(MeshData& mesh) {
+  CMeshInstance instance;
+  instance.Init(&mesh, nullptr, nullptr);
+  CDeviceRasterizer rasterizer;
+  CRenderContext context;
+  context.AttachRasterizer(&rasterizer, nullptr);
+  context.BeginScene(nullptr, nullptr);
+  context.DrawMesh(&instance);
+  return rasterizer.draws;
+}
+
 struct MeshScene {
   CDeviceRasterizer rasterizer;
   CRenderContext context;
@@ -109,17 +121,11 @@ TEST(MeshDrawingTest, AlternatingSectionTexturesSubmitSeparately) {
   mesh.slotTextures = {&a, &b};
   mesh.sectionTable = std::make_unique<MeshSectionTable>();
   mesh.sectionTable->firstFace = {0, 1, 2, 3};
-  CMeshInstance instance;
-  instance.Init(&mesh, nullptr, nullptr);
-  CDeviceRasterizer rasterizer;
-  CRenderContext context;
-  context.AttachRasterizer(&rasterizer, nullptr);
-  context.BeginScene(nullptr, nullptr);
-  context.DrawMesh(&instance);
-  ASSERT_EQ(rasterizer.draws.size(), 3u);
-  EXPECT_EQ(rasterizer.draws[0].texture, &a);
-  EXPECT_EQ(rasterizer.draws[1].texture, &b);
-  EXPECT_EQ(rasterizer.draws[2].texture, &a);
+  const auto draws = DrawOnce(mesh);
+  ASSERT_EQ(draws.size(), 3u);
+  EXPECT_EQ(draws[0].texture, &a);
+  EXPECT_EQ(draws[1].texture, &b);
+  EXPECT_EQ(draws[2].texture, &a);
   a.bitmap = b.bitmap = nullptr;
   bitmap.pixels = nullptr;
 }
@@ -139,5 +145,67 @@ TEST(MeshDrawingTest, LightmappedFacesCarryTheirLightmapCoordinates) {
     const TLVertex& v = draw.vertices[draw.indices[static_cast<size_t>(c)]];
     EXPECT_EQ(v.u1, record.corners[c].u) << "corner " << c;
     EXPECT_EQ(v.v1, record.corners[c].v) << "corner " << c;
+  }
+}
+
+namespace {
+// A strip of faces (k, k+1, k+2) in one section, then face 0 again in a
+// second: the strip shares its vertices, the second section emits three more.
+// uvIndex = vertex index, so each TL vertex's u0 names its vertex.
+void MakeStripInTwoSections(MeshData& mesh, uint32_t stripFaces) {
+  MakeTriangle(mesh, 10.0f);
+  mesh.vertexCount = stripFaces + 2;
+  mesh.faceCount = stripFaces + 1;
+  mesh.allPositions.clear();
+  mesh.uvs.clear();
+  for (uint32_t v = 0; v < mesh.vertexCount; ++v) {
+    const float y = static_cast<float>(v % 200) * 0.01f - 1.0f;
+    mesh.allPositions.emplace_back(10.0f, y, static_cast<float>(v % 2));
+    mesh.uvs.push_back(MeshUv{static_cast<float>(v), 0.0f});
+  }
+  const FaceTextureRecord untextured = mesh.faceTextures[0];
+  mesh.faces.clear();
+  mesh.faceTextures.clear();
+  for (uint32_t f = 0; f < mesh.faceCount; ++f) {
+    const uint32_t first = f < stripFaces ? f : 0;
+    MeshFace face{};
+    FaceTextureRecord record = untextured;
+    for (uint32_t c = 0; c < 3; ++c) {
+      face.v[c] = static_cast<uint16_t>(first + c);
+      record.corners[c].uvIndex = first + c;
+    }
+    mesh.faces.push_back(face);
+    mesh.faceTextures.push_back(record);
+  }
+  mesh.sectionTable = std::make_unique<MeshSectionTable>();
+  mesh.sectionTable->firstFace = {0, stripFaces, stripFaces + 1};
+}
+}  // namespace
+
+TEST(MeshDrawingTest, SubmissionsStayWithinSixteenBitIndices) {
+  constexpr uint32_t kLimit = CRenderContext::kMaxTLVerticesPerSubmission;
+  struct Case {
+    uint32_t tlVertices;
+    size_t submissions;
+  };
+  for (const Case& test : {Case{kLimit, 1}, Case{kLimit + 1, 2}}) {
+    MeshData mesh;
+    MakeStripInTwoSections(mesh, test.tlVertices - 5);
+    const auto draws = DrawOnce(mesh);
+    ASSERT_EQ(draws.size(), test.submissions) << test.tlVertices;
+    uint32_t face = 0;
+    size_t vertices = 0;
+    for (const auto& draw : draws) {
+      ASSERT_LE(draw.vertices.size(), kLimit);
+      vertices += draw.vertices.size();
+      for (size_t t = 0; t < draw.indices.size() / 3; ++t, ++face) {
+        for (size_t c = 0; c < 3; ++c) {
+          ASSERT_EQ(draw.vertices[draw.indices[3 * t + c]].u0, static_cast<float>(mesh.faces[face].v[c]))
+              << test.tlVertices << " face " << face << " corner " << c;
+        }
+      }
+    }
+    EXPECT_EQ(face, mesh.faceCount);
+    EXPECT_GE(vertices, test.tlVertices);
   }
 }
