@@ -69,7 +69,8 @@ bool LoadsWithItsReader(const std::string& path, std::string& kind) {
     CArtSet set;
     return set.Load(path.c_str()) == 1 && set.EntryCount() > 0;
   }
-  if (ext == ".ini") return !ParseSourceText(bytes).empty();
+  // The credits are plain text the credits page shows whole, not an INI file.
+  if (ext == ".ini" && fs::path(path).filename() != "Credits.ini") return !ParseSourceText(bytes).empty();
   kind = "other";
   return !bytes.empty() || fs::path(path).filename() == ".keep";
 }

@@ -1,6 +1,6 @@
 // The game program of the game folder, each run on an X server of its own: it
 // opens its window, runs frames, lets a second start raise it and exit at once,
-// and quits in order when asked to close or when the player presses Esc.
+// passes its splash screens on Esc, and quits in order when asked to close.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -93,11 +93,16 @@ TEST_F(ProgramTest, OpensItsWindowRunsFramesRaisesForASecondStartAndQuitsInOrder
   EXPECT_NE(registry.find("InstallDirectory=" + program_.parent_path().string()), std::string::npos) << registry;
 }
 
-TEST_F(ProgramTest, EscOnTheFirstScreenEndsTheProgram) {
+TEST_F(ProgramTest, EscPassesTheSplashScreensToTheMainMenuAndCloseEndsTheProgram) {
   const pid_t game = Start("game.log");
   ASSERT_GT(game, 0);
   ASSERT_TRUE(WaitForFirstFrame("game.log")) << Log("game.log");
-  PressKey("Escape");
+  // Each Esc cuts one splash screen short; the main menu follows them.
+  EXPECT_TRUE(WaitFor([&] {
+    PressKey("Escape");
+    return LogHas("game.log", "CMainScreen: first frame\n");
+  })) << Log("game.log");
+  kill(game, SIGTERM);
   EXPECT_EQ(WaitForExit(game), 0) << Log("game.log");
   EXPECT_TRUE(LogHas("game.log", "Program should quit normally now...\n")) << Log("game.log");
 }
