@@ -16,5 +16,5 @@ CPlaceableObject* FindBuilding(uint32_t id);
 CBoatCharacter* FindCharacter(uint32_t id);
 // Whether the list holds the id.
 bool ContainsId(const std::vector<uint32_t>& ids, uint32_t id);
-// rand() / 32767, drawn afresh at each use.
+// The engine generator's next value over 32767, drawn afresh at each use.
 float UnitRandom();

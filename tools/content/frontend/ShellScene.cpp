@@ -82,20 +82,20 @@ MeshWriterNode TextBoxNode(const SceneElementLine& e, const TVector& origin) {
 
 // A square of w x h pixels with its lower left corner at the origin, drawn
 // with texture slot `slot` of the scene's shared texture table.
-void AddSquare(MeshFileSpec& spec, float w, float h, const std::vector<std::string>& textures, uint32_t slot) {
+void AddSquare(MeshFileSpec& meshSpec, float w, float h, const std::vector<std::string>& textures, uint32_t slot) {
   const float width = w * kUnitsPerPixel;
   const float height = h * kUnitsPerPixel;
-  spec.vertexCount = 4;
-  spec.positions = {{0, 0, 0}, {width, 0, 0}, {width, height, 0}, {0, height, 0}};
-  spec.faces = {{{0, 1, 2}}, {{0, 2, 3}}};
-  spec.uvs = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  meshSpec.vertexCount = 4;
+  meshSpec.positions = {{0, 0, 0}, {width, 0, 0}, {width, height, 0}, {0, height, 0}};
+  meshSpec.faces = {{{0, 1, 2}}, {{0, 2, 3}}};
+  meshSpec.uvs = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
   auto corner = [](uint32_t uv) { return CornerTexture{uv, kMeshNone, {255, 255, 255, 255}}; };
-  spec.faceTextures = {{slot, {corner(0), corner(1), corner(2)}}, {slot, {corner(0), corner(2), corner(3)}}};
-  spec.faceNormals = std::vector<TVector>{{0, 0, 1}, {0, 0, 1}};
+  meshSpec.faceTextures = {{slot, {corner(0), corner(1), corner(2)}}, {slot, {corner(0), corner(2), corner(3)}}};
+  meshSpec.faceNormals = std::vector<TVector>{{0, 0, 1}, {0, 0, 1}};
   // Linked pieces share the root's table: every file carries all of it.
-  spec.textureNames = textures;
-  spec.textureSlotCount = static_cast<uint32_t>(textures.size());
-  spec.coverage = std::vector<float>(textures.size(), 1.0f);
+  meshSpec.textureNames = textures;
+  meshSpec.textureSlotCount = static_cast<uint32_t>(textures.size());
+  meshSpec.coverage = std::vector<float>(textures.size(), 1.0f);
 }
 
 struct KindLook {
@@ -208,21 +208,21 @@ class SceneBuilder {
     return node;
   }
 
-  // Hangs every piece whose parent is `parent` on a node of `spec`, and adds
+  // Hangs every piece whose parent is `parent` on a node of `meshSpec`, and adds
   // the text boxes that lie on it.
-  void AddChildren(MeshFileSpec& spec, const std::string& parent, const TVector& origin, const std::string& path) {
+  void AddChildren(MeshFileSpec& meshSpec, const std::string& parent, const TVector& origin, const std::string& path) {
     uint32_t child = 0;
     for (const SceneElementLine& e : elements_) {
       if (e.parent != parent) continue;
       if (e.kind == "text") {
-        spec.nodes.push_back(TextBoxNode(e, origin));
+        meshSpec.nodes.push_back(TextBoxNode(e, origin));
         continue;
       }
       const TVector at = ScenePoint(e.x, e.y + e.h, e.z);
       MeshWriterNode hang;
       hang.position = TVector(at.x - origin.x, at.y - origin.y, at.z - origin.z);
-      spec.nodes.push_back(hang);
-      spec.linkedMeshNodes.push_back(static_cast<uint32_t>(spec.nodes.size() - 1));
+      meshSpec.nodes.push_back(hang);
+      meshSpec.linkedMeshNodes.push_back(static_cast<uint32_t>(meshSpec.nodes.size() - 1));
       AddPiece(e, at, MeshData::LinkedMeshFileName(path, child++));
     }
   }
