@@ -47,10 +47,11 @@ function(solvantis_library name)
 endfunction()
 
 # The leak checker's suppressions for the system libraries (X11, Mesa, SDL,
-# OpenAL keep memory for the whole process): built into every program and test
-# of a sanitizer build, so our own code stays leak-checked in every run.
+# OpenAL keep memory for the whole process; libvorbisfile loses a little on some
+# broken streams): built into every program, test and fuzz target of a sanitizer
+# build, so our own code stays leak-checked in every run.
 function(solvantis_leak_suppressions target)
-  if(NOT SOLVANTIS_SANITIZE)
+  if(NOT SOLVANTIS_SANITIZE AND NOT SOLVANTIS_FUZZ)
     return()
   endif()
   set(generated ${CMAKE_BINARY_DIR}/generated/LeakSuppressions.cpp)

@@ -11,6 +11,10 @@
 namespace {
 
 struct Catalogue {
+  // The records go with the program's catalogue at exit too.
+  ~Catalogue() {
+    for (CCommonStructureAttributes* record : all) delete record;
+  }
   std::vector<CCommonStructureAttributes*> all;  // owns the records
   std::array<std::vector<CCommonStructureAttributes*>, kStructureKindCount> kinds;
 };
