@@ -26,9 +26,10 @@ size_t FolderKey(const std::string& folder) {
   return std::hash<std::string>{}(error ? folder : canonical.string());
 }
 
-// An abstract socket name (no file) unique to the program, the user and the folder.
-std::string SocketName(const std::string& program, const std::string& folder) {
-  const size_t hash = FolderKey(folder);
+// An abstract socket name (no file) unique to the user and the lock file: the
+// lock's path names the program, the runtime folder and the game folder.
+std::string SocketName(const std::string& program, const std::string& lockPath) {
+  const size_t hash = std::hash<std::string>{}(lockPath);
   char name[96];
   std::snprintf(name, sizeof(name), "%.40s-%u-%zx", program.c_str(), static_cast<unsigned>(getuid()), hash);
   return name;
@@ -61,7 +62,6 @@ socklen_t FillAddress(const std::string& name, sockaddr_un& address) {
 SingleInstance::SingleInstance(const std::string& folder) : SingleInstance(folder, "solvantis") {}
 
 SingleInstance::SingleInstance(const std::string& folder, const std::string& program) {
-  const std::string name = SocketName(program, folder);
   const std::filesystem::path runtime = RuntimeFolder();
   if (runtime.empty()) {
     DebugSinkWrite("SingleInstance: no private runtime folder for the lock\n");
@@ -70,6 +70,7 @@ SingleInstance::SingleInstance(const std::string& folder, const std::string& pro
   char key[32];
   std::snprintf(key, sizeof(key), "-%zx.lock", FolderKey(folder));
   const std::string path = (runtime / (program + key)).string();
+  const std::string name = SocketName(program, path);
   lockFd_ = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
   if (lockFd_ < 0) {
     DebugSinkWrite("SingleInstance: cannot open '" + path + "': " + std::strerror(errno) + "\n");

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <string>
 
 #include "support/TempDir.h"
 
@@ -56,6 +58,33 @@ TEST(SingleInstanceTest, TheGameFolderGetsNoLockFile) {
   platform::SingleInstance instance(folder.Path().string());
   ASSERT_TRUE(instance.IsFirst());
   EXPECT_TRUE(std::filesystem::is_empty(folder.Path()));
+}
+
+// The instance is the user's runtime folder with the game folder: a second
+// session of the same user (another runtime folder) runs its own game.
+TEST(SingleInstanceTest, EachRuntimeFolderHasItsOwnInstance) {
+  testing_support::TempDir game;
+  testing_support::TempDir one;
+  testing_support::TempDir two;
+  const char* saved = std::getenv("XDG_RUNTIME_DIR");
+  const std::string previous = saved ? saved : "";
+  setenv("XDG_RUNTIME_DIR", one.Path().c_str(), 1);
+  platform::SingleInstance first(game.Path().string());
+  setenv("XDG_RUNTIME_DIR", two.Path().c_str(), 1);
+  platform::SingleInstance other(game.Path().string());
+  EXPECT_TRUE(first.IsFirst());
+  EXPECT_TRUE(other.IsFirst());
+  {
+    platform::SingleInstance second(game.Path().string());
+    EXPECT_FALSE(second.IsFirst());
+  }
+  EXPECT_TRUE(other.TakeRaiseRequest());
+  EXPECT_FALSE(first.TakeRaiseRequest()) << "only the instance of the same runtime folder is asked";
+  if (saved) {
+    setenv("XDG_RUNTIME_DIR", previous.c_str(), 1);
+  } else {
+    unsetenv("XDG_RUNTIME_DIR");
+  }
 }
 
 }  // namespace
