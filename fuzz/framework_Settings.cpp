@@ -20,6 +20,7 @@ class NoMachine : public CSettings::MachineProbe {
   std::optional<uint64_t> VideoMemoryBytes() override { return std::nullopt; }
 };
 
+constexpr size_t kGammaOffset = 28;
 constexpr size_t kSensitivityOffset = 76;
 constexpr size_t kFileSize = 1792;
 
@@ -36,7 +37,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   settings.Serialize(writer);
   const uint8_t* out = writer.Buffer().data();
   if (writer.Size() != kFileSize || size < kFileSize) __builtin_trap();
-  if (std::memcmp(out, data, kSensitivityOffset) != 0) __builtin_trap();
+  // Two fields are mended on reading: a non-finite gamma and a sensitivity out of range.
+  if (std::memcmp(out, data, kGammaOffset) != 0) __builtin_trap();
+  if (!std::isfinite(settings.Display().gamma)) __builtin_trap();
+  float gamma = 0.0f;
+  std::memcpy(&gamma, data + kGammaOffset, 4);
+  if (std::isfinite(gamma) && std::memcmp(out + kGammaOffset, data + kGammaOffset, 4) != 0) __builtin_trap();
+  const size_t afterGamma = kGammaOffset + 4;
+  if (std::memcmp(out + afterGamma, data + afterGamma, kSensitivityOffset - afterGamma) != 0) __builtin_trap();
   const size_t after = kSensitivityOffset + 4;
   if (std::memcmp(out + after, data + after, kFileSize - after) != 0) __builtin_trap();
   if (!(std::fabs(settings.Options().mouseSensitivity) < 2.0f)) __builtin_trap();
