@@ -75,8 +75,8 @@ void CIngameInterface::OnAdded(bool added) {
   SetMessageLamps(false);
   SetTimeLamps(false);
   UpdateDeckSelection();
-  messageText_ = kWelcomeText;
-  messageCount_ = 0;
+  messages_.message = kWelcomeText;
+  messages_.count = 0;
   RefreshStatus();
   firstRefresh_ = 0;
   CreateCaptions();
@@ -278,8 +278,8 @@ void CIngameInterface::HideBuildWindow() {
 
 void CIngameInterface::ShowMessage(const char* text) {
   if (text == nullptr) return;
-  messageText_ = text;
-  messageCount_ = 0;
+  messages_.message = text;
+  messages_.count = 0;
 }
 
 void CIngameInterface::CloseStatsWindows() {

@@ -14,6 +14,7 @@
 #include "ingame/IngameInterface.h"
 #include "screens/ingame/ArtSetLayer.h"
 #include "screens/ingame/InterfaceLayout.h"
+#include "screens/ingame/StatusRules.h"
 
 class CArtSet;
 class CArtSprite;
@@ -78,6 +79,8 @@ class CIngameInterface : public CArtSetLayer, public IngameInterfaceLink {
   void RefreshStatus();
   void UpdateCashReadout();
   void UpdateHazardWarning();
+  // One check of the danger code; warnings are raised only at sea.
+  void HandleDanger(int32_t danger, bool atSea);
   void SwitchBuildSubmenu(int32_t hide, int32_t show);
   void SwitchStatsSubmenu(int32_t hide, int32_t show);
   void UpdateLockOverlays(bool all);
@@ -107,10 +110,7 @@ class CIngameInterface : public CArtSetLayer, public IngameInterfaceLink {
   void SetStatusClock(float clock) { statusClock_ = clock; }
   float GetRefreshTimer() const { return refreshTimer_; }
   float GetTickerTimer() const { return tickerTimer_; }
-  bool IsAlertPending() const { return alertPending_; }
-  const std::string& GetMessageText() const { return messageText_; }
-  const std::string& GetAlertText() const { return alertText_; }
-  int32_t GetMessageCount() const { return messageCount_; }
+  const TickerMessages& Messages() const { return messages_; }
   int32_t GetShownDeck() const { return shownDeck_; }
   double GetShownCash() const { return shownCash_; }
   uint32_t GetHeldCharacter() const { return heldCharacter_; }
@@ -239,10 +239,7 @@ class CIngameInterface : public CArtSetLayer, public IngameInterfaceLink {
   CUITextField* guestField_ = nullptr;
   CUITextField* goalsField_ = nullptr;
   CUISprite* deckPicture_ = nullptr;
-  uint8_t alertPending_ = 0;
-  std::string messageText_;
-  std::string alertText_;
-  int32_t messageCount_ = 0;
+  TickerMessages messages_;
   int32_t shownDeck_ = -1;
   double shownCash_ = -3.4028234663852886e38;
   uint32_t heldCharacter_ = kNoHeldCharacter;

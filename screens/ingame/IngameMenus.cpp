@@ -7,6 +7,7 @@
 #include "screens/FrontEndServices.h"
 #include "screens/ingame/BuildWindow.h"
 #include "screens/ingame/IngameInterface.h"
+#include "ship/CommonStructureAttributes.h"
 #include "ui/UIContainerAdapter.h"
 #include "ui/UISprite.h"
 #include "ui/image/ArtSprite.h"
@@ -28,6 +29,12 @@ std::vector<int32_t> IdsOf(const std::vector<Button>& buttons) {
   std::vector<int32_t> ids;
   for (const Button& button : buttons) ids.push_back(button.id);
   return ids;
+}
+
+// A type that names no prerequisite is never locked.
+bool NeedsPrerequisite(int32_t buttonId) {
+  const CCommonStructureAttributes* type = GetStructureTypeForButton(buttonId);
+  return type != nullptr && !type->Prerequisite.empty();
 }
 
 uint32_t CurrentScreenWidth() {
@@ -78,7 +85,7 @@ void CIngameInterface::UpdateLockOverlays(bool all) {
     for (const StructureButton& button : category.buttons) {
       if (button.lockId == 0) continue;
       if (all) ShowLock(button.lockId, false);
-      else if (!IsPrerequisiteMet(button.id)) ShowLock(button.lockId, true);
+      else if (NeedsPrerequisite(button.id) && !IsPrerequisiteMet(button.id)) ShowLock(button.lockId, true);
     }
   }
 }

@@ -33,8 +33,6 @@ constexpr double kExpenseShare = 0.0008333333333333334;
 constexpr double kLowCash = 5000.0;
 constexpr int kTickerRightMargin = 9;
 constexpr int kTickerRunOut = 10;
-constexpr float kAlertShare = 0.7f;
-constexpr float kMessageShare = 0.1f;
 constexpr uint32_t kDeckKeys[10] = {'1', '2', '3', '4', '5', '6', '7', '8', '9', '0'};
 constexpr size_t kIncomeSeries = 0, kExpenseSeries = 1, kCashSeries = 2, kBuildingsSeries = 3;
 
@@ -129,33 +127,23 @@ void CIngameInterface::AccrueExpenses() {
 void CIngameInterface::RefreshTicker() {
   if (ticker_ == nullptr || ticker_->scrollX >= kTickerRunOut - ticker_->GetTextWidth()) return;
   TakeGuestComplaint();
-  if (messageCount_ >= 2) return;
-  if (messageCount_ == 0) {
-    const std::string text = alertPending_ != 0 ? "!!! " + alertText_ + " !!!" : messageText_;
-    alertPending_ = 0;
-    ticker_->SetText(text.c_str());
+  if (messages_.count >= 2) return;
+  if (messages_.count == 0) {
+    ticker_->SetText(NextTickerText(messages_).c_str());
     SetMessageLamps(true);
   }
   ticker_->scrollX = (494 - 163) - kTickerRightMargin;
-  ++messageCount_;
+  ++messages_.count;
 }
 
 void CIngameInterface::TakeGuestComplaint() {
   std::vector<GuestNeedSummary> needs;
   logic_.Ship().MostPressingGuestNeed(&needs);
   for (const GuestNeedSummary& need : needs) {
-    const char* message = GuestNeedMessage(need.need);
-    if (message == nullptr) continue;
-    const float share = need.pressingShare;
-    if (share > kAlertShare && alertPending_ == 0) {
-      alertText_ = message;
-      alertPending_ = 1;
-      messageCount_ = 0;
-    } else if (share > kMessageShare) {
-      messageText_ = message;
-      messageCount_ = 0;
+    if (const char* message = GuestNeedMessage(need.need)) {
+      TakeComplaint(messages_, message, need.pressingShare);
+      return;
     }
-    return;
   }
 }
 
@@ -163,8 +151,8 @@ void CIngameInterface::RunLamps() {
   const int32_t m = static_cast<int32_t>(statusClock_) % 15;
   if (m == 3 && shownCash_ < kLowCash) {
     SetCashLamps(true);
-    messageText_ = kLowCashText;
-    messageCount_ = 0;
+    messages_.message = kLowCashText;
+    messages_.count = 0;
   }
   if (m == 6) SetTimeLamps(true);
   if (m == 9) SetCashLamps(false);
@@ -244,9 +232,9 @@ void CIngameInterface::CallMusic(const char* routine) {
 }
 
 void CIngameInterface::RaiseWarning(int32_t danger) {
-  alertText_ = HazardWarningText(danger);
-  messageCount_ = 0;
-  alertPending_ = 1;
+  messages_.alert = HazardWarningText(danger);
+  messages_.count = 0;
+  messages_.alertPending = true;
   RegisterFrontEndSound(kHornSound);
   PlayFrontEndSound(kHornSound);
   if (emergency_ != nullptr) emergency_->SetState(kUIStateNormal);
@@ -257,8 +245,11 @@ void CIngameInterface::RaiseWarning(int32_t danger) {
 
 void CIngameInterface::UpdateHazardWarning() {
   const CruiseRoute* route = logic_.Voyage().GetRoute();
-  const int32_t danger = route != nullptr ? route->CheckDanger() : 0;
-  if (logic_.Voyage().state != CVoyage::kAtSea) return;
+  HandleDanger(route != nullptr ? route->CheckDanger() : 0, logic_.Voyage().state == CVoyage::kAtSea);
+}
+
+void CIngameInterface::HandleDanger(int32_t danger, bool atSea) {
+  if (!atSea) return;
   const bool warns = HazardWarningText(danger) != nullptr;
   if (emergency_ == nullptr || emergency_->GetState() == kUIStateInactive) {
     if (danger != lastDanger_ && warns) RaiseWarning(danger);

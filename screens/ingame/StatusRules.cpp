@@ -45,6 +45,23 @@ const char* HazardWarningText(int32_t danger) {
   }
 }
 
+void TakeComplaint(TickerMessages& messages, const char* complaint, float share) {
+  if (share > 0.7f && !messages.alertPending) {
+    messages.alert = complaint;
+    messages.alertPending = true;
+    messages.count = 0;
+  } else if (share > 0.1f) {
+    messages.message = complaint;
+    messages.count = 0;
+  }
+}
+
+std::string NextTickerText(TickerMessages& messages) {
+  if (!messages.alertPending) return messages.message;
+  messages.alertPending = false;
+  return "!!! " + messages.alert + " !!!";
+}
+
 std::string ChallengeGoalsText(int32_t level, const ChallengeValues& v) {
   const double guestHappiness = static_cast<double>(v.guestHappiness * 10.0f);
   const double staffHappiness = static_cast<double>(v.staffHappiness * 10.0f);

@@ -15,6 +15,20 @@ inline constexpr const char* kHornSound = "data/sounds/general/ship_horn_alert.w
 inline constexpr const char* kWarningRoutine = "DM_interlude";
 inline constexpr const char* kNormalRoutine = "DM_ingame_normal";
 
+// The ticker's two messages: the normal one and an alert shown once, framed.
+struct TickerMessages {
+  std::string message;
+  std::string alert;
+  bool alertPending = false;
+  int32_t count = 0;  // how often the current message has been started
+};
+// A complaint held by `share` of the guests: above 0.7 it becomes the alert
+// (or, with one pending, the message), above 0.1 the message.
+void TakeComplaint(TickerMessages& messages, const char* complaint, float share);
+// The text of the ticker's next start: the pending alert framed by "!!! ",
+// which is then no longer pending, else the message.
+std::string NextTickerText(TickerMessages& messages);
+
 struct ChallengeValues {
   int32_t guests = 0;
   int32_t staff = 0;
