@@ -113,3 +113,85 @@ TEST_F(SampleGameTest, ACharacterDroppedOverTheSeaIsGone) {
 
 }  // namespace
 }  // namespace sample_game
+
+namespace sample_game {
+namespace {
+
+class SampleGameSaveTest : public SampleGameTest {
+ protected:
+  // Guests on both decks and one of every crew kind, left to walk about.
+  void Populate() {
+    for (int i = 0; i < 8; ++i) {
+      const float x = -16.0f + 3.0f * static_cast<float>(i);
+      ASSERT_NE(AddGuest(TVector(x, 1.0f, i % 2 == 0 ? kSunDeckHeight : kHoldDeckHeight)), nullptr);
+    }
+    for (const char* type : {"Maintenance", "Waitress", "Maid", "Nurse", "Janitor", "ActivityDirector"}) {
+      ASSERT_NE(Make(FindStaffAttributes(type), TVector(-5.0f, -2.0f, kHoldDeckHeight)), nullptr) << type;
+    }
+  }
+};
+
+TEST_F(SampleGameSaveTest, SaveLoadSaveGivesTheSameBytes) {
+  Populate();
+  Run(30.0f);
+  const std::string first = SaveBytes("data/savedgames/first.sav");
+  ASSERT_FALSE(first.empty());
+  {
+    platform::DebugCapture quiet;
+    ASSERT_TRUE(LoadWholeGame(*world_, "data/savedgames/first.sav"));
+  }
+  logic_ = GetIngameLogic();
+  ASSERT_NE(logic_, nullptr);
+  const std::string second = SaveBytes("data/savedgames/second.sav");
+  ASSERT_EQ(first.size(), second.size());
+  const auto differ = std::mismatch(first.begin(), first.end(), second.begin());
+  EXPECT_EQ(differ.first, first.end()) << "first difference at byte " << (differ.first - first.begin());
+}
+
+TEST_F(SampleGameSaveTest, ABrokenFileKeepsThePopulatedGameRunning) {
+  Populate();
+  Run(5.0f);
+  const std::string before = SaveBytes("data/savedgames/before.sav");
+  ASSERT_FALSE(before.empty());
+  for (size_t size : {before.size() / 2, before.size() - 1}) {
+    dir_.Write("data/savedgames/broken.sav", before.substr(0, size));
+    {
+      platform::DebugCapture quiet;
+      EXPECT_FALSE(LoadWholeGame(*world_, "data/savedgames/broken.sav")) << size;
+    }
+    logic_ = GetIngameLogic();
+    ASSERT_NE(logic_, nullptr) << size;
+    EXPECT_EQ(logic_->Ship().CountGuests(), 8u) << size;
+    EXPECT_EQ(SaveBytes("data/savedgames/after.sav"), before) << size;
+  }
+}
+
+TEST_F(SampleGameSaveTest, SameSeedAndInputGiveTheSameSaveInOneProcess) {
+  std::string saves[2];
+  for (std::string& save : saves) {
+    MakeWorld();
+    platform::SeedRandom(777);
+    ASSERT_NE(Start(), nullptr);
+    Populate();
+    constexpr float kStep = 0.033f;
+    constexpr int kTicks = static_cast<int>(600.0f / kStep);
+    for (int tick = 0; tick < kTicks; ++tick) {
+      if (tick % 900 == 0) {  // page up: the deck above
+        platform::KeyStateChange(0x21, true, false);
+        platform::KeyStateChange(0x21, false, false);
+      }
+      world_->Tick(kStep);
+    }
+    save = SaveBytes("data/savedgames/ten.sav");
+    ASSERT_FALSE(save.empty());
+  }
+  ASSERT_EQ(saves[0].size(), saves[1].size());
+  const auto differ = std::mismatch(saves[0].begin(), saves[0].end(), saves[1].begin());
+  const size_t at = static_cast<size_t>(differ.first - saves[0].begin());
+  EXPECT_EQ(differ.first, saves[0].end()) << "first difference at byte " << at << ": "
+      << testing::PrintToString(saves[0].substr(at - std::min<size_t>(at, 40), 60)) << " / "
+      << testing::PrintToString(saves[1].substr(at - std::min<size_t>(at, 40), 60));
+}
+
+}  // namespace
+}  // namespace sample_game
