@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "ingame/SampleGame.h"
+#include "people/BoatCharacterComments.h"
 #include "people/CharacterCondition.h"
+#include "ship/Ship.h"
 
 namespace sample_game {
 namespace {
@@ -109,6 +111,53 @@ TEST_F(SampleGameTest, ACharacterDroppedOverTheSeaIsGone) {
   EXPECT_EQ(logic_->Ship().CountGuests(), aboard - 1);
   const std::vector<std::string> files = sound_->TakeFiles();
   EXPECT_NE(std::find(files.begin(), files.end(), "data/sounds/Peeps/shared/Swimming/dive_*.wav"), files.end());
+}
+
+TEST_F(SampleGameTest, AnOverstayComplaintReachesOnlyGuests) {
+  CGuest* guest = AddGuest(TVector(-10.0f, 1.0f, kSunDeckHeight));
+  CBoatCharacter* crew = Make(FindStaffAttributes("Janitor"), TVector(-8.0f, 1.0f, kSunDeckHeight));
+  ASSERT_NE(guest, nullptr);
+  ASSERT_NE(crew, nullptr);
+  guest->Condition().happiness = 0.8f;
+  crew->Condition().happiness = 0.8f;
+  for (CBoatCharacter* character : {static_cast<CBoatCharacter*>(guest), crew}) {
+    logic_->ComplainToGuest(character->GetId(), "It's time to go!");
+  }
+  logic_->ComplainToGuest(0xABCDu, "nobody");  // a guest already ashore
+  EXPECT_FLOAT_EQ(guest->Condition().happiness, 0.8f * 0.95f);
+  ASSERT_FALSE(guest->Comments().Comments().empty());
+  EXPECT_EQ(guest->Comments().Comments().back().kind, 13);
+  EXPECT_EQ(guest->Comments().Comments().back().text, "It's time to go!");
+  EXPECT_FLOAT_EQ(crew->Condition().happiness, 0.8f);
+  EXPECT_TRUE(crew->Comments().Comments().empty());
+}
+
+// The sample people's meshes carry the fall-over key sequence: a walker who
+// trips over a mark falls, lies until the sequence ends and walks on.
+TEST_F(SampleGameTest, ATrippedWalkerFallsOverAndWalksOn) {
+  const struct Case {
+    float health, amount;
+    int32_t state;
+  } cases[] = {{0.9f, 0.1f, kStateStumbling}, {0.27f, 0.1f, kStateStumbling}, {0.26f, 0.1f, kStateChoosing}};
+  for (const Case& c : cases) {
+    CGuest* guest = AddGuest(TVector(-10.0f, 1.0f, kSunDeckHeight));
+    ASSERT_NE(guest, nullptr);
+    ASSERT_TRUE(guest->CanStumble());
+    guest->Condition().health = c.health;
+    guest->Path() = {TVector(0.0f, 1.0f, kSunDeckHeight)};
+    guest->SetState(kStateWalking);
+    GetShipCharacterServices().StumbleDrunk(*guest, c.amount);
+    EXPECT_NEAR(guest->Condition().health, c.health - c.amount, 1e-5f);
+    EXPECT_EQ(guest->GetState(), c.state) << c.health;
+    if (c.state == kStateStumbling) {
+      EXPECT_FALSE(guest->IsAnimationDone());
+      int ticks = 0;
+      for (; ticks < 200 && guest->GetState() == kStateStumbling; ++ticks) world_->Tick(kTick);
+      EXPECT_EQ(guest->GetState(), kStateWalking) << c.health;
+      EXPECT_GT(ticks, 3) << "it lies while the sequence plays";
+    }
+    guest->RemoveFromWorld();
+  }
 }
 
 }  // namespace
