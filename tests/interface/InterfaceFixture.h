@@ -19,6 +19,7 @@
 #include "screens/ingame/IngameInterface.h"
 #include "ship/BoatGameWorld.h"
 #include "ship/BoatLevel.h"
+#include "ship/StructureCatalogue.h"
 #include "support/TempDir.h"
 #include "ui/UIContainerAdapter.h"
 #include "ui/UIManager.h"
@@ -51,6 +52,8 @@ class InterfaceWorld {
   explicit InterfaceWorld(uint32_t width = 1024, uint32_t height = 768) : cwd_(dir_.Path()) {
     platform::KeyStateReset();
     IngameModalFlag() = 0;
+    // Each game reads the catalogue anew; what an earlier test read goes first.
+    FreeStructureCatalogue();
     std::error_code error;
     std::filesystem::create_directories(dir_.Path() / "data/ui", error);
     for (const char* folder : {"ui/MENUBAR_2D", "ui/Trash", "ui/INGAME_YESNO2D", "ui/BUILD2D", "objects"})
@@ -69,6 +72,7 @@ class InterfaceWorld {
   }
   ~InterfaceWorld() {
     world_.reset();
+    FreeStructureCatalogue();
     InstallIngameInterfaceMaker(nullptr);
     IngameModalFlag() = 0;
     platform::KeyStateReset();
