@@ -49,7 +49,8 @@ class SizedInterface : public CIngameInterface {
 
 class InterfaceWorld {
  public:
-  explicit InterfaceWorld(uint32_t width = 1024, uint32_t height = 768) : cwd_(dir_.Path()) {
+  // withFonts: the faces too, for tests that look at the drawn text.
+  explicit InterfaceWorld(uint32_t width = 1024, uint32_t height = 768, bool withFonts = false) : cwd_(dir_.Path()) {
     platform::KeyStateReset();
     IngameModalFlag() = 0;
     // Each game reads the catalogue anew; what an earlier test read goes first.
@@ -59,6 +60,9 @@ class InterfaceWorld {
     for (const char* folder : {"ui/MENUBAR_2D", "ui/Trash", "ui/INGAME_YESNO2D", "ui/BUILD2D", "objects"})
       std::filesystem::copy(BuiltGameData() / folder, dir_.Path() / "data" / folder,
                             std::filesystem::copy_options::recursive, error);
+    if (withFonts)
+      std::filesystem::copy(BuiltGameData() / "fonts", dir_.Path() / "data/fonts", std::filesystem::copy_options::recursive,
+                            error);
     dir_.Write("BigBoat.ini", "NumTerrainMeshes = 0\n");
     WorldServiceFactories services;
     InstallUIServices(services);
