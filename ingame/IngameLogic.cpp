@@ -18,6 +18,7 @@
 #include "level/GenericCam.h"
 #include "people/CharacterAttributes.h"
 #include "people/CharacterComment.h"
+#include "people/ShipPeopleServices.h"
 #include "particles/ContactEffects.h"
 #include "platform/InputState.h"
 #include "render/RasterizerInterface.h"
@@ -87,7 +88,8 @@ CIngameLogic* GetIngameLogic() {
 CIngameLogic::CIngameLogic() : voyage_(*this), port_(this), structures_(ship_, *this) {
   SetActive(true);
   InstallPlacedStructureServices(&structures_);
-  InstallShipCharacterServices(&people_);
+  // The ship reads the people through the people's own answers.
+  InstallShipPeopleServices();
   InstallBoatCharacterGame(this);
 }
 
@@ -95,7 +97,6 @@ CIngameLogic::~CIngameLogic() {
   if (CBoatLevel* level = Level(); level != nullptr && level->GetLogic() == this) level->SetLogic(nullptr);
   if (&GetPlacedStructureServices() == &structures_) InstallPlacedStructureServices(nullptr);
   if (&GetBoatCharacterGame() == this) InstallBoatCharacterGame(nullptr);
-  if (&GetShipCharacterServices() == &people_) InstallShipCharacterServices(nullptr);
 }
 
 CBoatLevel* CIngameLogic::Level() const {

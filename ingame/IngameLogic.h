@@ -15,7 +15,6 @@
 #include "framework/GameActionLayer.h"
 #include "framework/Vector.h"
 #include "ingame/IngameStructureServices.h"
-#include "ingame/ShipPeopleServices.h"
 #include "people/BoatCharacter.h"
 #include "ship/BoatLevel.h"
 #include "ship/BoatProfile.h"
@@ -204,7 +203,6 @@ class CIngameLogic : public CGameActionLayer,
   CVoyage voyage_;
   CPortMesh port_;
   CIngameStructureServices structures_;
-  CShipPeopleServices people_;
   float statusSeconds_ = -1.0f;
   std::string statusText_;
   bool updated_ = false;
