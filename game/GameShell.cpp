@@ -20,6 +20,7 @@
 #include "framework/Win32KeyboardSampler.h"
 #include "framework/Win32MouseSampler.h"
 #include "game/DisplayModes.h"
+#include "screens/GameStarter.h"
 #include "screens/SplashScreens.h"
 #include "game/GameFrameWorld.h"
 #include "game/RasterizerAdapter.h"
@@ -206,6 +207,7 @@ void CGameShell::InitGame() {
   world_ = std::make_unique<CBoatGameWorld>(window_->Handle(), nullptr, settings_.get(), std::move(services));
   InstallEngineServices(*world_->GetResourceRegistry(), *renderContext_);
   InstallInteractionServices();
+  InstallFrontEndGameStarter(world_.get());
 
   displayModes_ = std::make_unique<CDisplayModes>(*this, *settings_);
   SetShellDisplayModes(displayModes_.get());
@@ -243,6 +245,7 @@ void CGameShell::ShutdownGame() {
   // While the sound manager still exists: the world's destruction takes it down.
   world_->GetSoundManager()->CallMusicRoutine("DM_all_music_stop");
   SetShellDisplayModes(nullptr);
+  InstallFrontEndGameStarter(nullptr);
   UninstallSceneServices();
   InstallSceneParticleView(nullptr);
   GetMeshInstanceHooks().worldTime = nullptr;
