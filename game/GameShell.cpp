@@ -22,6 +22,7 @@
 #include "game/DisplayModes.h"
 #include "screens/GameStarter.h"
 #include "screens/SplashScreens.h"
+#include "screens/ingame/IngameInterface.h"
 #include "game/GameFrameWorld.h"
 #include "game/RasterizerAdapter.h"
 #include "platform/Clock.h"
@@ -208,6 +209,7 @@ void CGameShell::InitGame() {
   InstallEngineServices(*world_->GetResourceRegistry(), *renderContext_);
   InstallInteractionServices();
   InstallFrontEndGameStarter(world_.get());
+  InstallIngameInterface();
 
   displayModes_ = std::make_unique<CDisplayModes>(*this, *settings_);
   SetShellDisplayModes(displayModes_.get());
