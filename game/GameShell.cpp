@@ -20,6 +20,7 @@
 #include "framework/Win32KeyboardSampler.h"
 #include "framework/Win32MouseSampler.h"
 #include "game/DisplayModes.h"
+#include "screens/GameStarter.h"
 #include "screens/SplashScreens.h"
 #include "screens/ingame/IngameInterface.h"
 #include "game/GameFrameWorld.h"
@@ -207,6 +208,7 @@ void CGameShell::InitGame() {
   world_ = std::make_unique<CBoatGameWorld>(window_->Handle(), nullptr, settings_.get(), std::move(services));
   InstallEngineServices(*world_->GetResourceRegistry(), *renderContext_);
   InstallInteractionServices();
+  InstallFrontEndGameStarter(world_.get());
   InstallIngameInterface();
 
   displayModes_ = std::make_unique<CDisplayModes>(*this, *settings_);
@@ -245,6 +247,7 @@ void CGameShell::ShutdownGame() {
   // While the sound manager still exists: the world's destruction takes it down.
   world_->GetSoundManager()->CallMusicRoutine("DM_all_music_stop");
   SetShellDisplayModes(nullptr);
+  InstallFrontEndGameStarter(nullptr);
   UninstallSceneServices();
   InstallSceneParticleView(nullptr);
   GetMeshInstanceHooks().worldTime = nullptr;
