@@ -7,6 +7,7 @@
 #include "tools/content/audio/EffectContent.h"
 #include "tools/content/audio/FontContent.h"
 #include "tools/content/frontend/FrontEndContent.h"
+#include "tools/content/interface/IngameInterfaceContent.h"
 #include "tools/content/voyage/VoyageContent.h"
 
 namespace {
@@ -34,6 +35,7 @@ const std::vector<ContentModule>& ContentModules() {
       {"fonts", FromAudioSources<WriteFontContent>},
       {"effects", FromAudioSources<WriteEffectContent>},
       {"frontend", WriteFrontEndContent},
+      {"interface", WriteIngameInterfaceContent},
       {"voyage", WriteVoyageContent},
   };
   return modules;
