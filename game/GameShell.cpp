@@ -23,6 +23,7 @@
 #include "screens/GameStarter.h"
 #include "screens/SplashScreens.h"
 #include "screens/ingame/IngameInterface.h"
+#include "screens/voyage/VoyageScreensInstall.h"
 #include "game/GameFrameWorld.h"
 #include "game/RasterizerAdapter.h"
 #include "platform/Clock.h"
@@ -210,6 +211,7 @@ void CGameShell::InitGame() {
   InstallInteractionServices();
   InstallFrontEndGameStarter(world_.get());
   InstallIngameInterface();
+  InstallVoyageScreens();
 
   displayModes_ = std::make_unique<CDisplayModes>(*this, *settings_);
   SetShellDisplayModes(displayModes_.get());

@@ -8,6 +8,7 @@
 #include "tools/content/audio/FontContent.h"
 #include "tools/content/frontend/FrontEndContent.h"
 #include "tools/content/interface/IngameInterfaceContent.h"
+#include "tools/content/voyage/VoyageContent.h"
 
 namespace {
 
@@ -35,6 +36,7 @@ const std::vector<ContentModule>& ContentModules() {
       {"effects", FromAudioSources<WriteEffectContent>},
       {"frontend", WriteFrontEndContent},
       {"interface", WriteIngameInterfaceContent},
+      {"voyage", WriteVoyageContent},
   };
   return modules;
 }
