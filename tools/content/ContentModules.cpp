@@ -6,6 +6,7 @@
 #include "tools/content/audio/AudioContent.h"
 #include "tools/content/audio/EffectContent.h"
 #include "tools/content/audio/FontContent.h"
+#include "tools/content/editor/EditorContent.h"
 #include "tools/content/frontend/FrontEndContent.h"
 
 namespace {
@@ -33,6 +34,7 @@ const std::vector<ContentModule>& ContentModules() {
       {"fonts", FromAudioSources<WriteFontContent>},
       {"effects", FromAudioSources<WriteEffectContent>},
       {"frontend", WriteFrontEndContent},
+      {"editor", WriteEditorContent},
   };
   return modules;
 }
