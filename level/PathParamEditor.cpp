@@ -32,8 +32,12 @@ constexpr const char* kKeyHelp =
     "<CTRL-S> save, <L-CLICK> Select, <L-CLICK> cancel, <SPACE> new, <M> move, <L> link, <U> unlink, <DEL> delete, "
     "<ESC> quit";
 
+// Each message replaces what line 0 showed.
 void ShowLine(const char* text) {
-  if (CMessageManager* messages = CMessageManager::GetCurrent()) messages->ShowMessage(text, 0);
+  CMessageManager* messages = CMessageManager::GetCurrent();
+  if (messages == nullptr) return;
+  messages->ClearLine(0);
+  messages->ShowMessage(text, 0);
 }
 
 bool KeyHeld(uint32_t key) {
