@@ -21,6 +21,7 @@
 #include "framework/Win32MouseSampler.h"
 #include "game/DisplayModes.h"
 #include "screens/SplashScreens.h"
+#include "screens/ingame/IngameInterface.h"
 #include "game/GameFrameWorld.h"
 #include "game/RasterizerAdapter.h"
 #include "platform/Clock.h"
@@ -212,6 +213,7 @@ void CGameShell::InitGame() {
   world_ = std::make_unique<CBoatGameWorld>(window_->Handle(), nullptr, settings_.get(), std::move(services));
   InstallEngineServices(*world_->GetResourceRegistry(), *renderContext_);
   InstallInteractionServices();
+  InstallIngameInterface();
 
   displayModes_ = std::make_unique<CDisplayModes>(*this, *settings_);
   SetShellDisplayModes(displayModes_.get());

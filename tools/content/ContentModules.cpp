@@ -8,6 +8,7 @@
 #include "tools/content/audio/FontContent.h"
 #include "tools/content/editor/EditorContent.h"
 #include "tools/content/frontend/FrontEndContent.h"
+#include "tools/content/interface/IngameInterfaceContent.h"
 
 namespace {
 
@@ -34,6 +35,7 @@ const std::vector<ContentModule>& ContentModules() {
       {"fonts", FromAudioSources<WriteFontContent>},
       {"effects", FromAudioSources<WriteEffectContent>},
       {"frontend", WriteFrontEndContent},
+      {"interface", WriteIngameInterfaceContent},
       {"editor", WriteEditorContent},
   };
   return modules;
