@@ -89,6 +89,8 @@ bool WriteParamFile(const std::string& name, const std::string& text) {
     DebugPrintf("Error Creating File: '");
     DebugPrintf("%s", name.c_str());
     DebugPrintf("' - Check Path and File Attributes!\n");
+  } else {
+    DebugPrintf("Parameter editor: wrote '%s'\n", name.c_str());
   }
   return written;
 }
@@ -251,6 +253,9 @@ void CParamManager::SelectNode(ParamTreeItem* item) {
   }
   if (copiedKind_ == &kind) ResetWidget(pasteButton_);
   if (kindNameField_ != nullptr) kindNameField_->AddLine(kind.Name.c_str());
+  std::string shown;
+  kind.GetDisplayText(selected_->Value, shown);
+  DebugPrintf("Parameter editor: %s selected: %s\n", kind.Name.c_str(), shown.c_str());
 }
 
 std::string CParamManager::SelectedFileName() const {

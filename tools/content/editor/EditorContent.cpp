@@ -45,7 +45,8 @@ bool WriteEditorContent(const fs::path& sourceRoot, const fs::path& dataRoot, st
   const std::vector<SceneElementLine> elements = ParseSceneLayout(text.str(), errors);
   bool ok = true;
   for (const std::string& error : errors) ok = Fail(std::string("ParamEdit.scene ") + error);
-  const SceneBackdrop backdrop{0, 0, 640, 480, false};
+  // The backdrop lies under the file controls only: the level shows around the panels.
+  const SceneBackdrop backdrop{0, 356, 640, 124, false};
   for (const SceneFile& file : BuildSceneFiles(kSceneMesh, elements, backdrop)) ok = WriteFile(dataRoot, file, written) && ok;
   return ok;
 }
