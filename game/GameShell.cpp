@@ -40,6 +40,8 @@
 #include "mesh/MeshInstanceServices.h"
 #include "mesh/MeshPhysicsServices.h"
 #include "level/GameLevel.h"
+#include "game/ParamEditorOpener.h"
+#include "game/ParamEditorScene.h"
 #include "level/ParamManager.h"
 #include "mesh/MeshSectionTable.h"
 #include "mesh/MeshTerrainServices.h"
@@ -200,12 +202,16 @@ void CGameShell::InitGame() {
   };
   services.makeSound = [] { return std::make_unique<CSoundMan>(); };
   InstallUIServices(services);
+  InstallParamEditorScene();
   InstallTextureFontRegistry(services);
   AddRadarServices(services);
   InstallNetServices(services);
   services.makeParamManager = [] { return std::make_unique<CParamManager>(); };
   services.debugSwitches.initDebugSwitches = [] { InitDebugSwitches(); };
-  services.debugSwitches.checkCodeWords = [](const InputEvent& event) { CheckCodeWords(event); };
+  services.debugSwitches.checkCodeWords = [](const InputEvent& event) {
+    CheckCodeWords(event);
+    CheckParamEditorKey(event);
+  };
   world_ = std::make_unique<CBoatGameWorld>(window_->Handle(), nullptr, settings_.get(), std::move(services));
   InstallEngineServices(*world_->GetResourceRegistry(), *renderContext_);
   InstallInteractionServices();
