@@ -54,12 +54,15 @@
 #include "particles/ParticleSystemDesc.h"
 #include "particles/SceneParticleView.h"
 #include "render/TextureCache.h"
+#include "render/TextureResources.h"
 #include "scene/RenderContext.h"
 #include "ship/BoatGameWorld.h"
 #include "ship/GuestRoom.h"
+#include "scene/SceneDeviceServices.h"
 #include "scene/SceneServices.h"
 #include "sound/SoundMan.h"
 #include "spatial/PhysicsModel.h"
+#include "spatial/VisibilityCondition.h"
 #include "ui/MouseCursor.h"
 #include "ui/UIContainerAdapter.h"
 #include "ui/text3d/TextureFontRegistry.h"
@@ -73,6 +76,7 @@ constexpr const char* kWindowTitle = "Solvantis";
 // spatial code, and the mesh loader's preparation steps.
 void InstallEngineServices(CResourceRegistry& registry, CRenderContext& context) {
   RegisterMeshLoader(registry);
+  RegisterTextureLoaders(registry);
   InstallMeshDataOpsHooks();
   InstallMeshSurfaceServices();
   InstallMeshSectionHooks();
@@ -81,6 +85,9 @@ void InstallEngineServices(CResourceRegistry& registry, CRenderContext& context)
   RegisterPhysicsModelBuilder(registry);
   RegisterVehicleModelBuilder(registry);
   InstallSceneServices();
+  InstallDeviceMeshes(true);
+  // Regions the visibility network hides are culled with their objects.
+  SetConditionEvaluator(&GetVisibilityConditionEvaluator());
   RegisterGameLevelType();
   RegisterVehicleType();
   RegisterCreatureType();
