@@ -12,6 +12,9 @@
 #include <vector>
 
 #include "ingame/SampleGame.h"
+#include "mesh/AnimSequence.h"
+#include "mesh/MeshInstance.h"
+#include "people/Guest.h"
 #include "people/Staff.h"
 #include "people/StaffKinds.h"
 #include "ship/UsePoint.h"
@@ -155,6 +158,31 @@ TEST_F(SampleShipPeopleTest, AMaintenanceClaimOutlivesTheSave) {
   logic_ = GetIngameLogic();
   world_->Tick(0.033f);
   EXPECT_EQ(MaintenanceClaimOf(pub), worker);
+}
+
+// A use of a guest point plays the point's begin, using and done sequences
+// of the guest's keyed mesh in turn, then lets the guest go.
+TEST_F(SampleShipPeopleTest, AUsePlaysItsSequencesInTurn) {
+  std::map<uint32_t, std::vector<std::string>> played;  // guest -> sequences during its first use
+  std::set<uint32_t> done;
+  for (float time = 0.0f; time < 120.0f && done.empty(); time += 0.033f) {
+    world_->Tick(0.033f);
+    for (CBoatCharacter* character : People()) {
+      if (dynamic_cast<CGuest*>(character) == nullptr || character->Mesh == nullptr) continue;
+      std::vector<std::string>& names = played[character->GetId()];
+      if (character->GetState() != kStateInteracting) {
+        if (!names.empty()) done.insert(character->GetId());
+        continue;
+      }
+      const AnimSequence* sequence = character->Mesh->OperandStack().GetCurrentSequence();
+      const std::string name = sequence != nullptr ? sequence->name : "";
+      if (names.empty() || names.back() != name) names.push_back(name);
+    }
+  }
+  ASSERT_FALSE(done.empty()) << "a guest finished a use";
+  const std::vector<std::string>& names = played[*done.begin()];
+  EXPECT_NE(std::find(names.begin(), names.end(), "Idle"), names.end()) << testing::PrintToString(names);
+  EXPECT_NE(std::find(names.begin(), names.end(), "reactHappy"), names.end()) << testing::PrintToString(names);
 }
 
 }  // namespace
