@@ -9,6 +9,7 @@
 #include "tools/content/editor/EditorContent.h"
 #include "tools/content/frontend/FrontEndContent.h"
 #include "tools/content/interface/IngameInterfaceContent.h"
+#include "tools/content/voyage/VoyageContent.h"
 
 namespace {
 
@@ -36,6 +37,7 @@ const std::vector<ContentModule>& ContentModules() {
       {"effects", FromAudioSources<WriteEffectContent>},
       {"frontend", WriteFrontEndContent},
       {"interface", WriteIngameInterfaceContent},
+      {"voyage", WriteVoyageContent},
       {"editor", WriteEditorContent},
   };
   return modules;
