@@ -14,7 +14,6 @@ namespace {
 
 constexpr const char* kListBox = "LOADSCREEN_LISTBOX";
 constexpr const char* kExtension = ".sav";
-constexpr int kListRoom = 256;
 constexpr float kHighlight[3] = {1.0f, 0.0f, 0.0f};
 
 C3DScrollListBox* ListBox(C3DUIManager* scene) {
@@ -44,10 +43,7 @@ void CLoadGamePage::FillSavedGameList(C3DUIManager* scene, int selectIndex) {
   C3DScrollListBox* list = ListBox(scene);
   C3DUITextField* text = list != nullptr ? list->GetText() : nullptr;
   if (text == nullptr) return;
-  text->Clear();
-  text->SetJustification(kJustifyLeft);
-  text->Relayout();
-  text->SetMaxLines(kListRoom);
+  EmptyListText(*text);
   names_ = ListSavedGames(kSavedGameFolder);
   for (const std::string& name : names_) text->AddLine(name.c_str());
   const int line = ProfileSelectionAfterRefill(selectIndex, LineCount());
