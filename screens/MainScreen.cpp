@@ -126,6 +126,7 @@ void CMainScreen::OnAdded(bool added) {
   ShowElements(*this, kCareerElements, false);
   StartMenuMusic();
   savedGames_.FillSavedGameList(GetScene(), 0);
+  challenges_.FillLevelList(GetScene());
   DebugPrintf("CMainScreen: menu up in state %d\n", state_);
 }
 
@@ -175,6 +176,7 @@ void CMainScreen::EnterState(int32_t state) {
     case kMenuChallenge:
       profile.careerGame = false;
       ShowBookPage(kBookChallenge, true, true);
+      challenges_.SelectFirstLevel(GetScene());
       break;
     case kMenuCareer: ShowBookPage(kBookCareer, false, true); break;
     case kMenuTitleClosing:
@@ -314,6 +316,7 @@ void CMainScreen::UpdatePage(float dt) {
       HandleSelected({"BACK", "OK", "BOATSEL_NEXT", "BOATSEL_PREVIOUS", "COURSESEL_NEXT", "COUSRESEL_PREVIOUS"},
                      &CMainScreen::BoatCourseButton);
       break;
+    case kMenuChallenge: HandleSelected({"BACK", "OK"}, &CMainScreen::ChallengeButton); break;
     case kMenuLoadGame: HandleSelected({"BACK", "OK", "LOADSCREEN_DELETE"}, &CMainScreen::LoadGameButton); break;
     default: HandleSelected({"BACK", "OK"}, &CMainScreen::BookButton); break;
   }
@@ -357,6 +360,24 @@ void CMainScreen::LoadGameButton(const std::string& name) {
   StartedGameSettings settings;
   settings.saveName = chosen;
   LoadGame(SavedGamePath(chosen), settings);
+}
+
+// Without a level to start (no levels listed) the page stays and says so.
+void CMainScreen::ChallengeButton(const std::string& name) {
+  if (name == "BACK") {
+    SetState(kMenuBookClosing, kMenuPlay);
+    return;
+  }
+  const int level = challenges_.SelectedLevel(GetScene());
+  if (level <= 0) {
+    ShowNotice("Please choose a challenge first.");
+    return;
+  }
+  courseIndex_ = ChallengePicture(level, courseIndex_);
+  StartedGameSettings settings;
+  settings.cash = ChallengeStartingCash(level);
+  settings.challengeLevel = level;
+  LoadGame(ChallengeSavePath(level), settings);
 }
 
 // Runs while "LOADSCREEN_DELETE" is selected, until the yes/no dialog has answered.
@@ -425,6 +446,8 @@ void CMainScreen::HandleInput(const InputEvent& event) {
   if (event.code == kInputLeftReleased && !pressSeen_) return;
   if (state_ == kMenuProfiles && keyOrClick) profiles_.ShowSelected(GetScene());
   C3DUIActionLayer::HandleInput(event);
+  // After the list has taken the click, so that the description is the new line's.
+  if (state_ == kMenuChallenge && keyOrClick) challenges_.ShowDescription(GetScene());
 }
 
 // ---------------------------------------------------------------- ambience

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "screens/ChallengePage.h"
 #include "screens/FrontEndGame.h"
 #include "screens/LoadGamePage.h"
 #include "screens/ProfilePage.h"
@@ -80,6 +81,7 @@ class CMainScreen : public C3DUIActionLayer {
   char* EnteredName() { return enteredName_; }
   const CProfilePage& Profiles() const { return profiles_; }
   const CLoadGamePage& SavedGames() const { return savedGames_; }
+  const CChallengePage& Challenges() const { return challenges_; }
 
   // Element helpers: each is skipped when the element is missing.
   C3DUIElement* Find(const char* name) const;
@@ -113,6 +115,7 @@ class CMainScreen : public C3DUIActionLayer {
   void BookButton(const std::string& name);
   void BoatCourseButton(const std::string& name);
   void LoadGameButton(const std::string& name);
+  void ChallengeButton(const std::string& name);
   void HandleDeleteSavedGame();
   void AskYesNo();
   void StartChosenGame();
@@ -140,6 +143,7 @@ class CMainScreen : public C3DUIActionLayer {
   char enteredName_[kMaxProfileName + 1] = {};
   CProfilePage profiles_;
   CLoadGamePage savedGames_;
+  CChallengePage challenges_;
   bool stopWalk_ = false;
   bool drawn_ = false;
   bool pressSeen_ = false;

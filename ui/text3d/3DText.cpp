@@ -127,8 +127,10 @@ void C3DText::PlaceInstances() {
     if (instance == nullptr) return;
     COrientation local;
     ComposeOrientations(attachMatrix_, own, local);
+    // The frame is the instance's rest matrix alone: its evaluated local
+    // stays the identity, or the frame would be applied twice.
     instance->SetLocalMatrix(local, true);
-    instance->SetLocalOverride(local, false);
+    instance->SetLocalOverride(Identity(), false);
   };
   place(instance_, ScaleMatrix());
   place(shadowInstance_, ShadowMatrix());
