@@ -17,6 +17,7 @@ namespace {
 
 using frontend_test::FrontEndWorld;
 using frontend_test::Press;
+using frontend_test::RecordingStarter;
 
 class LevelFileTest : public ::testing::Test {
  protected:
@@ -57,25 +58,12 @@ TEST(ChallengePictureTest, LevelsOneToTenHaveTheirPicturesAndOthersKeepTheIndex)
   EXPECT_EQ(ChallengeSavePath(3), "data/challenge/challenge3.sav");
 }
 
-class RecordingChallengeStarts final : public FrontEndGameStarter {
- public:
-  bool StartNewGame(const NewGameChoice&, const StartedGameSettings&) override { return false; }
-  bool LoadSavedGame(const std::string& path, const StartedGameSettings& settings) override {
-    paths.push_back(path);
-    settingsSeen.push_back(settings);
-    return true;
-  }
-  std::vector<std::string> paths;
-  std::vector<StartedGameSettings> settingsSeen;
-};
 
 class ChallengePageTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(world_.ContentWritten());
-    SetFrontEndGameStarter(&starter_);
   }
-  void TearDown() override { SetFrontEndGameStarter(nullptr); }
   void Open() {
     screen_ = new CMainScreen(false);
     world_.World().PushLayer(screen_);
@@ -87,7 +75,7 @@ class ChallengePageTest : public ::testing::Test {
   }
 
   FrontEndWorld world_;
-  RecordingChallengeStarts starter_;
+  RecordingStarter starter_;
   platform::MessageBoxCapture boxes_;
   CMainScreen* screen_ = nullptr;
 };
@@ -96,11 +84,11 @@ TEST_F(ChallengePageTest, OkLoadsTheFirstLevelsStartWithItsCashAndNumber) {
   Open();
   EXPECT_EQ(screen_->Challenges().SelectedLevel(screen_->GetScene()), 1);
   Ok();
-  ASSERT_EQ(starter_.paths.size(), 1u);
-  EXPECT_EQ(starter_.paths[0], "data/challenge/challenge1.sav");
-  ASSERT_TRUE(starter_.settingsSeen[0].cash.has_value());
-  EXPECT_EQ(*starter_.settingsSeen[0].cash, 50000.0);
-  EXPECT_EQ(starter_.settingsSeen[0].challengeLevel, 1);
+  ASSERT_EQ(starter_.loaded.size(), 1u);
+  EXPECT_EQ(starter_.loaded[0], "data/challenge/challenge1.sav");
+  ASSERT_TRUE(starter_.loadSettings[0].cash.has_value());
+  EXPECT_EQ(*starter_.loadSettings[0].cash, 50000.0);
+  EXPECT_EQ(starter_.loadSettings[0].challengeLevel, 1);
   EXPECT_EQ(screen_->GetSelectionIndex(), 5) << "level 1's loading picture";
   EXPECT_TRUE(screen_->IsMarkedForDestroy());
 }
@@ -109,7 +97,7 @@ TEST_F(ChallengePageTest, WithoutLevelsNothingLoadsAndThePlayerIsTold) {
   std::ofstream(world_.Folder() / "data/challenge/levelinfo.ini") << "[LevelInfo]\n";
   Open();
   Ok();
-  EXPECT_TRUE(starter_.paths.empty()) << "no challenge0.sav";
+  EXPECT_TRUE(starter_.loaded.empty()) << "no challenge0.sav";
   EXPECT_FALSE(screen_->IsMarkedForDestroy());
   ASSERT_EQ(boxes_.Messages().size(), 1u);
 }

@@ -17,18 +17,8 @@ namespace {
 
 using frontend_test::FrontEndWorld;
 using frontend_test::Press;
+using frontend_test::RecordingStarter;
 
-class RecordingLoads final : public FrontEndGameStarter {
- public:
-  bool StartNewGame(const NewGameChoice&, const StartedGameSettings&) override { return false; }
-  bool LoadSavedGame(const std::string& path, const StartedGameSettings& settings) override {
-    paths.push_back(path);
-    names.push_back(settings.saveName);
-    return true;
-  }
-  std::vector<std::string> paths;
-  std::vector<std::string> names;
-};
 
 TEST(SavedGameListTest, OnlyPlainSavFilesAreListedInNameOrder) {
   testing_support::TempDir dir;
@@ -45,9 +35,7 @@ class LoadGamePageTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(world_.ContentWritten());
     std::filesystem::create_directories(world_.Folder() / "data/savedgames");
-    SetFrontEndGameStarter(&starter_);
   }
-  void TearDown() override { SetFrontEndGameStarter(nullptr); }
   void Open(const std::vector<std::string>& saves) {
     for (const std::string& name : saves) std::ofstream(world_.Folder() / "data/savedgames" / (name + ".sav")) << "x";
     screen_ = new CMainScreen(false);
@@ -72,7 +60,7 @@ class LoadGamePageTest : public ::testing::Test {
   }
 
   FrontEndWorld world_;
-  RecordingLoads starter_;
+  RecordingStarter starter_;
   CMainScreen* screen_ = nullptr;
 };
 
@@ -80,16 +68,16 @@ TEST_F(LoadGamePageTest, OkLoadsTheSelectedGameByItsName) {
   Open({"autosave", "voyage"});
   SelectLine(1);
   Click("OK");
-  ASSERT_EQ(starter_.paths.size(), 1u);
-  EXPECT_EQ(starter_.paths[0], "data/savedgames/voyage.sav");
-  EXPECT_EQ(starter_.names[0], "voyage");
+  ASSERT_EQ(starter_.loaded.size(), 1u);
+  EXPECT_EQ(starter_.loaded[0], "data/savedgames/voyage.sav");
+  EXPECT_EQ(starter_.loadSettings[0].saveName, "voyage");
   EXPECT_TRUE(screen_->IsMarkedForDestroy());
 }
 
 TEST_F(LoadGamePageTest, OkOnAnEmptyListClosesTheBook) {
   Open({});
   Click("OK");
-  EXPECT_TRUE(starter_.paths.empty());
+  EXPECT_TRUE(starter_.loaded.empty());
   EXPECT_EQ(screen_->GetState(), kMenuBookClosing);
   EXPECT_EQ(screen_->GetTarget(), kMenuPlay);
 }
