@@ -214,6 +214,8 @@ CMeshInstance* C3DText::MakeInstance(const float colour[3], float alpha) {
   auto* instance = new CMeshInstance;
   instance->SetAnimationRoot(true);
   instance->Init(mesh_, nullptr, nullptr);
+  // The text's colour is carried by the corners of its glyphs.
+  instance->EnableVertexColors(true);
   instance->SetColor(colour[0], colour[1], colour[2]);
   instance->SetAlpha(alpha, true);
   if (parent_ != nullptr) parent_->AttachChild(instance, &attachMatrix_);
