@@ -7,11 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "ingame/GameShutdown.h"
 #include "ingame/IngameScreens.h"
 #include "ingame/SampleGame.h"
 #include "people/BoatCharacterComments.h"
 #include "people/CharacterCondition.h"
 #include "ship/Ship.h"
+#include "ship/StructureCatalogue.h"
 
 namespace sample_game {
 namespace {
@@ -261,4 +263,14 @@ TEST_F(SampleGameSaveTest, SameSeedAndInputGiveTheSameSaveInOneProcess) {
 }
 
 }  // namespace
+// Leaving for the front end from a layer's own update: the layers go in the
+// world's next pass, after the level they drew is gone.
+TEST_F(SampleGameTest, ShuttingTheGameDownLeavesOnlyTheMessageLayer) {
+  ShutDownGame(*world_);
+  world_->Tick(0.05f);
+  EXPECT_EQ(world_->GetCurrentLevel(), nullptr);
+  for (CGameActionLayer* layer : world_->GetLayers()) EXPECT_EQ(dynamic_cast<CIngameLogic*>(layer), nullptr);
+  EXPECT_TRUE(GetAllStructureTypes().empty());
+}
+
 }  // namespace sample_game
