@@ -33,13 +33,17 @@ class CarryTest : public sample_game::SampleGameTest {
     frame.matrix.SetRow(2, TVector(1.0f, 0.0f, 0.0f));
     frame.position = TVector(x, y, height);
   }
+  // A guest on the sun deck, which is in view.
+  CGuest* GuestOnSunDeck() {
+    logic_->Ship().ChangeDeck(kSunDeck, false);
+    return AddGuest(TVector(-10.0f, 2.0f, sample_game::kSunDeckHeight));
+  }
   float SunFloor() { return logic_->Ship().GetDeck(kSunDeck)->GetFloorHeight(); }
 };
 
 TEST_F(CarryTest, TheCharacterUnderTheCursorIsPicked) {
   ASSERT_NE(logic_->GetInterface(), nullptr);
-  logic_->Ship().ChangeDeck(kSunDeck, false);
-  CGuest* guest = AddGuest(TVector(-10.0f, 2.0f, sample_game::kSunDeckHeight));
+  CGuest* guest = GuestOnSunDeck();
   ASSERT_NE(guest, nullptr);
   LookDownAt(-10.0f, 2.0f, sample_game::kSunDeckHeight + 30.0f);
   EXPECT_EQ(Face().PickObjectUnderCursor(0.0f, 0.0f), guest);
@@ -49,8 +53,7 @@ TEST_F(CarryTest, TheCharacterUnderTheCursorIsPicked) {
 
 TEST_F(CarryTest, ACarriedCharacterFollowsTheCursorAndSlipsWhenDropped) {
   ASSERT_NE(logic_->GetInterface(), nullptr);
-  logic_->Ship().ChangeDeck(kSunDeck, false);
-  CGuest* guest = AddGuest(TVector(-10.0f, 2.0f, sample_game::kSunDeckHeight));
+  CGuest* guest = GuestOnSunDeck();
   ASSERT_NE(guest, nullptr);
   LookDownAt(-8.0f, 1.0f, sample_game::kSunDeckHeight + 30.0f);
   Face().PickUpCharacter(guest->GetId());
@@ -68,7 +71,7 @@ TEST_F(CarryTest, ACarriedCharacterFollowsTheCursorAndSlipsWhenDropped) {
 
 TEST_F(CarryTest, ACharacterThatLeftTheWorldIsLetGo) {
   ASSERT_NE(logic_->GetInterface(), nullptr);
-  CGuest* guest = AddGuest(TVector(-10.0f, 2.0f, sample_game::kSunDeckHeight));
+  CGuest* guest = GuestOnSunDeck();
   ASSERT_NE(guest, nullptr);
   Face().PickUpCharacter(guest->GetId());
   guest->RemoveFromWorld();
