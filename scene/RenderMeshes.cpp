@@ -38,19 +38,7 @@ float CRenderContext::WorldTime() {
   return hooks.worldTime ? hooks.worldTime() : 0.0f;
 }
 
-CTexture* GetMeshTexture(MeshData* mesh, uint32_t slot) {
-  if (mesh == nullptr || mesh->textureOwner == nullptr) return nullptr;
-  const MeshData& owner = *mesh->textureOwner;
-  if (slot >= owner.slotTextures.size()) return nullptr;
-  CTexture* texture = owner.slotTextures[slot];
-  if (texture != nullptr) {
-    const CTextureBitmap* bitmap = texture->bitmap;
-    if (bitmap == nullptr || (bitmap->pixels == nullptr && bitmap->deviceTexture == nullptr)) {
-      texture->Load(&texture->source, true);
-    }
-  }
-  return texture;
-}
+CTexture* GetMeshTexture(MeshData* mesh, uint32_t slot) { return mesh != nullptr ? mesh->LoadSlotTexture(slot) : nullptr; }
 
 void CRenderContext::DrawMesh(CMeshInstance* instance) {
   if (instance == nullptr) return;
@@ -81,6 +69,7 @@ void CRenderContext::DrawMesh(CMeshInstance* instance) {
           DrawMeshOnDevice(lod);
         } else {
           DrawMeshInSoftware(lod, instance);
+          DrawMeshLayers(lod);
         }
       }
     }
@@ -162,6 +151,7 @@ void CRenderContext::DrawDeferredInstance(CMeshInstance* instance) {
   instance->GetMesh()->SelectFrame(instance->GetRootInstance()->GetFrame());
   activeRasterizer->DrawMeshInstance(instance, 3);
   PointTLAtScratch();
+  DrawMeshLayers(instance);
 }
 
 void CRenderContext::RequestMeshTextureDetail(CMeshInstance* instance) {
