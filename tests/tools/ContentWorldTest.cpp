@@ -24,6 +24,7 @@
 #include "ship/Ship.h"
 #include "ship/StructureCatalogue.h"
 #include "support/TempDir.h"
+#include "ContentTestSupport.h"
 #include "tools/content/ContentModules.h"
 #include "tools/content/ContentOutput.h"
 
@@ -51,12 +52,7 @@ class ContentWorldTest : public ::testing::Test {
     cwd_ = std::make_unique<testing_support::ScopedWorkingDirectory>(game_.Path());
     world_ = std::make_unique<CBoatGameWorld>(nullptr, nullptr, nullptr, WorldServiceFactories{});
     // The services the program installs at start for the cruise game.
-    RegisterMeshLoader(*world_->GetResourceRegistry());
-    InstallMeshDataOpsHooks();
-    InstallMeshSurfaceServices();
-    InstallMeshSectionHooks();
-    InstallMeshInstanceServices();
-    InstallSceneServices();
+    content_testing::InstallCruiseSceneServices(*world_->GetResourceRegistry());
     InstallBoatCharacterHooks();
     InstallGuestHooks();
   }

@@ -1,10 +1,15 @@
 #include "tools/content/Model.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <cstdio>
 #include <cstring>
 
 #include "framework/ByteWriter.h"
+#include "framework/Orientation.h"
+#include "level/CutScene.h"
+#include "level/WeatherSystem.h"
 #include "mesh/AnimSequence.h"
 #include "mesh/MeshNode.h"
 #include "render/Texture.h"
@@ -142,6 +147,34 @@ void Model::LightNode(ModelPart& part, uint32_t kind, const TVector& colour, con
   part.nodes.push_back(std::move(node));
 }
 
+void Model::CameraNode(ModelPart& part, uint32_t index, const TVector& lens, const TVector& at,
+                       const TVector& target) {
+  COrientation frame;
+  frame.SetIdentity();
+  frame.position = at;
+  frame.TurnTowards(target, true);
+  ByteWriter w;
+  w.U32(index);
+  for (float v : {lens.x, lens.y, lens.z}) w.F32(v);
+  MeshWriterNode node;
+  node.type = kCameraNodeType;
+  std::copy(std::begin(frame.matrix.m), std::end(frame.matrix.m), node.rotation);
+  node.position = at;
+  node.data = w.Buffer();
+  part.nodes.push_back(std::move(node));
+}
+
+void Model::WeatherZoneNode(ModelPart& part, const TVector& low, const TVector& high, const std::string& text) {
+  ByteWriter w;
+  for (float v : {low.x, low.y, low.z, high.x, high.y, high.z}) w.F32(v);
+  for (char c : text) w.U8(static_cast<uint8_t>(c));
+  w.U8(0);
+  MeshWriterNode node;
+  node.type = kWeatherZoneNodeType;
+  node.data = w.Buffer();
+  part.nodes.push_back(std::move(node));
+}
+
 bool Model::Read(const std::vector<SourceSection>& sections) {
   for (const SourceSection& s : sections) {
     const size_t space = s.name.find(' ');
@@ -170,6 +203,16 @@ bool Model::Read(const std::vector<SourceSection>& sections) {
       if (line.key == "Cylinder")
         Cylinder(part, Numbers3(n, 0), n[3], n[4], static_cast<uint32_t>(n[5]), material);
       if (line.key == "Light") LightNode(part, static_cast<uint32_t>(n[0]), Numbers3(n, 1), Numbers3(n, 4));
+      if (line.key == "Camera") {
+        const std::vector<float> c = SourceNumbers(line.value, 10);
+        CameraNode(part, static_cast<uint32_t>(c[0]), Numbers3(c, 1), Numbers3(c, 4), Numbers3(c, 7));
+      }
+      if (line.key == "WeatherZone") {
+        const size_t bar = line.value.find('|');
+        const std::vector<float> box = SourceNumbers(line.value.substr(0, bar), 6);
+        WeatherZoneNode(part, Numbers3(box, 0), Numbers3(box, 3),
+                        "weatherzone\n" + (bar == std::string::npos ? std::string() : NodeText(line.value.substr(bar + 1))));
+      }
       if (line.key == "Node") {
         const size_t bar = line.value.find('|');
         const std::vector<float> head = SourceNumbers(line.value.substr(0, bar), 4);
