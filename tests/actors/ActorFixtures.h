@@ -68,10 +68,12 @@ class OctreeLevel : public CGameObject, public LevelService {
   bool IsRegionOccupied(const TBox&, uint32_t) override { return false; }
   COctree* GetOctree() override { return &octree; }
   CContactEffects* GetContactEffects() override { return effects; }
+  CLightManager* GetLightManager() override { return lights; }
 
   COctree octree;
   CGameObject* camera = nullptr;
   CContactEffects* effects = nullptr;
+  CLightManager* lights = nullptr;
   std::string fileName;
   std::vector<std::unique_ptr<CGameObject>> objects;
 };

@@ -18,6 +18,7 @@
 #include "platform/DebugSink.h"
 #include "platform/Profile.h"
 #include "platform/Random.h"
+#include "level/WeatherSystem.h"
 #include "ship/BoatGameWorld.h"
 #include "ship/BoatLevel.h"
 #include "ship/Deck.h"
@@ -96,6 +97,15 @@ TEST_F(ContentWorldTest, SampleShipSailsAnHourWithFiftyGuestsAndAFullCrew) {
   auto* level = dynamic_cast<CBoatLevel*>(world_->GetCurrentLevel());
   ASSERT_NE(level, nullptr);
   EXPECT_NE(level->GetNavigationPath(), nullptr);
+  // The open sea's breeze and the windier stretch by the western islands,
+  // each with its wind sequence.
+  const auto& zones = level->GetWeatherSystem()->GetZones();
+  ASSERT_EQ(zones.size(), 2u);
+  for (const auto& zone : zones) EXPECT_NE(zone->windSequence, nullptr);
+  auto centre = [](const TBox& box) { return box.min + box.GetSize() * 0.5f; };
+  EXPECT_TRUE(zones[0]->Contains(centre(zones[1]->Bounds))) << "the stretch lies in the open sea";
+  EXPECT_FALSE(zones[1]->Contains(centre(zones[0]->Bounds)));
+  EXPECT_GT(zones[1]->priority, zones[0]->priority);
 
   ship_ = std::make_unique<CShip>();
   ship_->Load(shipFile, true);

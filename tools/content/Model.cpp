@@ -12,6 +12,7 @@
 #include "level/WeatherSystem.h"
 #include "mesh/AnimSequence.h"
 #include "mesh/MeshNode.h"
+#include "mesh/NormalTable.h"
 #include "render/Texture.h"
 #include "render/TextureFile.h"
 
@@ -26,6 +27,29 @@ TVector Numbers3(const std::vector<float>& n, size_t at) { return TVector(n[at],
 // Textures of several models may share a folder, so each carries its model's name.
 std::string TextureName(const std::string& model, const ModelMaterial& material) {
   return model + "_" + material.name + ".tex";
+}
+
+// Every face corner gets a light normal of its own, the face's, frame by
+// frame: placeholder shapes are flat-shaded, so each side takes its light.
+void AddFlatLightNormals(MeshFileSpec& s) {
+  s.lightNormalForm = MeshLightNormalForm::kCurrent;
+  for (size_t f = 0; f < s.faces.size(); ++f) {
+    for (uint32_t c = 0; c < 3; ++c) {
+      const uint32_t entry = static_cast<uint32_t>(3 * f + c);
+      s.lightNormals.push_back(LightNormalRecord{s.faces[f].v[c], entry, entry + 1});
+      s.cornerList.push_back(static_cast<uint32_t>(4 * f + c));
+    }
+  }
+  for (uint32_t frame = 0; frame < s.frameCount; ++frame) {
+    const TVector* p = s.positions.data() + static_cast<size_t>(frame) * s.vertexCount;
+    for (const MeshFace& face : s.faces) {
+      TVector normal;
+      (p[face.v[1]] - p[face.v[0]]).Cross(p[face.v[2]] - p[face.v[0]], normal);
+      if (!normal.Normalize()) normal = TVector(0, 0, 1);
+      const uint16_t code = NearestUnitNormal(normal);
+      s.lightNormalCodes.insert(s.lightNormalCodes.end(), {code, code, code});
+    }
+  }
 }
 
 }  // namespace
@@ -244,9 +268,12 @@ MeshFileSpec Model::PartSpec(const ModelPart& part, bool root) const {
     FaceTextureRecord record{part.faceMaterials[f], {}};
     const uint32_t second = f % 2 == 0 ? 1 : 2;
     const uint32_t uv[3] = {0, second, second + 1};
-    for (int c = 0; c < 3; ++c) record.corners[c] = {uv[c], kMeshNone, {255, 255, 255, 255}};
+    for (int c = 0; c < 3; ++c) {
+      record.corners[c] = {uv[c], static_cast<uint32_t>(3 * f + static_cast<size_t>(c)), {255, 255, 255, 255}};
+    }
     s.faceTextures.push_back(record);
   }
+  AddFlatLightNormals(s);
   for (const ModelMaterial& material : materials_) s.textureNames.push_back(TextureName(Stem(), material));
   s.textureSlotCount = static_cast<uint32_t>(materials_.size());
   s.coverage = std::vector<float>(materials_.size(), 1.0f);
