@@ -14,6 +14,7 @@
 #include "mesh/MeshNode.h"
 #include "mesh/NormalTable.h"
 #include "render/Texture.h"
+#include "scene/lighting/Light.h"
 #include "render/TextureFile.h"
 
 namespace {
@@ -156,7 +157,7 @@ void Model::LightNode(ModelPart& part, uint32_t kind, const TVector& colour, con
   constexpr float kReach = 5000.0f;
   ByteWriter w;
   w.U32(kind);
-  w.U32(0);
+  w.U32(light_flags::kOn);  // a light that is off lights nothing
   for (float v : {colour.x, colour.y, colour.z, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f, at.x, at.y, at.z})
     w.F32(v);
   w.U32(0);
