@@ -24,6 +24,7 @@
 #include "ship/Deck.h"
 #include "ship/Ship.h"
 #include "ship/StructureCatalogue.h"
+#include "support/BuiltContent.h"
 #include "support/TempDir.h"
 #include "ContentTestSupport.h"
 #include "tools/content/ContentModules.h"
@@ -48,9 +49,8 @@ std::vector<TVector> WalkableCells(const CWalkGrid& grid) {
 class ContentWorldTest : public ::testing::Test {
  protected:
   ContentWorldTest() {
-    std::vector<std::string> written;
-    generated_ = GenerateContent(SOLVANTIS_SOURCE_DIR, game_.Path() / "data", written);
-    cwd_ = std::make_unique<testing_support::ScopedWorkingDirectory>(game_.Path());
+    generated_ = !testing_support::BuiltDataFiles().empty();
+    cwd_ = std::make_unique<testing_support::ScopedWorkingDirectory>(testing_support::BuiltGameFolder());
     world_ = std::make_unique<CBoatGameWorld>(nullptr, nullptr, nullptr, WorldServiceFactories{});
     // The services the program installs at start for the cruise game.
     content_testing::InstallCruiseSceneServices(*world_->GetResourceRegistry());
@@ -77,7 +77,6 @@ class ContentWorldTest : public ::testing::Test {
     characters_.push_back(std::move(character));
   }
 
-  testing_support::TempDir game_;
   bool generated_ = false;
   std::unique_ptr<testing_support::ScopedWorkingDirectory> cwd_;
   std::unique_ptr<CBoatGameWorld> world_;
