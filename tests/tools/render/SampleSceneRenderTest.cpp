@@ -1,4 +1,4 @@
-// The generated cruise level with the sample ship, drawn by the engine's own
+// The built game folder's cruise level with the sample ship, drawn by the engine's own
 // level pass on a real OpenGL context: the frame shows sea, sky and ship, and
 // the picture is left in captures/ for a person to look at.
 #include <gtest/gtest.h>
@@ -23,10 +23,10 @@
 #include "ship/BoatGameWorld.h"
 #include "ship/BoatLevel.h"
 #include "ship/Ship.h"
+#include "support/BuiltContent.h"
 #include "support/TempDir.h"
 #include "tools/ArtSetWriter.h"
 #include "tools/ImageWriter.h"
-#include "tools/content/ContentModules.h"
 #include "tools/content/ContentOutput.h"
 
 namespace {
@@ -61,9 +61,8 @@ class SampleSceneRenderTest : public ::testing::Test {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (run under xvfb-run)";
     captures_ = std::filesystem::absolute("captures");
     std::filesystem::create_directories(captures_);
-    std::vector<std::string> written;
-    ASSERT_TRUE(GenerateContent(SOLVANTIS_SOURCE_DIR, game_.Path() / "data", written));
-    cwd_ = std::make_unique<testing_support::ScopedWorkingDirectory>(game_.Path());
+    ASSERT_FALSE(testing_support::BuiltDataFiles().empty()) << "the build generates the game folder's data";
+    cwd_ = std::make_unique<testing_support::ScopedWorkingDirectory>(testing_support::BuiltGameFolder());
     window_ = platform::gfx::DeviceWindow::Create("sample scene", kWidth, kHeight);
     ASSERT_NE(window_, nullptr);
 
@@ -154,7 +153,6 @@ class SampleSceneRenderTest : public ::testing::Test {
     EXPECT_TRUE(WriteFileBytes((captures_ / name).string(), WriteBmp(kWidth, kHeight, 24, rows)));
   }
 
-  testing_support::TempDir game_;
   std::filesystem::path captures_;
   std::unique_ptr<testing_support::ScopedWorkingDirectory> cwd_;
   std::unique_ptr<platform::gfx::DeviceWindow> window_;
