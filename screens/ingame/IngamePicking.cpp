@@ -28,8 +28,10 @@ namespace {
 constexpr float kWheelZoom = 4.0f;
 constexpr float kCarryHeight = 1.8f;
 constexpr float kDropHeight = 2.0f;
-constexpr int kCursorArrow = 0;
-constexpr int kCursorHand = 1;
+// The cursor art's frames: 0 hides the cursor, 1 is the arrow, 2 the hand
+// that carries a character.
+constexpr int kCursorArrow = 1;
+constexpr int kCursorHand = 2;
 
 CBoatCharacter* CharacterOf(CGameObject* object) {
   auto* character = dynamic_cast<CBoatCharacter*>(object);
