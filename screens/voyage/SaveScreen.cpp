@@ -64,7 +64,7 @@ void CSaveScreen::OnAdded(bool addedNew) {
     name_->SetSubmitOnEnter();
     name_->SetActive(true);
     name_->SetState(kUIStateSelected);
-    name_->AddText(CurrentSaveName().c_str());
+    ShowName(CurrentSaveName());
   }
   (void)platform::GetAsyncKeyState(vk::kEnter);
   (void)platform::GetAsyncKeyState(vk::kEscape);
@@ -91,8 +91,14 @@ void CSaveScreen::KeepNameShort() {
   if (name_ == nullptr) return;
   const std::string typed = name_->GetLineText();
   if (typed.size() <= kMaxSaveScreenName) return;
+  ShowName(typed.substr(0, kMaxSaveScreenName));
+}
+
+// One line, never wrapped at the field's width: the whole name stays the name.
+void CSaveScreen::ShowName(const std::string& name) {
   name_->Clear();
-  name_->AddText(typed.substr(0, kMaxSaveScreenName).c_str());
+  name_->SetLineText(name.c_str(), 0);
+  name_->HandleKey(static_cast<int>(vk::kEnd), 0);
 }
 
 void CSaveScreen::Save() {
