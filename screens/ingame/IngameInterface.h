@@ -9,12 +9,14 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "framework/Vector.h"
 #include "ingame/IngameInterface.h"
 #include "screens/ingame/ArtSetLayer.h"
 #include "screens/ingame/InterfaceLayout.h"
 #include "screens/ingame/StatusRules.h"
+#include "ship/Ship.h"
 
 class CArtSet;
 class CArtSprite;
@@ -240,6 +242,7 @@ class CIngameInterface : public CArtSetLayer, public IngameInterfaceLink {
   CUITextField* goalsField_ = nullptr;
   CUISprite* deckPicture_ = nullptr;
   TickerMessages messages_;
+  std::vector<GuestNeedSummary> needs_;  // kept between refreshes
   int32_t shownDeck_ = -1;
   double shownCash_ = -3.4028234663852886e38;
   uint32_t heldCharacter_ = kNoHeldCharacter;

@@ -37,11 +37,6 @@ bool NeedsPrerequisite(int32_t buttonId) {
   return type != nullptr && !type->Prerequisite.empty();
 }
 
-uint32_t CurrentScreenWidth() {
-  CGameWorld* world = GetGameWorld();
-  return world != nullptr ? world->GetScreenWidth() : 0;
-}
-
 }  // namespace
 
 void CIngameInterface::SetButtonStates(const std::vector<int32_t>& ids, int32_t state) {
@@ -159,7 +154,9 @@ void CIngameInterface::SetSubmenuFrame(int32_t spriteId, int32_t submenu) {
 // One panel moves per frame, the closing ones first.
 void CIngameInterface::StepPanels(float dt) {
   const int move = static_cast<int>(dt * kPanelSpeed);
-  const int rest = PanelRestOffsetForWidth(CurrentScreenWidth());
+  uint32_t width = 0, height = 0;
+  GetScreenSize(width, height);
+  const int rest = PanelRestOffsetForWidth(width);
   if (submenuClosing_ && StepSubmenuClosing(move, rest)) return;
   if (submenuOpening_ && StepSubmenuOpening(move, rest)) return;
   if (menuClosing_ && StepMenuClosing(move, rest)) return;

@@ -46,7 +46,8 @@ std::string Format(const char* format, Values... values) {
 }  // namespace
 
 void CIngameInterface::ReplaceText(CUITextField* field, const std::string& text) {
-  if (field == nullptr) return;
+  // A readout that already says it is left alone, so a refresh costs nothing.
+  if (field == nullptr || (field->GetLines().size() == 1 && field->GetLines()[0] == text)) return;
   field->SetMaxLines(field->GetMaxLines());
   field->AddText(text.c_str());
 }
@@ -137,9 +138,9 @@ void CIngameInterface::RefreshTicker() {
 }
 
 void CIngameInterface::TakeGuestComplaint() {
-  std::vector<GuestNeedSummary> needs;
-  logic_.Ship().MostPressingGuestNeed(&needs);
-  for (const GuestNeedSummary& need : needs) {
+  needs_.clear();
+  logic_.Ship().MostPressingGuestNeed(&needs_);
+  for (const GuestNeedSummary& need : needs_) {
     if (const char* message = GuestNeedMessage(need.need)) {
       TakeComplaint(messages_, message, need.pressingShare);
       return;

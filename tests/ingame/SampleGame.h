@@ -33,6 +33,7 @@
 #include "ship/BoatGameWorld.h"
 #include "ship/BoatLevel.h"
 #include "ship/GuestRoom.h"
+#include "ship/PlaceableObject.h"
 #include "support/TempDir.h"
 
 namespace sample_game {
@@ -154,6 +155,18 @@ class SampleGameTest : public ::testing::Test {
   template <typename Crew>
   Crew* Hire(const char* type, const TVector& at) {
     return Make<Crew>(FindStaffAttributes(type), at);
+  }
+
+  // Places a structure of the type as the building screen does, its centre
+  // at the point; null when the ship refuses the place.
+  CPlaceableObject* Build(const char* type, const TVector& centre) {
+    logic_->StartPlacingNew(type);
+    auto* placed = dynamic_cast<CPlaceableObject*>(logic_->FindLiveObject(logic_->GetPlacedObject()));
+    if (placed == nullptr) return nullptr;
+    placed->MoveTo(centre, TVector(1.0f, 0.0f, 0.0f), true);
+    if (logic_->TryPlaceBuilding()) return placed;
+    logic_->CancelPlacement();
+    return nullptr;
   }
 
   void Run(float seconds, float tick = 0.033f) {

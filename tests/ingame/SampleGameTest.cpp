@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "ingame/SampleGame.h"
+#include "people/BoatCharacterComments.h"
 #include "people/CharacterCondition.h"
+#include "ship/Ship.h"
 
 namespace sample_game {
 namespace {
@@ -109,6 +111,135 @@ TEST_F(SampleGameTest, ACharacterDroppedOverTheSeaIsGone) {
   EXPECT_EQ(logic_->Ship().CountGuests(), aboard - 1);
   const std::vector<std::string> files = sound_->TakeFiles();
   EXPECT_NE(std::find(files.begin(), files.end(), "data/sounds/Peeps/shared/Swimming/dive_*.wav"), files.end());
+}
+
+TEST_F(SampleGameTest, AnOverstayComplaintReachesOnlyGuests) {
+  CGuest* guest = AddGuest(TVector(-10.0f, 1.0f, kSunDeckHeight));
+  CBoatCharacter* crew = Make(FindStaffAttributes("Janitor"), TVector(-8.0f, 1.0f, kSunDeckHeight));
+  ASSERT_NE(guest, nullptr);
+  ASSERT_NE(crew, nullptr);
+  guest->Condition().happiness = 0.8f;
+  crew->Condition().happiness = 0.8f;
+  for (CBoatCharacter* character : {static_cast<CBoatCharacter*>(guest), crew}) {
+    logic_->ComplainToGuest(character->GetId(), "It's time to go!");
+  }
+  logic_->ComplainToGuest(0xABCDu, "nobody");  // a guest already ashore
+  EXPECT_FLOAT_EQ(guest->Condition().happiness, 0.8f * 0.95f);
+  ASSERT_FALSE(guest->Comments().Comments().empty());
+  EXPECT_EQ(guest->Comments().Comments().back().kind, 13);
+  EXPECT_EQ(guest->Comments().Comments().back().text, "It's time to go!");
+  EXPECT_FLOAT_EQ(crew->Condition().happiness, 0.8f);
+  EXPECT_TRUE(crew->Comments().Comments().empty());
+}
+
+// The sample people's meshes carry the fall-over key sequence: a walker who
+// trips over a mark falls, lies until the sequence ends and walks on.
+TEST_F(SampleGameTest, ATrippedWalkerFallsOverAndWalksOn) {
+  const struct Case {
+    float health, amount;
+    int32_t state;
+  } cases[] = {{0.9f, 0.1f, kStateStumbling}, {0.27f, 0.1f, kStateStumbling}, {0.26f, 0.1f, kStateChoosing}};
+  for (const Case& c : cases) {
+    CGuest* guest = AddGuest(TVector(-10.0f, 1.0f, kSunDeckHeight));
+    ASSERT_NE(guest, nullptr);
+    ASSERT_TRUE(guest->CanStumble());
+    guest->Condition().health = c.health;
+    guest->Path() = {TVector(0.0f, 1.0f, kSunDeckHeight)};
+    guest->SetState(kStateWalking);
+    GetShipCharacterServices().StumbleDrunk(*guest, c.amount);
+    EXPECT_NEAR(guest->Condition().health, c.health - c.amount, 1e-5f);
+    EXPECT_EQ(guest->GetState(), c.state) << c.health;
+    if (c.state == kStateStumbling) {
+      EXPECT_FALSE(guest->IsAnimationDone());
+      int ticks = 0;
+      for (; ticks < 200 && guest->GetState() == kStateStumbling; ++ticks) world_->Tick(kTick);
+      EXPECT_EQ(guest->GetState(), kStateWalking) << c.health;
+      EXPECT_GT(ticks, 3) << "it lies while the sequence plays";
+    }
+    guest->RemoveFromWorld();
+  }
+}
+
+}  // namespace
+}  // namespace sample_game
+
+namespace sample_game {
+namespace {
+
+class SampleGameSaveTest : public SampleGameTest {
+ protected:
+  // Guests on both decks and one of every crew kind, left to walk about.
+  void Populate() {
+    for (int i = 0; i < 8; ++i) {
+      const float x = -16.0f + 3.0f * static_cast<float>(i);
+      ASSERT_NE(AddGuest(TVector(x, 1.0f, i % 2 == 0 ? kSunDeckHeight : kHoldDeckHeight)), nullptr);
+    }
+    for (const char* type : {"Maintenance", "Waitress", "Maid", "Nurse", "Janitor", "ActivityDirector"}) {
+      ASSERT_NE(Make(FindStaffAttributes(type), TVector(-5.0f, -2.0f, kHoldDeckHeight)), nullptr) << type;
+    }
+  }
+};
+
+TEST_F(SampleGameSaveTest, SaveLoadSaveGivesTheSameBytes) {
+  Populate();
+  Run(30.0f);
+  const std::string first = SaveBytes("data/savedgames/first.sav");
+  ASSERT_FALSE(first.empty());
+  {
+    platform::DebugCapture quiet;
+    ASSERT_TRUE(LoadWholeGame(*world_, "data/savedgames/first.sav"));
+  }
+  logic_ = GetIngameLogic();
+  ASSERT_NE(logic_, nullptr);
+  const std::string second = SaveBytes("data/savedgames/second.sav");
+  ASSERT_EQ(first.size(), second.size());
+  const auto differ = std::mismatch(first.begin(), first.end(), second.begin());
+  EXPECT_EQ(differ.first, first.end()) << "first difference at byte " << (differ.first - first.begin());
+}
+
+TEST_F(SampleGameSaveTest, ABrokenFileKeepsThePopulatedGameRunning) {
+  Populate();
+  Run(5.0f);
+  const std::string before = SaveBytes("data/savedgames/before.sav");
+  ASSERT_FALSE(before.empty());
+  for (size_t size : {before.size() / 2, before.size() - 1}) {
+    dir_.Write("data/savedgames/broken.sav", before.substr(0, size));
+    {
+      platform::DebugCapture quiet;
+      EXPECT_FALSE(LoadWholeGame(*world_, "data/savedgames/broken.sav")) << size;
+    }
+    logic_ = GetIngameLogic();
+    ASSERT_NE(logic_, nullptr) << size;
+    EXPECT_EQ(logic_->Ship().CountGuests(), 8u) << size;
+    EXPECT_EQ(SaveBytes("data/savedgames/after.sav"), before) << size;
+  }
+}
+
+TEST_F(SampleGameSaveTest, SameSeedAndInputGiveTheSameSaveInOneProcess) {
+  std::string saves[2];
+  for (std::string& save : saves) {
+    MakeWorld();
+    platform::SeedRandom(777);
+    ASSERT_NE(Start(), nullptr);
+    Populate();
+    constexpr float kStep = 0.033f;
+    constexpr int kTicks = static_cast<int>(600.0f / kStep);
+    for (int tick = 0; tick < kTicks; ++tick) {
+      if (tick % 900 == 0) {  // page up: the deck above
+        platform::KeyStateChange(0x21, true, false);
+        platform::KeyStateChange(0x21, false, false);
+      }
+      world_->Tick(kStep);
+    }
+    save = SaveBytes("data/savedgames/ten.sav");
+    ASSERT_FALSE(save.empty());
+  }
+  ASSERT_EQ(saves[0].size(), saves[1].size());
+  const auto differ = std::mismatch(saves[0].begin(), saves[0].end(), saves[1].begin());
+  const size_t at = static_cast<size_t>(differ.first - saves[0].begin());
+  EXPECT_EQ(differ.first, saves[0].end()) << "first difference at byte " << at << ": "
+      << testing::PrintToString(saves[0].substr(at - std::min<size_t>(at, 40), 60)) << " / "
+      << testing::PrintToString(saves[1].substr(at - std::min<size_t>(at, 40), 60));
 }
 
 }  // namespace

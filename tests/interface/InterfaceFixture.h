@@ -19,6 +19,7 @@
 #include "screens/ingame/IngameInterface.h"
 #include "ship/BoatGameWorld.h"
 #include "ship/BoatLevel.h"
+#include "ship/StructureCatalogue.h"
 #include "support/TempDir.h"
 #include "ui/UIContainerAdapter.h"
 #include "ui/UIManager.h"
@@ -48,14 +49,20 @@ class SizedInterface : public CIngameInterface {
 
 class InterfaceWorld {
  public:
-  explicit InterfaceWorld(uint32_t width = 1024, uint32_t height = 768) : cwd_(dir_.Path()) {
+  // withFonts: the faces too, for tests that look at the drawn text.
+  explicit InterfaceWorld(uint32_t width = 1024, uint32_t height = 768, bool withFonts = false) : cwd_(dir_.Path()) {
     platform::KeyStateReset();
     IngameModalFlag() = 0;
+    // Each game reads the catalogue anew; what an earlier test read goes first.
+    FreeStructureCatalogue();
     std::error_code error;
     std::filesystem::create_directories(dir_.Path() / "data/ui", error);
     for (const char* folder : {"ui/MENUBAR_2D", "ui/Trash", "ui/INGAME_YESNO2D", "ui/BUILD2D", "objects"})
       std::filesystem::copy(BuiltGameData() / folder, dir_.Path() / "data" / folder,
                             std::filesystem::copy_options::recursive, error);
+    if (withFonts)
+      std::filesystem::copy(BuiltGameData() / "fonts", dir_.Path() / "data/fonts", std::filesystem::copy_options::recursive,
+                            error);
     dir_.Write("BigBoat.ini", "NumTerrainMeshes = 0\n");
     WorldServiceFactories services;
     InstallUIServices(services);
@@ -69,6 +76,7 @@ class InterfaceWorld {
   }
   ~InterfaceWorld() {
     world_.reset();
+    FreeStructureCatalogue();
     InstallIngameInterfaceMaker(nullptr);
     IngameModalFlag() = 0;
     platform::KeyStateReset();

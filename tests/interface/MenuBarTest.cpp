@@ -138,10 +138,27 @@ TEST_P(MenuBarTest, PanelsRestAtTheAnchorOffset) {
 
 INSTANTIATE_TEST_SUITE_P(Widths, MenuBarTest, ::testing::Values(800u, 1024u, 1280u));
 
-TEST(MenuStates, BuildOpensAfterItsPanelIsUp) {
-  InterfaceWorld game(800, 600);
-  ASSERT_TRUE(game.Ready());
-  CIngameInterface& face = game.Interface();
+class MenuStates : public ::testing::Test {
+ protected:
+  MenuStates() : game_(800, 600) {}
+  CIngameInterface& Face() { return game_.Interface(); }
+  // A menu pressed and its panel fully up.
+  void OpenMenu(int menu) {
+    Face().PressMenuButton(menu);
+    Settle(Face());
+  }
+  // A click on a menu's button and every panel at rest again.
+  void Choose(int32_t id) {
+    Click(Face(), id);
+    Face().Update(0.01f);
+    Settle(Face());
+  }
+  InterfaceWorld game_;
+};
+
+TEST_F(MenuStates, BuildOpensAfterItsPanelIsUp) {
+  ASSERT_TRUE(game_.Ready());
+  CIngameInterface& face = Face();
   EXPECT_EQ(StateOf(face, 60), kUIStateInactive);
   face.PressMenuButton(kBuildMenu);
   EXPECT_TRUE(face.IsMenuOpening());
@@ -155,12 +172,10 @@ TEST(MenuStates, BuildOpensAfterItsPanelIsUp) {
   for (const MenuButton& button : MenuButtons(kStatsMenu)) EXPECT_EQ(StateOf(face, button.id), kUIStateInactive);
 }
 
-TEST(MenuStates, AnotherMenuClosesTheOpenOneFirst) {
-  InterfaceWorld game(800, 600);
-  ASSERT_TRUE(game.Ready());
-  CIngameInterface& face = game.Interface();
-  face.PressMenuButton(kBuildMenu);
-  Settle(face);
+TEST_F(MenuStates, AnotherMenuClosesTheOpenOneFirst) {
+  ASSERT_TRUE(game_.Ready());
+  CIngameInterface& face = Face();
+  OpenMenu(kBuildMenu);
   face.PressMenuButton(kStatsMenu);
   EXPECT_TRUE(face.IsMenuOpening());
   EXPECT_TRUE(face.IsMenuClosing());
@@ -182,10 +197,9 @@ TEST(MenuStates, AnotherMenuClosesTheOpenOneFirst) {
   EXPECT_EQ(face.Panel(bar_id::kStatsPanel).y, 0);
 }
 
-TEST(MenuStates, ClicksWaitWhileAPanelMoves) {
-  InterfaceWorld game(800, 600);
-  ASSERT_TRUE(game.Ready());
-  CIngameInterface& face = game.Interface();
+TEST_F(MenuStates, ClicksWaitWhileAPanelMoves) {
+  ASSERT_TRUE(game_.Ready());
+  CIngameInterface& face = Face();
   face.PressMenuButton(kExitMenu);
   Click(face, bar_id::kStats);
   face.Update(0.01f);
@@ -195,7 +209,7 @@ TEST(MenuStates, ClicksWaitWhileAPanelMoves) {
 
 // The submenu panel slides right until it passes its width less 15, then
 // stands at its width; its buttons show only then.
-TEST(MenuStates, CategoryPanelsStopAtTheirWidth) {
+TEST(MenuPanels, CategoryPanelsStopAtTheirWidth) {
   const std::pair<int32_t, int> cases[] = {{60, 505}, {62, 113}, {68, 113}, {65, 456}};
   for (const auto& [category, width] : cases) {
     InterfaceWorld game(800, 600);
@@ -219,15 +233,11 @@ TEST(MenuStates, CategoryPanelsStopAtTheirWidth) {
   }
 }
 
-TEST(MenuStates, ACategoryClosesOnASecondClickOrGivesWayToAnother) {
-  InterfaceWorld game(800, 600);
-  ASSERT_TRUE(game.Ready());
-  CIngameInterface& face = game.Interface();
-  face.PressMenuButton(kBuildMenu);
-  Settle(face);
-  Click(face, 64);
-  face.Update(0.01f);
-  Settle(face);
+TEST_F(MenuStates, ACategoryClosesOnASecondClickOrGivesWayToAnother) {
+  ASSERT_TRUE(game_.Ready());
+  CIngameInterface& face = Face();
+  OpenMenu(kBuildMenu);
+  Choose(64);
   EXPECT_EQ(StateOf(face, 101), kUIStateNormal);
   Click(face, 63);
   face.Update(0.01f);
@@ -245,15 +255,11 @@ TEST(MenuStates, ACategoryClosesOnASecondClickOrGivesWayToAnother) {
   EXPECT_FALSE(face.Panel(bar_id::kCategoryPanel).shown);
 }
 
-TEST(MenuStates, LeavingTheBuildMenuClosesItsCategory) {
-  InterfaceWorld game(800, 600);
-  ASSERT_TRUE(game.Ready());
-  CIngameInterface& face = game.Interface();
-  face.PressMenuButton(kBuildMenu);
-  Settle(face);
-  Click(face, 60);
-  face.Update(0.01f);
-  Settle(face);
+TEST_F(MenuStates, LeavingTheBuildMenuClosesItsCategory) {
+  ASSERT_TRUE(game_.Ready());
+  CIngameInterface& face = Face();
+  OpenMenu(kBuildMenu);
+  Choose(60);
   face.PressMenuButton(kExitMenu);
   EXPECT_EQ(face.GetOpenSubmenu(), kNoSubmenu);
   EXPECT_TRUE(face.IsSubmenuClosing());
@@ -263,15 +269,11 @@ TEST(MenuStates, LeavingTheBuildMenuClosesItsCategory) {
   EXPECT_EQ(StateOf(face, bar_id::kSave), kUIStateNormal);
 }
 
-TEST(MenuStates, StatisticsSubmenusOpenAndShut) {
-  InterfaceWorld game(800, 600);
-  ASSERT_TRUE(game.Ready());
-  CIngameInterface& face = game.Interface();
-  face.PressMenuButton(kStatsMenu);
-  Settle(face);
-  Click(face, 74);
-  face.Update(0.01f);
-  Settle(face);
+TEST_F(MenuStates, StatisticsSubmenusOpenAndShut) {
+  ASSERT_TRUE(game_.Ready());
+  CIngameInterface& face = Face();
+  OpenMenu(kStatsMenu);
+  Choose(74);
   EXPECT_EQ(face.Panel(bar_id::kSubmenuPanel).x, 162);
   EXPECT_EQ(StateOf(face, 243), kUIStateNormal);
   Click(face, 74);
@@ -282,10 +284,9 @@ TEST(MenuStates, StatisticsSubmenusOpenAndShut) {
 
 // Locks lie on the structures whose prerequisite stands nowhere on the ship,
 // only while their category is open.
-TEST(MenuStates, LocksCoverStructuresWithoutTheirPrerequisite) {
-  InterfaceWorld game(800, 600);
-  ASSERT_TRUE(game.Ready());
-  CIngameInterface& face = game.Interface();
+TEST_F(MenuStates, LocksCoverStructuresWithoutTheirPrerequisite) {
+  ASSERT_TRUE(game_.Ready());
+  CIngameInterface& face = Face();
   auto lockShown = [&face](int32_t id) {
     auto* lock = dynamic_cast<CUISprite*>(face.Elements()->FindElement(id));
     return lock != nullptr && lock->GetSprite() != nullptr && lock->GetSprite()->visible;
@@ -298,11 +299,8 @@ TEST(MenuStates, LocksCoverStructuresWithoutTheirPrerequisite) {
   // Two room types ask for a disco; none stands on the ship.
   GetStructureTypeForButton(141)->Prerequisite = "Disco";
   GetStructureTypeForButton(142)->Prerequisite = "Disco";
-  face.PressMenuButton(kBuildMenu);
-  Settle(face);
-  Click(face, 60);
-  face.Update(0.01f);
-  Settle(face);
+  OpenMenu(kBuildMenu);
+  Choose(60);
   face.Update(0.01f);
   EXPECT_TRUE(lockShown(306));
   EXPECT_TRUE(lockShown(305));

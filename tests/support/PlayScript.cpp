@@ -22,7 +22,7 @@ const std::map<std::string, Arity, std::less<>>& Verbs() {
   static const std::map<std::string, Arity, std::less<>> verbs = {
       {"start", {0, 0}}, {"wait", {1, 2}},   {"click", {2, 2}}, {"move", {2, 2}},   {"key", {1, 16}},
       {"hold", {2, 2}},  {"type", {1, 1}},   {"pause", {1, 1}}, {"shot", {1, 1}},   {"look", {1, 1}},
-      {"forbid", {1, 1}}, {"close", {0, 0}}, {"exit", {0, 0}},
+      {"forbid", {1, 1}}, {"close", {0, 0}}, {"exit", {0, 0}}, {"drag", {3, 3}},
   };
   return verbs;
 }
@@ -58,9 +58,9 @@ bool ReadNumber(const std::string& word, double& value) {
 
 bool NumbersValid(const PlayStep& step) {
   double value = 0.0;
-  if (step.verb == "click" || step.verb == "move") {
+  if (step.verb == "click" || step.verb == "move" || step.verb == "drag") {
     return ReadNumber(step.words[0], value) && value < kPlayWindowWidth && ReadNumber(step.words[1], value) &&
-           value < kPlayWindowHeight;
+           value < kPlayWindowHeight && (step.verb != "drag" || ReadNumber(step.words[2], value));
   }
   if (step.verb == "wait") return step.words.size() == 1 || ReadNumber(step.words[1], value);
   if (step.verb == "hold") return ReadNumber(step.words[1], value);
@@ -163,6 +163,7 @@ std::string PlayRunner::RunStep(const PlayStep& step) {
     arguments.insert(arguments.end(), w.begin(), w.end());
     return Xdotool(arguments);
   }
+  if (step.verb == "drag") return Drag(w[0], w[1], w[2]);
   if (step.verb == "hold") {
     std::string fault = Xdotool({"keydown", w[0]});
     std::this_thread::sleep_for(Seconds(w[1]));
@@ -210,6 +211,21 @@ std::string PlayRunner::MovePointer(const std::string& x, const std::string& y) 
   if (fault.empty()) fault = Xdotool({"mousemove_relative", "--", x, y});
   std::this_thread::sleep_for(std::chrono::milliseconds(150));
   return fault;
+}
+
+// In small steps, so the game sees the motion over several frames.
+std::string PlayRunner::Drag(const std::string& x, const std::string& y, const std::string& dx) {
+  constexpr int kSteps = 10;
+  std::string fault = MovePointer(x, y);
+  if (fault.empty()) fault = Xdotool({"mousedown", "1"});
+  const std::string step = std::to_string(std::stoi(dx) / kSteps);
+  for (int i = 0; i < kSteps && fault.empty(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    fault = Xdotool({"mousemove_relative", "--", step, "0"});
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  const std::string released = Xdotool({"mouseup", "1"});
+  return fault.empty() ? released : fault;
 }
 
 std::string PlayRunner::Xdotool(const std::vector<std::string>& arguments) {

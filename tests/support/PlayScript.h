@@ -7,6 +7,7 @@
 //   wait "text" [seconds]       waits for the text in the program's debug log
 //   click X Y                   left click at window position X, Y
 //   move X Y                    moves the pointer to window position X, Y
+//   drag X Y DX                 left button down at X, Y, DX pixels to the right, up
 //   key NAME...                 presses and releases keys (xdotool names)
 //   hold NAME SECONDS           holds a key down
 //   type "text"                 types the text
@@ -63,6 +64,7 @@ class PlayRunner {
   // Whether the program still runs; its exit status is kept once it ended.
   bool Alive();
   std::string MovePointer(const std::string& x, const std::string& y);
+  std::string Drag(const std::string& x, const std::string& y, const std::string& dx);
   // The forbidden texts and sanitizer reports found in what the program wrote.
   std::string Faults() const;
 

@@ -6,6 +6,7 @@
 #include "tools/content/audio/AudioContent.h"
 #include "tools/content/audio/EffectContent.h"
 #include "tools/content/audio/FontContent.h"
+#include "tools/content/editor/EditorContent.h"
 #include "tools/content/frontend/FrontEndContent.h"
 #include "tools/content/interface/IngameInterfaceContent.h"
 #include "tools/content/voyage/VoyageContent.h"
@@ -37,6 +38,7 @@ const std::vector<ContentModule>& ContentModules() {
       {"frontend", WriteFrontEndContent},
       {"interface", WriteIngameInterfaceContent},
       {"voyage", WriteVoyageContent},
+      {"editor", WriteEditorContent},
   };
   return modules;
 }
