@@ -1,6 +1,7 @@
 #include "screens/voyage/SaveScreen.h"
 
 #include <cctype>
+#include <filesystem>
 #include <memory>
 
 #include "framework/FileUtils.h"
@@ -109,7 +110,10 @@ void CSaveScreen::Save() {
   }
   std::string path;
   CGameWorld* world = GetGameWorld();
-  if (!SaveScreenPath(name, path) || world == nullptr || !SaveWholeGame(*world, path)) {
+  std::error_code error;
+  // A fresh game folder has no saved games yet.
+  if (SaveScreenPath(name, path)) std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
+  if (path.empty() || world == nullptr || !SaveWholeGame(*world, path)) {
     platform::ShowMessageBox("Solvantis", PanelText("The game could not be saved as '%s'.", name.c_str()).c_str());
     DebugPrintf("Save screen: saving '%s' failed\n", name.c_str());
     if (name_ != nullptr) name_->SetState(kUIStateSelected);
