@@ -146,6 +146,14 @@ TEST_F(DialogsTest, TheMenuFlagSetBeforePushingOnlyClosesTheBox) {
   EXPECT_NE(world_->GetCurrentLevel(), nullptr);
 }
 
+TEST_F(DialogsTest, OnlyTheClosingClickStopsAtTheBox) {
+  auto* dialog = new CGenericDialogWindow();
+  world_->PushLayer(dialog);
+  EXPECT_FALSE(dialog->CapturesInput());
+  Click(*dialog, kDialogDoneId);
+  EXPECT_TRUE(dialog->CapturesInput());
+}
+
 TEST_F(DialogsTest, TheMenuFlagSetAfterPushingReturnsToTheTitle) {
   auto* dialog = new CGenericDialogWindow();
   world_->PushLayer(dialog);
