@@ -166,6 +166,9 @@ class UiContainer {
   virtual void Animate(uint32_t milliseconds) = 0;
   virtual void HandleKey(int virtualKey, int character) = 0;
   virtual void Draw(const CpuSurface& frame, int x, int y) = 0;
+  // True when Draw would put nothing into the frame, so the frame need not
+  // be locked for it.
+  virtual bool IsEmpty() const { return false; }
 };
 
 // A UI layer's images.

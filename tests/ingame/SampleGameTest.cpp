@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "ingame/IngameScreens.h"
 #include "ingame/SampleGame.h"
 #include "people/BoatCharacterComments.h"
 #include "people/CharacterCondition.h"
@@ -158,6 +159,23 @@ TEST_F(SampleGameTest, ATrippedWalkerFallsOverAndWalksOn) {
     }
     guest->RemoveFromWorld();
   }
+}
+
+TEST_F(SampleGameTest, PickingACharacterOpensItsWindow) {
+  CGuest* guest = AddGuest(TVector(-10.0f, 1.0f, kSunDeckHeight));
+  CBoatCharacter* crew = Make(FindStaffAttributes("Janitor"), TVector(-8.0f, 1.0f, kSunDeckHeight));
+  ASSERT_NE(guest, nullptr);
+  ASSERT_NE(crew, nullptr);
+  std::vector<std::string> opened;
+  IngameScreens& screens = GetIngameScreens();
+  const IngameScreens kept = screens;
+  screens.openGuestWindow = [&](CGameWorld&, uint32_t id) { opened.push_back("guest " + std::to_string(id)); };
+  screens.openStaffWindow = [&](CGameWorld&, uint32_t id) { opened.push_back("staff " + std::to_string(id)); };
+  EXPECT_TRUE(guest->OnSelected());
+  EXPECT_TRUE(crew->OnSelected());
+  screens = kept;
+  EXPECT_EQ(opened, (std::vector<std::string>{"guest " + std::to_string(guest->GetId()),
+                                              "staff " + std::to_string(crew->GetId())}));
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "ship/Deck.h"
 #include "ship/Ship.h"
 #include "ship/StructureCatalogue.h"
+#include "support/BuiltContent.h"
 #include "support/TempDir.h"
 #include "tools/content/ContentModules.h"
 #include "tools/content/ContentOutput.h"
@@ -46,9 +47,8 @@ std::vector<TVector> WalkableCells(const CWalkGrid& grid) {
 class ContentWorldTest : public ::testing::Test {
  protected:
   ContentWorldTest() {
-    std::vector<std::string> written;
-    generated_ = GenerateContent(SOLVANTIS_SOURCE_DIR, game_.Path() / "data", written);
-    cwd_ = std::make_unique<testing_support::ScopedWorkingDirectory>(game_.Path());
+    generated_ = !testing_support::BuiltDataFiles().empty();
+    cwd_ = std::make_unique<testing_support::ScopedWorkingDirectory>(testing_support::BuiltGameFolder());
     world_ = std::make_unique<CBoatGameWorld>(nullptr, nullptr, nullptr, WorldServiceFactories{});
     // The services the program installs at start for the cruise game.
     RegisterMeshLoader(*world_->GetResourceRegistry());
@@ -80,7 +80,6 @@ class ContentWorldTest : public ::testing::Test {
     characters_.push_back(std::move(character));
   }
 
-  testing_support::TempDir game_;
   bool generated_ = false;
   std::unique_ptr<testing_support::ScopedWorkingDirectory> cwd_;
   std::unique_ptr<CBoatGameWorld> world_;
