@@ -30,6 +30,8 @@ void CGenericDialogWindow::OnAdded(bool addedNew) {
   DebugPrintf("Window: dialog\n");
 }
 
+bool CGenericDialogWindow::CapturesInput() { return IsClicked(FindPanelElement(*this, kDialogDoneId)); }
+
 bool CGenericDialogWindow::UpdateDialog(float dt) {
   if (IsMarkedForDestroy()) return false;
   CUIActionLayer::Update(dt);

@@ -18,6 +18,9 @@ class CGenericDialogWindow : public CUIActionLayer {
   void OnAdded(bool addedNew) override;
   void Update(float dt) override;
   const char* GetName() const override { return "<Dialog>"; }
+  // Only the click that closes the box stops here: the layers that closing
+  // it may put under it (the main menu) must not take that click as theirs.
+  bool CapturesInput() override;
 
   // Written before the window is pushed.
   void SetMessage(std::string text) { message_ = std::move(text); }

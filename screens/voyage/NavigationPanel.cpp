@@ -144,15 +144,24 @@ void CNavigationUI::Render(RenderContextService* context, CpuSurface*& lockedSur
   if (IsHidden()) return;
   RasterizerService* rasterizer = context != nullptr ? context->GetRasterizer() : nullptr;
   if (rasterizer == nullptr) return;
+  // The panel's picture is opaque, so the map goes over it, in the hole its
+  // frame leaves.
+  CUIActionLayer::Render(context, lockedSurface);
   if (lockedSurface != nullptr) {
     rasterizer->UnlockBackBuffer();
     lockedSurface = nullptr;
   }
   auto* scene = dynamic_cast<CRenderContext*>(context);
   CIngameLogic* logic = GetIngameLogic();
-  if (route_ != nullptr && scene != nullptr) {
-    const float consumption = logic != nullptr ? logic->GetShipSailing().fuelConsumption : 0.0f;
-    route_->DrawMap(*scene, static_cast<float>(origin_.x + 263), static_cast<float>(origin_.y + 61), consumption);
-  }
-  CUIActionLayer::Render(context, lockedSurface);
+  if (route_ == nullptr || scene == nullptr) return;
+  const float consumption = logic != nullptr ? logic->GetShipSailing().fuelConsumption : 0.0f;
+  route_->DrawMap(*scene, static_cast<float>(origin_.x + 263), static_cast<float>(origin_.y + 61), consumption);
+  scene->Flush();
 }
+
+// The elements stand where they are drawn, not relative to the window
+// rectangle along the screen's bottom edge, and a click shorter than a frame
+// reaches them through its press and release events.
+void CNavigationUI::HandleMouse(int x, int y, int leftButton) { CUIActionLayer::HandleMouse(x, y, leftButton); }
+
+void CNavigationUI::HandleInput(const InputEvent& event) { CUIActionLayer::HandleInput(event); }

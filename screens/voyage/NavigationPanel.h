@@ -49,6 +49,8 @@ class CNavigationUI final : public CUIDragableElement, public CRouteMapWindow {
   void OnAdded(bool addedNew) override;
   void Update(float dt) override;
   void Render(RenderContextService* context, CpuSurface*& lockedSurface) override;
+  void HandleMouse(int x, int y, int leftButton) override;
+  void HandleInput(const InputEvent& event) override;
   const char* GetName() const override { return "<Navigation>"; }
 
   CGameActionLayer& GetLayer() override { return *this; }

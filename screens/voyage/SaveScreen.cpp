@@ -1,6 +1,7 @@
 #include "screens/voyage/SaveScreen.h"
 
 #include <cctype>
+#include <filesystem>
 #include <memory>
 
 #include "framework/FileUtils.h"
@@ -64,7 +65,7 @@ void CSaveScreen::OnAdded(bool addedNew) {
     name_->SetSubmitOnEnter();
     name_->SetActive(true);
     name_->SetState(kUIStateSelected);
-    name_->AddText(CurrentSaveName().c_str());
+    ShowName(CurrentSaveName());
   }
   (void)platform::GetAsyncKeyState(vk::kEnter);
   (void)platform::GetAsyncKeyState(vk::kEscape);
@@ -91,8 +92,14 @@ void CSaveScreen::KeepNameShort() {
   if (name_ == nullptr) return;
   const std::string typed = name_->GetLineText();
   if (typed.size() <= kMaxSaveScreenName) return;
+  ShowName(typed.substr(0, kMaxSaveScreenName));
+}
+
+// One line, never wrapped at the field's width: the whole name stays the name.
+void CSaveScreen::ShowName(const std::string& name) {
   name_->Clear();
-  name_->AddText(typed.substr(0, kMaxSaveScreenName).c_str());
+  name_->SetLineText(name.c_str(), 0);
+  name_->HandleKey(static_cast<int>(vk::kEnd), 0);
 }
 
 void CSaveScreen::Save() {
@@ -103,7 +110,10 @@ void CSaveScreen::Save() {
   }
   std::string path;
   CGameWorld* world = GetGameWorld();
-  if (!SaveScreenPath(name, path) || world == nullptr || !SaveWholeGame(*world, path)) {
+  std::error_code error;
+  // A fresh game folder has no saved games yet.
+  if (SaveScreenPath(name, path)) std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
+  if (path.empty() || world == nullptr || !SaveWholeGame(*world, path)) {
     platform::ShowMessageBox("Solvantis", PanelText("The game could not be saved as '%s'.", name.c_str()).c_str());
     DebugPrintf("Save screen: saving '%s' failed\n", name.c_str());
     if (name_ != nullptr) name_->SetState(kUIStateSelected);

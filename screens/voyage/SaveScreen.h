@@ -37,6 +37,7 @@ class CSaveScreen final : public CUIActionLayer {
 
  private:
   void KeepNameShort();
+  void ShowName(const std::string& name);
   void Save();
   void Close();
 
