@@ -2,9 +2,11 @@
 
 #include <memory>
 
+#include "framework/GameWorld.h"
 #include "ingame/IngameScreens.h"
 #include "screens/voyage/BookingsScreen.h"
 #include "screens/voyage/EndGame.h"
+#include "screens/voyage/GenericDialog.h"
 #include "screens/voyage/NavigationPanel.h"
 #include "screens/voyage/SaveScreen.h"
 #include "screens/voyage/WelcomeToPort.h"
@@ -34,5 +36,12 @@ void InstallVoyageScreens() {
   screens.openSaveScreen = OpenSaveScreen;
   screens.showBookRooms = [](bool shown) {
     if (CBookings* bookings = FindBookingsScreen()) bookings->ShowBookRooms(shown);
+  };
+  screens.openGenericDialog = [](CGameWorld& world, const char* text, bool returnToMenu) {
+    auto* dialog = new CGenericDialogWindow();
+    dialog->SetMessage(text != nullptr ? text : "");
+    world.PushLayer(dialog);
+    dialog->SetReturnToMenu(returnToMenu);
+    return true;
   };
 }

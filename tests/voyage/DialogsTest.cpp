@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "VoyageScreenFixture.h"
+#include "ingame/IngameScreens.h"
 #include "platform/MessageBox.h"
 #include "screens/MainScreen.h"
 #include "screens/voyage/EndGame.h"
@@ -164,6 +165,19 @@ TEST_F(DialogsTest, TheMenuFlagSetAfterPushingReturnsToTheTitle) {
   EXPECT_EQ(MenuAtBottom()->GetState(), kMenuTitle);
   EXPECT_FALSE(MenuAtBottom()->IsMarkedForDestroy());
   EXPECT_TRUE(dialog->IsMarkedForDestroy());
+}
+
+TEST_F(DialogsTest, TheInterfacesOpenerShowsTheVerdictAndReturnsToTheTitle) {
+  const auto& open = GetIngameScreens().openGenericDialog;
+  ASSERT_TRUE(open);
+  ASSERT_TRUE(open(*world_, "Challenge won", true));
+  auto* dialog = Top<CGenericDialogWindow>();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(TextOf(*dialog), "Challenge won");
+  Click(*dialog, kDialogDoneId);
+  dialog->Update(0.03f);
+  ASSERT_NE(MenuAtBottom(), nullptr);
+  EXPECT_EQ(MenuAtBottom()->GetState(), kMenuTitle);
 }
 
 TEST_F(DialogsTest, WelcomeAppliesTheReputationAndDocksWhenClosed) {
