@@ -21,6 +21,7 @@
 #include "framework/Win32MouseSampler.h"
 #include "game/DisplayModes.h"
 #include "screens/SplashScreens.h"
+#include "screens/windows/IngameWindows.h"
 #include "game/GameFrameWorld.h"
 #include "game/RasterizerAdapter.h"
 #include "platform/Clock.h"
@@ -84,6 +85,7 @@ void InstallEngineServices(CResourceRegistry& registry, CRenderContext& context)
   InstallGuestRooms();
   InstallBoatCharacterHooks();
   InstallGuestHooks();
+  InstallIngameWindows();
   RegisterParticleLoader(registry);
   InstallParticleAttachFactory();
   InstallSceneParticleView(&context);

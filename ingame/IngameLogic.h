@@ -123,6 +123,9 @@ class CIngameLogic : public CGameActionLayer,
   // ---- what the level and the characters ask
   CShip* GetShip() override { return &ship_; }
   float GetStormLevel() override;
+  // Through the window openers of IngameScreens.h (IngameWindowOpeners.cpp).
+  void ShowGuestWindow(uint32_t characterId) override;
+  void ShowStaffWindow(uint32_t characterId) override;
 
   // ---- what the port model asks
   void AttachSceneryTo(CMeshInstance* joint) override;

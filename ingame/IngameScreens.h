@@ -24,6 +24,10 @@ struct IngameScreens {
   std::function<void(CGameWorld& world, uint8_t* frozen)> openSaveScreen;
   // Shows or hides the bookings screen's Book Rooms button.
   std::function<void(bool shown)> showBookRooms;
+  // The interface's trash window over a building being moved.
+  std::function<void(CGameWorld& world)> openTrashWindow;
+  // The interface picks the character up with the mouse.
+  std::function<void(CGameWorld& world, uint32_t characterId)> pickUpCharacter;
 };
 
 // The entries are filled in place, each by the library that owns its window.

@@ -7,6 +7,7 @@
 #include "tools/content/audio/EffectContent.h"
 #include "tools/content/audio/FontContent.h"
 #include "tools/content/frontend/FrontEndContent.h"
+#include "tools/content/windows/WindowArt.h"
 
 namespace {
 
@@ -33,6 +34,7 @@ const std::vector<ContentModule>& ContentModules() {
       {"fonts", FromAudioSources<WriteFontContent>},
       {"effects", FromAudioSources<WriteEffectContent>},
       {"frontend", WriteFrontEndContent},
+      {"windows", WriteWindowArt},
   };
   return modules;
 }
