@@ -97,6 +97,10 @@ class CAIManager : public CParamAIServices {
   const char* GetTypeName(ParamTypeList list, uint32_t index) override;
   CParamDef* GetTypeDataKind(ParamTypeList list, uint32_t index) override;
   int32_t FindType(ParamTypeList list, const char* name) override;
+  // CParamAIServices: the path editor's list and save.
+  uint32_t GetLoadedPathCount() override { return static_cast<uint32_t>(paths_.size()); }
+  C3DPath* GetLoadedPath(uint32_t index) override { return index < paths_.size() ? paths_[index].get() : nullptr; }
+  bool SaveLoadedPath(C3DPath& path) override { return SavePath(path); }
 
   void AddScriptDefinition(std::unique_ptr<AIScriptDefinition> script);
   void AddPredicate(std::unique_ptr<AIPredicate> predicate);

@@ -8,6 +8,12 @@
 #include <cstring>
 #include <vector>
 
+// Seconds of one copy of the frame's bytes, measured first in the run.
+inline double& CopySeconds() {
+  static double seconds = 0;
+  return seconds;
+}
+
 // Runs the copy for `state` and gives the seconds one copy took.
 inline double TimeFrameCopy(benchmark::State& state, uint32_t width, uint32_t height) {
   std::vector<uint8_t> from(static_cast<size_t>(width) * height * 4, 0x5A), to(from.size());

@@ -18,6 +18,7 @@
 #include "framework/Settings.h"
 #include "platform/gfx/DeviceWindow.h"
 #include "render/D3DRasterizer.h"
+#include "BenchScreen.h"
 #include "FrameCopy.h"
 
 using namespace platform::gfx;
@@ -29,37 +30,17 @@ constexpr uint32_t kHeight = 768;
 constexpr uint32_t kSpriteWidth = 400;
 constexpr uint32_t kSpriteHeight = 300;
 
-// Seconds of one copy of the frame's bytes, measured first in the run.
-double& CopySeconds() {
-  static double seconds = 0;
-  return seconds;
-}
-
-struct Screen {
-  std::unique_ptr<DeviceWindow> window;
-  std::unique_ptr<CD3DRasterizer> rasterizer;
-};
-
-std::map<uint32_t, Screen>& Screens() {
-  static std::map<uint32_t, Screen> screens;
+std::map<uint32_t, BenchScreen>& Screens() {
+  static std::map<uint32_t, BenchScreen> screens;
   return screens;
 }
 
 // One window and rasterizer per depth for the whole run. They go before the
 // render library's own statics do, which their release still uses.
 CD3DRasterizer* ScreenAt(uint32_t bits) {
-  Screen& screen = Screens()[bits];
+  BenchScreen& screen = Screens()[bits];
   if (screen.rasterizer) return screen.rasterizer.get();
-  if (!std::getenv("DISPLAY")) return nullptr;
-  screen.window = DeviceWindow::Create("frame 2D bench", kWidth, kHeight);
-  if (!screen.window) return nullptr;
-  screen.rasterizer = std::make_unique<CD3DRasterizer>();
-  DisplaySettings settings;
-  settings.width = kWidth;
-  settings.height = kHeight;
-  settings.bitsPerPixel = bits;
-  settings.fullScreen = bits == 16 ? 1 : 0;  // a window takes the desktop's 32 bits
-  if (!screen.rasterizer->Init(screen.window->Handle(), settings)) screen.rasterizer.reset();
+  OpenBenchScreen(screen, "frame 2D bench", kWidth, kHeight, bits);
   static const int released = std::atexit([] { Screens().clear(); });
   (void)released;
   return screen.rasterizer.get();

@@ -25,11 +25,6 @@ constexpr uint32_t kWidth = 1024;
 constexpr uint32_t kHeight = 768;
 constexpr int kDraws = 1000;
 
-double& CopySeconds() {
-  static double seconds = 0;
-  return seconds;
-}
-
 struct Bench {
   std::unique_ptr<DeviceWindow> window;
   SystemPtr system;

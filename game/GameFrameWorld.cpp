@@ -8,6 +8,7 @@
 #include "framework/Settings.h"
 #include "scene/RenderContext.h"
 #include "game/RasterizerAdapter.h"
+#include "render/MovieRecorder.h"
 #include "platform/Window.h"
 
 bool CGameFrameWorld::HasLayers() { return world_.HasLayers(); }
@@ -19,20 +20,29 @@ bool CGameFrameWorld::IsMovieMode() { return world_.IsMovieMode(); }
 float CGameFrameWorld::GetMovieRate() { return world_.GetMovieRate(); }
 
 void CGameFrameWorld::RunMovieFrame() {
-  // The movie writer arrives with frame capture; until then the frames are
-  // simulated and shown but not kept.
-  if (!movieNoticeShown_) {
-    DebugPrintf("CGameWorld: movie capture is off until the movie writer exists; frames are not kept\n");
-    movieNoticeShown_ = true;
-  }
   context_.SetLodScale(1000.0f);
   const float rate = world_.GetMovieRate();
   world_.Tick(rate > 0.0f ? 1.0f / rate : 0.0f);
   ResetFrameCounters();
   Render(0.0f);
+  KeepMovieFrame(static_cast<int>(rate));
+}
+
+// The frame just drawn goes to the movie in the capture folder.
+void CGameFrameWorld::KeepMovieFrame(int framesPerSecond) {
+  if (rasterizer_ == nullptr) return;
+  const CpuSurface* frame = rasterizer_->LockBackBuffer();
+  const bool kept = frame != nullptr && RecordMovieSurface(kMovieFile, framesPerSecond, *frame);
+  if (frame != nullptr) rasterizer_->UnlockBackBuffer();
+  if (!kept && !movieNoticeShown_) {
+    DebugPrintf("CGameWorld: the movie '%s' cannot be written; frames are not kept\n", kMovieFile);
+    movieNoticeShown_ = true;
+  }
 }
 
 bool CGameFrameWorld::Render(float dt) {
+  // The movie ends with the movie mode.
+  if (!world_.IsMovieMode() && IsMovieRecording()) CloseMovieRecording();
   if (renders_ == 0) DebugPrintf("Solvantis: first frame\n");
   ++renders_;
   return world_.Render(&context_, dt);

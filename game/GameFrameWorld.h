@@ -39,7 +39,11 @@ class CGameFrameWorld final : public FrameWorld {
 
   uint32_t GetRenderCount() const { return renders_; }
 
+  static constexpr const char* kMovieFile = "captures/movie.avi";
+
  private:
+  void KeepMovieFrame(int framesPerSecond);
+
   CGameWorld& world_;
   CRenderContext& context_;
   CRasterizerAdapter* rasterizer_;

@@ -20,7 +20,10 @@
 #include "framework/Win32KeyboardSampler.h"
 #include "framework/Win32MouseSampler.h"
 #include "game/DisplayModes.h"
+#include "screens/GameStarter.h"
 #include "screens/SplashScreens.h"
+#include "screens/ingame/IngameInterface.h"
+#include "screens/voyage/VoyageScreensInstall.h"
 #include "screens/windows/IngameWindows.h"
 #include "game/GameFrameWorld.h"
 #include "game/RasterizerAdapter.h"
@@ -38,6 +41,8 @@
 #include "mesh/MeshInstanceServices.h"
 #include "mesh/MeshPhysicsServices.h"
 #include "level/GameLevel.h"
+#include "game/ParamEditorOpener.h"
+#include "game/ParamEditorScene.h"
 #include "level/ParamManager.h"
 #include "mesh/MeshSectionTable.h"
 #include "mesh/MeshTerrainServices.h"
@@ -50,12 +55,15 @@
 #include "particles/ParticleSystemDesc.h"
 #include "particles/SceneParticleView.h"
 #include "render/TextureCache.h"
+#include "render/TextureResources.h"
 #include "scene/RenderContext.h"
 #include "ship/BoatGameWorld.h"
 #include "ship/GuestRoom.h"
+#include "scene/SceneDeviceServices.h"
 #include "scene/SceneServices.h"
 #include "sound/SoundMan.h"
 #include "spatial/PhysicsModel.h"
+#include "spatial/VisibilityCondition.h"
 #include "ui/MouseCursor.h"
 #include "ui/UIContainerAdapter.h"
 #include "ui/text3d/TextureFontRegistry.h"
@@ -69,6 +77,7 @@ constexpr const char* kWindowTitle = "Solvantis";
 // spatial code, and the mesh loader's preparation steps.
 void InstallEngineServices(CResourceRegistry& registry, CRenderContext& context) {
   RegisterMeshLoader(registry);
+  RegisterTextureLoaders(registry);
   InstallMeshDataOpsHooks();
   InstallMeshSurfaceServices();
   InstallMeshSectionHooks();
@@ -77,6 +86,9 @@ void InstallEngineServices(CResourceRegistry& registry, CRenderContext& context)
   RegisterPhysicsModelBuilder(registry);
   RegisterVehicleModelBuilder(registry);
   InstallSceneServices();
+  InstallDeviceMeshes(true);
+  // Regions the visibility network hides are culled with their objects.
+  SetConditionEvaluator(&GetVisibilityConditionEvaluator());
   RegisterGameLevelType();
   RegisterVehicleType();
   RegisterCreatureType();
@@ -199,15 +211,22 @@ void CGameShell::InitGame() {
   };
   services.makeSound = [] { return std::make_unique<CSoundMan>(); };
   InstallUIServices(services);
+  InstallParamEditorScene();
   InstallTextureFontRegistry(services);
   AddRadarServices(services);
   InstallNetServices(services);
   services.makeParamManager = [] { return std::make_unique<CParamManager>(); };
   services.debugSwitches.initDebugSwitches = [] { InitDebugSwitches(); };
-  services.debugSwitches.checkCodeWords = [](const InputEvent& event) { CheckCodeWords(event); };
+  services.debugSwitches.checkCodeWords = [](const InputEvent& event) {
+    CheckCodeWords(event);
+    CheckParamEditorKey(event);
+  };
   world_ = std::make_unique<CBoatGameWorld>(window_->Handle(), nullptr, settings_.get(), std::move(services));
   InstallEngineServices(*world_->GetResourceRegistry(), *renderContext_);
   InstallInteractionServices();
+  InstallFrontEndGameStarter(world_.get());
+  InstallIngameInterface();
+  InstallVoyageScreens();
 
   displayModes_ = std::make_unique<CDisplayModes>(*this, *settings_);
   SetShellDisplayModes(displayModes_.get());
@@ -245,6 +264,7 @@ void CGameShell::ShutdownGame() {
   // While the sound manager still exists: the world's destruction takes it down.
   world_->GetSoundManager()->CallMusicRoutine("DM_all_music_stop");
   SetShellDisplayModes(nullptr);
+  InstallFrontEndGameStarter(nullptr);
   UninstallSceneServices();
   InstallSceneParticleView(nullptr);
   GetMeshInstanceHooks().worldTime = nullptr;

@@ -29,11 +29,16 @@ constexpr uint32_t kFinalLoadStep = 4;
 
 LoadFailureNotice g_notice = platform::ShowMessageBox;
 
-// A game starts without the interactions and use points of the one before.
+// A game starts without the interactions, use points and deck marks of the
+// one before, numbering them afresh: a game is the same from the same seed
+// and input however many ran before it.
 void ForgetPreviousGame() {
   DeleteAllInteractions();
   SetNextInteractionId(kFirstInteractionId);
   UsePointTable::Clear();
+  CUsePoint::SetNextId(kFirstUsePointId);
+  DeckDecalTable::Clear();
+  RestartDeckDecalIds();
 }
 
 CBoatLevel* BoatLevelOf(CGameWorld& world) { return dynamic_cast<CBoatLevel*>(world.GetCurrentLevel()); }
@@ -140,8 +145,8 @@ void AttachInterface(CGameWorld& world, CIngameLogic& logic) {
   logic.SetInterface(link);
 }
 
-// What a half-read file left behind goes with the level; the player is told.
-bool RefuseLoad(CGameWorld& world) {
+// What a half-read file left behind goes with the level.
+void DropHalfLoadedGame(CGameWorld& world) {
   if (CBoatLevel* level = BoatLevelOf(world)) {
     if (CIngameLogic* logic = LogicOf(*level)) {
       if (IngameInterfaceLink* link = logic->GetInterface()) link->GetLayer().MarkForDestroy();
@@ -151,8 +156,44 @@ bool RefuseLoad(CGameWorld& world) {
   }
   world.UnloadLevel(false);
   ForgetPreviousGame();
+}
+
+void TellLoadFailed() {
   if (g_notice != nullptr) g_notice(kLoadFailedCaption, kLoadFailedText);
-  return false;
+}
+
+// The running game as a saved game; false without one.
+bool WriteRunningGame(CGameWorld& world, ByteWriter& out) {
+  CBoatLevel* level = BoatLevelOf(world);
+  CIngameLogic* logic = level != nullptr ? LogicOf(*level) : nullptr;
+  if (logic == nullptr) return false;
+  WriteSavedGameHeader(out, logic->Ship().GetShipFile());
+  CRunningLevelContent content(world, *level);
+  SaveLevelPart(content, out);
+  return true;
+}
+
+enum class LoadOutcome { kLoaded, kRefusedUntouched, kRefusedHalfLoaded };
+
+// Reads a saved game into the world. A file refused before its level was
+// made leaves the running game as it was; one refused later leaves parts.
+LoadOutcome ReadWholeGame(CGameWorld& world, const uint8_t* data, size_t size) {
+  std::unique_ptr<CRunningLevelContent> content;
+  bool levelReplaced = false;
+  const ScenarioLoader loadScenario = [&](const std::string& scenario) -> SavedLevelContent* {
+    levelReplaced = true;
+    world.LoadLevelFromFile(scenario.c_str(), 0);
+    ForgetPreviousGame();
+    CBoatLevel* level = BoatLevelOf(world);
+    if (level == nullptr) return nullptr;
+    content = std::make_unique<CRunningLevelContent>(world, *level);
+    return content.get();
+  };
+  if (ReadSavedGameData(data, size, loadScenario)) {
+    if (CBoatLevel* level = BoatLevelOf(world)) SelectFirstObserverCamera(*level);
+    return LoadOutcome::kLoaded;
+  }
+  return levelReplaced ? LoadOutcome::kRefusedHalfLoaded : LoadOutcome::kRefusedUntouched;
 }
 
 }  // namespace
@@ -194,13 +235,8 @@ CIngameLogic* StartNewGame(CGameWorld& world, const NewGameRequest& request) {
 }
 
 bool SaveWholeGame(CGameWorld& world, const std::string& fileName) {
-  CBoatLevel* level = BoatLevelOf(world);
-  CIngameLogic* logic = level != nullptr ? LogicOf(*level) : nullptr;
-  if (logic == nullptr || fileName.empty()) return false;
   ByteWriter out;
-  WriteSavedGameHeader(out, logic->Ship().GetShipFile());
-  CRunningLevelContent content(world, *level);
-  SaveLevelPart(content, out);
+  if (fileName.empty() || !WriteRunningGame(world, out)) return false;
   return WriteSavedGameFile(fileName, out.Buffer());
 }
 
@@ -208,31 +244,24 @@ bool LoadWholeGame(CGameWorld& world, const std::string& fileName) {
   uint32_t size = 0;
   FileBuffer data = platform::IsConfinedPath(fileName) ? LoadFile(fileName.c_str(), &size) : FileBuffer();
   if (!data) {
-    if (g_notice != nullptr) g_notice(kLoadFailedCaption, kLoadFailedText);
+    TellLoadFailed();
     return false;
   }
   return LoadWholeGameData(world, reinterpret_cast<const uint8_t*>(data.get()), size);
 }
 
 bool LoadWholeGameData(CGameWorld& world, const uint8_t* data, size_t size) {
-  std::unique_ptr<CRunningLevelContent> content;
-  bool levelReplaced = false;
-  const ScenarioLoader loadScenario = [&](const std::string& scenario) -> SavedLevelContent* {
-    levelReplaced = true;
-    world.LoadLevelFromFile(scenario.c_str(), 0);
-    ForgetPreviousGame();
-    CBoatLevel* level = BoatLevelOf(world);
-    if (level == nullptr) return nullptr;
-    content = std::make_unique<CRunningLevelContent>(world, *level);
-    return content.get();
-  };
-  const bool loaded = ReadSavedGameData(data, size, loadScenario);
-  if (!loaded && levelReplaced) return RefuseLoad(world);
-  if (!loaded) {
-    // Not a saved game of ours: the running game goes on.
-    if (g_notice != nullptr) g_notice(kLoadFailedCaption, kLoadFailedText);
-    return false;
+  // The game being played, kept so that a file found broken half-way does
+  // not cost the player it: it is put back as it was.
+  ByteWriter previous;
+  const bool hadGame = WriteRunningGame(world, previous);
+  const LoadOutcome outcome = ReadWholeGame(world, data, size);
+  if (outcome == LoadOutcome::kLoaded) return true;
+  if (outcome == LoadOutcome::kRefusedHalfLoaded) {
+    DropHalfLoadedGame(world);
+    const std::vector<uint8_t>& kept = previous.Buffer();
+    if (hadGame && ReadWholeGame(world, kept.data(), kept.size()) != LoadOutcome::kLoaded) DropHalfLoadedGame(world);
   }
-  if (CBoatLevel* level = BoatLevelOf(world)) SelectFirstObserverCamera(*level);
-  return true;
+  TellLoadFailed();
+  return false;
 }

@@ -35,8 +35,10 @@ CIngameLogic* StartNewGame(CGameWorld& world, const NewGameRequest& request);
 bool SaveWholeGame(CGameWorld& world, const std::string& fileName);
 
 // Replaces the running game by the saved one. A file that does not hold a
-// whole game leaves no part of it running: the level is unloaded, the player
-// is told and the result is false.
+// whole game is refused: the player is told, the result is false and the game
+// that was running goes on as it was (when the file was found broken after
+// its level was made, the game is put back from its own save; without a
+// game before, nothing of the file stays).
 bool LoadWholeGame(CGameWorld& world, const std::string& fileName);
 // The same over a saved game already in memory.
 bool LoadWholeGameData(CGameWorld& world, const uint8_t* data, size_t size);

@@ -18,6 +18,7 @@
 #include "level/GenericCam.h"
 #include "people/CharacterAttributes.h"
 #include "people/CharacterComment.h"
+#include "people/ShipPeopleServices.h"
 #include "particles/ContactEffects.h"
 #include "platform/InputState.h"
 #include "render/RasterizerInterface.h"
@@ -87,7 +88,8 @@ CIngameLogic* GetIngameLogic() {
 CIngameLogic::CIngameLogic() : voyage_(*this), port_(this), structures_(ship_, *this) {
   SetActive(true);
   InstallPlacedStructureServices(&structures_);
-  InstallShipCharacterServices(&people_);
+  // The ship reads the people through the people's own answers.
+  InstallShipPeopleServices();
   InstallBoatCharacterGame(this);
 }
 
@@ -95,7 +97,6 @@ CIngameLogic::~CIngameLogic() {
   if (CBoatLevel* level = Level(); level != nullptr && level->GetLogic() == this) level->SetLogic(nullptr);
   if (&GetPlacedStructureServices() == &structures_) InstallPlacedStructureServices(nullptr);
   if (&GetBoatCharacterGame() == this) InstallBoatCharacterGame(nullptr);
-  if (&GetShipCharacterServices() == &people_) InstallShipCharacterServices(nullptr);
 }
 
 CBoatLevel* CIngameLogic::Level() const {
@@ -391,8 +392,8 @@ void CIngameLogic::Serialize(ByteWriter& out) const {
   out.U8(kIngameLogicRecordVersion);
   out.U32(static_cast<uint32_t>(patients_.size()));
   for (uint32_t id : patients_) out.U32(id);
-  out.Bytes(reservedA_.data(), reservedA_.size());
-  out.Bytes(reservedB_.data(), reservedB_.size());
+  out.F64(incomeTotal);
+  out.F64(expenseTotal);
   profile_.Save(out);
   ship_.SaveRecord(out);
   voyage_.SaveVoyageRecord(out);
@@ -416,8 +417,8 @@ bool CIngameLogic::Deserialize(ByteReader& in) {
     for (uint32_t i = 0; i < count; ++i) patients_.push_back(in.U32());
   }
   if (version >= 3) {
-    in.Read(reservedA_.data(), reservedA_.size());
-    in.Read(reservedB_.data(), reservedB_.size());
+    incomeTotal = in.F64();
+    expenseTotal = in.F64();
   }
   if (!in.Ok() || !profile_.Load(in) || !ship_.LoadRecord(in) || !voyage_.LoadVoyageRecord(in)) return false;
   if (CBoatLevel* level = Level()) level->SetShipIdle(voyage_.state != CVoyage::kAtSea);

@@ -15,7 +15,6 @@
 #include "framework/GameActionLayer.h"
 #include "framework/Vector.h"
 #include "ingame/IngameStructureServices.h"
-#include "ingame/ShipPeopleServices.h"
 #include "people/BoatCharacter.h"
 #include "ship/BoatLevel.h"
 #include "ship/BoatProfile.h"
@@ -111,6 +110,10 @@ class CIngameLogic : public CGameActionLayer,
   float GetSway() const { return sway_; }
   bool paused = false;
   float swayTarget = 0.0f;
+  // The income and the expenses gathered since the interface last wrote them
+  // into the history series; saved with the logic.
+  double incomeTotal = 0.0;
+  double expenseTotal = 0.0;
 
   // ---- what the level asks
   int32_t GetVoyageState() const override { return static_cast<int32_t>(voyage_.state); }
@@ -203,7 +206,6 @@ class CIngameLogic : public CGameActionLayer,
   CVoyage voyage_;
   CPortMesh port_;
   CIngameStructureServices structures_;
-  CShipPeopleServices people_;
   float statusSeconds_ = -1.0f;
   std::string statusText_;
   bool updated_ = false;
@@ -213,8 +215,6 @@ class CIngameLogic : public CGameActionLayer,
   int32_t placing_ = kPlacingNone;
   uint32_t placedObject_ = kNoObjectId;
   int32_t facing_ = 0;
-  std::array<uint8_t, 8> reservedA_{};
-  std::array<uint8_t, 8> reservedB_{};
 };
 
 // The logic of the current cruise level, null outside a game.

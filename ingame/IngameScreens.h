@@ -24,6 +24,9 @@ struct IngameScreens {
   std::function<void(CGameWorld& world, uint8_t* frozen)> openSaveScreen;
   // Shows or hides the bookings screen's Book Rooms button.
   std::function<void(bool shown)> showBookRooms;
+  // The generic message dialog with a text; with returnToMenu its closing
+  // ends the game. False when no dialog was opened.
+  std::function<bool(CGameWorld& world, const char* text, bool returnToMenu)> openGenericDialog;
   // The interface's trash window over a building being moved.
   std::function<void(CGameWorld& world)> openTrashWindow;
   // The interface picks the character up with the mouse.

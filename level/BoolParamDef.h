@@ -2,7 +2,7 @@
 // Boolean values: one byte, written "true" or "false".
 #include "level/ParamDef.h"
 
-class C3DUIElement;
+class ParamWidget;
 
 class CBoolParamDef : public CParamDef {
  public:
@@ -13,7 +13,9 @@ class CBoolParamDef : public CParamDef {
   void ReadText(void* value, const char* text) const override;
   void GetDisplayText(const void* value, std::string& out) const override { WriteText(value, out, 0); }
   const char* GetEditPanelName() const override { return "BooleanEdit"; }
+  void FillEditPanel(void* value) override;
+  bool HandleEditInput(void* value, float step) override;
 
-  C3DUIElement* CheckBox = nullptr;
-  C3DUIElement* Label = nullptr;
+  ParamWidget* CheckBox = nullptr;
+  ParamWidget* Label = nullptr;
 };

@@ -17,14 +17,16 @@ class CEnumParamDef : public CParamDef {
   void ReadText(void* value, const char* text) const override;
   void GetDisplayText(const void* value, std::string& out) const override { WriteText(value, out, 0); }
   const char* GetEditPanelName() const override { return "EnumEdit"; }
+  void FillEditPanel(void* value) override;
+  bool HandleEditInput(void* value, float step) override;
 
   // The first name equal to the text ignoring letter case, kInvalidEnumValue when none.
   uint32_t FindValue(const char* text) const;
   // The name, or "INVALID" for an index past the list.
   const char* GetValueName(uint32_t index) const;
 
-  C3DUIElement* ListBox = nullptr;
-  C3DUIElement* CurrentLabel = nullptr;
-  C3DUIElement* ChangeButton = nullptr;
+  ParamWidget* ListBox = nullptr;
+  ParamWidget* CurrentLabel = nullptr;
+  ParamWidget* ChangeButton = nullptr;
   std::vector<std::string> Names;
 };

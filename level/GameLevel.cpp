@@ -15,6 +15,7 @@
 #include "level/CutScene.h"
 #include "level/GenericCam.h"
 #include "level/LevelActorServices.h"
+#include "level/LevelParamRecord.h"
 #include "level/LevelSettings.h"
 #include "level/ObjectiveController.h"
 #include "level/WeatherSystem.h"
@@ -173,6 +174,7 @@ void CGameLevel::Init(const char* text, uint32_t argument) {
   }
   LoadTriggers();
   LoadScripts();
+  LoadLevelParamRecord(*this);
 }
 
 void CGameLevel::ReadRenderSettings() {

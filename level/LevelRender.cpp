@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "level/ParamManager.h"
 #include "level/WeatherSystem.h"
 #include "mesh/MeshData.h"
 #include "mesh/MeshInstance.h"
@@ -125,7 +126,10 @@ void CGameLevel::RenderNearPass(CRenderContext& context, const float* viewport) 
   (void)viewport;
 }
 
-void CGameLevel::RenderLatePass(CRenderContext& context) { (void)context; }
+// The parameter editor's 3D handle of the selected value, drawn in the world.
+void CGameLevel::RenderLatePass(CRenderContext& context) {
+  if (CParamManager* editor = GetWorldParamManager()) editor->RenderGizmo(context);
+}
 
 void CGameLevel::HandleLightDataKeys(CRenderContext& context) {
   for (auto& instance : terrain_) context.DrawMesh(instance.get());

@@ -11,6 +11,8 @@ class CNumberParamDef : public CParamDef {
   void ReadText(void* value, const char* text) const override;
   void GetDisplayText(const void* value, std::string& out) const override { WriteText(value, out, 0); }
   const char* GetEditPanelName() const override { return "SingleValue"; }
+  void FillEditPanel(void* value) override;
+  bool HandleEditInput(void* value, float step) override;
 
-  C3DUIElement* ValueField = nullptr;
+  ParamWidget* ValueField = nullptr;
 };

@@ -24,6 +24,24 @@ class CParamAIServices {
   // comes from a data file: the implementation confines it to the game
   // folder), or null.
   virtual C3DPath* LoadPath(const char* name) = 0;
+  // The type's offer to take over the data of a value of another type when
+  // a value changes type in the editor: true when it took oldData (which the
+  // caller then leaves alone). No type here takes any.
+  virtual bool AdoptData(ParamTypeList list, uint32_t index, void* newData, uint32_t oldIndex, void* oldData) {
+    (void)list, (void)index, (void)newData, (void)oldIndex, (void)oldData;
+    return false;
+  }
+  // The loaded paths, in their order, for the path editor's list.
+  virtual uint32_t GetLoadedPathCount() { return 0; }
+  virtual C3DPath* GetLoadedPath(uint32_t index) {
+    (void)index;
+    return nullptr;
+  }
+  // Writes the path to its ".path" file; false when it cannot.
+  virtual bool SaveLoadedPath(C3DPath& path) {
+    (void)path;
+    return false;
+  }
 };
 
 // Not owned; pass null to uninstall.

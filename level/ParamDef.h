@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-class C3DUIElement;
+class ParamWidget;
 class CRenderContext;
 struct InputEvent;
 
@@ -60,7 +60,7 @@ class CParamDef {
   virtual bool UsesFreeCursor() const { return true; }
   virtual void RenderGizmo(CRenderContext& /*context*/, void* /*value*/) {}
 
-  C3DUIElement* Panel = nullptr;  // bound while the editor is open
+  ParamWidget* Panel = nullptr;  // bound while the editor is open
   uint32_t Code;
   std::string Name;
 };

@@ -50,3 +50,54 @@ void CloseBlock(std::string& out, uint32_t depth) {
   AppendTabs(out, depth);
   out += "}";
 }
+
+namespace {
+
+constexpr char kEscapedCharacters[] = {'"', '\r', '\n', '\\'};
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// The character an escape at text stands for, or 0 when none starts there.
+char EscapedCharacterAt(const char* text) {
+  if (text[0] != '\\' || text[1] != 'x') return 0;
+  const int high = HexDigit(text[2]);
+  const int low = high < 0 ? -1 : HexDigit(text[3]);
+  if (low < 0) return 0;
+  const char c = static_cast<char>(high * 16 + low);
+  for (char escaped : kEscapedCharacters) {
+    if (c == escaped) return c;
+  }
+  return 0;
+}
+
+}  // namespace
+
+void AppendEscapedText(std::string& out, const char* text) {
+  for (const char* c = text; *c != '\0'; ++c) {
+    const bool escape = *c == '"' || *c == '\r' || *c == '\n' || (*c == '\\' && EscapedCharacterAt(c) != 0);
+    if (escape) {
+      AppendFormat(out, "\\x%02X", static_cast<unsigned>(static_cast<unsigned char>(*c)));
+    } else {
+      out += *c;
+    }
+  }
+}
+
+std::string UnescapeText(const char* text) {
+  std::string out;
+  for (const char* c = text; *c != '\0'; ++c) {
+    const char escaped = EscapedCharacterAt(c);
+    if (escaped != 0) {
+      out += escaped;
+      c += 3;
+    } else {
+      out += *c;
+    }
+  }
+  return out;
+}

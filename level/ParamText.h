@@ -18,3 +18,11 @@ void OpenBlock(std::string& out);
 void BeginLine(std::string& out, uint32_t depth);
 void EndLine(std::string& out);
 void CloseBlock(std::string& out, uint32_t depth);
+
+// The inside of a quoted text: a double quote, a carriage return and a line
+// feed are written as \x22, \x0D and \x0A (a backslash as \x5C where it would
+// otherwise start one of these), so the text reads back whole. Unescaping
+// turns only those four sequences back, so older texts without escapes read
+// as they always did.
+void AppendEscapedText(std::string& out, const char* text);
+std::string UnescapeText(const char* text);

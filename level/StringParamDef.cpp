@@ -3,6 +3,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "level/ParamText.h"
+#include "level/ParamWidget.h"
+
 namespace {
 char*& TextOf(void* value) { return *static_cast<char**>(value); }
 const char* TextOf(const void* value) {
@@ -27,13 +30,26 @@ void CStringParamDef::Destroy(void* value) const {
 
 void CStringParamDef::WriteText(const void* value, std::string& out, uint32_t) const {
   out += '"';
-  out += TextOf(value);
+  AppendEscapedText(out, TextOf(value));
   out += '"';
 }
 
 void CStringParamDef::ReadText(void* value, const char* text) const {
   std::free(TextOf(value));
-  TextOf(value) = CopyText(text);
+  TextOf(value) = CopyText(UnescapeText(text).c_str());
 }
 
 void CStringParamDef::GetDisplayText(const void* value, std::string& out) const { out += TextOf(value); }
+
+// The panel is a list box; the text is typed into its own text field.
+void CStringParamDef::FillEditPanel(void* value) {
+  ValueField = BindSingleValue(*Panel, false, TextOf(static_cast<const void*>(value)));
+}
+
+bool CStringParamDef::HandleEditInput(void* value, float) {
+  const std::string typed = FirstLineOf(ValueField);
+  if (typed == TextOf(static_cast<const void*>(value))) return false;
+  std::free(TextOf(value));
+  TextOf(value) = CopyText(typed.c_str());
+  return true;
+}

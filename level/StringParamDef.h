@@ -1,6 +1,7 @@
 #pragma once
 // Text values: the value is a pointer to a heap NUL-terminated text that the
-// value owns. Written in double quotes without escaping.
+// value owns. Written in double quotes, with quotes and line
+// breaks escaped (ParamText.h).
 #include "level/ParamDef.h"
 
 class CStringParamDef : public CParamDef {
@@ -13,6 +14,8 @@ class CStringParamDef : public CParamDef {
   void ReadText(void* value, const char* text) const override;
   void GetDisplayText(const void* value, std::string& out) const override;
   const char* GetEditPanelName() const override { return "SingleValue"; }
+  void FillEditPanel(void* value) override;
+  bool HandleEditInput(void* value, float step) override;
 
-  C3DUIElement* ValueField = nullptr;
+  ParamWidget* ValueField = nullptr;
 };

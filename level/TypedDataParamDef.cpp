@@ -4,6 +4,7 @@
 
 #include "framework/KeyValueReader.h"
 #include "level/ParamText.h"
+#include "level/ParamWidget.h"
 
 namespace {
 ParamTypedValue& TypedOf(void* value) { return *static_cast<ParamTypedValue*>(value); }
@@ -93,4 +94,50 @@ void CTypedDataParamDef::ReadText(void* value, const char* text) const {
 
 void CTypedDataParamDef::GetDisplayText(const void* value, std::string& out) const {
   out += GetTypeName(TypedOf(value).TypeIndex);
+}
+
+namespace {
+// Scripts list "NULL" before their types; predicates list their types only.
+int FirstTypeLine(ParamTypeList list) { return list == ParamTypeList::kScripts ? 1 : 0; }
+}  // namespace
+
+void CTypedDataParamDef::FillEditPanel(void* value) {
+  ListBox = Panel->Find("ListBox");
+  CurrentLabel = Panel->Find("CurrentValue");
+  ChangeButton = Panel->Find("ChangeButton");
+  const int first = FirstTypeLine(list_);
+  if (ListBox != nullptr) {
+    ListBox->ClearText();
+    if (first == 1) ListBox->AddLine("NULL");
+    CParamAIServices* services = GetParamAIServices();
+    const uint32_t count = services != nullptr ? services->GetTypeCount(list_) : 0;
+    for (uint32_t i = 0; i < count; ++i) ListBox->AddLine(GetTypeName(i));
+    ListBox->SelectLine(static_cast<int>(TypedOf(value).TypeIndex) + first);
+  }
+  WriteWidget(CurrentLabel, ListBox != nullptr ? ListBox->GetLineText(ListBox->GetSelectedLine()) : std::string());
+  ResetWidget(ChangeButton);
+}
+
+bool CTypedDataParamDef::HandleEditInput(void* value, float) {
+  if (!TakePress(ChangeButton)) return false;
+  ParamTypedValue& typed = TypedOf(value);
+  const int line = ListBox != nullptr ? ListBox->GetSelectedLine() : -1;
+  const auto chosen = static_cast<uint32_t>(line - FirstTypeLine(list_));
+  if (chosen == typed.TypeIndex) return false;
+  WriteWidget(CurrentLabel, ListBox != nullptr ? ListBox->GetLineText(line) : std::string());
+  ChangeType(typed, chosen);
+  return true;
+}
+
+void CTypedDataParamDef::ChangeType(ParamTypedValue& typed, uint32_t chosen) const {
+  CParamDef* newKind = GetDataKind(chosen);
+  void* newData = newKind != nullptr ? std::malloc(newKind->GetValueSize()) : nullptr;
+  if (newData != nullptr) newKind->ConstructDefault(newData);
+  CParamAIServices* services = GetParamAIServices();
+  // The none-script takes no data and is offered none.
+  const bool adopted = chosen != kNoScriptType && services != nullptr &&
+                       services->AdoptData(list_, chosen, newData, typed.TypeIndex, typed.Data);
+  if (!adopted) Destroy(&typed);
+  typed.TypeIndex = chosen;
+  typed.Data = newData;
 }

@@ -27,17 +27,23 @@ class CTypedDataParamDef : public CParamDef {
   void ReadText(void* value, const char* text) const override;
   void GetDisplayText(const void* value, std::string& out) const override;
   const char* GetEditPanelName() const override { return "EnumEdit"; }
+  void FillEditPanel(void* value) override;
+  bool HandleEditInput(void* value, float step) override;
 
   // The type's name, "NULL" for an index that names no type.
   const char* GetTypeName(uint32_t index) const;
   // The type's data kind, null when it takes none or the index names no type.
   CParamDef* GetDataKind(uint32_t index) const;
 
-  C3DUIElement* ListBox = nullptr;
-  C3DUIElement* CurrentLabel = nullptr;
-  C3DUIElement* ChangeButton = nullptr;
+  ParamWidget* ListBox = nullptr;
+  ParamWidget* CurrentLabel = nullptr;
+  ParamWidget* ChangeButton = nullptr;
 
  private:
+  // The value takes the chosen type with a new default data value; the old
+  // data goes unless the new type adopts it.
+  void ChangeType(ParamTypedValue& typed, uint32_t chosen) const;
+
   ParamTypeList list_;
   uint32_t defaultIndex_;
 };

@@ -6,10 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "framework/DecimalText.h"
 #include "framework/FileUtils.h"
 #include "framework/KeyValueReader.h"
 #include "framework/TextTokenizer.h"
 #include "level/ParamText.h"
+#include "level/ParamWidget.h"
 
 namespace {
 ParamVectorValue& VectorOf(void* value) { return *static_cast<ParamVectorValue*>(value); }
@@ -155,4 +157,56 @@ void CVectorParamDef::GetElementText(uint32_t index, std::string& out) const {
 
 void CVectorParamDef::GetDisplayText(const void* value, std::string& out) const {
   AppendFormat(out, "Count = %d", static_cast<int>(VectorOf(value).Count));
+}
+
+namespace {
+void WriteCount(ParamWidget* label, uint32_t count) {
+  std::string text;
+  AppendFormat(text, "Num Elements: %d", static_cast<int>(count));
+  WriteWidget(label, text);
+}
+
+uint32_t PositionIn(const ParamWidget* field) {
+  return static_cast<uint32_t>(DecimalToInt(FirstLineOf(field).c_str()));
+}
+}  // namespace
+
+void CVectorParamDef::FillEditPanel(void* value) {
+  CountLabel = Panel->Find("NumElements");
+  InsertPositionField = Panel->Find("InsertPosition");
+  DeletePositionField = Panel->Find("DeletePosition");
+  InsertButton = Panel->Find("InsertButton");
+  DeleteButton = Panel->Find("DeleteButton");
+  ClearButton = Panel->Find("ClearButton");
+  WriteCount(CountLabel, GetElementCount(value));
+  for (ParamWidget* field : {InsertPositionField, DeletePositionField}) {
+    if (field != nullptr) field->SetDigitsOnly(true);
+  }
+  WriteWidget(InsertPositionField, "-1");
+  WriteWidget(DeletePositionField, "0");
+}
+
+bool CVectorParamDef::HandleEditInput(void* value, float) {
+  if (TakePress(InsertButton)) {
+    // "-1" reads as the largest index, which appends.
+    InsertElement(value, PositionIn(InsertPositionField));
+    WriteCount(CountLabel, GetElementCount(value));
+    return true;
+  }
+  if (TakePress(DeleteButton)) {
+    const uint32_t position = PositionIn(DeletePositionField);
+    if (position < GetElementCount(value)) {
+      DeleteElement(value, position);
+      WriteCount(CountLabel, GetElementCount(value));
+      return true;
+    }
+  }
+  if (TakePress(ClearButton)) {
+    if (GetElementCount(value) > 0) {
+      Clear(value);
+      WriteCount(CountLabel, 0);
+      return true;
+    }
+  }
+  return false;
 }

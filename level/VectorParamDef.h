@@ -28,6 +28,8 @@ class CVectorParamDef : public CParamDef {
   void GetElementText(uint32_t index, std::string& out) const override;
   void GetDisplayText(const void* value, std::string& out) const override;
   const char* GetEditPanelName() const override { return "VectorEdit"; }
+  void FillEditPanel(void* value) override;
+  bool HandleEditInput(void* value, float step) override;
 
   // Any index at or past the count appends. False when memory runs out.
   bool InsertElement(void* value, uint32_t index) const;
@@ -35,12 +37,12 @@ class CVectorParamDef : public CParamDef {
   void Clear(void* value) const;
 
   CParamDef* ElementKind;
-  C3DUIElement* CountLabel = nullptr;
-  C3DUIElement* InsertPositionField = nullptr;
-  C3DUIElement* DeletePositionField = nullptr;
-  C3DUIElement* InsertButton = nullptr;
-  C3DUIElement* DeleteButton = nullptr;
-  C3DUIElement* ClearButton = nullptr;
+  ParamWidget* CountLabel = nullptr;
+  ParamWidget* InsertPositionField = nullptr;
+  ParamWidget* DeletePositionField = nullptr;
+  ParamWidget* InsertButton = nullptr;
+  ParamWidget* DeleteButton = nullptr;
+  ParamWidget* ClearButton = nullptr;
 
  private:
   uint8_t* ElementAt(const ParamVectorValue& vector, uint32_t index) const;

@@ -10,6 +10,7 @@
 #include "framework/ResourceRegistry.h"
 #include "mesh/KeyTrack.h"
 #include "mesh/MeshBlocks.h"
+#include "mesh/MeshRenderData.h"
 #include "mesh/MeshSectionTable.h"
 #include "mesh/PatchSet.h"
 #include "mesh/Skeleton.h"
@@ -691,6 +692,7 @@ void MeshData::DeleteOwnedTextures() {
 }
 
 void MeshData::ClearContents() {
+  renderData.reset();
   DeleteOwnedTextures();
   faces.clear();
   allPositions.clear();

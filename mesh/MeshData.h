@@ -20,6 +20,7 @@
 class CResourceRegistry;
 class CTexture;
 class KeyTrackList;
+class CMeshRenderData;
 class MeshSectionTable;
 class PatchSet;
 struct SectionCluster;
@@ -187,6 +188,9 @@ class MeshData {
   uint32_t fadeMode = 3;
 
   std::unique_ptr<MeshSectionTable> sectionTable;  // null: not sectioned (SetSectionTable)
+  // What the device buffers are filled from; made on first use (GetRenderData)
+  // and dropped whenever the faces or the sections change.
+  std::unique_ptr<CMeshRenderData> renderData;
   // Texture-coordinate and position quantisation ranges (ComputeUvRange).
   float uvMax = 1.0f;
   float uvScale = 1.0f;
@@ -245,6 +249,11 @@ class MeshData {
                  uint32_t slots, uint32_t uvTotal, uint32_t frames);
   bool InitQuadMesh(const std::string& meshName, uint32_t quads, CTexture* texture);
   void SetTexture(uint32_t index, CTexture* texture);
+  // The texture owner's texture of a slot, loaded when it holds no pixels and
+  // no device copy; null for a slot past the table.
+  CTexture* LoadSlotTexture(uint32_t slot);
+  // The render groups and device vertices of the mesh, made on first use.
+  CMeshRenderData& GetRenderData();
   void CopySlotTextures();
   int32_t GetIndexInOwner() const;
 

@@ -9,9 +9,11 @@
 #include "mesh/KeyTrack.h"
 #include "mesh/MeshData.h"
 #include "mesh/MeshDataOps.h"
+#include "mesh/MeshRenderData.h"
 #include "mesh/NormalTable.h"
 #include "mesh/PatchSet.h"
 #include "render/Texture.h"
+#include "render/TextureBitmap.h"
 
 namespace {
 
@@ -160,6 +162,23 @@ bool MeshData::InitQuadMesh(const std::string& meshName, uint32_t quads, CTextur
 
 void MeshData::SetTexture(uint32_t index, CTexture* texture) {
   if (index < textures.size()) textures[index] = texture;
+}
+
+CTexture* MeshData::LoadSlotTexture(uint32_t slot) {
+  if (textureOwner == nullptr || slot >= textureOwner->slotTextures.size()) return nullptr;
+  CTexture* texture = textureOwner->slotTextures[slot];
+  if (texture != nullptr) {
+    const CTextureBitmap* bitmap = texture->bitmap;
+    if (bitmap == nullptr || (bitmap->pixels == nullptr && bitmap->deviceTexture == nullptr)) {
+      texture->Load(&texture->source, true);
+    }
+  }
+  return texture;
+}
+
+CMeshRenderData& MeshData::GetRenderData() {
+  if (renderData == nullptr) renderData = std::make_unique<CMeshRenderData>(*this);
+  return *renderData;
 }
 
 void MeshData::CopySlotTextures() {

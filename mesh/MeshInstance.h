@@ -21,6 +21,7 @@
 #include "mesh/MeshData.h"
 #include "mesh/MeshSection.h"
 #include "mesh/XFormNode.h"
+#include "render/InstanceDeviceData.h"
 
 class AnimSequenceTable;
 class CLight;
@@ -257,6 +258,9 @@ class CMeshInstance : public CXFormNode {
   // The section objects of the instance (made and filed by the section code,
   // which owns them), in section order.
   MeshSectionLists& GetSectionLists() { return sectionLists_; }
+  // The rasterizer's record of the instance (the shader chosen for its tree
+  // until its meshes are built); the instance owns it.
+  std::unique_ptr<CInstanceDeviceData>& DeviceRecordSlot() { return deviceRecord_; }
   CMeshSection* FindSectionByFace(uint32_t face);
 
   // Colours, alpha and relighting.
@@ -393,6 +397,7 @@ class CMeshInstance : public CXFormNode {
   std::unique_ptr<PatchLodState> patchLod_;
   std::unique_ptr<CTerrainPolygon[]> terrainPolygons_;
   uint32_t terrainPolygonCount_ = 0;
+  std::unique_ptr<CInstanceDeviceData> deviceRecord_;
 };
 
 // The instances whose per-group lighting the renderer recomputes each frame.

@@ -13,6 +13,7 @@
 
 #include "framework/FileUtils.h"
 #include "framework/KeyValueReader.h"
+#include "mesh/MeshRenderData.h"
 #include "mesh/MeshData.h"
 #include "mesh/SectionCluster.h"
 
@@ -268,6 +269,7 @@ void MeshData::ComputeUvRange() {
 }
 
 void MeshData::SetSectionTable(std::unique_ptr<MeshSectionTable> table) {
+  renderData.reset();
   sectionTable = std::move(table);
   flags = sectionTable ? flags | kMeshHasSections : flags & ~kMeshHasSections;
 }
@@ -356,6 +358,7 @@ void MeshData::ReorderTextureSlots(const std::vector<uint32_t>& order) {
 }
 
 void MeshData::ReorderFaces(const std::vector<uint32_t>& order) {
+  renderData.reset();
   if (!IsPermutation(order, faceCount)) return;
   std::vector<uint32_t> inverse(faceCount);
   for (uint32_t i = 0; i < faceCount; ++i) inverse[order[i]] = i;

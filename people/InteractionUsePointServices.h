@@ -1,7 +1,7 @@
 #pragma once
-// The people side of what use points ask: the character types with their
-// use-point lists, and the interactions the points run. Character facts keep
-// the do-nothing answers here; the character classes answer them.
+// The people side of what use points and structures ask: the character
+// types with their use-point lists, the interactions the points run, the
+// facts of one character, and crew made for a structure.
 #include "ship/UsePointServices.h"
 
 class CInteractionUsePointServices : public UsePointServices {
@@ -15,7 +15,20 @@ class CInteractionUsePointServices : public UsePointServices {
   uint32_t CreateInteraction(UsePointInteractionKind kind, uint32_t usePointId) override;
   void DeleteInteraction(uint32_t interactionId) override;
 
+  const char* GetTypeNameOf(CAnimatedObject& character) override;
+  bool IsGranted(CAnimatedObject& character, uint32_t usePointId) override;
+  void GrantUsePoint(CAnimatedObject& character, uint32_t usePointId) override;
+  void RevokeUsePoint(CAnimatedObject& character, uint32_t usePointId) override;
+  int32_t GetStaffArea(CAnimatedObject& crew) override;
+  void SetStaffArea(CAnimatedObject& crew, int32_t area) override;
+  bool IsWalking(CAnimatedObject& character) override;
+  uint32_t GetTargetUsePoint(CAnimatedObject& character) override;
+  uint32_t GetPreviousTargetUsePoint(CAnimatedObject& character) override;
+
   bool HasStaffType(const char* staffTypeName) override;
+  // A crew member of the type standing at the position, filed with the world.
+  CAnimatedObject* CreateStaff(const char* staffTypeName, const TVector& position) override;
+  void SetWorkplace(CAnimatedObject& crew, uint32_t buildingId, bool lockedToRoom) override;
 };
 
 // Installs the program's one instance with the ship's use points, and lets

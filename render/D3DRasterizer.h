@@ -84,7 +84,8 @@ class CD3DRasterizer : public CRasterizerInterface {
 
   // Mesh drawing on the device
   void BuildPendingMeshBuffers();
-  void SetMeshSource(CRasterizerMeshSource* source) { meshSource_ = source; }
+  // A new source first drops the records the old one's instances hold.
+  void SetMeshSource(CRasterizerMeshSource* source);
   // The render context's frame counter, read into contextFrameStamp at
   // every BeginFrame; without one the stamp stays as it was set.
   void SetFrameStampSource(std::function<uint32_t()> source) { frameStampSource_ = std::move(source); }

@@ -34,6 +34,12 @@ CPlaceholderDeviceData::~CPlaceholderDeviceData() {
   if (rasterizer) rasterizer->RemovePendingInstance(instance);
 }
 
+void CD3DRasterizer::SetMeshSource(CRasterizerMeshSource* source) {
+  if (source == meshSource_) return;
+  DeletePendingRecords();
+  meshSource_ = source;
+}
+
 void CD3DRasterizer::RemovePendingInstance(CMeshInstance* instance) {
   std::erase(pendingInstances_, instance);
 }

@@ -6,7 +6,9 @@
 #include <string>
 
 #include "platform/Path.h"
+#include "framework/WorldServices.h"
 #include "render/AviWriter.h"
+#include "render/PixelLayout.h"
 
 namespace {
 
@@ -50,7 +52,38 @@ bool StartRecording(const char* fileName, int framesPerSecond, const DibSectionI
   return Recorder().Open(*path, format);
 }
 
+// The frame's channel masks; false for a depth a movie frame cannot come from.
+bool MasksOf(const CpuSurface& frame, PixelMasks& out) {
+  switch (frame.bitsPerPixel) {
+    case 16:
+      out = frame.greenMask == 0x3E0u ? PixelMasks{0x7C00u, 0x3E0u, 0x1Fu, 0} : PixelMasks{0xF800u, 0x7E0u, 0x1Fu, 0};
+      return true;
+    case 24:
+    case 32: out = PixelMasks{0xFF0000u, 0xFF00u, 0xFFu, 0}; return true;
+    default: return false;
+  }
+}
+
 }  // namespace
+
+bool RecordMovieSurface(const char* fileName, int framesPerSecond, const CpuSurface& frame) {
+  PixelMasks masks;
+  if (frame.bits == nullptr || frame.width == 0 || frame.height == 0 || !MasksOf(frame, masks)) return false;
+  const uint32_t rowBytes = frame.width * 4;
+  std::vector<uint8_t> rows(size_t{rowBytes} * frame.height);
+  const uint32_t sourceBytes = frame.bitsPerPixel / 8;
+  for (uint32_t r = 0; r < frame.height; ++r) {
+    ConvertPixels(frame.bits + size_t{frame.height - 1 - r} * frame.pitch, &rows[size_t{r} * rowBytes], frame.width, 1,
+                  frame.pitch, rowBytes, sourceBytes, masks, 4, kArgbMasks);
+  }
+  DibSectionInfo bitmap;
+  bitmap.width = static_cast<int32_t>(frame.width);
+  bitmap.height = static_cast<int32_t>(frame.height);
+  bitmap.bitCount = 32;
+  bitmap.bits = rows.data();
+  bitmap.imageSize = static_cast<uint32_t>(rows.size());
+  return RecordMovieFrame(fileName, framesPerSecond, bitmap);
+}
 
 bool RecordMovieFrame(const char* fileName, int framesPerSecond, const DibSectionInfo& bitmap) {
   if (!IsMovieRecording() && !StartRecording(fileName, framesPerSecond, bitmap)) return false;

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+struct CpuSurface;
+
 // A device-independent bitmap as the movie mode hands it over: its header
 // values, its palette and its rows.
 struct DibSectionInfo {
@@ -19,6 +21,10 @@ struct DibSectionInfo {
 // appends the frame; later calls append, whatever name they give. False
 // when no recording could be started (a zero or negative rate is refused).
 bool RecordMovieFrame(const char* fileName, int framesPerSecond, const DibSectionInfo& bitmap);
+// RecordMovieFrame of a locked frame (16, 24 or 32 bits per pixel), stored
+// as 32-bit rows bottom row first as movie players read them; false for a
+// frame without pixels or of another depth.
+bool RecordMovieSurface(const char* fileName, int framesPerSecond, const CpuSurface& frame);
 // Appends one key frame while a recording is open; a failed write closes it.
 void WriteMovieFrame(const DibSectionInfo& bitmap);
 // Finishes the open recording (index and sizes written); the movie mode

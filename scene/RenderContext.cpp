@@ -7,6 +7,7 @@
 #include "render/RasterizerInterface.h"
 #include "render/Texture.h"
 #include "scene/FogState.h"
+#include "scene/SceneDeviceServices.h"
 #include "scene/lighting/EnvironmentContext.h"
 
 namespace {
@@ -30,7 +31,10 @@ CRenderContext::CRenderContext() : relightScale(1.0f / (relightFarSize - relight
   PointTLAtScratch();
 }
 
-CRenderContext::~CRenderContext() { ownCamera.FreeFrustum(); }
+CRenderContext::~CRenderContext() {
+  deviceServices_.reset();
+  ownCamera.FreeFrustum();
+}
 
 void CRenderContext::PointTLAtScratch() {
   tlPointer = tlVertices.data();
@@ -52,7 +56,14 @@ std::unique_ptr<RasterizerService> CRenderContext::DetachRasterizer() { return s
 
 // ---------------------------------------------------------------- binding
 
+void CRenderContext::ConnectDeviceServices(CRasterizerInterface* rasterizer) {
+  deviceServices_.reset();
+  auto* device = dynamic_cast<CD3DRasterizer*>(rasterizer);
+  if (device != nullptr && AreDeviceMeshesInstalled()) deviceServices_ = std::make_unique<CSceneDeviceServices>(*this, *device);
+}
+
 bool CRenderContext::AttachRasterizer(CRasterizerInterface* rasterizer, CEnvironmentContext* environment) {
+  ConnectDeviceServices(rasterizer);
   defaultRasterizer = activeRasterizer = rasterizer;
   sceneEnvironment = environment;
   renderFlags = 1;
@@ -66,6 +77,7 @@ bool CRenderContext::AttachRasterizer(CRasterizerInterface* rasterizer, CEnviron
 }
 
 void CRenderContext::SetRasterizer(CRasterizerInterface* rasterizer) {
+  if (rasterizer == nullptr) deviceServices_.reset();
   if (activeRasterizer == nullptr) return;
   defaultRasterizer = activeRasterizer = rasterizer;
   if (rasterizer != nullptr) rasterizer->SetEnvironment(sceneEnvironment);

@@ -17,6 +17,7 @@
 #include "framework/WorldServices.h"
 #include "render/RasterizerVertex.h"
 
+class CSceneDeviceServices;
 class CEnvironmentContext;
 class CMeshInstance;
 class CMeshSection;
@@ -106,6 +107,7 @@ class CRenderContext : public RenderContextService {
 
   // Binding.
   bool AttachRasterizer(CRasterizerInterface* rasterizer, CEnvironmentContext* environment);
+  // Null detaches the rasterizer and the scene's services on it.
   void SetRasterizer(CRasterizerInterface* rasterizer);
   CRasterizerInterface* GetActiveRasterizer() const { return activeRasterizer; }
   void SetEnvironment(CEnvironmentContext* environment);
@@ -270,8 +272,12 @@ class CRenderContext : public RenderContextService {
   void MakeRoomForFace(CMeshInstance* instance, const MeshFace& face, const uint32_t cam[3], int behind,
                        CTexture* texture, CTexture* lightmap, bool submitNow);
   void PointTLAtScratch();
+  void ConnectDeviceServices(CRasterizerInterface* rasterizer);
 
   std::unique_ptr<RasterizerService> rasterizerService_;
+  // The scene's services on an attached device rasterizer; gone before the
+  // rasterizer (declared after the service that may own it).
+  std::unique_ptr<CSceneDeviceServices> deviceServices_;
   std::vector<uint32_t> scratchVertexStates_;
   std::vector<FaceRange> faceRanges_;
 };

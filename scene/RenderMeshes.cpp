@@ -38,19 +38,7 @@ float CRenderContext::WorldTime() {
   return hooks.worldTime ? hooks.worldTime() : 0.0f;
 }
 
-CTexture* GetMeshTexture(MeshData* mesh, uint32_t slot) {
-  if (mesh == nullptr || mesh->textureOwner == nullptr) return nullptr;
-  const MeshData& owner = *mesh->textureOwner;
-  if (slot >= owner.slotTextures.size()) return nullptr;
-  CTexture* texture = owner.slotTextures[slot];
-  if (texture != nullptr) {
-    const CTextureBitmap* bitmap = texture->bitmap;
-    if (bitmap == nullptr || (bitmap->pixels == nullptr && bitmap->deviceTexture == nullptr)) {
-      texture->Load(&texture->source, true);
-    }
-  }
-  return texture;
-}
+CTexture* GetMeshTexture(MeshData* mesh, uint32_t slot) { return mesh != nullptr ? mesh->LoadSlotTexture(slot) : nullptr; }
 
 void CRenderContext::DrawMesh(CMeshInstance* instance) {
   if (instance == nullptr) return;

@@ -2,7 +2,6 @@
 
 #include "mesh/MeshData.h"
 #include "mesh/MeshInstance.h"
-#include "mesh/MeshSectionTable.h"
 #include "render/D3DRasterizer.h"
 #include "render/ShaderManager.h"
 #include "render/Texture.h"
@@ -11,6 +10,8 @@
 #include "scene/FogState.h"
 #include "scene/ReflectionManager.h"
 #include "scene/RenderContext.h"
+#include "scene/SceneMeshSource.h"
+#include "scene/lighting/EnvironmentContext.h"
 #include "scene/lighting/Light.h"
 
 namespace {
@@ -50,8 +51,9 @@ bool ToRasterizerLight(CLight& light, RasterizerLight& out) {
 
 void CSceneShaderServices::Install() {
   rasterizer_.GetShaderManager().SetFixedShaderServices(this);
+  // The visibility pass stamps the sections it reaches with the pass key.
   CRenderContext* context = &context_;
-  rasterizer_.SetFrameStampSource([context] { return context->frameCounter; });
+  rasterizer_.SetFrameStampSource([context] { return context->passKey; });
 }
 
 void CSceneShaderServices::Uninstall() {
@@ -59,7 +61,12 @@ void CSceneShaderServices::Uninstall() {
   rasterizer_.SetFrameStampSource(nullptr);
 }
 
-bool CSceneShaderServices::WantsLights(CXFormNode* instance) { return AsMesh(instance) != nullptr; }
+// A scene without a light manager draws its meshes unlit, as the software
+// path does.
+bool CSceneShaderServices::WantsLights(CXFormNode* instance) {
+  const CEnvironmentContext* environment = context_.GetEnvironment();
+  return AsMesh(instance) != nullptr && environment != nullptr && environment->lightManager != nullptr;
+}
 
 void CSceneShaderServices::CollectLights(CXFormNode* instance, std::vector<const RasterizerLight*>& out) {
   CMeshInstance* mesh = AsMesh(instance);
@@ -114,23 +121,8 @@ bool CSceneShaderServices::GetFogState(ShaderFogState& out) {
   return true;
 }
 
-int64_t CSceneShaderServices::GroupFirstFace(CMeshInstance* mesh, int32_t group) {
-  if (mesh == nullptr || group < 0 || mesh->GetMesh() == nullptr) return -1;
-  const MeshData& data = *mesh->GetMesh();
-  if (data.sectionTable == nullptr) return group == 0 && data.faceCount > 0 ? 0 : -1;
-  if (static_cast<uint32_t>(group) >= data.sectionTable->SectionCount()) return -1;
-  const uint32_t face = data.sectionTable->firstFace[static_cast<size_t>(group)];
-  return face < data.faceCount ? static_cast<int64_t>(face) : -1;
-}
-
 CTexture* CSceneShaderServices::GetGroupTexture(CXFormNode* instance, int32_t group) {
-  CMeshInstance* mesh = AsMesh(instance);
-  const int64_t face = GroupFirstFace(mesh, group);
-  if (face < 0) return nullptr;
-  MeshData* data = mesh->GetMesh();
-  if (static_cast<size_t>(face) >= data->faceTextures.size()) return nullptr;
-  const uint32_t slot = data->faceTextures[static_cast<size_t>(face)].textureSlot;
-  return slot == kMeshNone ? nullptr : GetMeshTexture(data, slot);
+  return GroupTexture(AsMesh(instance), group);
 }
 
 CTexture* CSceneShaderServices::GetGroupLightmap(CXFormNode* instance, int32_t group) {

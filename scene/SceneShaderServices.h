@@ -21,8 +21,8 @@ class CSceneShaderServices : public CFixedShaderServices {
   CSceneShaderServices(CRenderContext& context, CD3DRasterizer& rasterizer)
       : context_(context), rasterizer_(rasterizer) {}
 
-  // Hands the services to the rasterizer's shaders and the context's frame
-  // counter to its frame stamp; Uninstall takes both back.
+  // Hands the services to the rasterizer's shaders and the context's pass
+  // key to its frame stamp; Uninstall takes both back.
   void Install();
   void Uninstall();
 
@@ -39,9 +39,6 @@ class CSceneShaderServices : public CFixedShaderServices {
   platform::gfx::TextureHandle GetReflectionTexture(CXFormNode* instance, CTexture* texture) override;
 
  private:
-  // The first face of a section of the instance's mesh; -1 when there is none.
-  static int64_t GroupFirstFace(CMeshInstance* mesh, int32_t group);
-
   CRenderContext& context_;
   CD3DRasterizer& rasterizer_;
   std::vector<CLight*> sceneLights_;

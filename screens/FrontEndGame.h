@@ -1,25 +1,35 @@
 #pragma once
 // The front end's way into a game. The pages hand their choice to the
-// installed starter; the in-game logic provides one that builds the session,
-// the level and the game. Without one the menu stays and says so.
+// installed starter; the program installs one over the in-game logic's
+// session (screens/GameStarter.h). Without one the menu stays and says so.
+#include <cstdint>
+#include <optional>
 #include <string>
 
 struct NewGameChoice {
-  int boat = 0;          // 0 small .. 3 big
-  int course = -1;       // route number, -1 none
-  bool career = false;
-  std::string profileStem;  // for a career
+  std::string shipFile;   // "data/ships/....ini" of the boat, from shipinfo.ini
+  std::string routeFile;  // the course's route file, from RouteInfo.ini
+  uint32_t boat = 0;      // 0 small .. 3 big
+  uint32_t course = 0;    // the course number the level keeps
+};
+
+// What the page writes into the game once it runs.
+struct StartedGameSettings {
+  std::optional<double> cash;  // the logic's cash, when the page sets it
+  int32_t challengeLevel = 0;  // 1 to 10 for a challenge
+  std::string saveName;        // the level's current save name, when loaded by name
 };
 
 class FrontEndGameStarter {
  public:
   virtual ~FrontEndGameStarter() = default;
-  // False when the game could not be started; the menu then stays.
-  virtual bool StartNewGame(const NewGameChoice& choice) = 0;
-  // False when the saved game could not be loaded.
-  virtual bool LoadSavedGame(const std::string& path) = 0;
+  // False when the game could not be started (the player has been told); the
+  // menu then stays.
+  virtual bool StartNewGame(const NewGameChoice& choice, const StartedGameSettings& settings) = 0;
+  // False when the saved game could not be loaded (the player has been told).
+  virtual bool LoadSavedGame(const std::string& path, const StartedGameSettings& settings) = 0;
 };
 
-// Not owned; null until the game side installs one.
+// Not owned; null until the program installs one.
 void SetFrontEndGameStarter(FrontEndGameStarter* starter);
 FrontEndGameStarter* GetFrontEndGameStarter();

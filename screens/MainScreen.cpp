@@ -10,7 +10,6 @@
 #include "platform/MessageBox.h"
 #include "platform/Random.h"
 #include "platform/Window.h"
-#include "screens/FrontEndGame.h"
 #include "screens/FrontEndServices.h"
 #include "screens/ShellDialogs.h"
 #include "screens/UpdaterLaunch.h"
@@ -221,6 +220,7 @@ void CMainScreen::ShowBookPage(int32_t page, bool showOk, bool showBack) {
   ShowElements(*this, kBoatElements, page == kBookBoatAndCourse);
   boatIndex_ = 0;
   courseIndex_ = 0;
+  ShowBoatDescription();
   ShowElements(*this, kCreditsElements, page == kBookCredits);
   ShowElements(*this, kProfileElements, page == kBookProfiles);
   if (page == kBookProfiles) profiles_.FillProfileList(GetScene(), 0);
@@ -235,8 +235,7 @@ int CMainScreen::GetSelectionIndex() const {
   if (state_ == kMenuChallenge) return courseIndex_;
   if (state_ == kMenuLoadGame) return 0;
   if (state_ == kMenuCareer) return 16;
-  if (courseIndex_ < 0 || static_cast<size_t>(courseIndex_) >= courses_.size()) return 0;
-  return courses_[static_cast<size_t>(courseIndex_)];
+  return ChosenCourse();
 }
 
 // ---------------------------------------------------------------- frames
@@ -307,6 +306,10 @@ void CMainScreen::UpdatePage(float dt) {
     case kMenuProfiles:
       HandleSelected({"BACK", "OK", "PROFILE_NEW", "PROFILE_DELETE"}, &CMainScreen::ProfilesButton);
       break;
+    case kMenuBoatAndCourse:
+      HandleSelected({"BACK", "OK", "BOATSEL_NEXT", "BOATSEL_PREVIOUS", "COURSESEL_NEXT", "COUSRESEL_PREVIOUS"},
+                     &CMainScreen::BoatCourseButton);
+      break;
     default: HandleSelected({"BACK", "OK"}, &CMainScreen::BookButton); break;
   }
 }
@@ -331,32 +334,24 @@ void CMainScreen::ScrollCredits(float dt) {
   if (offset != box->GetScrollOffset()) box->SetScrollOffset(offset);
 }
 
-// The pages whose games the in-game logic starts: without it the menu stays
-// and tells the player.
 void CMainScreen::BookButton(const std::string& name) {
-  if (name == "BACK") {
-    SetState(kMenuBookClosing, kMenuPlay);
-    return;
-  }
-  if (state_ == kMenuCareer) {
-    SetState(kMenuBookClosing, kMenuPlay);
-    return;
-  }
+  if (name == "BACK" || state_ == kMenuCareer) SetState(kMenuBookClosing, kMenuPlay);
+}
+
+FrontEndGameStarter* CMainScreen::Starter() const {
   FrontEndGameStarter* starter = GetFrontEndGameStarter();
-  if (starter == nullptr) {
-    ShowNotice("Starting a game is not available in this build.");
-    return;
-  }
-  if (state_ == kMenuBoatAndCourse) {
-    if (courses_.empty() || courseIndex_ < 0 || static_cast<size_t>(courseIndex_) >= courses_.size()) {
-      ShowNotice("Please choose a course first.");
-      return;
-    }
-    NewGameChoice choice;
-    choice.boat = boatIndex_;
-    choice.course = courses_[static_cast<size_t>(courseIndex_)];
-    if (starter->StartNewGame(choice)) Leave(false);
-  }
+  if (starter == nullptr) ShowNotice("Starting a game is not available in this build.");
+  return starter;
+}
+
+void CMainScreen::StartGame(const NewGameChoice& choice, const StartedGameSettings& settings) {
+  FrontEndGameStarter* starter = Starter();
+  if (starter != nullptr && starter->StartNewGame(choice, settings)) Leave(false);
+}
+
+void CMainScreen::LoadGame(const std::string& path, const StartedGameSettings& settings) {
+  FrontEndGameStarter* starter = Starter();
+  if (starter != nullptr && starter->LoadSavedGame(path, settings)) Leave(false);
 }
 
 void CMainScreen::ShowNotice(const char* text) const {
@@ -393,6 +388,10 @@ void CMainScreen::HandleInput(const InputEvent& event) {
     if (keyOrClick) SetState(target_, -1);
     return;
   }
+  // The release of a click made before the menu came up (on a splash
+  // screen, say) presses none of its buttons.
+  if (event.code == kInputLeftPressed) pressSeen_ = true;
+  if (event.code == kInputLeftReleased && !pressSeen_) return;
   if (state_ == kMenuProfiles && keyOrClick) profiles_.ShowSelected(GetScene());
   C3DUIActionLayer::HandleInput(event);
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "screens/FrontEndGame.h"
 #include "screens/ProfilePage.h"
 #include "ui/3d/3DUIActionLayer.h"
 
@@ -88,6 +89,13 @@ class CMainScreen : public C3DUIActionLayer {
   void ApplyOptions(bool volumesOnly);
   void HandleNewProfile();
   void HandleDeleteProfile();
+  void ShowBoatDescription();
+  void ShowCourseDescription();
+  // The course number at the course index; 0 when the list has none there.
+  int32_t ChosenCourse() const;
+  int32_t GetBoatIndex() const { return boatIndex_; }
+  int32_t GetCourseIndex() const { return courseIndex_; }
+  const std::vector<int32_t>& GetCourses() const { return courses_; }
   bool FollowDialog(int32_t& answer, const char* button, const std::function<void()>& open);
 
  private:
@@ -101,6 +109,12 @@ class CMainScreen : public C3DUIActionLayer {
   void CreditsButton(const std::string& name);
   void ProfilesButton(const std::string& name);
   void BookButton(const std::string& name);
+  void BoatCourseButton(const std::string& name);
+  void StartChosenGame();
+  // Hands the game to the installed starter; the menu goes once it runs.
+  void StartGame(const NewGameChoice& choice, const StartedGameSettings& settings);
+  void LoadGame(const std::string& path, const StartedGameSettings& settings);
+  FrontEndGameStarter* Starter() const;
   void UpdatePage(float dt);
   void ScrollCredits(float dt);
   void StartMenuMusic();
@@ -122,4 +136,5 @@ class CMainScreen : public C3DUIActionLayer {
   CProfilePage profiles_;
   bool stopWalk_ = false;
   bool drawn_ = false;
+  bool pressSeen_ = false;
 };

@@ -236,3 +236,5 @@ uint32_t nextDecalId = 0;
 }
 
 DeckDecal::DeckDecal() : Id(nextDecalId++) { Placement.SetIdentity(); }
+
+void RestartDeckDecalIds() { nextDecalId = 0; }

@@ -136,3 +136,5 @@ struct DeckDecal {
   int32_t DeckIndex = -1;   // set by the creator
   float Scale = 1.0f;
 };
+// A new game numbers its marks from 0 again.
+void RestartDeckDecalIds();

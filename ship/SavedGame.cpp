@@ -197,14 +197,15 @@ bool WriteSavedGameFile(const std::string& fileName, const std::vector<uint8_t>&
     ReportCreateError(fileName);
     return false;
   }
-  std::string temporary = *resolved + ".XXXXXX";
-  const int fd = ::mkstemp(temporary.data());
+  // One fixed name beside the save: what a killed save left there is
+  // overwritten by the next save of that file and renamed away with it.
+  const std::string temporary = *resolved + kSavingSuffix;
+  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
   if (fd < 0) {
     ReportCreateError(fileName);
     return false;
   }
-  // A save is an ordinary file of the player's, not a private temporary one.
-  const bool written = ::fchmod(fd, 0644) == 0 && WriteAll(fd, data);
+  const bool written = WriteAll(fd, data);
   const bool closed = ::close(fd) == 0;
   if (!written || !closed || std::rename(temporary.c_str(), resolved->c_str()) != 0) {
     ::unlink(temporary.c_str());

@@ -94,8 +94,9 @@ std::string ReadScenarioFile(const std::string& shipFileName);
 bool ReadConfinedScenarioFile(const std::string& shipFileName, std::string& scenario);
 
 // Writes the whole file; false without a name or data, or when the file cannot
-// be written. The file is written beside its place and then renamed, so a
-// failed save leaves an older one intact.
+// be written. The file is written beside its place (its name + kSavingSuffix)
+// and then renamed, so a failed or killed save leaves an older one intact.
+inline constexpr const char* kSavingSuffix = ".saving";
 bool WriteSavedGameFile(const std::string& fileName, const std::vector<uint8_t>& data);
 
 // The whole-game read: reads the file, checks the magic and the confined ship

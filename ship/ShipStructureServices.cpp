@@ -60,7 +60,11 @@ void CShipStructureServices::SetCellOccupant(const Footprint& cells, const COrie
 }
 
 void CShipStructureServices::AddBuildingToDeck(float z, uint32_t structureId) {
-  if (CDeck* deck = DeckAt(z)) deck->Buildings.push_back(structureId);
+  CDeck* deck = DeckAt(z);
+  // A loaded structure is in the list its deck's record brought already.
+  if (deck != nullptr && std::find(deck->Buildings.begin(), deck->Buildings.end(), structureId) == deck->Buildings.end()) {
+    deck->Buildings.push_back(structureId);
+  }
 }
 
 void CShipStructureServices::RemoveBuildingFromDeck(float z, uint32_t structureId) {

@@ -29,7 +29,7 @@ constexpr int kMaxDraws = 256;
 // Set counts beyond this come from broken files and would only stall the read.
 constexpr int kMaxAnimationSets = 99;
 
-uint32_t nextUsePointId = 1;
+uint32_t nextUsePointId = kFirstUsePointId;
 
 bool SameName(const char* a, const char* b) { return strcasecmp(a, b) == 0; }
 

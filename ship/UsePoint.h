@@ -57,6 +57,8 @@ enum UsePointType : uint32_t {
 
 inline constexpr size_t kGuestNeedCount = 10;
 
+inline constexpr uint32_t kFirstUsePointId = 1;
+
 class CUsePoint {
  public:
   CUsePoint();
@@ -136,7 +138,7 @@ class CUsePoint {
   float GetMaxUseRangeLow() const { return maxUseRange_[0]; }
   float GetMaxUseRangeHigh() const { return maxUseRange_[1]; }
 
-  // The next id a point takes; a loaded point raises it past its own.
+  // The next id a point takes (from kFirstUsePointId); a loaded point raises it past its own.
   static uint32_t GetNextId();
   static void SetNextId(uint32_t id);
 

@@ -92,6 +92,13 @@ bool IsSupportedDepth(uint32_t format) {
 // ---------------------------------------------------------------------------
 // Surfaces.
 
+// Whether the current context reads S3TC blocks; DXT3 textures exist only
+// then (without it the texture cache takes an uncompressed layout).
+bool& S3tcAvailable() {
+  static bool available = false;
+  return available;
+}
+
 bool IsTextureFormat(uint32_t format) {
   switch (format) {
     case kFormatA8R8G8B8:
@@ -101,8 +108,8 @@ bool IsTextureFormat(uint32_t format) {
     case kFormatA1R5G5B5:
     case kFormatA4R4G4B4:
     case kFormatX4R4G4B4:
-    case kFormatA8R3G3B2:
-    case kFormatDXT3: return true;
+    case kFormatA8R3G3B2: return true;
+    case kFormatDXT3: return S3tcAvailable();
     default: return false;
   }
 }
@@ -249,6 +256,7 @@ class GlDevice : public IDevice {
       return false;
     }
     SDL_GL_MakeCurrent(window_, context_);
+    S3tcAvailable() = epoxy_has_gl_extension("GL_EXT_texture_compression_s3tc");
     KeepDriverModulesResident();
     SDL_GL_SetSwapInterval(parameters_.presentationInterval == kPresentIntervalImmediate ? 0 : 1);
     glGenVertexArrays(1, &vao_);
@@ -354,6 +362,7 @@ class GlDevice : public IDevice {
 
   Result LockSurface(Surface& surface, LockedRect& out) override {
     auto& gl = static_cast<GlSurface&>(surface);
+    out = LockedRect{};
     if (gl.locked || gl.texture != 0) return kErrInvalidCall;
     const SurfaceDesc& desc = surface.Desc();
     if (gl.cpuImage) {
@@ -370,10 +379,7 @@ class GlDevice : public IDevice {
       } else {
         frame_.ImageForLock();
       }
-      gl.locked = true;
-      out.bits = frame_.Bits();
-      out.pitch = static_cast<int32_t>(frame_.Pitch());
-      return GlResult();
+      return FinishLock(gl, frame_.Bits(), static_cast<uint32_t>(frame_.Pitch()), out);
     }
     state_.BindReadFramebuffer(fbo_);
     state_.PixelStore(GL_PACK_ALIGNMENT, 1);
@@ -384,10 +390,16 @@ class GlDevice : public IDevice {
                  shallow ? GL_DEPTH_COMPONENT : GL_DEPTH_STENCIL, shallow ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT_24_8,
                  gl.image.data());
     state_.CountReadBack(gl.image.size());
-    out.pitch = static_cast<int32_t>(desc.width * (shallow ? 2 : 4));
-    gl.locked = true;
-    out.bits = gl.image.data();
-    return GlResult();
+    return FinishLock(gl, gl.image.data(), desc.width * (shallow ? 2 : 4), out);
+  }
+
+  // A lock whose reading failed hands out nothing and leaves the surface unlocked.
+  static Result FinishLock(GlSurface& surface, void* bits, uint32_t pitch, LockedRect& out) {
+    const Result result = GlResult();
+    surface.locked = result == kOk;
+    out.bits = surface.locked ? bits : nullptr;
+    out.pitch = surface.locked ? static_cast<int32_t>(pitch) : 0;
+    return result;
   }
 
   Result UnlockSurface(Surface& surface) override {

@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -35,6 +37,15 @@ void RecordNotice(const char* caption, const char* text) { g_notices.push_back(s
 std::string ReadWhole(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+size_t SavingLeftovers() {
+  size_t count = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("data/savedgames")) {
+    const std::string name = entry.path().filename().string();
+    if (name.size() > std::strlen(kSavingSuffix) && name.ends_with(kSavingSuffix)) ++count;
+  }
+  return count;
 }
 
 class GameSessionTest : public ::testing::Test {
@@ -109,20 +120,31 @@ TEST_F(GameSessionTest, SaveLoadSaveGivesTheSameBytes) {
   EXPECT_TRUE(g_notices.empty());
 }
 
-TEST_F(GameSessionTest, BrokenSaveUnloadsTellsThePlayerAndFails) {
+TEST_F(GameSessionTest, BrokenSaveKeepsTheRunningGameAndTellsThePlayer) {
   ASSERT_NE(Start(), nullptr);
   ASSERT_TRUE(SaveWholeGame(*world_, "data/savedgames/one.sav"));
   const std::string whole = ReadWhole("data/savedgames/one.sav");
   const std::string magicAndName = std::string("QM_SOLVANTIS") + '\0' + '\0';
   for (size_t size : {magicAndName.size() + 3, whole.size() - 1}) {
     dir_.Write("data/savedgames/cut.sav", whole.substr(0, size));
-    ASSERT_NE(Start(), nullptr);
+    CIngameLogic* logic = Start();
+    ASSERT_NE(logic, nullptr);
+    logic->AddPatient(42);
+    logic->Profile().cash = 777.0;
+    ASSERT_TRUE(SaveWholeGame(*world_, "data/savedgames/before.sav"));
     g_notices.clear();
     EXPECT_FALSE(LoadWholeGame(*world_, "data/savedgames/cut.sav")) << size;
-    EXPECT_EQ(Level(), nullptr) << size;
+    ASSERT_NE(GetIngameLogic(), nullptr) << size;
+    EXPECT_EQ(GetIngameLogic()->Patients(), std::vector<uint32_t>{42}) << size;
+    ASSERT_TRUE(SaveWholeGame(*world_, "data/savedgames/after.sav"));
+    EXPECT_EQ(ReadWhole("data/savedgames/after.sav"), ReadWhole("data/savedgames/before.sav")) << size;
     ASSERT_EQ(g_notices.size(), 1u);
     EXPECT_EQ(g_notices[0], std::string(kLoadFailedCaption) + ": " + kLoadFailedText);
   }
+  // Without a game before, nothing of a broken file stays.
+  world_->UnloadLevel(false);
+  EXPECT_FALSE(LoadWholeGame(*world_, "data/savedgames/cut.sav"));
+  EXPECT_EQ(GetIngameLogic(), nullptr);
   // Not a saved game at all, or one that names a ship outside the game folder:
   // the running game goes on.
   dir_.Write("data/savedgames/other.sav", "QM_SOLVANTISX");
@@ -158,7 +180,10 @@ TEST_F(GameSessionTest, KillDuringSaveKeepsThePreviousFile) {
     waitpid(child, &status, 0);
     const std::string now = ReadWhole(path);
     ASSERT_TRUE(now == older || now == newer) << "round " << round << " size " << now.size();
+    EXPECT_LE(SavingLeftovers(), 1u) << "killed saves leave at most the one half-written file";
   }
+  ASSERT_TRUE(SaveWholeGame(*world_, path));
+  EXPECT_EQ(SavingLeftovers(), 0u) << "the next save takes the half-written file away";
 }
 
 }  // namespace

@@ -286,7 +286,10 @@ TEST_F(IngameLogicTest, FirstUpdateEndsTheBlackFramesAndPauseKeepsTheVoyageStill
 
 namespace {
 
-TEST_F(IngameLogicTest, ShipReachesThePeopleThroughTheLogic) {
+TEST_F(IngameLogicTest, ShipReachesThePeopleWhileAndAfterTheGame) {
+  InstallShipCharacterServices(nullptr);
+  logic_ = std::make_unique<CIngameLogic>();
+  level_->SetLogic(logic_.get());
   ShipCharacterServices& people = GetShipCharacterServices();
   CGuest guest;
   guest.Condition().happiness = 0.5f;
@@ -303,9 +306,16 @@ TEST_F(IngameLogicTest, ShipReachesThePeopleThroughTheLogic) {
   EXPECT_EQ(people.GetRecentComments(guest), (std::vector<int32_t>{5, 2}));
   CPlaceableObject building;
   EXPECT_EQ(people.GetSalary(building), 0);
+  // The puke-mark pass trips only walkers who can stumble.
+  guest.Condition().health = 0.9f;
+  EXPECT_FALSE(people.CanStumbleDrunk(guest));
+  guest.SetState(kStateWalking);
+  EXPECT_EQ(people.CanStumbleDrunk(guest), guest.CanStumble());
+  people.StumbleDrunk(guest, 0.25f);
+  EXPECT_FLOAT_EQ(guest.Condition().health, 0.65f);
   EXPECT_EQ(&GetBoatCharacterGame(), logic_.get());
   logic_.reset();
-  EXPECT_FLOAT_EQ(GetShipCharacterServices().GetHappiness(guest), 0.0f);  // back to the idle answers
+  EXPECT_FLOAT_EQ(GetShipCharacterServices().GetHappiness(guest), 0.75f);  // the people's answers outlast a game
 }
 
 }  // namespace

@@ -86,7 +86,7 @@ TEST_F(ParamKindsTest, ScalarTextForms) {
       {"Boolean", "TRUEly", "true"},  {"Boolean", "yes", "false"},   {"Boolean", "tru", "false"},
       {"Integer", "  -42abc", "-42"}, {"Integer", "x7", "0"},        {"Integer", "4294967297", "1"},
       {"Number", "3.14159", "3.14"},  {"Number", "-.5e1z", "-5.00"}, {"Number", "0x10", "0.00"},
-      {"Number", "nan", "0.00"},      {"String", "a \"b\"", "\"a \"b\"\""},
+      {"Number", "nan", "0.00"},      {"String", "a \"b\"", "\"a \\x22b\\x22\""},
   };
   for (const Case& c : cases) {
     CParamDef* kind = Kind(c.kind);

@@ -1,10 +1,12 @@
 // Screenshots, the movie recorder and the clipped surface copy.
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <vector>
 
 #include "RasterizerTestSupport.h"
 #include "framework/ByteReader.h"
+#include "framework/WorldServices.h"
 #include "render/AviWriter.h"
 #include "render/MovieRecorder.h"
 #include "render/SurfaceBlit.h"
@@ -176,6 +178,58 @@ TEST_F(ScreenshotTest, RefusedRenderTargetLeavesTheCurrentOneRecorded) {
   EXPECT_FALSE(display.SetRenderTargetSurfaces(refused));
   EXPECT_EQ(display.GetCurrentTarget(), screen);
   EXPECT_NE(display.GetCurrentViewport().width, 16u);
+}
+
+}  // namespace
+
+namespace {
+
+// A locked 2 x 2 frame: top row red, bottom row blue, in the given layout.
+std::vector<uint8_t> TwoRowFrame(uint32_t bitsPerPixel, uint32_t greenMask, CpuSurface& frame) {
+  const uint32_t bytes = bitsPerPixel / 8;
+  std::vector<uint8_t> pixels(size_t{4} * bytes, 0);
+  const uint32_t red = bitsPerPixel == 16 ? (greenMask == 0x3E0u ? 0x7C00u : 0xF800u) : 0xFF0000u;
+  for (uint32_t x = 0; x < 2; ++x) {
+    std::memcpy(&pixels[x * bytes], &red, bytes);
+    const uint32_t blue = bitsPerPixel == 16 ? 0x1Fu : 0xFFu;
+    std::memcpy(&pixels[(2 + x) * bytes], &blue, bytes);
+  }
+  frame.bits = pixels.data();
+  frame.width = 2;
+  frame.height = 2;
+  frame.pitch = 2 * bytes;
+  frame.bitsPerPixel = bitsPerPixel;
+  frame.greenMask = greenMask;
+  return pixels;
+}
+
+// Every layout the back buffer comes in is stored as 32-bit rows, bottom row
+// first: the first stored pixel is the blue bottom-left one.
+TEST(MovieRecorderTest, LockedFramesOfEveryDepthAreStoredBottomRowFirstIn32Bits) {
+  const struct {
+    uint32_t bits, greenMask;
+    bool recorded;
+  } kCases[] = {{32, 0, true}, {24, 0, true}, {16, 0x7E0u, true}, {16, 0x3E0u, true}, {8, 0, false}};
+  for (const auto& c : kCases) {
+    testing_support::TempDir folder;
+    testing_support::ScopedWorkingDirectory inFolder(folder.Path());
+    CpuSurface frame;
+    std::vector<uint8_t> pixels = TwoRowFrame(c.bits, c.greenMask, frame);
+    EXPECT_EQ(RecordMovieSurface("captures/movie.avi", 25, frame), c.recorded) << c.bits;
+    CloseMovieRecording();
+    if (!c.recorded) continue;
+    const std::vector<uint8_t> file = ReadAll(folder.Path() / "captures/movie.avi");
+    const std::string text(file.begin(), file.end());
+    const size_t data = text.find("00db") + 8;
+    ASSERT_LT(data + 16, file.size());
+    // A 5-bit channel at its top reads 0xF8 in eight bits.
+    EXPECT_GE(file[data + 0], 0xF8) << c.bits << " blue of the bottom row first";
+    EXPECT_EQ(file[data + 2], 0x00) << c.bits;
+    EXPECT_GE(file[data + 8 + 2], 0xF8) << c.bits << " red of the top row last";
+    EXPECT_EQ(file[data + 8 + 0], 0x00) << c.bits;
+  }
+  CpuSurface empty;
+  EXPECT_FALSE(RecordMovieSurface("captures/movie.avi", 25, empty));
 }
 
 }  // namespace

@@ -116,14 +116,15 @@ TEST_F(SceneShaderServicesTest, WorldMatrixAndHeightFollowTheInstance) {
   EXPECT_FLOAT_EQ(services_->GetWorldHeight(&instance), 6.0f);
 }
 
-TEST_F(SceneShaderServicesTest, InstallFeedsTheFrameStampAndUninstallStopsIt) {
-  context_.frameCounter = 1234;
+// Sections carry the pass key the visibility pass stamped them with.
+TEST_F(SceneShaderServicesTest, InstallFeedsThePassKeyAsFrameStampAndUninstallStopsIt) {
+  context_.passKey = 1234;
   services_->Install();
   ASSERT_TRUE(Rasterizer().BeginFrame());
   Rasterizer().EndFrame();
   EXPECT_EQ(Rasterizer().contextFrameStamp, 1234u);
   services_->Uninstall();
-  context_.frameCounter = 99;
+  context_.passKey = 99;
   ASSERT_TRUE(Rasterizer().BeginFrame());
   Rasterizer().EndFrame();
   EXPECT_EQ(Rasterizer().contextFrameStamp, 1234u);

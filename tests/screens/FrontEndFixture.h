@@ -17,6 +17,7 @@
 #include "platform/Process.h"
 #include "ui/3d/3DUIElement.h"
 #include "ui/3d/3DUIManager.h"
+#include "ui/text3d/TextureFontRegistry.h"
 
 namespace frontend_test {
 
@@ -32,7 +33,9 @@ class FrontEndWorld {
     std::error_code error;
     std::filesystem::copy(BuiltGameData(), dir_.Path() / "data", std::filesystem::copy_options::recursive, error);
     contentWritten_ = !error && std::filesystem::exists(dir_.Path() / "data/ui/Shell/UI.mesh");
-    world_ = std::make_unique<CGameWorld>(nullptr, nullptr, nullptr, WorldServiceFactories{});
+    WorldServiceFactories services;
+    InstallTextureFontRegistry(services);
+    world_ = std::make_unique<CGameWorld>(nullptr, nullptr, nullptr, std::move(services));
     RegisterMeshLoader(*world_->GetResourceRegistry());
   }
   CGameWorld& World() { return *world_; }

@@ -93,7 +93,7 @@ VirtualDisplay::~VirtualDisplay() {
 }
 
 pid_t Spawn(const std::filesystem::path& program, const std::vector<std::string>& arguments,
-            const std::vector<std::string>& overrides) {
+            const std::vector<std::string>& overrides, const std::filesystem::path& output) {
   std::vector<std::string> variables = overrides;
   for (char** entry = environ; *entry != nullptr; ++entry) {
     const std::string variable = *entry;
@@ -110,9 +110,16 @@ pid_t Spawn(const std::filesystem::path& program, const std::vector<std::string>
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (!output.empty()) {
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+  }
   pid_t pid = -1;
-  if (posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv.data(), environment.data()) != 0) return -1;
-  return pid;
+  const int started = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), environment.data());
+  posix_spawn_file_actions_destroy(&actions);
+  return started == 0 ? pid : -1;
 }
 
 void KillRunning(const std::vector<pid_t>& processes) {

@@ -43,9 +43,10 @@ class VirtualDisplay {
 };
 
 // Starts a program with this process's environment, where each "NAME=value"
-// of overrides replaces (or adds) its variable. -1 when it cannot start.
+// of overrides replaces (or adds) its variable; its standard output and error
+// go to `output` when one is named. -1 when it cannot start.
 pid_t Spawn(const std::filesystem::path& program, const std::vector<std::string>& arguments,
-            const std::vector<std::string>& overrides);
+            const std::vector<std::string>& overrides, const std::filesystem::path& output = {});
 
 // Kills and reaps every given process that still runs.
 void KillRunning(const std::vector<pid_t>& processes);

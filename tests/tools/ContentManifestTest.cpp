@@ -4,9 +4,11 @@
 #include <filesystem>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "platform/Process.h"
 #include "support/TempDir.h"
 #include "tools/content/ContentModules.h"
 #include "tools/content/ContentOutput.h"
@@ -66,31 +68,35 @@ bool IsFileReference(const std::string& value) {
   return std::regex_match(value, reference);
 }
 
+// The data tree the build generated into its game folder, with the list of
+// what it wrote: generating it again per test would cost half a minute each
+// under the sanitizers.
 class ContentTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    tree_ = new testing_support::TempDir;
-    generated_ = GenerateContent(kSource, tree_->Path() / "data", written_);
-  }
-  static void TearDownTestSuite() {
-    delete tree_;
-    tree_ = nullptr;
+    const fs::path game = fs::path(platform::ExecutableDirectory()).parent_path() / "game";
+    tree_ = game / "data";
     written_.clear();
+    std::istringstream list(ReadSourceText(game / "data.list"));
+    for (std::string name; std::getline(list, name);) {
+      if (!name.empty()) written_.push_back(name);
+    }
+    generated_ = !written_.empty();
   }
 
-  static fs::path DataFile(const std::string& relative) { return tree_->Path() / "data" / relative; }
+  static fs::path DataFile(const std::string& relative) { return tree_ / relative; }
 
-  static testing_support::TempDir* tree_;
+  static fs::path tree_;
   static bool generated_;
   static std::vector<std::string> written_;
 };
 
-testing_support::TempDir* ContentTest::tree_ = nullptr;
+fs::path ContentTest::tree_;
 bool ContentTest::generated_ = false;
 std::vector<std::string> ContentTest::written_;
 
 TEST_F(ContentTest, GeneratorWritesExactlyTheManifestFilesOfItsModules) {
-  ASSERT_TRUE(generated_);
+  ASSERT_TRUE(generated_) << "the game folder holds no data.list: build the game_data target";
   const std::vector<ManifestEntry> manifest = Manifest();
   for (const ManifestEntry& entry : manifest) {
     if (!WrittenByTheGenerator(entry)) continue;

@@ -61,6 +61,33 @@ TEST_F(Text3DTest, InstancesHangUnderTheNodeAndTheShadowFollowsTheOrigin) {
   EXPECT_FLOAT_EQ(text.GetInstance()->GetRestLocal().matrix.GetRow(1).y, 2.0f) << "scaled";
 }
 
+// A text box turned on its node (its x axis towards the viewer): the line's
+// origin and its plane follow the box's frame, and a copy keeps it.
+TEST_F(Text3DTest, TheOriginIsPlacedWithinTheBoxFrame) {
+  COrientation box;
+  box.SetIdentity();
+  box.matrix.SetRow(0, TVector(0.0f, 0.0f, 1.0f));
+  box.matrix.SetRow(1, TVector(1.0f, 0.0f, 0.0f));
+  box.matrix.SetRow(2, TVector(0.0f, 1.0f, 0.0f));
+  box.position = TVector(5.0f, 6.0f, 7.0f);
+  C3DText text(&font);
+  text.AttachToNode(&node, &box);
+  text.SetText("Deck");
+  text.SetOrigin(TVector(0.0f, 1.0f, 2.0f));
+  const TVector expected = box.TransformPoint(TVector(0.0f, 1.0f, 2.0f));
+  const TVector& at = text.GetInstance()->GetRestLocal().position;
+  EXPECT_FLOAT_EQ(at.x, expected.x);
+  EXPECT_FLOAT_EQ(at.y, expected.y);
+  EXPECT_FLOAT_EQ(at.z, expected.z);
+  const TVector facing = text.GetAttachMatrix().GetAxis(0);
+  const TVector boxFacing = box.GetAxis(0);
+  EXPECT_FLOAT_EQ(facing.x, boxFacing.x);
+  EXPECT_FLOAT_EQ(facing.z, boxFacing.z);
+  C3DText copy(text);
+  copy.SetOrigin(TVector(0.0f, 1.0f, 2.0f));
+  EXPECT_FLOAT_EQ(copy.GetInstance()->GetRestLocal().position.x, expected.x);
+}
+
 TEST_F(Text3DTest, ScrollingRebuildsOnlyWhenTheClipCutsTheLine) {
   C3DText text(&font);
   text.SetText("Cabin prices");

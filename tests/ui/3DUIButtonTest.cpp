@@ -93,6 +93,19 @@ TEST_F(UI3DButtonTest, DisabledAndInactiveButtonsIgnoreThePointer) {
   EXPECT_EQ(button.GetState(), k3DStateNormal);
 }
 
+// Scenes without animations: a button shown again after being hidden takes
+// the pointer at once instead of waiting for a transition that never plays.
+TEST_F(UI3DButtonTest, AButtonShownAgainWithoutAnimationsTakesClicks) {
+  for (const int32_t hiddenState : {k3DStateHidden, k3DStateDisabled}) {
+    button.SetState(hiddenState);
+    button.SetState(k3DStateNormal);
+    Frame(true, true);
+    Release();
+    EXPECT_TRUE(button.IsSelected()) << "after state " << hiddenState;
+    button.SetState(k3DStateNormal);
+  }
+}
+
 TEST_F(UI3DButtonTest, ClickCodesAndHotkeysToggleTheSelection) {
   button.ClickCodes().push_back(0x0D);
   button.Hotkeys().push_back(0x1234);

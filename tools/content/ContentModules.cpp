@@ -6,7 +6,10 @@
 #include "tools/content/audio/AudioContent.h"
 #include "tools/content/audio/EffectContent.h"
 #include "tools/content/audio/FontContent.h"
+#include "tools/content/editor/EditorContent.h"
 #include "tools/content/frontend/FrontEndContent.h"
+#include "tools/content/interface/IngameInterfaceContent.h"
+#include "tools/content/voyage/VoyageContent.h"
 #include "tools/content/windows/WindowArt.h"
 
 namespace {
@@ -34,6 +37,9 @@ const std::vector<ContentModule>& ContentModules() {
       {"fonts", FromAudioSources<WriteFontContent>},
       {"effects", FromAudioSources<WriteEffectContent>},
       {"frontend", WriteFrontEndContent},
+      {"interface", WriteIngameInterfaceContent},
+      {"voyage", WriteVoyageContent},
+      {"editor", WriteEditorContent},
       {"windows", WriteWindowArt},
   };
   return modules;

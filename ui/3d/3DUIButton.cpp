@@ -229,6 +229,13 @@ void C3DUIButton::PlayChangeSounds(int32_t state, bool wasSelected) {
   }
 }
 
+// A look without a transition animation has nothing to wait for: its idle
+// starts at once (and the button takes the pointer again).
+bool C3DUIButton::IsTransitionPlaying() const {
+  if (mesh_ == nullptr || mesh_->OperandStack().GetCurrentKeySequence() == nullptr) return false;
+  return !mesh_->OperandStack().IsSequenceFinished();
+}
+
 bool C3DUIButton::InputBlocked() const {
   return active_ == 0 || IsDisabled() || (pendingIdle_ != nullptr && previousDisabled_ != 0);
 }
@@ -250,7 +257,7 @@ int32_t C3DUIButton::NextPointerState(bool hit, bool held) {
 }
 
 void C3DUIButton::Update(float dt) {
-  if (pendingIdle_ != nullptr && mesh_ != nullptr && mesh_->OperandStack().IsSequenceFinished()) {
+  if (pendingIdle_ != nullptr && !IsTransitionPlaying()) {
     const char* idle = pendingIdle_;
     pendingIdle_ = nullptr;
     PlayAnimationByName(idle);

@@ -51,6 +51,7 @@ class C3DUIButton : public C3DUIElement {
   const std::string& GetParentAnimation(ButtonLook look) const { return parentAnimations_[look]; }
 
  private:
+  bool IsTransitionPlaying() const;
   bool InputBlocked() const;
   void PlayParentAnimation(ButtonLook look);
   void AnimateLook(ButtonLook from, ButtonLook to, bool animate);

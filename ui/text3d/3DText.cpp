@@ -25,13 +25,15 @@ void DeleteInstance(CMeshInstance*& instance) {
 
 }  // namespace
 
-C3DText::C3DText(CTextureFont* font) : font_(font), attachMatrix_(Identity()), placement_(Identity()) {}
+C3DText::C3DText(CTextureFont* font)
+    : font_(font), nodeFrame_(Identity()), attachMatrix_(Identity()), placement_(Identity()) {}
 
 C3DText::C3DText(const C3DText& other)
     : shadowOffset(other.shadowOffset),
       shadowOffsetFixed(other.shadowOffsetFixed),
       font_(other.font_),
       parent_(other.parent_),
+      nodeFrame_(other.nodeFrame_),
       attachMatrix_(other.attachMatrix_),
       width_(other.width_),
       placement_(other.placement_),
@@ -82,8 +84,8 @@ void C3DText::DetachInstances() {
 void C3DText::AttachToNode(CXFormNode* node, const COrientation* matrix) {
   DetachInstances();
   parent_ = node;
+  nodeFrame_ = matrix != nullptr ? *matrix : Identity();
   SetPlacement(Identity());
-  attachMatrix_ = matrix != nullptr ? *matrix : Identity();
   for (CMeshInstance* each : {instance_, shadowInstance_}) {
     if (each != nullptr && node != nullptr) node->AttachChild(each, &attachMatrix_);
   }
@@ -92,13 +94,13 @@ void C3DText::AttachToNode(CXFormNode* node, const COrientation* matrix) {
 
 void C3DText::SetPlacement(const COrientation& matrix) {
   placement_ = matrix;
-  ComposeOrientations(placement_, Identity(), attachMatrix_);
+  ComposeOrientations(nodeFrame_, placement_, attachMatrix_);
   PlaceInstances();
 }
 
 void C3DText::SetOrigin(const TVector& origin) {
   placement_.position = origin;
-  ComposeOrientations(placement_, Identity(), attachMatrix_);
+  ComposeOrientations(nodeFrame_, placement_, attachMatrix_);
   PlaceInstances();
 }
 

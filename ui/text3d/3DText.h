@@ -78,6 +78,9 @@ class C3DText {
   CTextureFont* font_;
   CXFormNode* parent_ = nullptr;
   MeshData* mesh_ = nullptr;
+  // The frame of the text's place on its node (a text box's own frame); the
+  // placement is applied within it.
+  COrientation nodeFrame_;
   CMeshInstance* instance_ = nullptr;
   CMeshInstance* shadowInstance_ = nullptr;
   COrientation attachMatrix_;

@@ -223,3 +223,33 @@ TEST_F(GlDeviceGlTest, IndexedDrawsAreCheckedAgainstTheStreamOverTheirOwnIndices
 }
 
 }  // namespace
+
+namespace {
+
+// DXT3 is claimed exactly when the context reads S3TC blocks: a claimed
+// format makes textures, an unclaimed one is refused and the texture cache
+// takes an uncompressed layout instead.
+TEST_F(GlDeviceGlTest, CompressedFormatIsClaimedOnlyWhenTexturesOfItCanBeMade) {
+  const bool claimed = system_->CheckDeviceFormat(0, 0, kFormatX8R8G8B8, 0, ResourceKind::Texture, kFormatDXT3);
+  TextureDesc desc;
+  desc.width = desc.height = 8;
+  desc.format = kFormatDXT3;
+  const TextureHandle texture = device_->CreateTextureObject(desc);
+  EXPECT_EQ(texture != 0, claimed);
+  if (texture != 0) device_->ReleaseTexture(texture);
+  EXPECT_TRUE(system_->CheckDeviceFormat(0, 0, kFormatX8R8G8B8, 0, ResourceKind::Texture, kFormatA8R8G8B8));
+}
+
+// A second lock of a locked back buffer is refused with nothing handed out,
+// and the first lock still unlocks once.
+TEST_F(GlDeviceGlTest, RefusedLockHandsOutNothing) {
+  LockedRect first, second;
+  second.bits = &second;
+  ASSERT_EQ(device_->LockSurface(*device_->GetBackBuffer(), first), kOk);
+  EXPECT_NE(device_->LockSurface(*device_->GetBackBuffer(), second), kOk);
+  EXPECT_EQ(second.bits, nullptr);
+  EXPECT_EQ(device_->UnlockSurface(*device_->GetBackBuffer()), kOk);
+  EXPECT_NE(device_->UnlockSurface(*device_->GetBackBuffer()), kOk);
+}
+
+}  // namespace

@@ -91,8 +91,13 @@ class FrontEndProgramTest : public ::testing::Test {
   }
 
   void StartGame() {
+    // Each run writes a log of its own, so no wait is met by an earlier run's lines.
+    fs::remove(Log());
     setenv("SOLVANTIS_DEBUG_LOG", Log().c_str(), 1);
     setenv("XDG_CONFIG_HOME", (temp_.Path() / "config").c_str(), 1);
+    fs::create_directories(temp_.Path() / "runtime");
+    fs::permissions(temp_.Path() / "runtime", fs::perms::owner_all);
+    setenv("XDG_RUNTIME_DIR", (temp_.Path() / "runtime").c_str(), 1);
     setenv("ALSOFT_DRIVERS", "null", 1);
     setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
     started_ = Clock::now();
@@ -166,6 +171,29 @@ class FrontEndProgramTest : public ::testing::Test {
     previous_ = pixels;
   }
 
+  // Starts the program and clicks both splash screens away; prints the time
+  // from the start to the menu's first frame.
+  void StartToMainMenu() {
+    logRead_ = 0;
+    previous_.clear();
+    StartGame();
+    ASSERT_TRUE(WaitForLog("Solvantis: first frame\n"));
+    Shot("publisher-splash");
+    Step(400, 300, "Splash: publisher logo done\n", "maker-splash");
+    Step(400, 300, "CMainScreen: first frame\n", "");
+    const auto toMenu = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started_);
+    std::printf("start to first main-menu frame: %lld ms (splashes clicked away, screenshots taken)\n",
+                static_cast<long long>(toMenu.count()));
+    Shot("main-menu");
+  }
+
+  // Closing the window ends the program in order.
+  void CloseWindow() {
+    kill(game_, SIGTERM);
+    EXPECT_EQ(WaitForExit(), 0) << ReadText(Log()).substr(logRead_);
+    EXPECT_TRUE(WaitForLog("Program should quit normally now...\n"));
+  }
+
   void Step(int x, int y, const std::string& logText, const std::string& shot) {
     Click(x, y);
     ASSERT_TRUE(WaitForLog(logText));
@@ -187,6 +215,8 @@ struct Place {
   int x, y;
 };
 constexpr Place kPlay{400, 194}, kOptions{400, 256}, kCredits{400, 319}, kQuit{400, 469};
+// The play menu's and the book's, in the same window.
+constexpr Place kInstantAction{400, 319}, kBookOk{650, 525};
 
 struct Route {
   const char* name;
@@ -208,23 +238,27 @@ TEST_F(FrontEndProgramTest, PassesTheSplashesOpensEachMenuPageAndQuits) {
   };
   for (const Route& route : routes) {
     SCOPED_TRACE(route.name);
-    logRead_ = 0;
-    previous_.clear();
-    StartGame();
-    ASSERT_TRUE(WaitForLog("Solvantis: first frame\n"));
-    Shot("publisher-splash");
-    Step(400, 300, "Splash: publisher logo done\n", "maker-splash");
-    Step(400, 300, "CMainScreen: first frame\n", "");
-    const auto toMenu = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started_);
-    std::printf("start to first main-menu frame: %lld ms (splashes clicked away, screenshots taken)\n",
-                static_cast<long long>(toMenu.count()));
-    Shot("main-menu");
+    StartToMainMenu();
     Step(route.button.x, route.button.y, route.reached, route.quits ? "" : route.name);
-    // Closing the window ends the program in order.
-    if (!route.quits) kill(game_, SIGTERM);
-    EXPECT_EQ(WaitForExit(), 0) << ReadText(Log()).substr(logRead_);
-    EXPECT_TRUE(WaitForLog("Program should quit normally now...\n"));
+    if (route.quits) {
+      EXPECT_EQ(WaitForExit(), 0) << ReadText(Log()).substr(logRead_);
+      EXPECT_TRUE(WaitForLog("Program should quit normally now...\n"));
+    } else {
+      CloseWindow();
+    }
   }
+}
+
+// Play, instant action, the book's OK: a game on the sample ship loads its
+// level and runs in place of the menu.
+TEST_F(FrontEndProgramTest, StartsAGameOnTheSampleShipFromTheBoatAndCoursePage) {
+  StartToMainMenu();
+  Step(kPlay.x, kPlay.y, "CMainScreen: state 2\n", "play-menu");
+  Step(kInstantAction.x, kInstantAction.y, "CMainScreen: state 6\n", "boat-and-course");
+  Step(kBookOk.x, kBookOk.y, "Adding Cameras.\n", "");
+  ASSERT_TRUE(WaitForLog("FrontEndGame: game running on 'data/ships/smallship.ini'\n"));
+  Shot("game-started");
+  CloseWindow();
 }
 
 }  // namespace

@@ -61,18 +61,22 @@ MeshWriterNode PropertyNode(const std::string& text) {
   return node;
 }
 
-// A text box under a node whose x axis faces the camera, y runs right and z up.
+// Text fields and trees are parts of their parent's piece, not pieces.
+bool IsPart(const SceneElementLine& e) { return e.kind == "text" || e.kind == "tree"; }
+
+// A text box under a node whose x axis faces the camera, y runs right and z up
+// (the node rotation holds the images of the box axes as its columns).
 MeshWriterNode TextBoxNode(const SceneElementLine& e, const TVector& origin) {
   MeshWriterNode node;
   node.type = kNodeBoxVolume;
-  const float rotation[9] = {0, 0, 1, 1, 0, 0, 0, 1, 0};
+  const float rotation[9] = {0, 1, 0, 0, 0, 1, 1, 0, 0};
   std::memcpy(node.rotation, rotation, sizeof rotation);
   const TVector corner = ScenePoint(e.x, e.y + e.h, e.z);
   node.position = TVector(corner.x - origin.x, corner.y - origin.y, corner.z - origin.z);
   const float box[6] = {0, 0, 0, 0, e.w * kUnitsPerPixel, e.h * kUnitsPerPixel};
   node.data.resize(sizeof box);
   std::memcpy(node.data.data(), box, sizeof box);
-  std::string text = "type = text field, ID = " + e.name;
+  std::string text = std::string("type = ") + (e.kind == "tree" ? "tree control" : "text field") + ", ID = " + e.name;
   if (!e.caption.empty()) text += ", default_text = " + e.caption;
   if (!e.properties.empty()) text += ", " + e.properties;
   node.data.insert(node.data.end(), text.begin(), text.end());
@@ -165,7 +169,7 @@ class SceneBuilder {
   std::vector<SceneFile> Build(const SceneBackdrop& backdrop) {
     textures_.push_back(TextureName(stem_, "backdrop"));
     for (const SceneElementLine& e : elements_) {
-      if (e.kind != "text") textures_.push_back(TextureName(stem_, e.name));
+      if (!IsPart(e)) textures_.push_back(TextureName(stem_, e.name));
     }
     MeshFileSpec root;
     root.name = stem_;
@@ -214,7 +218,7 @@ class SceneBuilder {
     uint32_t child = 0;
     for (const SceneElementLine& e : elements_) {
       if (e.parent != parent) continue;
-      if (e.kind == "text") {
+      if (IsPart(e)) {
         meshSpec.nodes.push_back(TextBoxNode(e, origin));
         continue;
       }
@@ -237,6 +241,7 @@ class SceneBuilder {
     const char* type = e.kind == "button"  ? "button"
                        : e.kind == "group" ? "button group"
                        : e.kind == "list"  ? "scroll list box"
+                       : e.kind == "treebox" ? "scroll tree control"
                                            : "node";
     std::string text = std::string("type = ") + type + ", ID = " + e.name;
     if (!e.properties.empty()) text += ", " + e.properties;

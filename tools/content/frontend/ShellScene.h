@@ -6,7 +6,8 @@
 //
 // A layout line: name | kind | parent | x y w h z | caption | properties
 //   kind: button, group (button group), list (scroll list box), node,
-//         text (a text field on the parent)
+//         text (a text field on the parent), treebox (scroll tree control),
+//         tree (a tree control on the parent)
 //   parent: "-" for the scene's root; x, y from the top left, in pixels
 //   z: the layer, higher lies nearer the camera
 //   properties: further node properties, as "key = value, ..."

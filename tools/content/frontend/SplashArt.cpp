@@ -1,7 +1,6 @@
 #include "tools/content/frontend/SplashArt.h"
 
 #include <algorithm>
-#include <map>
 
 #include "tools/ArtSetWriter.h"
 #include "tools/ImageWriter.h"
@@ -67,27 +66,35 @@ CCaptionCanvas MakerFrame(int index) {
 }  // namespace
 
 std::vector<uint8_t> CanvasToQm(const CCaptionCanvas& canvas) {
+  // Colours are looked up in a table over every 16-bit value: the pictures
+  // have hundreds of thousands of pixels.
+  constexpr size_t kValues = 0x10000;
   const std::vector<uint16_t> exact = canvas.Rgb15();
   std::vector<uint16_t> colours = exact;
-  std::map<uint16_t, uint8_t> index;
+  std::vector<uint8_t> used(kValues);
+  size_t distinct = 0;
   for (const uint16_t mask : {uint16_t{0x7FFF}, uint16_t{0x7BDE}, uint16_t{0x739C}, uint16_t{0x6318}, uint16_t{0x4210}}) {
     colours = Coarsen(exact, mask);
-    index.clear();
+    used.assign(kValues, 0);
+    distinct = 0;
     for (const uint16_t c : colours) {
-      if (index.size() > static_cast<size_t>(kPaletteLimit)) break;
-      index.emplace(c, 0);
+      if (distinct > static_cast<size_t>(kPaletteLimit)) break;
+      if (!used[c]) ++distinct;
+      used[c] = 1;
     }
-    if (index.size() <= static_cast<size_t>(kPaletteLimit)) break;
+    if (distinct <= static_cast<size_t>(kPaletteLimit)) break;
   }
+  // Slot 0 stays transparent; colours past the palette's limit fall to it.
   std::vector<uint16_t> palette{0};
-  for (auto& [colour, slot] : index) {
-    if (palette.size() > static_cast<size_t>(kPaletteLimit)) break;
-    slot = static_cast<uint8_t>(palette.size());
-    palette.push_back(colour);
+  std::vector<uint8_t> slot(kValues, 0);
+  for (size_t colour = 0; colour < kValues && palette.size() <= static_cast<size_t>(kPaletteLimit); ++colour) {
+    if (!used[colour]) continue;
+    slot[colour] = static_cast<uint8_t>(palette.size());
+    palette.push_back(static_cast<uint16_t>(colour));
   }
   const int width = canvas.Width();
   std::vector<uint8_t> indices(colours.size());
-  for (size_t i = 0; i < colours.size(); ++i) indices[i] = index[colours[i]];
+  for (size_t i = 0; i < colours.size(); ++i) indices[i] = slot[colours[i]];
   std::vector<std::vector<QmRowOp>> rows;
   for (int y = 0; y < canvas.Height(); ++y) rows.push_back(QmRunsOfRow(indices.data() + static_cast<size_t>(y) * static_cast<size_t>(width), width));
   return WriteQmCoded(width, canvas.Height(), palette, rows);

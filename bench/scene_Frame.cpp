@@ -1,0 +1,175 @@
+// One scene frame of 200 instances of a 2,000-triangle mesh, drawn through the
+// render context's software path (vertices transformed on the CPU and
+// streamed every frame) and its device path (vertices kept in device
+// buffers), against a yardstick in the same run: the same triangles as plain
+// static vertex buffers, one draw per instance, a trivial unlit shader.
+// Counters per frame: "cpuMs" (CPU time of the drawing thread), "vsYardstick"
+// (that time against the yardstick's), "bytesUploaded" and "glCalls".
+// Run under Xvfb: xvfb-run -a -s "-screen 0 1024x768x24" bench_scene_Frame
+#include <benchmark/benchmark.h>
+
+#include <ctime>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "framework/Camera.h"
+#include "mesh/MeshData.h"
+#include "mesh/MeshInstance.h"
+#include "scene/RenderContext.h"
+#include "scene/SceneDeviceServices.h"
+#include "BenchScreen.h"
+#include "tests/support/SheetMesh.h"
+
+using namespace platform::gfx;
+
+namespace {
+
+constexpr uint32_t kWidth = 1024;
+constexpr uint32_t kHeight = 768;
+constexpr uint32_t kInstances = 200;
+constexpr uint32_t kColumns = 40, kRows = 25;  // 1,000 quads: 2,000 triangles
+
+double ThreadSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+double& YardstickSeconds() {
+  static double seconds = 0;
+  return seconds;
+}
+
+// Where instance n stands: a 20 x 10 wall in front of the camera.
+TVector InstancePosition(uint32_t n) {
+  return TVector(12.0f, static_cast<float>(n % 20) - 9.5f, static_cast<float>(n / 20) * 1.0f - 4.5f);
+}
+
+// The instances go before the rasterizer, which goes before the render
+// library's own statics that its release still uses.
+struct Scene {
+  BenchScreen screen;
+  CD3DRasterizer* rasterizer = nullptr;
+  MeshData mesh;
+  std::vector<std::unique_ptr<CMeshInstance>> instances;
+};
+
+Scene* GetScene() {
+  static Scene* scene = new Scene;
+  if (scene->rasterizer) return scene;
+  if (!OpenBenchScreen(scene->screen, "scene bench", kWidth, kHeight, 32)) return nullptr;
+  scene->rasterizer = scene->screen.rasterizer.get();
+  static const int released = std::atexit([] {
+    delete scene;
+    scene = nullptr;
+  });
+  (void)released;
+  sheet_mesh::MakeSheet(scene->mesh, kColumns, kRows, 0.0f, 1.0f, 1.0f);
+  for (uint32_t n = 0; n < kInstances; ++n) {
+    auto instance = std::make_unique<CMeshInstance>();
+    COrientation local;
+    local.SetIdentity();
+    local.position = InstancePosition(n);
+    instance->Init(&scene->mesh, &local, nullptr);
+    scene->instances.push_back(std::move(instance));
+  }
+  return scene;
+}
+
+void Report(benchmark::State& state, double cpuSeconds, const DeviceCounters& frame) {
+  const double perFrame = cpuSeconds / static_cast<double>(state.iterations());
+  state.counters["cpuMs"] = perFrame * 1000.0;
+  if (YardstickSeconds() > 0) state.counters["vsYardstick"] = perFrame / YardstickSeconds();
+  state.counters["bytesUploaded"] = static_cast<double>(frame.bufferBytesUploaded);
+  state.counters["glCalls"] = static_cast<double>(frame.apiCalls);
+}
+
+// Draws frames with the context on the scene's rasterizer and reports them;
+// `draw` fills each frame between its clear and its end. Gives the CPU
+// seconds of one frame.
+template <typename Draw>
+double RunFrames(benchmark::State& state, Scene& scene, bool devicePath, Draw draw) {
+  InstallDeviceMeshes(devicePath);
+  TCamera camera;
+  CRenderContext context;
+  context.AttachRasterizer(scene.rasterizer, nullptr);
+  context.SetCamera(&camera, nullptr);
+  double cpu = 0;
+  for (auto _ : state) {
+    const double start = ThreadSeconds();
+    context.BeginScene(nullptr, nullptr);
+    context.Clear(true, true, 0xFF000000u);
+    draw(context);
+    context.EndScene();
+    cpu += ThreadSeconds() - start;
+    scene.rasterizer->Present();
+  }
+  context.SetRasterizer(nullptr);
+  InstallDeviceMeshes(false);
+  Report(state, cpu, scene.rasterizer->GetDevice()->GetPresentedFrameCounters());
+  return cpu / static_cast<double>(state.iterations());
+}
+
+struct SheetVertex {
+  float x, y, z;
+  uint32_t diffuse;
+};
+
+void BM_Yardstick(benchmark::State& state) {
+  Scene* scene = GetScene();
+  if (scene == nullptr) {
+    state.SkipWithError("no OpenGL window (run under xvfb-run)");
+    return;
+  }
+  IDevice& device = *scene->rasterizer->GetDevice();
+  const MeshData& mesh = scene->mesh;
+  std::vector<SheetVertex> vertices;
+  for (const TVector& p : mesh.allPositions) vertices.push_back({p.x, p.y, p.z, 0xFFFFFFFFu});
+  const auto vertexBytes = static_cast<uint32_t>(vertices.size() * sizeof(SheetVertex));
+  const VertexBufferHandle buffer = device.CreateVertexBuffer(vertexBytes, kFvfXyz | kFvfDiffuse, false);
+  const IndexBufferHandle indices = device.CreateIndexBuffer(mesh.faceCount * 6);
+  std::memcpy(device.LockVertexBuffer(buffer, false), vertices.data(), vertexBytes);
+  device.UnlockVertexBuffer(buffer);
+  std::memcpy(device.LockIndexBuffer(indices), mesh.faces.data(), mesh.faceCount * 6);
+  device.UnlockIndexBuffer(indices);
+  YardstickSeconds() = RunFrames(state, *scene, false, [&](CRenderContext&) {
+    device.SetVertexFormat(kFvfXyz | kFvfDiffuse);
+    device.SetRenderState(RenderState::Lighting, 0);
+    device.SetStreamSource(buffer, sizeof(SheetVertex));
+    device.SetIndices(indices, 0);
+    for (const auto& instance : scene->instances) {
+      Matrix world;
+      const TMatrix4 m = instance->GetWorld().GetMatrix4();
+      for (size_t i = 0; i < world.m.size(); ++i) world.m[i] = m.m[i];
+      device.SetTransform(TransformKind::World, world);
+      device.DrawIndexedPrimitive(PrimitiveType::TriangleList, 0, mesh.vertexCount, 0, mesh.faceCount);
+    }
+  });
+  device.ReleaseVertexBuffer(buffer);
+  device.ReleaseIndexBuffer(indices);
+  // The device was driven past the rasterizer: it forgets what it bound.
+  scene->rasterizer->UnbindAll();
+}
+BENCHMARK(BM_Yardstick)->Unit(benchmark::kMillisecond);
+
+void RunScene(benchmark::State& state, bool devicePath) {
+  Scene* scene = GetScene();
+  if (scene == nullptr) {
+    state.SkipWithError("no OpenGL window (run under xvfb-run)");
+    return;
+  }
+  RunFrames(state, *scene, devicePath, [&](CRenderContext& context) {
+    for (const auto& instance : scene->instances) context.DrawMesh(instance.get());
+    context.Flush();
+  });
+}
+
+void BM_SoftwarePath(benchmark::State& state) { RunScene(state, false); }
+BENCHMARK(BM_SoftwarePath)->Unit(benchmark::kMillisecond);
+
+void BM_DevicePath(benchmark::State& state) { RunScene(state, true); }
+BENCHMARK(BM_DevicePath)->Unit(benchmark::kMillisecond);
+
+}  // namespace

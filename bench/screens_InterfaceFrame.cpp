@@ -1,0 +1,173 @@
+// One 1024 x 768 in-game frame with the interface (the logic's update, the
+// interface's update with its readouts and ticker, and the menu bar drawn into
+// a 16-bit frame) against the same frame without it (the logic's update and
+// the frame cleared), in one run. "ratio" is the frame with the interface in
+// frames without it; "allocations" the interface's heap allocations per frame
+// after the first (aim: none). Runs headless on the built game folder's data.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "ingame/GameSession.h"
+#include "ingame/IngameLogic.h"
+#include "mesh/MeshData.h"
+#include "mesh/MeshInstanceServices.h"
+#include "platform/Process.h"
+#include "screens/ingame/IngameInterface.h"
+#include "ship/BoatGameWorld.h"
+#include "ui/UIContainerAdapter.h"
+
+namespace {
+
+std::atomic<long> g_allocations{0};
+
+constexpr uint32_t kWidth = 1024;
+constexpr uint32_t kHeight = 768;
+constexpr float kFrame = 0.033f;
+
+class BenchInterface : public CIngameInterface {
+ public:
+  using CIngameInterface::CIngameInterface;
+
+ protected:
+  void GetScreenSize(uint32_t& width, uint32_t& height) const override {
+    width = kWidth;
+    height = kHeight;
+  }
+};
+
+// A game in a scratch copy of the interface's data; removed at exit.
+struct Game {
+  std::filesystem::path folder;
+  std::unique_ptr<CBoatGameWorld> world;
+  CIngameLogic* logic = nullptr;
+  std::vector<uint16_t> pixels = std::vector<uint16_t>(static_cast<size_t>(kWidth) * kHeight);
+  CpuSurface frame;
+
+  Game() {
+    const std::filesystem::path data = std::filesystem::path(platform::ExecutableDirectory()).parent_path() / "game/data";
+    char pattern[] = "/tmp/solvantis-bench-XXXXXX";
+    folder = mkdtemp(pattern) != nullptr ? pattern : "";
+    std::error_code error;
+    std::filesystem::create_directories(folder / "data/ui", error);
+    for (const char* part : {"ui/MENUBAR_2D", "ui/BUILD2D", "objects", "fonts"})
+      std::filesystem::copy(data / part, folder / "data" / part, std::filesystem::copy_options::recursive, error);
+    std::filesystem::current_path(folder, error);
+    std::FILE* scenario = std::fopen("BigBoat.ini", "wb");
+    if (scenario != nullptr) {
+      std::fputs("NumTerrainMeshes = 0\n", scenario);
+      std::fclose(scenario);
+    }
+    WorldServiceFactories services;
+    InstallUIServices(services);
+    world = std::make_unique<CBoatGameWorld>(nullptr, nullptr, nullptr, std::move(services));
+    RegisterMeshLoader(*world->GetResourceRegistry());
+    InstallMeshInstanceServices();
+    InstallIngameInterfaceMaker([](CIngameLogic& l) -> IngameInterfaceLink* { return new BenchInterface(l); });
+    logic = StartNewGame(*world, NewGameRequest{});
+    frame.bits = reinterpret_cast<uint8_t*>(pixels.data());
+    frame.width = kWidth;
+    frame.height = kHeight;
+    frame.pitch = kWidth * 2;
+    frame.bitsPerPixel = 16;
+    frame.greenMask = 0x7E0;
+  }
+  ~Game() {
+    world.reset();
+    std::error_code error;
+    std::filesystem::current_path("/tmp", error);
+    if (!folder.empty()) std::filesystem::remove_all(folder, error);
+  }
+
+  CIngameInterface* Interface() {
+    return logic != nullptr ? dynamic_cast<CIngameInterface*>(logic->GetInterface()) : nullptr;
+  }
+  void FrameWithout() {
+    logic->Update(kFrame);
+    std::memset(pixels.data(), 0, pixels.size() * sizeof(uint16_t));
+  }
+  void InterfacePart(CIngameInterface& face) {
+    face.Update(kFrame);
+    if (UiContainer* elements = face.GetUIManager()) elements->Draw(frame, 0, 0);
+  }
+};
+
+Game& TheGame() {
+  static Game game;
+  return game;
+}
+
+double& FrameWithoutSeconds() {
+  static double seconds = 0;
+  return seconds;
+}
+
+void BM_FrameWithoutInterface(benchmark::State& state) {
+  Game& game = TheGame();
+  if (game.logic == nullptr) {
+    state.SkipWithError("no game");
+    return;
+  }
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) game.FrameWithout();
+  const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
+  FrameWithoutSeconds() = spent.count() / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_FrameWithoutInterface)->Unit(benchmark::kMicrosecond);
+
+void BM_FrameWithInterface(benchmark::State& state) {
+  Game& game = TheGame();
+  CIngameInterface* face = game.Interface();
+  if (face == nullptr) {
+    state.SkipWithError("no interface");
+    return;
+  }
+  game.InterfacePart(*face);  // the first frame may build what later ones reuse
+  long allocations = 0;
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    game.FrameWithout();
+    const long before = g_allocations.load();
+    game.InterfacePart(*face);
+    allocations += g_allocations.load() - before;
+  }
+  const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
+  const double perFrame = spent.count() / static_cast<double>(state.iterations());
+  if (FrameWithoutSeconds() > 0) state.counters["ratio"] = perFrame / FrameWithoutSeconds();
+  state.counters["allocations"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_FrameWithInterface)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+// Counts the program's heap allocations: every plain form of new and delete.
+namespace {
+void* Allocate(std::size_t size) {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  return std::malloc(size == 0 ? 1 : size);
+}
+void* AllocateOrThrow(std::size_t size) {
+  if (void* p = Allocate(size)) return p;
+  throw std::bad_alloc();
+}
+}  // namespace
+
+void* operator new(std::size_t size) { return AllocateOrThrow(size); }
+void* operator new[](std::size_t size) { return AllocateOrThrow(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }

@@ -1,0 +1,22 @@
+#include "game/ParamEditorOpener.h"
+
+#include "framework/DebugSwitches.h"
+#include "framework/FileUtils.h"
+#include "framework/GameWorld.h"
+#include "framework/InputEvent.h"
+#include "level/GameLevel.h"
+#include "level/LevelParamRecord.h"
+#include "level/ParamManager.h"
+
+void CheckParamEditorKey(const InputEvent& event) {
+  if (EngineDiagSwitch == 0 || event.code != kInputKeyDown || static_cast<int>(event.x) != kParamEditorKey) return;
+  CParamManager* editor = GetWorldParamManager();
+  auto* level = dynamic_cast<CGameLevel*>(GetCurrentLevel());
+  if (editor == nullptr || editor->IsEditing()) return;
+  LevelParamRecord record;
+  if (level == nullptr || !GetLevelParamRecord(*level, record)) {
+    DebugPrintf("Parameter editor: no level record to open\n");
+    return;
+  }
+  editor->OpenEditor(record.kind, record.value, record.file);
+}

@@ -1,0 +1,153 @@
+#include "mesh/MeshRenderData.h"
+
+#include <cstring>
+
+#include "mesh/MeshData.h"
+#include "mesh/MeshInstance.h"
+#include "mesh/MeshSectionTable.h"
+#include "mesh/NormalTable.h"
+#include "mesh/Skeleton.h"
+#include "mesh/WaveWarp.h"
+
+namespace {
+constexpr uint32_t kMaxDeviceVertices = 65535;
+constexpr uint32_t kOpaqueWhiteColour = 0xFFFFFFFFu;
+
+void CopyNormal(uint16_t code, float out[3]) {
+  const UnitNormal& n = DecodeUnitNormal(code);
+  out[0] = n.x, out[1] = n.y, out[2] = n.z;
+}
+}  // namespace
+
+CMeshRenderData::CMeshRenderData(MeshData& mesh) : mesh_(mesh) {
+  if (mesh.faces.size() < mesh.faceCount) return;
+  if (mesh.sectionTable != nullptr) {
+    CopySectionTable();
+  } else {
+    BuildSingleGroup();
+  }
+}
+
+CMeshRenderData::~CMeshRenderData() {
+  if (deviceData_ != nullptr && store_ != nullptr) store_->ReleaseMeshData(this);
+}
+
+void CMeshRenderData::CopySectionTable() {
+  const MeshSectionTable& table = *mesh_.sectionTable;
+  if (table.SectionCount() == 0 || table.indices.size() != size_t{table.firstFace.back()} * 3) return;
+  faceStarts_ = table.firstFace;
+  vertexStarts_ = table.firstVertex;
+  vertexCorners_ = table.vertexCorners;
+  indices_ = table.indices;
+}
+
+// One device vertex per face corner: the corners of one vertex may differ in
+// normal, texture coordinates and colour.
+void CMeshRenderData::BuildSingleGroup() {
+  const uint32_t corners = mesh_.faceCount * 3;
+  if (mesh_.faceCount == 0 || corners > kMaxDeviceVertices) return;
+  faceStarts_ = {0, mesh_.faceCount};
+  vertexStarts_ = {0, corners};
+  vertexCorners_.resize(corners);
+  indices_.resize(corners);
+  for (uint32_t i = 0; i < corners; ++i) {
+    vertexCorners_[i] = i;
+    indices_[i] = static_cast<uint16_t>(i);
+  }
+}
+
+uint32_t CMeshRenderData::GetFrameCount() const { return mesh_.frameCount; }
+
+void CMeshRenderData::SelectFrame(uint32_t frame) { mesh_.SelectFrame(frame); }
+
+void CMeshRenderData::LoadGroupTexture(uint32_t group) {
+  if (group + 1 >= faceStarts_.size()) return;
+  const uint32_t face = faceStarts_[group];
+  if (face >= mesh_.faceTextures.size()) return;
+  const uint32_t slot = mesh_.faceTextures[face].textureSlot;
+  if (slot != kMeshNone) mesh_.LoadSlotTexture(slot);
+}
+
+uint16_t CMeshRenderData::GetFaceVertex(uint32_t face, uint32_t corner) const {
+  return face < mesh_.faces.size() && corner < 3 ? mesh_.faces[face].v[corner] : 0;
+}
+
+void CMeshRenderData::GetPosition(uint32_t vertex, float out[3]) const {
+  const TVector* positions = mesh_.CurrentPositions();
+  const TVector p = positions != nullptr && vertex < mesh_.vertexCount ? positions[vertex] : TVector();
+  out[0] = p.x, out[1] = p.y, out[2] = p.z;
+}
+
+// The corner's light normal, else the vertex normal, else the face normal.
+void CMeshRenderData::GetCornerNormal(uint32_t face, uint32_t corner, float out[3]) const {
+  const uint32_t index = face < mesh_.faceTextures.size() ? mesh_.faceTextures[face].corners[corner].lightNormalIndex
+                                                          : kMeshNone;
+  const uint16_t* lightCodes = mesh_.CurrentLightNormalCodes();
+  if (lightCodes != nullptr && index < mesh_.lightNormalCount) return CopyNormal(lightCodes[index], out);
+  const uint16_t* vertexCodes = mesh_.CurrentVertexNormalCodes();
+  const uint16_t vertex = GetFaceVertex(face, corner);
+  if (vertexCodes != nullptr && vertex < mesh_.vertexCount) return CopyNormal(vertexCodes[vertex], out);
+  const TVector* faceNormals = mesh_.CurrentFaceNormals();
+  const TVector n = faceNormals != nullptr && face < mesh_.faceCount ? faceNormals[face] : TVector(0.0f, 0.0f, 1.0f);
+  out[0] = n.x, out[1] = n.y, out[2] = n.z;
+}
+
+void CMeshRenderData::GetCornerTexCoord(uint32_t face, uint32_t corner, float out[2]) const {
+  out[0] = out[1] = 0.0f;
+  if (face >= mesh_.faceTextures.size()) return;
+  const uint32_t index = mesh_.faceTextures[face].corners[corner].uvIndex;
+  if (index >= mesh_.uvs.size()) return;
+  out[0] = mesh_.uvs[index].u;
+  out[1] = mesh_.uvs[index].v;
+}
+
+uint32_t CMeshRenderData::GetCornerColour(uint32_t face, uint32_t corner) const {
+  if (face >= mesh_.faceTextures.size()) return kOpaqueWhiteColour;
+  uint32_t colour = kOpaqueWhiteColour;
+  std::memcpy(&colour, mesh_.faceTextures[face].corners[corner].colour, sizeof colour);
+  return colour;
+}
+
+void CMeshRenderData::GetCornerLightmapCoord(uint32_t face, uint32_t corner, float out[2]) const {
+  out[0] = out[1] = 0.0f;
+  if (lightmaps_ == nullptr || face >= lightmaps_->size() || corner >= 3) return;
+  out[0] = (*lightmaps_)[face].corners[corner].u;
+  out[1] = (*lightmaps_)[face].corners[corner].v;
+}
+
+// Positions lie within the radius of the origin, texture coordinates within
+// the largest coordinate: offset by that range and scaled by its inverse they
+// cover 0 to 2, which the quantization spreads over 16 bits.
+float CMeshRenderData::GetPackingOffset() const { return mesh_.positionRange; }
+float CMeshRenderData::GetPackingScale() const {
+  return mesh_.positionRange > 0.0f ? 1.0f / mesh_.positionRange : 1.0f;
+}
+float CMeshRenderData::GetTexCoordOffset() const { return mesh_.uvRange; }
+float CMeshRenderData::GetTexCoordScale() const { return mesh_.uvScale; }
+
+bool CMeshRenderData::HasSkeleton() const { return GetMeshSkeleton(mesh_) != nullptr; }
+
+uint32_t CMeshRenderData::GetWeightCount(uint32_t vertex) const {
+  const SkeletonData* skeleton = GetMeshSkeleton(mesh_);
+  return skeleton != nullptr ? skeleton->GetWeightCount(vertex) : 0;
+}
+
+void CMeshRenderData::GetWeight(uint32_t vertex, uint32_t index, uint16_t& bone, float& weight) const {
+  const SkeletonData* skeleton = GetMeshSkeleton(mesh_);
+  const BoneWeight* entry = skeleton != nullptr ? skeleton->GetWeight(vertex, index) : nullptr;
+  bone = entry != nullptr ? entry->bone : 0;
+  weight = entry != nullptr ? entry->weight : 0.0f;
+}
+
+uint32_t CMeshRenderData::FindBoneInPalette(uint32_t face, uint16_t bone) const {
+  const SkeletonData* skeleton = GetMeshSkeleton(mesh_);
+  const int32_t section = mesh_.FindSectionByFace(face);
+  if (skeleton == nullptr || section < 0) return 0;
+  const int slot = skeleton->FindBoneInPalette(bone, skeleton->GetSectionPalette(static_cast<uint32_t>(section)));
+  return slot < 0 ? 0 : static_cast<uint32_t>(slot);
+}
+
+uint32_t CMeshRenderData::GetWarpWord(uint32_t vertex) const {
+  const WaveWarp* warp = mesh_.waveWarp.get();
+  return warp != nullptr && vertex < warp->weights.size() ? warp->weights[vertex] : 0;
+}

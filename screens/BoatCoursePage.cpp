@@ -1,0 +1,90 @@
+// The main menu's boat and course page: the ship's picture and description,
+// the courses it offers, and the start of a new game on the chosen pair.
+#include "screens/BoatCourseFiles.h"
+#include "screens/FrontEndGame.h"
+#include "screens/MainScreen.h"
+#include "ship/CruiseRoute.h"
+#include "ui/3d/3DUIElement.h"
+#include "ui/3d/3DUIManager.h"
+#include "ui/3d/3DUITextField.h"
+
+namespace {
+
+constexpr const char* kBoatDescription = "BOATSELSCREEN_BOATDESCRIPT";
+constexpr const char* kCourseDescription = "COURSESELSCREEN_COURSEDESCRIPT";
+constexpr int32_t kLeftAligned = 0;
+
+int StepWrapped(int value, int step, int count) {
+  if (count <= 0) return 0;
+  return ((value + step) % count + count) % count;
+}
+
+}  // namespace
+
+int32_t CMainScreen::ChosenCourse() const {
+  if (courseIndex_ < 0 || static_cast<size_t>(courseIndex_) >= courses_.size()) return 0;
+  return courses_[static_cast<size_t>(courseIndex_)];
+}
+
+void CMainScreen::ShowBoatDescription() {
+  if (const char* picture = BoatPictureOf(boatIndex_)) {
+    if (C3DUIElement* element = Find("BOATPIC")) element->PlayAnimationByName(picture);
+  }
+  const std::string shipFile = DescribedShipFileOfBoat(boatIndex_);
+  if (C3DUITextField* box = FindTextField(GetScene(), kBoatDescription)) {
+    box->Clear();
+    box->SetJustification(kLeftAligned);
+    box->SetWordWrap(true);
+    box->AddText(DescribeShip(shipFile).c_str(), true);
+  }
+  courses_ = ReadInstantActionCourses(shipFile);
+  courseIndex_ = 0;
+  ShowCourseDescription();
+}
+
+// A boat without courses shows no course picture and an empty description.
+void CMainScreen::ShowCourseDescription() {
+  const int32_t course = ChosenCourse();
+  const std::string picture = CoursePictureOf(course);
+  for (const char* name : {"COURSEPIC", "CAREER_COURSEPIC"}) {
+    C3DUIElement* element = Find(name);
+    if (element != nullptr && !picture.empty()) element->PlayAnimationByName(picture.c_str());
+  }
+  if (C3DUITextField* box = FindTextField(GetScene(), kCourseDescription)) {
+    box->SetWordWrap(true);
+    box->Clear();
+    if (course > 0) box->AddText(CruiseRoute::GetDescription(GetRouteFile(course - 1)).c_str(), true);
+  }
+}
+
+void CMainScreen::BoatCourseButton(const std::string& name) {
+  if (name == "BACK") SetState(kMenuBookClosing, kMenuPlay);
+  if (name == "BOATSEL_NEXT" || name == "BOATSEL_PREVIOUS") {
+    boatIndex_ = StepWrapped(boatIndex_, name == "BOATSEL_NEXT" ? 1 : -1, kBoatCount);
+    ShowBoatDescription();
+  }
+  if (name == "COURSESEL_NEXT" || name == "COUSRESEL_PREVIOUS") {
+    courseIndex_ = StepWrapped(courseIndex_, name == "COURSESEL_NEXT" ? 1 : -1, static_cast<int>(courses_.size()));
+    ShowCourseDescription();
+  }
+  if (name == "OK") StartChosenGame();
+}
+
+// Without a course, or without a ship to start on, the page stays and says so.
+void CMainScreen::StartChosenGame() {
+  const int32_t course = ChosenCourse();
+  if (course <= 0) {
+    ShowNotice("Please choose a course first.");
+    return;
+  }
+  NewGameChoice choice;
+  choice.shipFile = StartShipFileOfBoat(boatIndex_);
+  choice.routeFile = GetRouteFile(course - 1);
+  choice.boat = static_cast<uint32_t>(boatIndex_);
+  choice.course = static_cast<uint32_t>(course);
+  if (choice.shipFile.empty()) {
+    ShowNotice("This ship cannot be sailed.");
+    return;
+  }
+  StartGame(choice, {});
+}

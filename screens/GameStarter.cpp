@@ -1,0 +1,97 @@
+#include "screens/GameStarter.h"
+
+#include <memory>
+
+#include "framework/FileUtils.h"
+#include "framework/GameWorld.h"
+#include "framework/ShellDisplayModes.h"
+#include "ingame/GameSession.h"
+#include "ingame/IngameInterface.h"
+#include "ingame/IngameLogic.h"
+#include "platform/MessageBox.h"
+#include "screens/FrontEndServices.h"
+#include "ship/BoatLevel.h"
+#include "sound/SoundMan.h"
+
+namespace {
+
+constexpr const char* kIngameMusicRoutine = "DM_ingame_normal";
+
+std::unique_ptr<CGameSessionStarter> g_installed;
+
+CBoatLevel* BoatLevelOf(CGameWorld& world) { return dynamic_cast<CBoatLevel*>(world.GetCurrentLevel()); }
+
+CIngameLogic* LogicOf(CGameWorld& world) {
+  CBoatLevel* level = BoatLevelOf(world);
+  return level != nullptr ? dynamic_cast<CIngameLogic*>(level->GetLogic()) : nullptr;
+}
+
+// A saved game may bring its interface along: it then goes above the logic
+// instead of a second one being made.
+void RaiseOrMakeInterface(CGameWorld& world, CIngameLogic& logic) {
+  if (IngameInterfaceLink* link = logic.GetInterface()) {
+    world.MoveLayerToTop(&link->GetLayer());
+    return;
+  }
+  const IngameInterfaceMaker& maker = GetIngameInterfaceMaker();
+  IngameInterfaceLink* link = maker ? maker(logic) : nullptr;
+  if (link == nullptr) return;
+  world.PushLayer(&link->GetLayer());
+  logic.SetInterface(link);
+}
+
+// The menu goes on in its own display mode after a start that failed.
+bool RefuseStart(const char* text) {
+  InitRenderDevice();
+  if (text != nullptr) platform::ShowMessageBox(kLoadFailedCaption, text);
+  DebugPrintf("FrontEndGame: the game did not start\n");
+  return false;
+}
+
+}  // namespace
+
+void CGameSessionStarter::OpenGame() const {
+  if (CSoundMan* sound = FrontEndSoundManager()) {
+    if (sound->GetMusicScript() != nullptr) sound->CallMusicRoutine(kIngameMusicRoutine);
+  }
+  ApplyDisplaySettings();
+}
+
+bool CGameSessionStarter::FinishStart(const StartedGameSettings& settings) const {
+  CBoatLevel* level = BoatLevelOf(world_);
+  CIngameLogic* logic = LogicOf(world_);
+  if (level == nullptr || logic == nullptr) return false;
+  if (settings.cash) logic->Profile().cash = *settings.cash;
+  if (settings.challengeLevel != 0) level->challengeLevel = settings.challengeLevel;
+  if (!settings.saveName.empty()) level->SetSavedGameName(settings.saveName.c_str());
+  DebugPrintf("FrontEndGame: game running on '%s'\n", logic->Ship().GetShipFile().c_str());
+  return true;
+}
+
+bool CGameSessionStarter::StartNewGame(const NewGameChoice& choice, const StartedGameSettings& settings) {
+  if (!DataFileExists(choice.shipFile)) return RefuseStart(kStartFailedText);
+  OpenGame();
+  const NewGameRequest request{choice.shipFile, choice.routeFile, choice.boat, choice.course, settings.challengeLevel};
+  if (::StartNewGame(world_, request) == nullptr) return RefuseStart(kStartFailedText);
+  return FinishStart(settings);
+}
+
+bool CGameSessionStarter::LoadSavedGame(const std::string& path, const StartedGameSettings& settings) {
+  OpenGame();
+  BeginLocalSession(world_);
+  // The load tells the player itself when the file is refused.
+  if (!LoadWholeGame(world_, path)) return RefuseStart(nullptr);
+  CIngameLogic* logic = LogicOf(world_);
+  if (logic == nullptr) return RefuseStart(kLoadFailedText);
+  RaiseOrMakeInterface(world_, *logic);
+  if (CBoatLevel* level = BoatLevelOf(world_)) level->RefreshReflectionMaps();
+  return FinishStart(settings);
+}
+
+void InstallFrontEndGameStarter(CGameWorld* world) {
+  SetFrontEndGameStarter(nullptr);
+  g_installed.reset();
+  if (world == nullptr) return;
+  g_installed = std::make_unique<CGameSessionStarter>(*world);
+  SetFrontEndGameStarter(g_installed.get());
+}

@@ -1,0 +1,227 @@
+// The player's hand in the 3D view: right clicks open the inspection window
+// of the structure or character under the cursor, a character picked up from
+// its window follows the cursor over the current deck until a click drops it,
+// placement clicks drop and turn a bought structure, and the wheel, six bar
+// buttons and four keys move the camera.
+#include <cfloat>
+
+#include "framework/Camera.h"
+#include "framework/FileUtils.h"
+#include "framework/GameWorld.h"
+#include "framework/InputEvent.h"
+#include "framework/VirtualKeys.h"
+#include "ingame/IngameLogic.h"
+#include "level/GameLevel.h"
+#include "mesh/MeshInstance.h"
+#include "people/BoatCharacter.h"
+#include "screens/ingame/IngameInterface.h"
+#include "screens/ingame/KeyPoll.h"
+#include "screens/ingame/TrashWindow.h"
+#include "ship/Deck.h"
+#include "ship/PlayerCamera.h"
+#include "spatial/GenericIntersection.h"
+#include "spatial/Geometry.h"
+#include "ui/UIContainerAdapter.h"
+
+namespace {
+
+constexpr float kWheelZoom = 4.0f;
+constexpr float kCarryHeight = 1.8f;
+constexpr float kDropHeight = 2.0f;
+constexpr int kCursorArrow = 0;
+constexpr int kCursorHand = 1;
+
+CBoatCharacter* CharacterOf(CGameObject* object) {
+  auto* character = dynamic_cast<CBoatCharacter*>(object);
+  return character != nullptr && character->HasKind(kKindCharacter) ? character : nullptr;
+}
+
+void Normalize(float x, float y, float& nx, float& ny) {
+  CGameWorld* world = GetGameWorld();
+  const float w = world != nullptr ? static_cast<float>(world->GetScreenWidth()) : 0.0f;
+  const float h = world != nullptr ? static_cast<float>(world->GetScreenHeight()) : 0.0f;
+  const float m = w > h ? w : h;
+  nx = m > 0.0f ? (2.0f * x - w) / m : 0.0f;
+  ny = m > 0.0f ? (2.0f * y - h) / m : 0.0f;
+}
+
+}  // namespace
+
+TVector CursorRayDirection(const TCamera& camera, float nx, float ny) {
+  const float s = camera.tanHalfFov;
+  return camera.frame.GetAxis(0) - camera.frame.GetAxis(1) * (nx * s) - camera.frame.GetAxis(2) * (ny * s);
+}
+
+bool CIngameInterface::BuildCursorRay(float nx, float ny, TVector& start, TVector& direction) const {
+  CGameWorld* world = GetGameWorld();
+  const TCamera* camera = world != nullptr ? world->GetCurrentCamera() : nullptr;
+  if (camera == nullptr) return false;
+  start = camera->frame.GetPosition();
+  direction = CursorRayDirection(*camera, nx, ny);
+  return true;
+}
+
+bool CIngameInterface::CursorOnDeckLevel(float nx, float ny, float height, TVector& hit) const {
+  CDeck* deck = logic_.Ship().GetDeck(static_cast<size_t>(logic_.Ship().GetViewedDeck()));
+  const float floor = deck != nullptr ? deck->GetFloorHeight() : 0.0f;
+  TVector start, direction;
+  return BuildCursorRay(nx, ny, start, direction) &&
+         IntersectLinePlane(TVector(0.0f, 0.0f, floor + height), TVector(0.0f, 0.0f, 1.0f), start, direction, hit);
+}
+
+CNewObserverCam* CIngameInterface::ObserverCamera() const {
+  CGameWorld* world = GetGameWorld();
+  auto* level = world != nullptr ? dynamic_cast<CGameLevel*>(world->GetCurrentLevel()) : nullptr;
+  return level != nullptr ? dynamic_cast<CNewObserverCam*>(level->GetCurrentGenericCamera()) : nullptr;
+}
+
+void CIngameInterface::SetCursorShape(int frame) {
+  CGameWorld* world = GetGameWorld();
+  if (world != nullptr && world->GetMouseCursor() != nullptr) world->GetMouseCursor()->SetShape(frame);
+}
+
+// ---------------------------------------------------------------- input
+
+void CIngameInterface::HandleInput(const InputEvent& event) {
+  if (IngameModalFlag() != 0 || frozen_ != 0) return;
+  CUIActionLayer::HandleInput(event);
+  if (logic_.paused) return;
+  if (event.code == kInputWheel) {
+    if (CNewObserverCam* camera = ObserverCamera()) camera->Zoom(event.value * kWheelZoom);
+  }
+  uint32_t width = 0, height = 0;
+  GetScreenSize(width, height);
+  const float w = static_cast<float>(width);
+  const float h = static_cast<float>(height);
+  if (logic_.GetPlacing() == kPlacingActive) {
+    HandlePlacementInput(event, w, h);
+    return;
+  }
+  const bool aboveBar = event.y < h - kBarTopFromBottom;
+  if (heldCharacter_ != kNoHeldCharacter) {
+    if (event.code == kInputLeftPressed && aboveBar) DropCharacter(static_cast<int>(event.x), static_cast<int>(event.y));
+    return;
+  }
+  if (event.code != kInputRightReleased) return;
+  if (auto* object = dynamic_cast<CAnimatedObject*>(PickObjectUnderCursor(event.x, event.y))) object->OnSelected();
+}
+
+void CIngameInterface::HandlePlacementInput(const InputEvent& event, float width, float height) {
+  if (event.code == kInputLeftPressed && event.y < height - kBarTopFromBottom &&
+      !IsOnTrashCan(event.x, event.y, width, height))
+    logic_.TryPlaceBuilding();
+  if (event.code == kInputRightReleased) logic_.RotatePlacement();
+}
+
+// ---------------------------------------------------------------- picking
+
+int32_t CIngameInterface::PickDeck(const TVector& start, const TVector& end) const {
+  CShip& ship = logic_.Ship();
+  const int32_t current = ship.GetViewedDeck();
+  for (int32_t i = current; i >= 0; --i) {
+    CDeck* deck = ship.GetDeck(static_cast<size_t>(i));
+    RayInfo ray(start, end);
+    ray.Flags |= query_flags::kMeshRayTest;
+    if (deck != nullptr && deck->RayTest(ray)) return i;
+  }
+  return current;
+}
+
+CGameObject* CIngameInterface::PickObjectUnderCursor(float x, float y) {
+  float nx = 0.0f, ny = 0.0f;
+  Normalize(x, y, nx, ny);
+  TVector start, direction;
+  CGameWorld* world = GetGameWorld();
+  if (world == nullptr || !BuildCursorRay(nx, ny, start, direction)) return nullptr;
+  const TVector end = start + direction * world->GetCurrentCamera()->farPlane;
+  const int32_t index = PickDeck(start, end);
+  CDeck* deck = index >= 0 ? logic_.Ship().GetDeck(static_cast<size_t>(index)) : nullptr;
+  if (deck == nullptr) return nullptr;
+  CGameObject* best = nullptr;
+  float nearest = FLT_MAX;
+  for (const std::vector<uint32_t>* list : {&deck->Buildings, &deck->Guests, &deck->Staff}) {
+    for (const uint32_t id : *list) {
+      auto* object = dynamic_cast<CAnimatedObject*>(world->FindObject(id));
+      if (object == nullptr || object->Mesh == nullptr) continue;
+      RayInfo ray(start, end);
+      ray.Flags |= query_flags::kMeshRayTest;
+      if (!object->Mesh->IntersectRay(ray, false) || ray.Hit.HitFraction >= nearest) continue;
+      nearest = ray.Hit.HitFraction;
+      best = object;
+    }
+  }
+  return best;
+}
+
+// ---------------------------------------------------------------- carrying
+
+void CIngameInterface::PickUpCharacter(uint32_t id) {
+  CBoatCharacter* character = CharacterOf(logic_.FindLiveObject(id));
+  if (character == nullptr) return;
+  character->ResetActivity(true);
+  heldCharacter_ = id;
+  if (character->Mesh != nullptr) character->Mesh->PlayAnimation("flail", false);
+  SetCursorShape(kCursorHand);
+}
+
+void CIngameInterface::DragCharacter(float dt) {
+  (void)dt;
+  CBoatCharacter* character = CharacterOf(logic_.FindLiveObject(heldCharacter_));
+  CGameWorld* world = GetGameWorld();
+  if (character == nullptr || world == nullptr || world->GetInputManager() == nullptr) {
+    heldCharacter_ = kNoHeldCharacter;
+    SetCursorShape(kCursorArrow);
+    return;
+  }
+  float nx = 0.0f, ny = 0.0f;
+  world->GetInputManager()->GetNormalizedCursorPos(nx, ny);
+  TVector hit;
+  if (!CursorOnDeckLevel(nx, ny, kCarryHeight, hit)) return;
+  COrientation placement = character->Placement;
+  placement.position = hit - TVector(0.0f, 0.0f, 1.0f);
+  character->SetPlacement(placement);
+  character->ChangeDeck(logic_.Ship().GetViewedDeck());
+}
+
+void CIngameInterface::DropCharacter(int x, int y) {
+  CBoatCharacter* character = CharacterOf(logic_.FindLiveObject(heldCharacter_));
+  heldCharacter_ = kNoHeldCharacter;
+  SetCursorShape(kCursorArrow);
+  if (character == nullptr) return;
+  float nx = 0.0f, ny = 0.0f;
+  Normalize(static_cast<float>(x), static_cast<float>(y), nx, ny);
+  TVector hit;
+  if (!CursorOnDeckLevel(nx, ny, kDropHeight, hit)) return;
+  COrientation placement = character->Placement;
+  placement.position = hit - TVector(0.0f, 0.0f, 1.0f);
+  character->SetPosition(placement);
+  character->Slip();
+  DebugPrintf("Interface: dropped a character on deck %d\n", logic_.Ship().GetViewedDeck() + 1);
+}
+
+// ---------------------------------------------------------------- camera
+
+namespace {
+enum CameraMove { kTilt, kOrbit, kZoom };
+}  // namespace
+
+void CIngameInterface::TurnCamera(int32_t button, uint32_t key, int kind, float rate, float dt, CNewObserverCam* camera) {
+  const int32_t state = ElementState(button);
+  const bool held = state == kUIStatePressed || (key != 0 && KeyHeld(key));
+  if (held && camera != nullptr) {
+    if (kind == kTilt) camera->Tilt(rate * dt);
+    if (kind == kOrbit) camera->Orbit(rate * dt);
+    if (kind == kZoom) camera->Zoom(rate * dt);
+  }
+  if (!held && state != kUIStateHover && state != kUIStateInactive) SetElementState(button, kUIStateNormal);
+}
+
+void CIngameInterface::UpdateCameraButtons(float dt) {
+  CNewObserverCam* camera = ObserverCamera();
+  TurnCamera(bar_id::kRotateUp, vk::kHome, kTilt, 0.15707964f, dt, camera);
+  TurnCamera(bar_id::kRotateDown, vk::kEnd, kTilt, -0.15707964f, dt, camera);
+  TurnCamera(bar_id::kRotateLeft, vk::kInsert, kOrbit, -0.31415927f, dt, camera);
+  TurnCamera(bar_id::kRotateRight, vk::kDelete, kOrbit, 0.31415927f, dt, camera);
+  TurnCamera(bar_id::kZoomIn, 0, kZoom, 50.0f, dt, camera);
+  TurnCamera(bar_id::kZoomOut, 0, kZoom, -50.0f, dt, camera);
+}

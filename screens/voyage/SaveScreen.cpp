@@ -1,0 +1,128 @@
+#include "screens/voyage/SaveScreen.h"
+
+#include <cctype>
+#include <memory>
+
+#include "framework/FileUtils.h"
+#include "framework/GameWorld.h"
+#include "framework/VirtualKeys.h"
+#include "ingame/GameSession.h"
+#include "platform/InputState.h"
+#include "platform/MessageBox.h"
+#include "screens/voyage/BookingsScreen.h"
+#include "screens/voyage/VoyagePanel.h"
+#include "ship/BoatLevel.h"
+#include "ship/SavedGame.h"
+#include "ui/UIContainerAdapter.h"
+#include "ui/UIManager.h"
+#include "ui/UITextField.h"
+#include "ui/image/ArtSet.h"
+
+namespace {
+
+bool IsNameCharacter(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }
+
+bool WasPressed(uint32_t key) { return (platform::GetAsyncKeyState(key) & 0x0001) != 0; }
+
+std::string CurrentSaveName() {
+  CGameWorld* world = GetGameWorld();
+  auto* level = world != nullptr ? dynamic_cast<CBoatLevel*>(world->GetCurrentLevel()) : nullptr;
+  return level != nullptr ? SaveNameOf(level->savedGameName) : std::string();
+}
+
+}  // namespace
+
+std::string SaveNameOf(const std::string& typed) {
+  std::string name;
+  for (const char c : typed) {
+    if (IsNameCharacter(c) && name.size() < kMaxSaveScreenName) name += c;
+  }
+  return name;
+}
+
+bool SaveScreenPath(const std::string& name, std::string& out) {
+  if (name.empty() || name.size() > kMaxSaveScreenName) return false;
+  for (const char c : name) {
+    if (!IsNameCharacter(c)) return false;
+  }
+  return MakeSavedGamePath(name, out);
+}
+
+void CSaveScreen::OnAdded(bool addedNew) {
+  (void)addedNew;
+  PanelCorner corner;
+  const PanelParts parts = OpenCentredPanel(*this, kArtFile, "Background", 0, corner);
+  const int x = corner.x;
+  const int y = corner.y;
+  AddButton(parts, "OK", kSaveOkId, x, y, kDownClickSound, kIngameRolloverSound);
+  AddButton(parts, "Cancel", kSaveCancelId, x, y, kDownClickSound, kIngameRolloverSound);
+  if (parts.manager != nullptr) {
+    name_ = AddField(*parts.manager, kSaveNameId, PanelFont(12, kNameColour, 2), x + 21, y + 53, x + 208, y + 71,
+                     false);
+    name_->editable = true;
+    name_->alnumOnly = true;
+    name_->SetSubmitOnEnter();
+    name_->SetActive(true);
+    name_->SetState(kUIStateSelected);
+    name_->AddText(CurrentSaveName().c_str());
+  }
+  (void)platform::GetAsyncKeyState(vk::kEnter);
+  (void)platform::GetAsyncKeyState(vk::kEscape);
+  DebugPrintf("Window: save game\n");
+}
+
+void CSaveScreen::Update(float dt) {
+  if (IsMarkedForDestroy()) return;
+  CUIActionLayer::Update(dt);
+  CUIManager* manager = GetLayerUIManager(*this);
+  int32_t selected = manager != nullptr ? manager->GetSelectedId() : -1;
+  KeepNameShort();
+  if (WasPressed(vk::kEnter)) selected = kSaveOkId;
+  if (WasPressed(vk::kEscape)) selected = kSaveCancelId;
+  if (selected == kSaveOkId) {
+    if (manager != nullptr) manager->SetStateIfId(kSaveOkId, kUIStateNormal);
+    Save();
+  } else if (selected == kSaveCancelId) {
+    Close();
+  }
+}
+
+void CSaveScreen::KeepNameShort() {
+  if (name_ == nullptr) return;
+  const std::string typed = name_->GetLineText();
+  if (typed.size() <= kMaxSaveScreenName) return;
+  name_->Clear();
+  name_->AddText(typed.substr(0, kMaxSaveScreenName).c_str());
+}
+
+void CSaveScreen::Save() {
+  const std::string name = name_ != nullptr ? SaveNameOf(name_->GetLineText()) : std::string();
+  if (name.empty()) {
+    if (name_ != nullptr) name_->Clear();
+    return;
+  }
+  std::string path;
+  CGameWorld* world = GetGameWorld();
+  if (!SaveScreenPath(name, path) || world == nullptr || !SaveWholeGame(*world, path)) {
+    platform::ShowMessageBox("Solvantis", PanelText("The game could not be saved as '%s'.", name.c_str()).c_str());
+    DebugPrintf("Save screen: saving '%s' failed\n", name.c_str());
+    if (name_ != nullptr) name_->SetState(kUIStateSelected);
+    return;
+  }
+  DebugPrintf("Save screen: saved '%s'\n", path.c_str());
+  Close();
+}
+
+void CSaveScreen::Close() {
+  if (frozen_ != nullptr) *frozen_ = 0;
+  if (CBookings* bookings = FindBookingsScreen()) bookings->ShowBookRooms(true);
+  MarkForDestroy();
+}
+
+void OpenSaveScreen(CGameWorld& world, uint8_t* frozen) {
+  auto screen = std::make_unique<CSaveScreen>();
+  CSaveScreen* opened = screen.get();
+  world.PushLayer(screen.release());
+  opened->SetFrozenFlag(frozen);
+  if (frozen != nullptr) *frozen = 1;
+}

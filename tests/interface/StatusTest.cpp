@@ -1,0 +1,229 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "InterfaceFixture.h"
+#include "screens/ingame/StatusRules.h"
+#include "ui/UISprite.h"
+#include "ui/UITicker.h"
+#include "ui/image/ArtSprite.h"
+
+namespace {
+
+using namespace interface_test;
+
+TEST(StatusRules, DayCountsTwelveHundredRefreshes) {
+  const std::pair<float, int32_t> cases[] = {{0.0f, 1},      {1199.0f, 1},   {1199.9f, 1},   {1200.0f, 2},
+                                             {2399.0f, 2},   {118799.0f, 99}, {118800.0f, 100}};
+  for (const auto& [clock, day] : cases) EXPECT_EQ(DayOfStatusClock(clock), day) << clock;
+}
+
+TEST(StatusRules, ComplaintsByShareOfGuests) {
+  struct Case {
+    float share;
+    bool alertBefore;
+    const char* message;  // expected message text
+    bool alertAfter;
+  };
+  const Case cases[] = {
+      {0.05f, false, "old", false}, {0.1f, false, "old", false},  {0.11f, false, "food", false},
+      {0.5f, false, "food", false}, {0.7f, false, "food", false}, {0.71f, false, "old", true},
+      {0.8f, true, "food", true},
+  };
+  for (const Case& c : cases) {
+    TickerMessages messages;
+    messages.message = "old";
+    messages.alertPending = c.alertBefore;
+    messages.count = 1;
+    TakeComplaint(messages, "food", c.share);
+    EXPECT_EQ(messages.message, c.message) << c.share;
+    EXPECT_EQ(messages.alertPending, c.alertAfter) << c.share;
+    const bool taken = c.share > 0.1f;
+    EXPECT_EQ(messages.count, taken ? 0 : 1) << c.share;
+  }
+  TickerMessages alert;
+  TakeComplaint(alert, "Guests can't get enough to drink.", 0.8f);
+  EXPECT_EQ(NextTickerText(alert), "!!! Guests can't get enough to drink. !!!");
+  alert.message = "plain";
+  EXPECT_EQ(NextTickerText(alert), "plain") << "an alert is shown once";
+}
+
+TEST(StatusRules, NeedsWithAndWithoutMessages) {
+  for (int32_t need : {4, 9, -1, 100}) EXPECT_EQ(GuestNeedMessage(need), nullptr) << need;
+  EXPECT_STREQ(GuestNeedMessage(8), "There are not enough bathrooms.");
+  EXPECT_STREQ(GuestNeedMessage(0), "Not enough places to shop.");
+}
+
+class StatusTest : public ::testing::Test {
+ protected:
+  StatusTest() : game_(800, 600) {}
+  CIngameInterface& Face() { return game_.Interface(); }
+  int LampFrame(int32_t id) {
+    auto* lamp = dynamic_cast<CUISprite*>(Face().Elements()->FindElement(id));
+    return lamp != nullptr && lamp->GetSprite() != nullptr ? lamp->GetSprite()->frameIndex : -1;
+  }
+  InterfaceWorld game_;
+};
+
+TEST_F(StatusTest, TheFirstRefreshWelcomesAndCountsNoGuests) {
+  ASSERT_TRUE(game_.Ready());
+  EXPECT_EQ(Face().ReadoutText(CIngameInterface::kGuestReadout), "0");
+  EXPECT_EQ(Face().ReadoutText(bar_id::kDay), "Day  1");
+  ASSERT_NE(Face().GetTicker(), nullptr);
+  ASSERT_TRUE(Face().GetTicker()->GetText().has_value());
+  EXPECT_EQ(*Face().GetTicker()->GetText(), kWelcomeText);
+  EXPECT_EQ(Face().Messages().count, 1);
+  EXPECT_EQ(Face().ReadoutText(bar_id::kDeckAndGuests), "Deck 1");
+}
+
+TEST_F(StatusTest, CashReadoutRoundsAndWaitsForAWholeDollar) {
+  ASSERT_TRUE(game_.Ready());
+  game_.Logic().Profile().cash = 1234.56;
+  Face().UpdateCashReadout();
+  EXPECT_EQ(Face().ReadoutText(bar_id::kCash), "Cash: $1235");
+  game_.Logic().Profile().cash = 1234.1;
+  Face().UpdateCashReadout();
+  EXPECT_EQ(Face().ReadoutText(bar_id::kCash), "Cash: $1235") << "same whole dollar: not rewritten";
+  EXPECT_EQ(Face().GetShownCash(), 1234.56);
+  game_.Logic().Profile().cash = 1233.9;
+  Face().UpdateCashReadout();
+  EXPECT_EQ(Face().ReadoutText(bar_id::kCash), "Cash: $1234");
+}
+
+TEST_F(StatusTest, DayReadoutStopsAtDayNinetyNine) {
+  ASSERT_TRUE(game_.Ready());
+  const std::pair<float, const char*> cases[] = {{1200.0f, "Day  2"}, {118799.0f, "Day 99"}, {118800.0f, "Day 99"}};
+  for (const auto& [clock, text] : cases) {
+    Face().SetStatusClock(clock);
+    Face().RefreshStatus();
+    EXPECT_EQ(Face().ReadoutText(bar_id::kDay), text) << clock;
+  }
+}
+
+// The lamps follow the refresh count modulo 15; the cash lamps only while cash is low.
+TEST_F(StatusTest, LampCycle) {
+  ASSERT_TRUE(game_.Ready());
+  struct Case {
+    float clock;
+    double cash;
+    int cashLamp, timeLamp, messageLamp;
+  };
+  const Case cases[] = {
+      {3.0f, 4999.0, 1, 0, 1}, {6.0f, 4999.0, 1, 1, 1}, {9.0f, 4999.0, 0, 1, 1},
+      {12.0f, 4999.0, 0, 0, 1}, {13.0f, 4999.0, 0, 0, 0}, {18.0f, 5000.0, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    game_.Logic().Profile().cash = c.cash;
+    Face().SetStatusClock(c.clock);
+    Face().RefreshStatus();
+    EXPECT_EQ(LampFrame(bar_id::kCashLampL), c.cashLamp) << c.clock;
+    EXPECT_EQ(LampFrame(bar_id::kCashLampR), c.cashLamp) << c.clock;
+    EXPECT_EQ(LampFrame(bar_id::kTimeLampL), c.timeLamp) << c.clock;
+    EXPECT_EQ(LampFrame(bar_id::kMessageLampR), c.messageLamp) << c.clock;
+  }
+  EXPECT_EQ(Face().Messages().message, kLowCashText);
+}
+
+TEST_F(StatusTest, HistoryTwiceADay) {
+  ASSERT_TRUE(game_.Ready());
+  auto& series = game_.Logic().Profile().series;
+  const size_t before = series[0].size();
+  game_.Logic().incomeTotal = 12.4;
+  game_.Logic().expenseTotal = 7.5;
+  const std::pair<float, size_t> cases[] = {{4.0f, 0}, {5.0f, 1}, {6.0f, 1}, {604.0f, 1}, {605.0f, 2}, {1205.0f, 3}};
+  for (const auto& [clock, appended] : cases) {
+    if (clock == 5.0f) game_.Logic().Profile().cash = 3000.0;
+    Face().SetStatusClock(clock);
+    Face().RefreshStatus();
+    for (const auto& list : series) EXPECT_EQ(list.size(), before + appended) << clock;
+  }
+  EXPECT_EQ(series[0][before], 12u);  // income, rounded
+  EXPECT_EQ(series[1][before], 8u);   // expenses, rounded
+  EXPECT_EQ(series[2][before], 3000u);
+  EXPECT_EQ(game_.Logic().incomeTotal, 0.0);
+}
+
+TEST_F(StatusTest, TheTickerRunsEachMessageTwice) {
+  ASSERT_TRUE(game_.Ready());
+  CUITicker* ticker = Face().GetTicker();
+  ASSERT_NE(ticker, nullptr);
+  EXPECT_EQ(ticker->scrollX, 331 - 9);
+  Face().ShowMessage("Ahoy");
+  Face().RefreshStatus();
+  EXPECT_EQ(*ticker->GetText(), kWelcomeText) << "the running text goes on";
+  ticker->scrollX = -ticker->GetTextWidth();
+  Face().RefreshStatus();
+  EXPECT_EQ(*ticker->GetText(), "Ahoy");
+  ticker->scrollX = -ticker->GetTextWidth();
+  Face().RefreshStatus();
+  EXPECT_EQ(Face().Messages().count, 2);
+  EXPECT_EQ(ticker->scrollX, 331 - 9);
+  ticker->scrollX = -ticker->GetTextWidth();
+  Face().RefreshStatus();
+  EXPECT_EQ(ticker->scrollX, -ticker->GetTextWidth()) << "twice, then the ticker stays empty";
+}
+
+TEST_F(StatusTest, PauseStopsTheClockAndShowsTheCaptions) {
+  ASSERT_TRUE(game_.Ready());
+  Face().TogglePause();
+  EXPECT_TRUE(game_.Logic().paused);
+  EXPECT_EQ(StateOf(Face(), bar_id::kPauseCaption), kUIStateNormal);
+  EXPECT_EQ(StateOf(Face(), bar_id::kPauseHint), kUIStateNormal);
+  for (int i = 0; i < 50; ++i) Face().Update(0.1f);
+  EXPECT_EQ(Face().GetStatusClock(), 0.0f);
+  platform::KeyStateChange('P', true, false);
+  platform::KeyStateChange('P', false, false);
+  Face().Update(0.1f);
+  EXPECT_FALSE(game_.Logic().paused);
+  EXPECT_EQ(StateOf(Face(), bar_id::kPauseCaption), kUIStateInactive);
+  for (int i = 0; i < 11; ++i) Face().Update(0.1f);
+  EXPECT_EQ(Face().GetStatusClock(), 2.0f);
+}
+
+TEST_F(StatusTest, GameSpeedKeysAndButton) {
+  ASSERT_TRUE(game_.Ready());
+  auto press = [](uint32_t key) {
+    platform::KeyStateChange(key, true, false);
+    platform::KeyStateChange(key, false, false);
+  };
+  struct Case {
+    uint32_t key;
+    float scale;
+  };
+  const Case cases[] = {{0x71, 2.0f}, {0x72, 4.0f}, {0x70, 1.0f}, {0x73, 2.0f}};
+  for (const Case& c : cases) {
+    press(c.key);
+    Face().Update(0.01f);
+    EXPECT_EQ(game_.World().GetTimeScale(), c.scale) << c.key;
+  }
+  game_.World().SetTimeScale(128.0f);
+  press(0x73);
+  Face().Update(0.01f);
+  EXPECT_EQ(game_.World().GetTimeScale(), 256.0f);
+  press(0x73);
+  Face().Update(0.01f);
+  EXPECT_EQ(game_.World().GetTimeScale(), 256.0f) << "256 stays";
+  press(0x70);
+  Face().Update(0.01f);
+  for (float expected : {2.0f, 4.0f, 1.0f}) {
+    Click(Face(), bar_id::kGameSpeed);
+    Face().Update(0.01f);
+    EXPECT_EQ(game_.World().GetTimeScale(), expected);
+  }
+}
+
+TEST_F(StatusTest, EscOpensOneExitConfirmation) {
+  ASSERT_TRUE(game_.Ready());
+  const size_t layers = game_.World().GetLayers().size();
+  platform::KeyStateChange(0x1B, true, false);
+  platform::KeyStateChange(0x1B, false, false);
+  Face().Update(0.01f);
+  EXPECT_EQ(IngameModalFlag(), 1u);
+  EXPECT_EQ(game_.World().GetLayers().size(), layers + 1);
+  platform::KeyStateChange(0x1B, true, false);
+  platform::KeyStateChange(0x1B, false, false);
+  Face().Update(0.01f);
+  EXPECT_EQ(game_.World().GetLayers().size(), layers + 1) << "the open confirmation takes Esc";
+}
+
+}  // namespace

@@ -1,0 +1,280 @@
+#include "support/PlayScript.h"
+
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <charconv>
+#include <map>
+#include <thread>
+
+namespace testing_support {
+namespace {
+
+namespace fs = std::filesystem;
+
+
+// How many words each verb takes: at least, at most.
+struct Arity {
+  size_t least;
+  size_t most;
+};
+const std::map<std::string, Arity, std::less<>>& Verbs() {
+  static const std::map<std::string, Arity, std::less<>> verbs = {
+      {"start", {0, 0}}, {"wait", {1, 2}},   {"click", {2, 2}}, {"move", {2, 2}},   {"key", {1, 16}},
+      {"hold", {2, 2}},  {"type", {1, 1}},   {"pause", {1, 1}}, {"shot", {1, 1}},   {"look", {1, 1}},
+      {"forbid", {1, 1}}, {"close", {0, 0}}, {"exit", {0, 0}}, {"drag", {3, 3}},
+  };
+  return verbs;
+}
+
+// Splits a line into words; a quoted word may hold blanks. False on an
+// unclosed quote.
+bool SplitWords(const std::string& line, std::vector<std::string>& words) {
+  size_t at = 0;
+  while (at < line.size()) {
+    if (line[at] == ' ' || line[at] == '\t') {
+      ++at;
+    } else if (line[at] == '#') {
+      break;
+    } else if (line[at] == '"') {
+      const size_t end = line.find('"', at + 1);
+      if (end == std::string::npos) return false;
+      words.push_back(line.substr(at + 1, end - at - 1));
+      at = end + 1;
+    } else {
+      const size_t end = line.find_first_of(" \t", at);
+      words.push_back(line.substr(at, end == std::string::npos ? std::string::npos : end - at));
+      at = end == std::string::npos ? line.size() : end;
+    }
+  }
+  return true;
+}
+
+bool ReadNumber(const std::string& word, double& value) {
+  const char* end = word.data() + word.size();
+  const auto [stop, fault] = std::from_chars(word.data(), end, value);
+  return fault == std::errc() && stop == end && value >= 0.0;
+}
+
+bool NumbersValid(const PlayStep& step) {
+  double value = 0.0;
+  if (step.verb == "click" || step.verb == "move" || step.verb == "drag") {
+    return ReadNumber(step.words[0], value) && value < kPlayWindowWidth && ReadNumber(step.words[1], value) &&
+           value < kPlayWindowHeight && (step.verb != "drag" || ReadNumber(step.words[2], value));
+  }
+  if (step.verb == "wait") return step.words.size() == 1 || ReadNumber(step.words[1], value);
+  if (step.verb == "hold") return ReadNumber(step.words[1], value);
+  if (step.verb == "pause") return ReadNumber(step.words[0], value);
+  return true;
+}
+
+std::chrono::milliseconds Seconds(const std::string& word) {
+  double value = 0.0;
+  ReadNumber(word, value);
+  return std::chrono::milliseconds(static_cast<long long>(value * 1000.0));
+}
+
+std::string At(const PlayStep& step) { return "line " + std::to_string(step.line) + " (" + step.verb + "): "; }
+
+}  // namespace
+
+bool ParsePlayScript(const std::string& text, std::vector<PlayStep>& steps, std::string& error) {
+  int number = 0;
+  size_t start = 0;
+  while (start <= text.size()) {
+    const size_t end = text.find('\n', start);
+    const std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    start = end == std::string::npos ? text.size() + 1 : end + 1;
+    ++number;
+    std::vector<std::string> words;
+    if (!SplitWords(line, words)) {
+      error = "line " + std::to_string(number) + ": a quote is not closed";
+      return false;
+    }
+    if (words.empty()) continue;
+    PlayStep step{number, words.front(), std::vector<std::string>(words.begin() + 1, words.end())};
+    const auto verb = Verbs().find(step.verb);
+    if (verb == Verbs().end()) {
+      error = "line " + std::to_string(number) + ": no step \"" + step.verb + "\"";
+      return false;
+    }
+    if (step.words.size() < verb->second.least || step.words.size() > verb->second.most || !NumbersValid(step)) {
+      error = "line " + std::to_string(number) + ": \"" + step.verb + "\" does not take these words";
+      return false;
+    }
+    steps.push_back(std::move(step));
+  }
+  return true;
+}
+
+PlayRunner::PlayRunner(fs::path program, fs::path captures, fs::path workFolder)
+    : program_(std::move(program)), captures_(std::move(captures)), work_(std::move(workFolder)) {
+  fs::create_directories(captures_);
+  fs::create_directories(work_ / "runtime");
+  forbidden_ = {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:"};
+}
+
+PlayRunner::~PlayRunner() {
+  if (game_ > 0) KillRunning({game_});
+}
+
+bool PlayRunner::Alive() {
+  if (game_ <= 0) return false;
+  int status = 0;
+  const pid_t ended = waitpid(game_, &status, WNOHANG);
+  if (ended == 0) return true;
+  exitStatus_ = ended == game_ && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  game_ = -1;
+  return false;
+}
+
+std::string PlayRunner::Run(const std::vector<PlayStep>& steps) {
+  if (display_.Name().empty()) return "no Xvfb server could be started";
+  for (const PlayStep& step : steps) {
+    std::string fault = RunStep(step);
+    if (fault.empty()) fault = Faults();
+    if (!fault.empty()) return At(step) + fault;
+  }
+  if (Alive()) return "the script ends with the program still running";
+  return {};
+}
+
+std::string PlayRunner::RunStep(const PlayStep& step) {
+  const std::vector<std::string>& w = step.words;
+  if (step.verb == "start") return Start();
+  if (step.verb == "forbid") {
+    forbidden_.push_back(w[0]);
+    return {};
+  }
+  if (step.verb == "pause") {
+    std::this_thread::sleep_for(Seconds(w[0]));
+    return {};
+  }
+  if (step.verb == "close" || step.verb == "exit") return Finish(step.verb == "close");
+  if (!Alive()) return "the program is not running (it ended with status " + std::to_string(exitStatus_) + ")";
+  if (step.verb == "wait") return WaitForText(w[0], w.size() > 1 ? static_cast<double>(Seconds(w[1]).count()) / 1000.0 : 60.0);
+  if (step.verb == "move") return MovePointer(w[0], w[1]);
+  if (step.verb == "click") {
+    std::string fault = MovePointer(w[0], w[1]);
+    return fault.empty() ? Xdotool({"click", "1"}) : fault;
+  }
+  if (step.verb == "key") {
+    std::vector<std::string> arguments{"key"};
+    arguments.insert(arguments.end(), w.begin(), w.end());
+    return Xdotool(arguments);
+  }
+  if (step.verb == "drag") return Drag(w[0], w[1], w[2]);
+  if (step.verb == "hold") {
+    std::string fault = Xdotool({"keydown", w[0]});
+    std::this_thread::sleep_for(Seconds(w[1]));
+    const std::string released = Xdotool({"keyup", w[0]});
+    return fault.empty() ? released : fault;
+  }
+  if (step.verb == "type") return Xdotool({"type", "--delay", "60", w[0]});
+  return Shoot(w[0], step.verb == "shot");
+}
+
+std::string PlayRunner::Start() {
+  if (Alive()) return "the program is running already";
+  logRead_ = 0;
+  fs::remove(work_ / "game.log");
+  game_ = Spawn(program_, {},
+                {"DISPLAY=" + display_.Name(), "SOLVANTIS_DEBUG_LOG=" + (work_ / "game.log").string(),
+                 "XDG_CONFIG_HOME=" + (work_ / "config").string(), "XDG_RUNTIME_DIR=" + (work_ / "runtime").string(),
+                 "ALSOFT_DRIVERS=null", "ALSOFT_LOGLEVEL=3"},
+                work_ / "output.txt");
+  started_ = game_ > 0;
+  return started_ ? std::string() : "the program " + program_.string() + " could not be started";
+}
+
+std::string PlayRunner::WaitForText(const std::string& text, double seconds) {
+  size_t found = std::string::npos;
+  const auto patience = std::chrono::milliseconds(static_cast<long long>(seconds * 1000.0));
+  WaitFor([&] {
+    found = ReadText(work_ / "game.log").find(text, logRead_);
+    return found != std::string::npos || !Alive();
+  }, patience);
+  if (found == std::string::npos) found = ReadText(work_ / "game.log").find(text, logRead_);
+  if (found != std::string::npos) {
+    logRead_ = found + text.size();
+    return {};
+  }
+  const std::string rest = ReadText(work_ / "game.log").substr(std::min(logRead_, ReadText(work_ / "game.log").size()));
+  return "no \"" + text + "\" in the debug log; after the last step it holds:\n" + rest.substr(0, 4000);
+}
+
+// The game's pointer follows the mouse's motion, so the pointer is pushed into
+// the top left corner first and moved from there.
+std::string PlayRunner::MovePointer(const std::string& x, const std::string& y) {
+  std::string fault = Xdotool({"mousemove_relative", "--", "-4000", "-4000"});
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  if (fault.empty()) fault = Xdotool({"mousemove_relative", "--", x, y});
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  return fault;
+}
+
+// In small steps, so the game sees the motion over several frames.
+std::string PlayRunner::Drag(const std::string& x, const std::string& y, const std::string& dx) {
+  constexpr int kSteps = 10;
+  std::string fault = MovePointer(x, y);
+  if (fault.empty()) fault = Xdotool({"mousedown", "1"});
+  const std::string step = std::to_string(std::stoi(dx) / kSteps);
+  for (int i = 0; i < kSteps && fault.empty(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    fault = Xdotool({"mousemove_relative", "--", step, "0"});
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  const std::string released = Xdotool({"mouseup", "1"});
+  return fault.empty() ? released : fault;
+}
+
+std::string PlayRunner::Xdotool(const std::vector<std::string>& arguments) {
+  const pid_t tool = Spawn("/usr/bin/xdotool", arguments, {"DISPLAY=" + display_.Name()});
+  if (tool <= 0) return "xdotool could not be started";
+  return WaitForExit(tool) == 0 ? std::string() : "xdotool " + arguments.front() + " failed";
+}
+
+// A screen is taken again for a few seconds while it is blank or, when a
+// change is expected, unchanged: a page may take a moment to draw.
+std::string PlayRunner::Shoot(const std::string& name, bool mustChange) {
+  const fs::path path = captures_ / (std::to_string(shots_.size() + 1) + "-" + name + ".xwd");
+  Screenshot shot;
+  const auto acceptable = [&] {
+    shot = TakeScreenshot(display_.Name(), path);
+    return DistinctColours(shot) >= 4 && !(mustChange && !shots_.empty() && shot == shots_.back());
+  };
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  const bool accepted = WaitFor(acceptable, std::chrono::seconds(6));
+  shots_.push_back(shot);
+  if (shot.pixels.empty()) return "no screenshot could be taken";
+  if (accepted) return {};
+  return DistinctColours(shot) < 4 ? path.string() + " is blank" : path.string() + " shows the same as the shot before";
+}
+
+std::string PlayRunner::Finish(bool close) {
+  if (!started_) return "the program has not been started";
+  started_ = false;
+  if (Alive()) {
+    if (close) kill(game_, SIGTERM);
+    exitStatus_ = WaitForExit(game_);
+    game_ = -1;
+  }
+  return exitStatus_ == 0 ? std::string() : "the program ended with status " + std::to_string(exitStatus_);
+}
+
+std::string PlayRunner::Faults() const {
+  const std::string log = ReadText(work_ / "game.log");
+  const std::string output = ReadText(work_ / "output.txt");
+  for (const std::string& text : forbidden_) {
+    for (const std::string* written : {&log, &output}) {
+      const size_t at = written->find(text);
+      if (at == std::string::npos) continue;
+      const size_t lineStart = written->rfind('\n', at);
+      const size_t begin = lineStart == std::string::npos ? 0 : lineStart + 1;
+      return "the program wrote \"" + written->substr(begin, written->find('\n', at) - begin) + "\"";
+    }
+  }
+  return {};
+}
+
+}  // namespace testing_support

@@ -1,0 +1,84 @@
+#pragma once
+// Scripted runs of the game program, driven as a player drives it: a readable
+// text file of steps, one per line, run by one runner. A change to a screen
+// changes the steps that reach it and nothing else.
+//
+//   start                       starts the program on a display of its own
+//   wait "text" [seconds]       waits for the text in the program's debug log
+//   click X Y                   left click at window position X, Y
+//   move X Y                    moves the pointer to window position X, Y
+//   drag X Y DX                 left button down at X, Y, DX pixels to the right, up
+//   key NAME...                 presses and releases keys (xdotool names)
+//   hold NAME SECONDS           holds a key down
+//   type "text"                 types the text
+//   pause SECONDS               lets the program run
+//   shot NAME                   a screenshot that must show something new
+//   look NAME                   a screenshot that must show something
+//   forbid "text"               the run fails if the debug log ever holds it
+//   close                       closes the window; the program must end with 0
+//   exit                        the program must end by itself with 0
+//
+// '#' starts a comment; words with blanks are quoted.
+#include <sys/types.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/ProgramRun.h"
+#include "support/Screenshot.h"
+
+namespace testing_support {
+
+inline constexpr int kPlayWindowWidth = 800;
+inline constexpr int kPlayWindowHeight = 600;
+
+struct PlayStep {
+  int line = 0;
+  std::string verb;
+  std::vector<std::string> words;
+};
+
+// The steps of a script; false with the line's fault in `error` when a line
+// is not a step.
+bool ParsePlayScript(const std::string& text, std::vector<PlayStep>& steps, std::string& error);
+
+class PlayRunner {
+ public:
+  PlayRunner(std::filesystem::path program, std::filesystem::path captures, std::filesystem::path workFolder);
+  ~PlayRunner();
+  PlayRunner(const PlayRunner&) = delete;
+  PlayRunner& operator=(const PlayRunner&) = delete;
+
+  // Runs the steps in order; empty on success, else what failed and where.
+  std::string Run(const std::vector<PlayStep>& steps);
+  const std::vector<Screenshot>& Shots() const { return shots_; }
+
+ private:
+  std::string RunStep(const PlayStep& step);
+  std::string Start();
+  std::string WaitForText(const std::string& text, double seconds);
+  std::string Shoot(const std::string& name, bool mustChange);
+  std::string Finish(bool close);
+  std::string Xdotool(const std::vector<std::string>& arguments);
+  // Whether the program still runs; its exit status is kept once it ended.
+  bool Alive();
+  std::string MovePointer(const std::string& x, const std::string& y);
+  std::string Drag(const std::string& x, const std::string& y, const std::string& dx);
+  // The forbidden texts and sanitizer reports found in what the program wrote.
+  std::string Faults() const;
+
+  std::filesystem::path program_;
+  std::filesystem::path captures_;
+  std::filesystem::path work_;
+  // The screen is the window's size: the window then lies at (0, 0).
+  VirtualDisplay display_{kPlayWindowWidth, kPlayWindowHeight};
+  pid_t game_ = -1;
+  int exitStatus_ = 0;
+  bool started_ = false;  // started and not yet finished by close or exit
+  size_t logRead_ = 0;
+  std::vector<std::string> forbidden_;
+  std::vector<Screenshot> shots_;
+};
+
+}  // namespace testing_support
