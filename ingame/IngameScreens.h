@@ -20,6 +20,8 @@ struct IngameScreens {
   std::function<void(CGameWorld& world, CAnimatedObject& structure)> openStructureWindow;
   // Empties the guest, staff and building windows' quick-select lists.
   std::function<void()> clearQuickSelect;
+  // Closes every statistics window (the voyage does when the ship sails).
+  std::function<void(CGameWorld& world)> closeStatsWindows;
   // The save-name screen; it clears *frozen when it closes.
   std::function<void(CGameWorld& world, uint8_t* frozen)> openSaveScreen;
   // Shows or hides the bookings screen's Book Rooms button.

@@ -26,6 +26,12 @@ void OpenStructureWindow(CGameWorld& world, CAnimatedObject& structure) {
   OpenOn<CStructuresWindow>(world, structure.GetId());
 }
 
+void CloseStatsWindows(CGameWorld& world) {
+  for (CGameActionLayer* layer : world.GetLayers()) {
+    if (dynamic_cast<CStatsWindow*>(layer) != nullptr) layer->MarkForDestroy();
+  }
+}
+
 void InstallIngameWindows() {
   IngameScreens& screens = GetIngameScreens();
   screens.openShipStats = OpenShipStatsWindow;
@@ -34,4 +40,5 @@ void InstallIngameWindows() {
   screens.openStaffWindow = OpenStaffWindow;
   screens.openStructureWindow = OpenStructureWindow;
   screens.clearQuickSelect = ClearQuickQueues;
+  screens.closeStatsWindows = CloseStatsWindows;
 }

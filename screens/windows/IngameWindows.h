@@ -14,3 +14,5 @@ void InstallIngameWindows();
 void OpenGuestWindow(CGameWorld& world, uint32_t guestId);
 void OpenStaffWindow(CGameWorld& world, uint32_t crewId);
 void OpenStructureWindow(CGameWorld& world, CAnimatedObject& structure);
+// Every statistics window of the world marks itself for destruction.
+void CloseStatsWindows(CGameWorld& world);

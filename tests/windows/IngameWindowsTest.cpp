@@ -275,6 +275,31 @@ TEST_F(IngameWindowsTest, GuestWindowPagesAndTheFollowToggle) {
   EXPECT_EQ(camera->view.frame.position.z, before.position.z);
 }
 
+// Focus twice puts the observer camera back where it was, whatever the player
+// did with it in between; each press toggles the follow state.
+TEST_F(IngameWindowsTest, BuildingFocusToggle) {
+  auto* level = dynamic_cast<CBoatLevel*>(world_->GetCurrentLevel());
+  ASSERT_NE(level, nullptr);
+  if (CurrentObserverCamera() == nullptr && level->firstPlayerCamera != nullptr) level->SelectCamera(level->firstPlayerCamera);
+  CNewObserverCam* camera = CurrentObserverCamera();
+  ASSERT_NE(camera, nullptr);
+  CPlaceableObject* pub = Build("Pub");
+  ASSERT_NE(pub, nullptr);
+  pub->OnSelected();
+  CStructuresWindow* window = Find<CStructuresWindow>();
+  for (int round = 0; round < 2; ++round) {
+    const TVector start = camera->view.frame.position;
+    Press(*window, kFocusId);
+    EXPECT_TRUE(window->GetFollow().following) << round;
+    camera->view.frame.position = camera->view.frame.position + TVector(0.0f, 3.0f, 0.0f);
+    Press(*window, kFocusId);
+    EXPECT_FALSE(window->GetFollow().following) << round;
+    EXPECT_EQ(camera->view.frame.position.x, start.x) << round;
+    EXPECT_EQ(camera->view.frame.position.y, start.y) << round;
+    EXPECT_EQ(camera->view.frame.position.z, start.z) << round;
+  }
+}
+
 TEST_F(IngameWindowsTest, StatisticsMenuReusesOneShipWindow) {
   GetIngameScreens().openShipStats(*world_, 8);
   CShipStatsWindow* window = Find<CShipStatsWindow>();
@@ -309,6 +334,19 @@ TEST_F(IngameWindowsTest, DeckPopupShowsTheViewedDeckOnce) {
   EXPECT_EQ(popup->GetPage(), kDeckBuildingsPage);
   EXPECT_EQ(DeckPictureFrame(0, 5), 5);
   EXPECT_EQ(DeckPictureFrame(4, 5), 9);
+}
+
+TEST_F(IngameWindowsTest, SailingClosesEveryStatisticsWindow) {
+  CPlaceableObject* pub = Build("Pub");
+  ASSERT_NE(pub, nullptr);
+  pub->OnSelected();
+  GetIngameScreens().openShipStats(*world_, 0);
+  GetIngameScreens().openDeckPopup(*world_);
+  logic_->CloseStatsWindows();
+  EXPECT_EQ(Find<CStructuresWindow>(), nullptr);
+  EXPECT_EQ(Find<CShipStatsWindow>(), nullptr);
+  EXPECT_EQ(Find<CDeckPopupWindow>(), nullptr);
+  EXPECT_FALSE(pub->IsMarkedForDestroy());
 }
 
 TEST_F(IngameWindowsTest, LeavingTheGameEmptiesTheQuickSelectLists) {
