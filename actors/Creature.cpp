@@ -15,6 +15,7 @@
 #include "framework/ResourceRegistry.h"
 #include "framework/SessionManager.h"
 #include "level/CutScene.h"
+#include "level/GenericCam.h"
 #include "mesh/MeshData.h"
 #include "mesh/MeshInstance.h"
 #include "mesh/MeshNode.h"
@@ -29,6 +30,8 @@ namespace {
 
 constexpr uint32_t kNodeModelOrigin = 55;
 constexpr uint32_t kNodeCamera = 102;
+// The camera mode of the player's own view.
+constexpr uint32_t kPlayerViewMode = 1;
 constexpr float kJumpLockout = 0.4f;
 constexpr float kLandingFall = 0.35f;
 constexpr float kGroundedFall = 0.05f;
@@ -247,6 +250,12 @@ float CCreature::ActionValue(uint32_t action) const {
   return input != nullptr ? input->GetActionValue(action) : 0.0f;
 }
 
+bool CCreature::InputCaptured() const {
+  CGameWorld* world = GetGameWorld();
+  InputService* input = world != nullptr ? world->GetInputManager() : nullptr;
+  return input != nullptr && input->IsInputCaptured();
+}
+
 bool CCreature::IsLocalAvatar() const { return IsControlledLocally(); }
 
 float CCreature::TangentOfHalfFov() const {
@@ -303,7 +312,13 @@ void CCreature::UpdateIdle(float dt) {
 }
 
 void CCreature::Control(float dt) {
-  if (IsLocalAvatar()) PlayerInput();
+  if (IsLocalAvatar()) {
+    if (InputCaptured()) {
+      inputX_ = inputY_ = moveX_ = moveY_ = 0.0f;
+    } else {
+      PlayerInput();
+    }
+  }
   if (AIScriptInstance* script = GetCurrentScript()) gait_ = script->movementMode;
   Steer(dt);
 }
@@ -677,7 +692,16 @@ void CCreature::OnAdded(bool addedNew) {
   movementFlag_ = 0;
 }
 
+bool CCreature::SeenFromOwnEyes() {
+  if (!IsLocalAvatar() || !IsAlive()) return false;
+  CGameWorld* world = GetGameWorld();
+  LevelService* level = world != nullptr ? world->GetCurrentLevel() : nullptr;
+  const auto* camera = level != nullptr ? dynamic_cast<const CObserverCam*>(level->GetCameraObject()) : nullptr;
+  return camera != nullptr && camera->mode == kPlayerViewMode;
+}
+
 void CCreature::RenderVisible(CRenderContext& context) {
+  if (SeenFromOwnEyes()) return;
   const CCutScene* scene = CCutScene::GetPlayingScene();
   if (CCutScene::IsScenePlaying() && scene != nullptr && scene->FreezesActors()) return;
   ApplyBodyFrameToModel();
@@ -710,21 +734,34 @@ void CCreature::FitToMesh() {
     first = false;
   }
   if (first) LocalBox.Zero();
-  const MeshData* mesh = Mesh != nullptr ? Mesh->GetMesh() : nullptr;
-  const TVector* positions = mesh != nullptr ? mesh->CurrentPositions() : nullptr;
-  if (positions == nullptr || mesh->vertexCount == 0) return;
+  if (Mesh == nullptr) return;
   // An upright cylinder around the model's vertical axis, so turning never
-  // takes the model outside its box.
-  float lowest = (LocalBox.min.z + LocalBox.max.z) * 0.5f;
-  float highest = lowest;
-  float radius = 0.0f;
-  for (uint32_t i = 0; i < mesh->vertexCount; ++i) {
-    const TVector& v = positions[i];
-    lowest = std::min(lowest, v.z);
-    highest = std::max(highest, v.z);
-    radius = std::max(radius, std::sqrt(v.x * v.x + v.y * v.y));
+  // takes the model or what it carries outside its box.
+  ModelCylinder cylinder;
+  cylinder.lowest = cylinder.highest = (LocalBox.min.z + LocalBox.max.z) * 0.5f;
+  COrientation model = Mesh->GetWorld();
+  WidenCylinder(*Mesh, model, cylinder);
+  if (!cylinder.any) return;
+  const float r = cylinder.radius;
+  LocalBox.Merge(TBox(TVector(-r, -r, cylinder.lowest), TVector(r, r, cylinder.highest)));
+}
+
+void CCreature::WidenCylinder(CMeshInstance& instance, const COrientation& model, ModelCylinder& cylinder) {
+  const MeshData* mesh = instance.GetMesh();
+  const TVector* positions = mesh != nullptr ? mesh->CurrentPositions() : nullptr;
+  if (positions != nullptr) {
+    const COrientation& world = instance.GetWorld();
+    for (uint32_t i = 0; i < mesh->vertexCount; ++i) {
+      const TVector v = model.InverseTransformPoint(world.TransformPoint(positions[i]));
+      cylinder.lowest = std::min(cylinder.lowest, v.z);
+      cylinder.highest = std::max(cylinder.highest, v.z);
+      cylinder.radius = std::max(cylinder.radius, std::sqrt(v.x * v.x + v.y * v.y));
+      cylinder.any = true;
+    }
   }
-  LocalBox.Merge(TBox(TVector(-radius, -radius, lowest), TVector(radius, radius, highest)));
+  for (const LinkedInstance& child : instance.GetLinkedChildren()) {
+    if (child.instance) WidenCylinder(*child.instance, model, cylinder);
+  }
 }
 
 void CCreature::GetCameraFrame(COrientation& out) {

@@ -151,14 +151,27 @@ class CCreature : public CGameObject,
   float GetInputX() const { return inputX_; }
   float GetInputY() const { return inputY_; }
   int32_t GetModelIndex() const { return modelIndex_; }
+  // The local player looks out of this living creature's eyes (the current
+  // camera's mode 1), so it is not drawn.
+  bool SeenFromOwnEyes();
   uint32_t GetDeadFlags() const { return deadFlags_; }
 
  protected:
   // The input manager's value for an action; 0 without one.
   virtual float ActionValue(uint32_t action) const;
+  // A UI layer holds the input: the local avatar takes no steps from it.
+  virtual bool InputCaptured() const;
+  virtual bool IsLocalAvatar() const;
 
  private:
-  bool IsLocalAvatar() const;
+  // How far the model and what it carries reach around its vertical axis.
+  struct ModelCylinder {
+    float lowest = 0.0f;
+    float highest = 0.0f;
+    float radius = 0.0f;
+    bool any = false;
+  };
+  static void WidenCylinder(CMeshInstance& instance, const COrientation& model, ModelCylinder& cylinder);
   bool Grounded() const;
   bool ScriptRunning() const { return GetCurrentScript() != nullptr; }
   float ForwardSpeed() const;

@@ -96,7 +96,11 @@ void CStructureBody::Setup(const StructurePlacement& placement, MeshData& model,
   if (!placement.queryP && (obstacle_ || (Mesh != nullptr && Mesh->GetLodCount() > 1)))
     CCollisionObject::Flags |= kLevelOfDetailFlags;
   UpdateBounds();
-  if (Mesh != nullptr) LoadAttachEffects(Mesh);
+  if (Mesh != nullptr) {
+    LoadAttachEffects(Mesh);
+    CGameWorld* world = GetGameWorld();
+    if (CLightManager* lights = world != nullptr ? world->GetLightManager() : nullptr) Mesh->RegisterNodeLights(*lights, true);
+  }
   const bool animated = Mesh != nullptr && (Mesh->IsAnimated() || Mesh->GetSequenceTable() != nullptr);
   if (GetAttachObjects().empty() && !animated) SetFlag(kObjectNetworked | kObjectLocalSwitch, false);
 }

@@ -8,6 +8,7 @@
 #include "actors/Inventory.h"
 #include "actors/Radar.h"
 #include "actors/VehicleHandling.h"
+#include "framework/DebugSwitches.h"
 #include "framework/FileUtils.h"
 #include "framework/GameObjectFactory.h"
 #include "framework/GameWorld.h"
@@ -15,7 +16,14 @@
 #include "mesh/MeshData.h"
 #include "mesh/MeshInstance.h"
 #include "mesh/MeshNode.h"
+#include "particles/ContactEffects.h"
+#include "platform/Clock.h"
+#include "platform/InputState.h"
+#include "platform/Random.h"
+#include "framework/VirtualKeys.h"
+#include "spatial/Force.h"
 #include "spatial/Octree.h"
+#include "spatial/SurfaceMaterial.h"
 #include "spatial/Wheel.h"
 
 namespace {
@@ -32,6 +40,37 @@ constexpr float kRollTorque = 16.0f;
 constexpr float kAircraftNear = 16.0f;
 constexpr float kAiSteerGain = 0.025f;
 constexpr uint32_t kVehicleQueryFlag = 0x400000;
+constexpr float kEffectSpeedSquared = 1.0f;
+constexpr float kSlideSpeed = 1.5f;
+constexpr float kJoltExtension = 0.85f;
+constexpr float kPropellerTurn = 3.0f;
+constexpr float kHitchGapShare = 0.2f;
+constexpr uint32_t kIdleEngineFrequency = 10000;
+constexpr uint32_t kAIDebugToggleGap = 1000;  // milliseconds
+
+// One AI debug view for all vehicles, toggled by Shift+Ctrl+M.
+bool g_aiDebugView = false;
+uint32_t g_aiDebugToggled = 0;
+
+float RandomUnit() { return static_cast<float>(platform::Random()) / static_cast<float>(platform::kRandomMax); }
+
+bool Held(uint32_t key) { return (platform::GetAsyncKeyState(key) & platform::kKeyDownBit) != 0; }
+
+// Where a wheel touches the ground, as the contact effects read it.
+ContactEffectContact WheelContact(const CWheel& wheel) {
+  ContactEffectContact where;
+  where.ownMaterial = kSurfaceDefaultWheel;
+  where.partner = wheel.HitObject;
+  where.partnerMaterial = wheel.GroundSurface != nullptr ? wheel.GroundSurface->SurfaceId : kSurfaceConcrete;
+  where.point = wheel.Contact.HitPoint;
+  where.normal = wheel.Contact.HitNormal;
+  return where;
+}
+
+bool IsPropellerName(const std::string& name) {
+  return name.find("propeller") != std::string::npos || name.find("Propeller") != std::string::npos ||
+         name.find("PROPELLER") != std::string::npos;
+}
 
 SoundService* WorldSound() {
   CGameWorld* world = GetGameWorld();
@@ -82,6 +121,10 @@ CVehicle::CVehicle() {
 
 CVehicle::~CVehicle() {
   StopEngineSound();
+  // The trailer is no object of the level, which would take it out of the octree.
+  if (trailer_) {
+    if (COctree* octree = GetCurrentOctree()) octree->RemoveObject(trailer_.get());
+  }
   if (RadarRegistry* radar = GetRadarRegistry()) radar->RemoveEntry(GetId());
   if (GetOwnerId() != kNoObjectId && GetOwnerId() != 0) RemoveControl();
   std::erase(ExtraCollisionInfo, &contactEvent_);
@@ -116,6 +159,7 @@ void CVehicle::SetupWithModel(int32_t modelIndex, const COrientation& frame, Veh
   if (std::find(ExtraCollisionInfo.begin(), ExtraCollisionInfo.end(), &contactEvent_) == ExtraCollisionInfo.end())
     ExtraCollisionInfo.push_back(&contactEvent_);
   CreateWheels();
+  CollectPropellers();
   CRigidCollisionBody::Flags |= kVehicleQueryFlag;
   forceNodes_.clear();
   if (model.Physics.Mesh != nullptr) model.Physics.Mesh->CollectNodesByType(kForceNodeType, forceNodes_);
@@ -127,6 +171,25 @@ void CVehicle::SetupWithModel(int32_t modelIndex, const COrientation& frame, Veh
   FuelCapacity = handling.FuelCapacity;
   FuelUse = handling.FuelUse;
   ResetControls();
+  trailer_.reset();
+  if (model.Linked) AttachTrailer(modelIndex, frame, *model.Linked);
+}
+
+// The trailer hangs from the node that holds its mesh, moved so the two
+// hitches meet.
+void CVehicle::AttachTrailer(int32_t modelIndex, const COrientation& frame, VehicleModel& linked) {
+  tractorHitch_ = model_->LinkedHitch;
+  trailerHitch_ = linked.Hitch;
+  COrientation placed = frame;
+  placed.position = frame.TransformPoint(tractorHitch_) - frame.TransformVector(trailerHitch_);
+  trailer_ = std::make_unique<CVehicle>();
+  trailer_->SetupWithModel(modelIndex, placed, linked);
+}
+
+TVector CVehicle::GetTractorHitch() const { return State.Frame.TransformPoint(tractorHitch_); }
+
+TVector CVehicle::GetTrailerHitch() const {
+  return trailer_ ? trailer_->State.Frame.TransformPoint(trailerHitch_) : GetTractorHitch();
 }
 
 void CVehicle::CreateWheels() {
@@ -134,6 +197,15 @@ void CVehicle::CreateWheels() {
     auto wheel = std::make_unique<CWheel>();
     wheel->Setup(this, 0.0f, 0.0f, params);
     wheels_.push_back(std::move(wheel));
+  }
+}
+
+void CVehicle::CollectPropellers() {
+  propellers_.clear();
+  if (CRigidCollisionBody::Mesh == nullptr) return;
+  for (const LinkedInstance& child : CRigidCollisionBody::Mesh->GetLinkedChildren()) {
+    const MeshData* mesh = child.instance ? child.instance->GetMesh() : nullptr;
+    if (mesh != nullptr && IsPropellerName(mesh->name)) propellers_.push_back(child.instance.get());
   }
 }
 
@@ -172,19 +244,30 @@ void CVehicle::OnAdded(bool addedNew) {
     entry.visibility = kRadarAlwaysShown;
     radar->SetEntry(entry, GetId());
   }
+  if (trailer_) {
+    if (COctree* octree = GetCurrentOctree()) octree->SetObjectEnabled(trailer_.get(), true);
+  }
 }
 
-void CVehicle::StartEngineSound() {
-  SoundService* sound = WorldSound();
-  if (sound == nullptr || engineHandle_ >= 0) return;
+// The engine as a 3D sound that follows the vehicle, its note driven by the drive.
+EffectSoundRequest CVehicle::EngineSoundRequest() const {
   EffectSoundRequest request;
   request.soundId = engineSound_;
-  request.loop = true;
   request.is3D = true;
   request.position = State.Position;
   request.velocity = State.Velocity;
   request.maxDistance = kEngineRange;
   request.volume = 0.0f;
+  request.frequencyControl = true;
+  return request;
+}
+
+void CVehicle::StartEngineSound() {
+  SoundService* sound = WorldSound();
+  if (sound == nullptr || engineHandle_ >= 0) return;
+  EffectSoundRequest request = EngineSoundRequest();
+  request.loop = true;
+  engineFrequency_ = 0;
   engineHandle_ = sound->PlayEffectSound(request);
 }
 
@@ -200,6 +283,7 @@ void CVehicle::StopEngineSound() {
 void CVehicle::Update(float dt) {
   timeSinceSound_ += dt;
   UpdateFade(dt);
+  if (trailer_) trailer_->UpdateFade(dt);
   if (inventory_) inventory_->Update(dt);
   if (!IsDestroyed()) {
     AITick(dt, true);
@@ -214,11 +298,41 @@ void CVehicle::Update(float dt) {
   }
   Step(dt);
   UpdateAttachObjects(dt);
+  if (trailer_) trailer_->UpdateAttachObjects(dt);
+  WheelEffects(dt);
   if (!IsDestroyed() && IsBelowLevel()) {
     DebugPrintf("Vehicle: Vehicle ID=%d has exited environment bounds and will be destroyed!\n",
                 static_cast<int>(GetId()));
     OnDestroyed();
   }
+}
+
+void CVehicle::WheelEffects(float dt) {
+  CGameWorld* world = GetGameWorld();
+  CContactEffects* effects = world != nullptr ? world->GetContactEffects() : nullptr;
+  if (effects == nullptr || !(State.Velocity.Dot(State.Velocity) > kEffectSpeedSquared)) return;
+  const float n = static_cast<float>(wheels_.size());
+  bool slide = false;
+  bool jolt = false;
+  for (auto& wheel : wheels_) {
+    if (!wheel->IsGrounded()) continue;
+    const ContactEffectContact where = WheelContact(*wheel);
+    if (wheel->Gripping == 0) {
+      // The tyre's slip: how fast the contact point moves over the ground.
+      const TVector slip = wheel->GetContactPointVelocity();
+      if (slip.FastLength() > kSlideSpeed) {
+        if ((State.Position - wheel->GetWorldPosition()).Dot(slip) <= 0.0f)
+          effects->OnSliding(where, slip, wheel->GetLoad(), dt);
+        if (n * RandomUnit() < dt) slide = true;
+      }
+    } else {
+      effects->OnRolling(where, wheel->WheelVelocity, wheel->GetLoad(), dt);
+    }
+    if (std::fabs(wheel->Extension) > kJoltExtension * wheel->Params.SuspensionLength && n * RandomUnit() < 4.0f * dt)
+      jolt = true;
+  }
+  if (slide) PlaySoundAt(slideSound_, State.Position);
+  if (jolt) PlaySoundAt(joltSound_, State.Position);
 }
 
 void CVehicle::UpdateFade(float dt) {
@@ -255,12 +369,54 @@ void CVehicle::Step(float dt) {
       State.AngularMomentum.z = 0.0f;
     }
   }
-  if (!IsSettled()) {
-    if (COctree* octree = GetCurrentOctree()) MoveAndCollide(*octree, dt, false, 4, nullptr);
+  const bool settled = IsSettled() && (!trailer_ || trailer_->IsSettled());
+  if (!settled) {
+    MoveAndCollideOnce(dt);
+    if (trailer_) trailer_->MoveAndCollideOnce(dt);
   }
   PhysicsStep(dt);
+  if (trailer_) {
+    trailer_->PhysicsStep(dt);
+    StepCoupled(dt);
+    return;
+  }
   State.Integrate(dt);
   State.ClearAccumulators();
+}
+
+void CVehicle::MoveAndCollideOnce(float dt) {
+  if (COctree* octree = GetCurrentOctree()) MoveAndCollide(*octree, dt, false, 4, nullptr);
+}
+
+void CVehicle::StepCoupled(float dt) {
+  RigidBodyState& trailer = trailer_->State;
+  // The hitches accelerate alike under the forces of the step (drive,
+  // tyres, gravity); then both bodies integrate.
+  CBodyPairPointConstraint hitch;
+  hitch.BodyA = &State;
+  hitch.BodyB = &trailer;
+  hitch.LocalA = tractorHitch_;
+  hitch.LocalB = trailerHitch_;
+  hitch.Apply();
+  for (RigidBodyState* body : {&State, &trailer}) {
+    body->Integrate(dt);
+    body->ClearAccumulators();
+  }
+  // Rounding and contacts still part the hitches: one impulse pair takes
+  // out their relative velocity and a fifth of the gap each step. The
+  // trailer stays free to swing about the hitch.
+  const TVector pA = GetTractorHitch();
+  const TVector pB = GetTrailerHitch();
+  const TVector closing = trailer.PointVelocity(pB) - State.PointVelocity(pA) + (pB - pA) * (kHitchGapShare / dt);
+  TMatrix response;
+  GetPointResponse(State, pA).Add(GetPointResponse(trailer, pB), response);
+  const float determinant = response.Determinant();
+  if (determinant == 0.0f) return;
+  TMatrix adjugate;
+  response.Adjugate(adjugate);
+  const TVector impulse = ApplyTensor(adjugate, closing) * (1.0f / determinant);
+  State.ApplyImpulseAtPoint(impulse, pA);
+  trailer.ApplyImpulseAtPoint(impulse * -1.0f, pB);
 }
 
 void CVehicle::PhysicsStep(float dt) {
@@ -320,6 +476,7 @@ void CVehicle::Drive(float dt) {
   if (Controls.Throttle != 0.0f && !IsDestroyed()) StartEngineSound();
   RunForceNodes(dt);
   const float x = WheelGroundSpeed();
+  UpdateEnginePitch(x);
   float drive = handling.Curve.Evaluate(x) * handling.DriveScale * Controls.Throttle;
   if (Controls.Boost) {
     drive *= handling.BoostDriveFactor;
@@ -328,6 +485,24 @@ void CVehicle::Drive(float dt) {
   if (Handbrake && SteerAngle != 0.0f && AnyWheelGrounded() && handling.MaxSteer != 0.0f)
     State.AddTorque(State.Frame.GetAxis(2) * -(handling.SkidTorque * SteerAngle / handling.MaxSteer));
   HandDriveToWheels(drive, dt);
+}
+
+// The engine's note follows the wheels' ground speed, or the throttle while
+// the wheels are off the ground, easing a third of the way each step.
+void CVehicle::UpdateEnginePitch(float groundSpeed) {
+  SoundService* sound = WorldSound();
+  if (sound == nullptr || engineHandle_ < 0 || !sound->IsEffectSoundActive(engineHandle_)) return;
+  const int32_t speed = static_cast<int32_t>(groundSpeed);
+  int32_t target = static_cast<int32_t>(kIdleEngineFrequency);
+  if (AnyWheelGrounded()) {
+    target = (speed + 25) * 400;
+  } else if (Controls.Throttle != 0.0f) {
+    target = speed * 600 + static_cast<int32_t>(kIdleEngineFrequency);
+  }
+  engineFrequency_ += (target - engineFrequency_) / 3;
+  EffectSoundRequest request = EngineSoundRequest();
+  request.frequency = static_cast<uint32_t>(std::max(engineFrequency_, 0));
+  sound->ModifyEffectSound(engineHandle_, request);
 }
 
 void CVehicle::RunForceNodes(float dt) {
@@ -461,6 +636,7 @@ void CVehicle::ReadLocalControls(const std::function<float(uint32_t)>& value, bo
 
 void CVehicle::HandleInput(const InputEvent& event) {
   if (IsDestroyed()) return;
+  if (trailer_) trailer_->HandleInput(event);
   auto fire = [this](int32_t item) {
     WeaponItem = item;
     Fire = item != -1;
@@ -523,9 +699,32 @@ float CVehicle::GetEventValue(uint32_t id) const {
 }
 
 void CVehicle::RenderVisible(CRenderContext& context) {
+  PoseRig();
   CBody::RenderVisible(context);
   for (auto& wheel : wheels_) wheel->RenderVisible(context);
   if (inventory_) inventory_->Render(context);
+  if (EngineDiagSwitch == 0) return;
+  if (Held(vk::kShift) && Held(vk::kControl) && Held('M')) ToggleAIDebugView();
+  if (g_aiDebugView) {
+    if (AIScriptInstance* script = GetCurrentScript()) script->DrawDebug(context);
+  }
+}
+
+void CVehicle::PoseRig() {
+  for (CMeshInstance* propeller : propellers_) {
+    COrientation turned = propeller->GetLocal();
+    turned.matrix.RotateX(kPropellerTurn);
+    propeller->SetLocalOverride(turned, false);
+  }
+  for (auto& wheel : wheels_) wheel->UpdateFrame();
+}
+
+// Held keys would toggle every frame; once a second is what a person can follow.
+void CVehicle::ToggleAIDebugView() {
+  const uint32_t now = platform::TimeGetTime();
+  if (g_aiDebugToggled != 0 && now - g_aiDebugToggled < kAIDebugToggleGap) return;
+  g_aiDebugToggled = now;
+  g_aiDebugView = !g_aiDebugView;
 }
 
 // ---------------------------------------------------------------- AI driving

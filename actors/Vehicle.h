@@ -14,7 +14,9 @@
 #include "actors/ControllableObject.h"
 #include "actors/ForceNode.h"
 
+struct EffectSoundRequest;
 class CInventory;
+class CMeshInstance;
 class CWheel;
 class VehicleModel;
 
@@ -81,11 +83,22 @@ class CVehicle : public CBody, public CControllableObject, public CAIControlInte
   void Step(float dt);
 
   const VehicleModel* GetModel() const { return model_; }
+  // The towed trailer, made from the model's linked model; null without one.
+  CVehicle* GetTrailer() const { return trailer_.get(); }
+  // The two hitch points in the world: the tractor's and the trailer's.
+  TVector GetTractorHitch() const;
+  TVector GetTrailerHitch() const;
   const std::vector<std::unique_ptr<CWheel>>& GetWheels() const { return wheels_; }
   const std::vector<uint32_t>& GetForceNodes() const { return forceNodes_; }
   // The engine's registry sound, and the handle of its playing loop (-1 while silent).
   int32_t GetEngineSound() const { return engineSound_; }
   int32_t GetEngineSoundHandle() const { return engineHandle_; }
+  // The engine loop's frequency as the drive last set it (Hz).
+  int32_t GetEngineFrequency() const { return engineFrequency_; }
+  // The wheels' dust and skids, and the slide and jolt sounds they ask for.
+  void WheelEffects(float dt);
+  // The propellers turned and the wheels posed from their current frames.
+  void PoseRig();
 
   VehicleControls Controls;  // throttle, axes, boost and aux; health is filled when read
   float Steering = 0.0f;     // -1, 0, +1 or an analog value
@@ -112,12 +125,20 @@ class CVehicle : public CBody, public CControllableObject, public CAIControlInte
   void SetMeshAlpha(float alpha);
   void StopEngineSound();
   void StartEngineSound();
+  EffectSoundRequest EngineSoundRequest() const;
   bool AnyWheelGrounded() const;
   float ForwardSpeed() const;
   float WheelGroundSpeed() const;
   void HandDriveToWheels(float drive, float dt);
   void SteerAndLockWheels();
   void RunForceNodes(float dt);
+  void UpdateEnginePitch(float groundSpeed);
+  void AttachTrailer(int32_t modelIndex, const COrientation& frame, VehicleModel& linked);
+  void MoveAndCollideOnce(float dt);
+  // The trailer's coupling pulls both bodies together; then both integrate.
+  void StepCoupled(float dt);
+  void CollectPropellers();
+  void ToggleAIDebugView();
   void WriteMotion(ByteWriter& out) const;
   // The body after the motion fields; false (nothing changed) when short.
   bool ReadMotion(ByteReader& in, RigidBodySnapshot& snapshot, std::vector<float>& wheelValues) const;
@@ -138,7 +159,12 @@ class CVehicle : public CBody, public CControllableObject, public CAIControlInte
   int32_t crashSound_ = -1;
   int32_t slideSound_ = -1;
   int32_t joltSound_ = -1;
+  int32_t engineFrequency_ = 0;
   float lastBearing_ = 0.0f;
+  std::vector<CMeshInstance*> propellers_;
+  std::unique_ptr<CVehicle> trailer_;
+  TVector tractorHitch_;  // in this vehicle's frame
+  TVector trailerHitch_;  // in the trailer's frame
 };
 
 // The object factory's maker for type 5.

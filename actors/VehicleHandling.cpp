@@ -14,6 +14,7 @@
 namespace {
 
 constexpr uint32_t kLinkedModelMeshFlag = 0x10;
+constexpr uint32_t kHitchNodeType = 50002;
 
 // A stored block over the record's defaults: the default image is written,
 // its start overwritten by as many stored bytes as the block holds, and the
@@ -180,6 +181,7 @@ bool VehicleModel::BuildFromMesh(MeshData* mesh) {
   if (const MeshNode* node = FindNode(*mesh, kVehicleDamageNode)) ReadDamageBlock(Damage, node->Data(), node->DataSize());
   if (const MeshNode* node = FindNode(*mesh, kVehicleInventoryNode))
     Inventory.ReadBlock(node->Data(), node->DataSize());
+  if (const MeshNode* node = FindNode(*mesh, kHitchNodeType)) Hitch = node->position;
   ReadWheels(*mesh);
   BuildLinkedModel(*mesh);
   return true;
@@ -201,7 +203,10 @@ void VehicleModel::BuildLinkedModel(MeshData& mesh) {
     if (child == nullptr || FindNode(*child, kVehicleHandlingNode) == nullptr) continue;
     child->flags |= kLinkedModelMeshFlag;
     auto linked = std::make_unique<VehicleModel>();
-    if (linked->BuildFromMesh(child)) Linked = std::move(linked);
+    if (!linked->BuildFromMesh(child)) return;
+    Linked = std::move(linked);
+    const MeshNode* holder = i < mesh.linkedMeshNodes.size() ? mesh.GetNode(mesh.linkedMeshNodes[i]) : nullptr;
+    if (holder != nullptr) LinkedHitch = holder->position;
     return;
   }
 }

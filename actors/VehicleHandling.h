@@ -120,6 +120,10 @@ class VehicleModel {
   VehicleInventoryBlock Inventory;
   std::vector<WheelParams> Wheels;
   std::unique_ptr<VehicleModel> Linked;  // a trailer; its mesh is a child of this model's mesh
+  // Where the trailer hangs: the place of the node that holds its mesh, in this model's frame.
+  TVector LinkedHitch;
+  // As a trailer, this model's own hitch (its node of type 50002) in its frame.
+  TVector Hitch;
 
  private:
   void ReadWheels(MeshData& mesh);

@@ -1,6 +1,8 @@
-// One tick (33 ms of game time) of the in-game logic with a ship full of
-// people: 250, 500 and 1,000 guests with 150 crew, timed per tick and per
-// character so the growth of the cost shows in one run.
+// One world tick (33 ms of game time) of a game on the sample ship, full
+// of people: 250, 500 and 1,000 guests with 150 crew on its decks, timed per
+// tick and per character so the growth of the cost shows in one run. The
+// game is started as the front end starts one, on the content the build
+// generated into the game folder beside this program's folder.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -9,82 +11,89 @@
 #include <vector>
 
 #include "framework/GameWorld.h"
+#include "ingame/GameSession.h"
 #include "ingame/IngameLogic.h"
 #include "mesh/MeshData.h"
 #include "mesh/MeshInstanceServices.h"
 #include "people/BoatCharacter.h"
 #include "people/CharacterAttributes.h"
-#include "people/InteractionBase.h"
+#include "people/Guest.h"
+#include "people/InteractionUsePointServices.h"
+#include "platform/DebugSink.h"
+#include "platform/Process.h"
 #include "platform/Random.h"
 #include "ship/BoatGameWorld.h"
-#include "ship/BoatLevel.h"
-#include "tools/MeshWriter.h"
+#include "ship/GuestRoom.h"
 
 namespace {
 
 constexpr float kTick = 0.033f;
 constexpr int kCrew = 150;
 
-// One square, enough for a character's collider.
-void WritePersonMesh(const std::string& path) {
-  MeshFileSpec mesh;
-  mesh.name = path;
-  mesh.vertexCount = 4;
-  mesh.positions = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
-  mesh.faces = {{{0, 1, 2}}, {{0, 2, 3}}};
-  const std::vector<uint8_t> bytes = WriteMeshFile(mesh);
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) return;
-  std::fwrite(bytes.data(), 1, bytes.size(), file);
-  std::fclose(file);
+// Where the people stand: the coaster's hold deck and sun deck floors.
+struct DeckArea {
+  float x0, x1, y0, y1, z;
+};
+constexpr DeckArea kDecks[] = {{-27.0f, 15.0f, -5.5f, 5.5f, 3.2f}, {-20.0f, 6.0f, -4.0f, 4.0f, 6.6f}};
+
+TVector PlaceOnDeck(int index, int count) {
+  const DeckArea& deck = kDecks[index % 2];
+  const int perRow = 20;
+  const int slot = index / 2;
+  const int rows = count / (2 * perRow) + 1;
+  const float x = deck.x0 + (deck.x1 - deck.x0) * static_cast<float>(slot % perRow) / perRow;
+  const float y = deck.y0 + (deck.y1 - deck.y0) * static_cast<float>(slot / perRow) / static_cast<float>(rows);
+  return TVector(x, y, deck.z);
 }
 
 struct Game {
   explicit Game(int guests) {
+    const std::filesystem::path folder = std::filesystem::path(platform::ExecutableDirectory()).parent_path() / "game";
+    std::error_code error;
+    std::filesystem::current_path(folder, error);
+    if (error || !std::filesystem::exists("data/ships/smallship.ini")) return;
     platform::SeedRandom(42);
-    folder = std::filesystem::temp_directory_path() / ("solvantis_tick_" + std::to_string(guests));
-    std::filesystem::create_directories(folder);
-    std::filesystem::current_path(folder);
-    WritePersonMesh("peep.mesh");
+    platform::DebugCapture quiet;
+    InstallBoatCharacterHooks();
+    InstallGuestHooks();
+    InstallGuestRooms();
+    InstallInteractionServices();
     world = std::make_unique<CBoatGameWorld>(nullptr, nullptr, nullptr);
     RegisterMeshLoader(*world->GetResourceRegistry());
     InstallMeshInstanceServices();
-    InstallBoatCharacterHooks();
-    world->LoadLevel("NumTerrainMeshes = 0\n", 0);
-    logic = std::make_unique<CIngameLogic>();
-    dynamic_cast<CBoatLevel*>(world->GetCurrentLevel())->SetLogic(logic.get());
+    NewGameRequest request;
+    request.shipFile = "data/ships/smallship.ini";
+    request.routeFile = "data/objects/routes/CoralRing.ini";
+    logic = StartNewGame(*world, request);
+    if (logic == nullptr || GuestCharacterTypes().empty() || StaffCharacterTypes().empty()) {
+      logic = nullptr;
+      return;
+    }
     logic->Voyage().state = CVoyage::kAtSea;
-    guestType.meshPath = "peep.mesh";
-    guestType.uniqueName = "Tourist";
-    crewType.meshPath = "peep.mesh";
-    crewType.uniqueName = "Deckhand";
-    COrientation placement;
-    for (int i = 0; i < guests + kCrew; ++i) {
-      placement.GetPosition() = TVector(static_cast<float>(i % 40), static_cast<float>(i / 40), 0.0f);
-      CCommonCharacterAttributes& type = i < guests ? static_cast<CCommonCharacterAttributes&>(guestType) : crewType;
-      type.CreateCharacter(logic.get(), placement);
+    const int people = guests + kCrew;
+    for (int i = 0; i < people; ++i) {
+      COrientation placement;
+      placement.GetPosition() = PlaceOnDeck(i, people);
+      CCommonCharacterAttributes* type =
+          i < guests ? static_cast<CCommonCharacterAttributes*>(GuestCharacterTypes()[i % GuestCharacterTypes().size()])
+                     : StaffCharacterTypes()[i % StaffCharacterTypes().size()];
+      type->CreateCharacter(logic, placement);
     }
   }
-  ~Game() {
-    logic.reset();
-    world.reset();
-    DeleteAllInteractions();
-    std::filesystem::current_path(std::filesystem::temp_directory_path());
-    std::error_code error;
-    std::filesystem::remove_all(folder, error);
-  }
+  ~Game() { world.reset(); }
 
-  std::filesystem::path folder;
   std::unique_ptr<CBoatGameWorld> world;
-  std::unique_ptr<CIngameLogic> logic;
-  CGuestAttributes guestType;
-  CStaffAttributes crewType;
+  CIngameLogic* logic = nullptr;
 };
 
 void BM_LogicTick(benchmark::State& state) {
   const int guests = static_cast<int>(state.range(0));
   Game game(guests);
-  for (auto _ : state) game.logic->Update(kTick);
+  if (game.logic == nullptr) {
+    state.SkipWithError("no sample content: build the game_data target");
+    return;
+  }
+  for (auto _ : state) game.world->Tick(kTick);
   const double characters = guests + kCrew;
   state.counters["characters"] = characters;
   state.counters["per_character"] =

@@ -29,11 +29,12 @@ class TCamera {
   float sinHalfFov;
   float cosHalfFov;
   TMatrix4 projector;
-  // Owned; built by BuildFrustum, deleted by FreeFrustum. The camera's users
-  // free it before the camera goes away.
+  // Owned; built by BuildFrustum, deleted by FreeFrustum or with the camera
+  // (a camera copied for one pass would otherwise leak its frustum).
   CPolyhedron* frustum = nullptr;
 
   TCamera();
+  ~TCamera();
   // Copies every field but the frustum, which stays the destination's own.
   TCamera(const TCamera& other);
   TCamera& operator=(const TCamera& other);
@@ -64,8 +65,8 @@ class TCamera {
   TVector4 ProjectToViewport(const TVector& point, const TBox& viewport) const;
   TVector4 ProjectToScreen(const TVector& point, float width, float height) const;
 
-  // The frustum needs the polyhedron, which lives in spatial/; these two are
-  // defined there (spatial/CameraFrustum.cpp).
+  // The frustum needs the polyhedron, which lives in spatial/; these two and
+  // the destructor are defined there (spatial/CameraFrustum.cpp).
   bool BuildFrustum(bool forceOrthographic);
   void FreeFrustum();
 

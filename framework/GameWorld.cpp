@@ -489,12 +489,14 @@ bool CGameWorld::Tick(float dt) {
   pointerOverWindow_ = 0;
   bool captured = false;
   bool blocked = false;
+  uiCaptured_ = false;
   currentLayerIndex_ = static_cast<uint32_t>(layers_.size());
   while (currentLayerIndex_ > 0) {
     --currentLayerIndex_;
     if (currentLayerIndex_ < layers_.size()) VisitLayer(events, captured, blocked);
   }
   currentLayerIndex_ = 0;
+  input_->SetInputCaptured(uiCaptured_);
 
   for (const InputEvent& event : events) {
     HandleInput(event);
@@ -526,6 +528,7 @@ void CGameWorld::VisitLayer(const std::vector<InputEvent>& events, bool& capture
     for (const InputEvent& event : events) layer->HandleInput(event);
     layer->SetInputCovered(false);
     captured = layer->CapturesInput();
+    uiCaptured_ = captured && dynamic_cast<CUIActionLayer*>(layer) != nullptr;
   } else {
     layer->SetInputCovered(true);
   }

@@ -238,6 +238,8 @@ class CGameWorld : public CMessageReceiver {
   // The layer the render walk drew last, kept in step with changes to the stack.
   size_t renderIndex_ = 0;
   bool rendering_ = false;
+  // This tick a UI layer captured the input (the input service is told after the layer walk).
+  bool uiCaptured_ = false;
   std::vector<uint8_t> messageBuffer_;
   std::unique_ptr<CGameObject> levelObject_;
   LevelService* level_ = nullptr;

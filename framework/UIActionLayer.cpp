@@ -74,7 +74,9 @@ void CUIActionLayer::Render(RenderContextService* context, CpuSurface*& lockedSu
   RasterizerService* rasterizer = context ? context->GetRasterizer() : nullptr;
   if (rasterizer == nullptr) return;
   if (clearFrame_) ClearFrame(*rasterizer, lockedSurface);
-  if (uiManager_) DrawElements(*rasterizer, lockedSurface);
+  // A layer without elements takes no lock: reading the frame back costs far
+  // more than the layer's drawing.
+  if (uiManager_ && !uiManager_->IsEmpty()) DrawElements(*rasterizer, lockedSurface);
 }
 
 void CUIActionLayer::ClearFrame(RasterizerService& rasterizer, CpuSurface*& lockedSurface) {

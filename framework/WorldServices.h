@@ -62,6 +62,13 @@ class InputService : public CSettings::BindingTarget {
   virtual void SetCursorBounds(float minX, float minY, float maxX, float maxY) {
     (void)minX, (void)minY, (void)maxX, (void)maxY;
   }
+  // Set by the world's tick while a UI layer keeps the input from the layers
+  // below: the player's avatar then stands still instead of walking off.
+  bool IsInputCaptured() const { return inputCaptured_ != 0; }
+  void SetInputCaptured(bool captured) { inputCaptured_ = captured ? 1 : 0; }
+
+ private:
+  uint8_t inputCaptured_ = 0;
 };
 
 // A sound of the level's attached effects, in world coordinates (the sound
@@ -80,6 +87,10 @@ struct EffectSoundRequest {
   int32_t outsideConeAngle = 360;
   TVector coneDirection;
   int32_t outsideConeVolume = 0;  // hundredths of a decibel
+  // A sound made with frequency control plays at `frequency` (Hz; 0 the
+  // file's own rate), and ModifyEffectSound changes it.
+  bool frequencyControl = false;
+  uint32_t frequency = 0;
 };
 
 class SoundService {
@@ -166,6 +177,9 @@ class UiContainer {
   virtual void Animate(uint32_t milliseconds) = 0;
   virtual void HandleKey(int virtualKey, int character) = 0;
   virtual void Draw(const CpuSurface& frame, int x, int y) = 0;
+  // True when Draw would put nothing into the frame, so the frame need not
+  // be locked for it.
+  virtual bool IsEmpty() const { return false; }
 };
 
 // A UI layer's images.

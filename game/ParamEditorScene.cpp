@@ -126,8 +126,16 @@ class ToolkitScene final : public ParamEditorScene {
   ParamTreeView* GetTree() override { return tree_.get(); }
   void Update(float step) override { manager_.Update(step); }
   void HandleInput(const InputEvent& event) override { manager_.HandleInput(event); }
-  void Render(RenderContextService* context, CpuSurface*&) override {
-    if (auto* renderContext = dynamic_cast<CRenderContext*>(context)) manager_.Render(*renderContext);
+  // Over the layers below: a back buffer they locked for 2D drawing is
+  // handed back first, or its upload would cover the scene.
+  void Render(RenderContextService* context, CpuSurface*& lockedSurface) override {
+    auto* renderContext = dynamic_cast<CRenderContext*>(context);
+    if (renderContext == nullptr) return;
+    if (lockedSurface != nullptr && context->GetRasterizer() != nullptr) {
+      context->GetRasterizer()->UnlockBackBuffer();
+      lockedSurface = nullptr;
+    }
+    manager_.Render(*renderContext);
   }
 
  private:

@@ -19,8 +19,9 @@ class CRasterizerAdapter final : public RasterizerService {
   void Present() override;
   void Clear(uint32_t color, bool colour, bool depth) override;
   void SetGamma(float gamma) override { rasterizer_->SetGamma(gamma); }
-  // The texture cache belongs to the textures; nothing is held here.
-  void FlushTextures() override {}
+  // Empties the texture cache, so that textures a purge deletes leave no
+  // device copy behind.
+  void FlushTextures() override { rasterizer_->FlushAllTextures(); }
   void ReleaseDeviceResources() override { rasterizer_->ReleaseDeviceResources(); }
   void RestoreDeviceResources() override { rasterizer_->RestoreDeviceResources(); }
   void RecoverDevice() override;

@@ -2,9 +2,11 @@
 
 #include "framework/GameWorld.h"
 #include "framework/ShellDisplayModes.h"
+#include "ingame/IngameLogic.h"
 #include "ingame/IngameScreens.h"
 #include "people/CharacterAttributes.h"
 #include "people/InteractionBase.h"
+#include "ship/BoatLevel.h"
 #include "ship/StructureCatalogue.h"
 #include "sound/SoundMan.h"
 
@@ -15,6 +17,11 @@ IngameScreens& GetIngameScreens() {
 
 void ShutDownGame(CGameWorld& world) {
   if (const auto& clear = GetIngameScreens().clearQuickSelect) clear();
+  // The logic layer goes only in the world's next pass, but its port model
+  // points into the level's meshes, which the unload frees now.
+  if (auto* level = dynamic_cast<CBoatLevel*>(world.GetCurrentLevel())) {
+    if (auto* logic = dynamic_cast<CIngameLogic*>(level->GetLogic())) logic->DeletePortModel();
+  }
   world.UnloadLevel(true);
   world.CloseLayers();
   InitRenderDevice();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 
 #include "framework/ByteReader.h"
 #include "framework/ByteWriter.h"
@@ -14,6 +15,7 @@
 #include "framework/SessionManager.h"
 #include "framework/Settings.h"
 #include "ingame/IngameInterface.h"
+#include "ingame/IngameScreens.h"
 #include "level/CutScene.h"
 #include "level/GenericCam.h"
 #include "people/CharacterAttributes.h"
@@ -313,6 +315,23 @@ void CIngameLogic::AddPatient(uint32_t id) {
 void CIngameLogic::RemovePatient(uint32_t id) {
   auto found = std::find(patients_.begin(), patients_.end(), id);
   if (found != patients_.end()) patients_.erase(found);
+}
+
+namespace {
+
+void OpenCharacterWindow(const std::function<void(CGameWorld&, uint32_t)>& open, uint32_t characterId) {
+  CGameWorld* world = GetGameWorld();
+  if (open && world != nullptr) open(*world, characterId);
+}
+
+}  // namespace
+
+void CIngameLogic::ShowGuestWindow(uint32_t characterId) {
+  OpenCharacterWindow(GetIngameScreens().openGuestWindow, characterId);
+}
+
+void CIngameLogic::ShowStaffWindow(uint32_t characterId) {
+  OpenCharacterWindow(GetIngameScreens().openStaffWindow, characterId);
 }
 
 // ---------------------------------------------------------------- placement

@@ -85,6 +85,9 @@ class CIngameLogic : public CGameActionLayer,
   bool HasPatient(uint32_t id) override;
   void AddPatient(uint32_t id) override;
   void RemovePatient(uint32_t id) override;
+  // A picked character's window, through the window library's opener.
+  void ShowGuestWindow(uint32_t characterId) override;
+  void ShowStaffWindow(uint32_t characterId) override;
   void StartPlacingNew(const char* uniqueName);
   void StartMoving(uint32_t objectId);
   bool TryPlaceBuilding();
@@ -126,9 +129,6 @@ class CIngameLogic : public CGameActionLayer,
   // ---- what the level and the characters ask
   CShip* GetShip() override { return &ship_; }
   float GetStormLevel() override;
-  // Through the window openers of IngameScreens.h (IngameWindowOpeners.cpp).
-  void ShowGuestWindow(uint32_t characterId) override;
-  void ShowStaffWindow(uint32_t characterId) override;
 
   // ---- what the port model asks
   void AttachSceneryTo(CMeshInstance* joint) override;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 
+class CContactEffects;
 class CRenderContext;
 class CXFormNode;
 class MeshNode;
@@ -22,9 +23,22 @@ class CAttachedParticleSystem {
   virtual void Render(CRenderContext& context) = 0;
 };
 
+// The particle work a level owns: its contact effects and the particle
+// code's debug keys.
+class CLevelParticleEffects {
+ public:
+  virtual ~CLevelParticleEffects() = default;
+  virtual CContactEffects* GetContactEffects() = 0;
+  virtual void PollDebugKeys() = 0;
+  virtual void Update(float dt) = 0;
+  virtual void Render(CRenderContext& context) = 0;
+};
+
 class CAttachParticleFactory {
  public:
   virtual ~CAttachParticleFactory() = default;
+  // The effects of a level being made; null: the level has none.
+  virtual std::unique_ptr<CLevelParticleEffects> CreateLevelEffects() { return nullptr; }
   // A system set up from the named definition (CParticleSystem::CreateByName),
   // carried by the transform node and placed by the mesh node; null when the
   // definition is unknown.

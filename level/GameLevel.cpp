@@ -93,6 +93,7 @@ CGameLevel::CGameLevel()
   shadowManager = shadows_.get();
   reflectionManager = reflections_.get();
   weatherSystem = weather_.get();
+  if (CAttachParticleFactory* particles = GetAttachParticleFactory()) particleEffects_ = particles->CreateLevelEffects();
   reflections_->Init(WorldRenderContext(), octree_.get(), GlowTexture());
   SetReplicationFlags(false, false, false, false, false, false, false);
 }
@@ -400,9 +401,15 @@ void CGameLevel::Update(float dt) {
   if (objective_) objective_->Tick(dt);
   UpdateTable(dt);
   UpdateTicking(dt);
+  if (particleEffects_) particleEffects_->PollDebugKeys();
   if (sky_) sky_->UpdateOps(dt);
   for (auto& instance : terrain_) instance->UpdateOps(dt);
   weather_->Update(dt);
+  if (particleEffects_) particleEffects_->Update(dt);
+}
+
+CContactEffects* CGameLevel::GetContactEffects() {
+  return particleEffects_ ? particleEffects_->GetContactEffects() : nullptr;
 }
 
 void CGameLevel::UpdateTable(float dt) {

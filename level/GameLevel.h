@@ -17,6 +17,7 @@
 #include "framework/Vector.h"
 #include "framework/WorldServices.h"
 #include "spatial/BoundedObject.h"
+#include "level/AttachParticleServices.h"
 #include "level/LevelObjectHost.h"
 #include "level/TriggerManager.h"
 #include "scene/lighting/EnvironmentContext.h"
@@ -187,6 +188,7 @@ class CGameLevel : public CEnvironmentContext, public CGameObject, public LevelS
   COctree* GetOctree() override { return octree_.get(); }
   COctree* GetLevelOctree() override { return octree_.get(); }
   CWeatherSystem* GetWeatherSystem() override { return weather_.get(); }
+  CContactEffects* GetContactEffects() override;
   CShadowManager* GetShadowManager() const { return shadows_.get(); }
   CReflectionManager* GetReflectionManager() override { return reflections_.get(); }
   CLightManager* GetLightManager() override { return lightManager; }
@@ -231,6 +233,7 @@ class CGameLevel : public CEnvironmentContext, public CGameObject, public LevelS
   std::unique_ptr<CShadowManager> shadows_;
   std::unique_ptr<CReflectionManager> reflections_;
   std::unique_ptr<CWeatherSystem> weather_;
+  std::unique_ptr<CLevelParticleEffects> particleEffects_;
   std::unique_ptr<CDynamicLightMapManager> dynamicLightMaps_;
   CTriggerManager triggers_;
   std::unique_ptr<CVisibilityNetwork> visibility_;

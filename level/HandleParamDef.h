@@ -10,7 +10,9 @@ class CHandleParamDef : public CParamDef {
  public:
   using CParamDef::CParamDef;
   void HandleEditEvent(void* value, const InputEvent& event) override;
-  bool UsesFreeCursor() const override { return !IsWidgetSelected(PickButton); }
+  // Held still while picking and while an axis is dragged: the engine's mouse
+  // gives relative motion only while the game's cursor is hidden.
+  bool UsesFreeCursor() const override { return !IsWidgetSelected(PickButton) && DraggedAxis == kNoAxis; }
 
   CoordinateFields Fields;  // the position (a box's centre)
   ParamWidget* PickButton = nullptr;

@@ -68,6 +68,8 @@ void CGameLevel::Render(CRenderContext& context, const float* target, uint32_t p
   if ((passFlags & kPassShadows) != 0) shadows_->Render();
   if ((passFlags & kPassReflections) != 0) reflections_->Update(true);
   if (conditions != nullptr) octree_->QueryCondition(*conditions, &visible, kVisibleQueryMask);
+  // The visibility pass built the copy's frustum; the copy dies with this call.
+  cull.FreeFrustum();
   context.SetDeferTranslucent(true);
   if (!context.BeginScene(target, rasterizer, true)) return;
   const TCamera& camera = context.GetCamera();
@@ -100,6 +102,7 @@ void CGameLevel::Render(CRenderContext& context, const float* target, uint32_t p
   if (!renderSkyFirst_ && (passFlags & kPassSky) != 0) RenderSky(context, slices.sky);
   RenderLatePass(context);
   if ((passFlags & kPassWeather) != 0) weather_->Render(context);
+  if (particleEffects_) particleEffects_->Render(context);
   context.Flush();
   if ((passFlags & kPassNear) != 0) RenderNearPass(context, slices.nearSlice);
   context.EndScene();

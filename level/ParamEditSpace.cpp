@@ -4,6 +4,7 @@
 
 #include "framework/Camera.h"
 #include "framework/DecimalText.h"
+#include "framework/FileUtils.h"
 #include "framework/GameWorld.h"
 #include "level/GameLevel.h"
 #include "level/ParamWidget.h"
@@ -94,6 +95,7 @@ bool DragAxis(int32_t& axis, float& motion) {
     for (int32_t i = 0; i < 3 && axis == kNoAxis; ++i) {
       if (input->IsMouseInputActive(kDragMouseCodes[i])) axis = i;
     }
+    if (axis != kNoAxis) DebugPrintf("Parameter editor: dragging axis %d\n", static_cast<int>(axis));
   }
   if (axis == kNoAxis) return false;
   if (!input->IsMouseInputActive(kDragMouseCodes[axis])) {

@@ -170,6 +170,7 @@ void CParamManager::CloseEditor() {
   kindNameField_ = copyButton_ = pasteButton_ = folderField_ = fileField_ = nullptr;
   saveRecordButton_ = closeButton_ = saveSelectedButton_ = loadSelectedButton_ = nullptr;
   MarkForDestroy();
+  cursorHeld_ = false;
   CGameWorld* world = GetGameWorld();
   if (world != nullptr && world->GetMouseCursor() != nullptr) {
     world->GetMouseCursor()->SetShape(0);
@@ -339,8 +340,24 @@ void CParamManager::FollowCursorRule() {
   CGameWorld* world = GetGameWorld();
   if (world == nullptr) return;
   if (MouseCursorService* cursor = world->GetMouseCursor()) cursor->SetShape(free ? 1 : 0);
-  const float extent = free ? 1.0f : 0.0f;
-  if (InputService* input = world->GetInputManager()) input->SetCursorBounds(0.0f, 0.0f, extent, extent);
+  InputService* input = world->GetInputManager();
+  if (input == nullptr) return;
+  if (free) {
+    input->SetCursorBounds(0.0f, 0.0f, 1.0f, 1.0f);
+  } else if (!cursorHeld_) {
+    // The bounds close on the cursor where it stands, so it stays there (and
+    // a click that began a drag is let go on what it pressed).
+    int x = 0;
+    int y = 0;
+    input->GetCursorPos(x, y);
+    RasterizerService* screen = world->GetRasterizer();
+    const float width = screen != nullptr && screen->GetScreenWidth() > 0 ? static_cast<float>(screen->GetScreenWidth()) : 1.0f;
+    const float height = screen != nullptr && screen->GetScreenHeight() > 0 ? static_cast<float>(screen->GetScreenHeight()) : 1.0f;
+    const float fx = std::clamp(static_cast<float>(x) / width, 0.0f, 1.0f);
+    const float fy = std::clamp(static_cast<float>(y) / height, 0.0f, 1.0f);
+    input->SetCursorBounds(fx, fy, fx, fy);
+  }
+  cursorHeld_ = !free;
 }
 
 void CParamManager::FlyCamera(float step) {

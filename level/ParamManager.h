@@ -119,6 +119,7 @@ class CParamManager : public CGameActionLayer, public ParamManagerService {
   ParamNode* selected_ = nullptr;
   std::unordered_map<ParamTreeItem*, ParamNode*> nodeOfItem_;
   std::string recordFile_;
+  bool cursorHeld_ = false;
   CParamDef* copiedKind_ = nullptr;
   std::string clipboard_;
 

@@ -1,6 +1,7 @@
 #include "particles/AttachParticles.h"
 
 #include "mesh/MeshNode.h"
+#include "particles/LevelParticleEffects.h"
 #include "particles/SceneParticleView.h"
 
 void CAttachedParticleEffect::Render(CRenderContext& context) {
@@ -19,6 +20,10 @@ std::unique_ptr<CAttachedParticleSystem> CParticleAttachFactory::CreateByName(co
   auto effect = std::make_unique<CAttachedParticleEffect>();
   if (!effect->System().CreateByName(definitionName, carrier, local, intensity)) return nullptr;
   return effect;
+}
+
+std::unique_ptr<CLevelParticleEffects> CParticleAttachFactory::CreateLevelEffects() {
+  return std::make_unique<CLevelContactEffects>();
 }
 
 void InstallParticleAttachFactory() {

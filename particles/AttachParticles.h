@@ -23,6 +23,7 @@ class CParticleAttachFactory : public CAttachParticleFactory {
  public:
   std::unique_ptr<CAttachedParticleSystem> CreateByName(const char* definitionName, CXFormNode* carrier,
                                                         const MeshNode* node, float intensity) override;
+  std::unique_ptr<CLevelParticleEffects> CreateLevelEffects() override;
 };
 
 // Installs the one factory with the level (call once at start-up).

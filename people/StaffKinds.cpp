@@ -83,17 +83,33 @@ uint32_t MaintenanceClaimOf(uint32_t buildingId) {
 
 CMaintenanceGuy::~CMaintenanceGuy() { ReleaseClaim(); }
 
+// Every claim of this worker goes, even one whose target point is gone already.
 void CMaintenanceGuy::ReleaseClaim() {
-  const CUsePoint* current = GetTargetUsePoint();
-  if (current == nullptr) return;
-  const auto it = g_maintenanceClaims.find(current->GetOwnerBuilding());
-  if (it != g_maintenanceClaims.end() && it->second == GetId()) g_maintenanceClaims.erase(it);
+  std::erase_if(g_maintenanceClaims, [this](const auto& claim) { return claim.second == GetId(); });
+}
+
+void CMaintenanceGuy::ClaimTargetBuilding() {
+  if (CPlaceableObject* building = BuildingOf(GetTargetUsePoint())) g_maintenanceClaims[building->GetId()] = GetId();
+}
+
+void CMaintenanceGuy::Update(float seconds) {
+  if (reclaimAfterLoad_) {
+    reclaimAfterLoad_ = false;
+    CPlaceableObject* building = BuildingOf(GetTargetUsePoint());
+    if (building != nullptr && MaintenanceClaimOf(building->GetId()) == kNoCharacter) ClaimTargetBuilding();
+  }
+  CStaff::Update(seconds);
+}
+
+bool CMaintenanceGuy::LoadState(ByteReader& reader) {
+  reclaimAfterLoad_ = CStaff::LoadState(reader);
+  return reclaimAfterLoad_;
 }
 
 void CMaintenanceGuy::SetTarget(uint32_t usePointId) {
   ReleaseClaim();
   CStaff::SetTarget(usePointId);
-  if (CPlaceableObject* building = BuildingOf(GetTargetUsePoint())) g_maintenanceClaims[building->GetId()] = GetId();
+  ClaimTargetBuilding();
 }
 
 float CMaintenanceGuy::RateUsePoint(CUsePoint& point) {

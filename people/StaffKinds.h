@@ -58,12 +58,19 @@ class CMaintenanceGuy : public CStaff {
  public:
   ~CMaintenanceGuy() override;
   uint16_t GetSaveTypeId() const override { return kSaveTypeMaintenanceGuy; }
+  // A loaded worker claims its target's building again on its first update,
+  // once the use points are back.
+  void Update(float seconds) override;
+  bool LoadState(ByteReader& reader) override;
   void SetTarget(uint32_t usePointId) override;
   float RateUsePoint(CUsePoint& point) override;
   bool UseTick(float seconds, CUsePoint* point) override;
 
  private:
   void ReleaseClaim();
+  void ClaimTargetBuilding();
+
+  bool reclaimAfterLoad_ = false;
 };
 
 // The worker that has claimed the building, or kNoCharacter.

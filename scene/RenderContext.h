@@ -17,6 +17,7 @@
 #include "framework/WorldServices.h"
 #include "render/RasterizerVertex.h"
 
+class CMeshLayer;
 class CSceneDeviceServices;
 class CEnvironmentContext;
 class CMeshInstance;
@@ -257,7 +258,9 @@ class CRenderContext : public RenderContextService {
                      uint32_t specular, float depth, CTexture* texture);
   void DrawRecord(const SortRecord& record);
   void DrawDeferredInstance(CMeshInstance* instance);
+  // The projected layers over the instance's faces.
   void DrawMeshLayers(CMeshInstance* instance);
+  void DrawMeshLayer(CMeshLayer& layer);
   void ChooseLights(CMeshInstance* instance);
   void DrawMeshInSoftware(CMeshInstance* instance, CMeshInstance* lodOwner);
   // Asks for every slot texture of the mesh at its size factor × scale.

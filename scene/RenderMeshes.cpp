@@ -69,6 +69,7 @@ void CRenderContext::DrawMesh(CMeshInstance* instance) {
           DrawMeshOnDevice(lod);
         } else {
           DrawMeshInSoftware(lod, instance);
+          DrawMeshLayers(lod);
         }
       }
     }
@@ -150,6 +151,7 @@ void CRenderContext::DrawDeferredInstance(CMeshInstance* instance) {
   instance->GetMesh()->SelectFrame(instance->GetRootInstance()->GetFrame());
   activeRasterizer->DrawMeshInstance(instance, 3);
   PointTLAtScratch();
+  DrawMeshLayers(instance);
 }
 
 void CRenderContext::RequestMeshTextureDetail(CMeshInstance* instance) {

@@ -1,5 +1,7 @@
 #include "scene/SceneServices.h"
 
+#include "framework/DebugSwitches.h"
+#include "framework/GameWorld.h"
 #include "mesh/MeshInstance.h"
 #include "mesh/MeshSection.h"
 #include "render/RasterizerInterface.h"
@@ -53,6 +55,15 @@ void ReleaseRendererState(CMeshInstance& instance) {
   if (CReflectionManager* manager = CReflectionManager::GetCurrent()) manager->ForgetInstance(&instance);
 }
 
+// The spatial code's debug keys (L, C, shift with a digit) answer while the
+// engine-debugging code word is on.
+bool IsEngineDebugKeyDown(int virtualKey) {
+  if (EngineDiagSwitch == 0 || virtualKey < 0) return false;
+  CGameWorld* world = GetGameWorld();
+  InputService* input = world != nullptr ? world->GetInputManager() : nullptr;
+  return input != nullptr && input->IsKeyDown(static_cast<uint32_t>(virtualKey));
+}
+
 uint32_t ConvertVertexColour(uint32_t colour) {
   uint32_t (*hook)(uint32_t) = GetLightingModulation().vertexColourHook;
   return hook != nullptr ? hook(colour) : colour;
@@ -61,6 +72,7 @@ uint32_t ConvertVertexColour(uint32_t colour) {
 
 void InstallSceneServices() {
   SetSpatialRenderServices(&g_spatialRenderServices);
+  SetSpatialDebugKeyHook(IsEngineDebugKeyDown);
   MeshInstanceHooks& hooks = GetMeshInstanceHooks();
   hooks.createLight = CreateInstanceLight;
   hooks.lightFlags = [](const CLight& light) { return light.flags; };
@@ -75,6 +87,7 @@ void InstallSceneServices() {
 
 void UninstallSceneServices() {
   if (GetSpatialRenderServices() == &g_spatialRenderServices) SetSpatialRenderServices(nullptr);
+  SetSpatialDebugKeyHook(nullptr);
   MeshInstanceHooks& hooks = GetMeshInstanceHooks();
   hooks.createLight = nullptr;
   hooks.lightFlags = nullptr;

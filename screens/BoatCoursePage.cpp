@@ -12,7 +12,6 @@ namespace {
 
 constexpr const char* kBoatDescription = "BOATSELSCREEN_BOATDESCRIPT";
 constexpr const char* kCourseDescription = "COURSESELSCREEN_COURSEDESCRIPT";
-constexpr int32_t kLeftAligned = 0;
 
 int StepWrapped(int value, int step, int count) {
   if (count <= 0) return 0;
@@ -33,7 +32,7 @@ void CMainScreen::ShowBoatDescription() {
   const std::string shipFile = DescribedShipFileOfBoat(boatIndex_);
   if (C3DUITextField* box = FindTextField(GetScene(), kBoatDescription)) {
     box->Clear();
-    box->SetJustification(kLeftAligned);
+    box->SetJustification(kJustifyLeft);
     box->SetWordWrap(true);
     box->AddText(DescribeShip(shipFile).c_str(), true);
   }

@@ -34,7 +34,7 @@ constexpr int kArrowCursorShape = 1;
 constexpr const char* kCreditsElements[] = {"CREDITS_BOOK", "CREDITS_TEXTBOX"};
 constexpr const char* kProfileElements[] = {"PROFILE_DELETE", "PROFILE_NEW", "PROFILE_STATS", "PROFILE_SELECT",
                                             "PROFILE_SEL_LISTBOX"};
-constexpr const char* kLoadElements[] = {"LOADSCREEN_LISTBOX", "LOADSCREEN_STATS", "LOADSCREEN_DELETE"};
+constexpr const char* kLoadElements[] = {"LOADSCREEN_DELETE", "LOADSCREEN_STATS", "LOADSCREEN_LISTBOX", "LOAD_GAME"};
 constexpr const char* kBoatElements[] = {"BOAT_SELECT", "BOATPIC", "BOATSELSCREEN_BOATDESCRIPT", "BOATSEL_NEXT",
                                          "BOATSEL_PREVIOUS", "COURSEPIC", "COURSESELSCREEN_COURSEDESCRIPT",
                                          "COURSESEL_NEXT", "COUSRESEL_PREVIOUS"};
@@ -125,6 +125,8 @@ void CMainScreen::OnAdded(bool added) {
   ShowElements(*this, kChallengeElements, false);
   ShowElements(*this, kCareerElements, false);
   StartMenuMusic();
+  savedGames_.FillSavedGameList(GetScene(), 0);
+  challenges_.FillLevelList(GetScene());
   DebugPrintf("CMainScreen: menu up in state %d\n", state_);
 }
 
@@ -174,6 +176,7 @@ void CMainScreen::EnterState(int32_t state) {
     case kMenuChallenge:
       profile.careerGame = false;
       ShowBookPage(kBookChallenge, true, true);
+      challenges_.SelectFirstLevel(GetScene());
       break;
     case kMenuCareer: ShowBookPage(kBookCareer, false, true); break;
     case kMenuTitleClosing:
@@ -290,7 +293,10 @@ void CMainScreen::PlayMenuButton(const std::string& name) {
   if (name == "INSTANT_ACTION") SetState(kMenuPlayClosing, kMenuBoatAndCourse);
   if (name == "CAREER") SetState(kMenuPlayClosing, kMenuProfiles);
   if (name == "CHALLENGE") SetState(kMenuPlayClosing, kMenuChallenge);
-  if (name == "LOADGAME") SetState(kMenuPlayClosing, kMenuLoadGame);
+  if (name == "LOADGAME") {
+    SetState(kMenuPlayClosing, kMenuLoadGame);
+    savedGames_.FillSavedGameList(GetScene(), 0);
+  }
 }
 
 void CMainScreen::UpdatePage(float dt) {
@@ -310,6 +316,8 @@ void CMainScreen::UpdatePage(float dt) {
       HandleSelected({"BACK", "OK", "BOATSEL_NEXT", "BOATSEL_PREVIOUS", "COURSESEL_NEXT", "COUSRESEL_PREVIOUS"},
                      &CMainScreen::BoatCourseButton);
       break;
+    case kMenuChallenge: HandleSelected({"BACK", "OK"}, &CMainScreen::ChallengeButton); break;
+    case kMenuLoadGame: HandleSelected({"BACK", "OK", "LOADSCREEN_DELETE"}, &CMainScreen::LoadGameButton); break;
     default: HandleSelected({"BACK", "OK"}, &CMainScreen::BookButton); break;
   }
 }
@@ -336,6 +344,50 @@ void CMainScreen::ScrollCredits(float dt) {
 
 void CMainScreen::BookButton(const std::string& name) {
   if (name == "BACK" || state_ == kMenuCareer) SetState(kMenuBookClosing, kMenuPlay);
+}
+
+// Without a chosen saved game the OK closes the book like the BACK.
+void CMainScreen::LoadGameButton(const std::string& name) {
+  if (name == "LOADSCREEN_DELETE") {
+    HandleDeleteSavedGame();
+    return;
+  }
+  const std::string chosen = name == "OK" ? savedGames_.SelectedName(GetScene()) : std::string();
+  if (chosen.empty()) {
+    SetState(kMenuBookClosing, kMenuPlay);
+    return;
+  }
+  StartedGameSettings settings;
+  settings.saveName = chosen;
+  LoadGame(SavedGamePath(chosen), settings);
+}
+
+// Without a level to start (no levels listed) the page stays and says so.
+void CMainScreen::ChallengeButton(const std::string& name) {
+  if (name == "BACK") {
+    SetState(kMenuBookClosing, kMenuPlay);
+    return;
+  }
+  const int level = challenges_.SelectedLevel(GetScene());
+  if (level <= 0) {
+    ShowNotice("Please choose a challenge first.");
+    return;
+  }
+  courseIndex_ = ChallengePicture(level, courseIndex_);
+  StartedGameSettings settings;
+  settings.cash = ChallengeStartingCash(level);
+  settings.challengeLevel = level;
+  LoadGame(ChallengeSavePath(level), settings);
+}
+
+// Runs while "LOADSCREEN_DELETE" is selected, until the yes/no dialog has answered.
+void CMainScreen::HandleDeleteSavedGame() {
+  if (FollowDialog(confirmation_, "LOADSCREEN_DELETE", [this] { AskYesNo(); }))
+    return;
+  if (confirmation_ == kDialogYes && savedGames_.DeleteSelected(GetScene()))
+    DebugPrintf("CMainScreen: saved game deleted\n");
+  SetElementState("LOADSCREEN_DELETE", k3DStateNormal);
+  confirmation_ = kDialogIdle;
 }
 
 FrontEndGameStarter* CMainScreen::Starter() const {
@@ -394,6 +446,8 @@ void CMainScreen::HandleInput(const InputEvent& event) {
   if (event.code == kInputLeftReleased && !pressSeen_) return;
   if (state_ == kMenuProfiles && keyOrClick) profiles_.ShowSelected(GetScene());
   C3DUIActionLayer::HandleInput(event);
+  // After the list has taken the click, so that the description is the new line's.
+  if (state_ == kMenuChallenge && keyOrClick) challenges_.ShowDescription(GetScene());
 }
 
 // ---------------------------------------------------------------- ambience

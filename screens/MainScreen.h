@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "screens/ChallengePage.h"
 #include "screens/FrontEndGame.h"
+#include "screens/LoadGamePage.h"
 #include "screens/ProfilePage.h"
 #include "ui/3d/3DUIActionLayer.h"
 
@@ -78,6 +80,8 @@ class CMainScreen : public C3DUIActionLayer {
   int32_t& NameEntryState() { return nameEntry_; }
   char* EnteredName() { return enteredName_; }
   const CProfilePage& Profiles() const { return profiles_; }
+  const CLoadGamePage& SavedGames() const { return savedGames_; }
+  const CChallengePage& Challenges() const { return challenges_; }
 
   // Element helpers: each is skipped when the element is missing.
   C3DUIElement* Find(const char* name) const;
@@ -110,6 +114,10 @@ class CMainScreen : public C3DUIActionLayer {
   void ProfilesButton(const std::string& name);
   void BookButton(const std::string& name);
   void BoatCourseButton(const std::string& name);
+  void LoadGameButton(const std::string& name);
+  void ChallengeButton(const std::string& name);
+  void HandleDeleteSavedGame();
+  void AskYesNo();
   void StartChosenGame();
   // Hands the game to the installed starter; the menu goes once it runs.
   void StartGame(const NewGameChoice& choice, const StartedGameSettings& settings);
@@ -134,6 +142,8 @@ class CMainScreen : public C3DUIActionLayer {
   int32_t nameEntry_ = 2;
   char enteredName_[kMaxProfileName + 1] = {};
   CProfilePage profiles_;
+  CLoadGamePage savedGames_;
+  CChallengePage challenges_;
   bool stopWalk_ = false;
   bool drawn_ = false;
   bool pressSeen_ = false;

@@ -153,12 +153,15 @@ void CMainScreen::HandleNewProfile() {
   nameEntry_ = kDialogIdle;
 }
 
+// The yes/no dialog writes its answer into the confirmation state.
+void CMainScreen::AskYesNo() {
+  auto* dialog = new CShellYesNoScreen();
+  GetGameWorld()->PushLayer(dialog);
+  dialog->SetTarget(&confirmation_);
+}
+
 void CMainScreen::HandleDeleteProfile() {
-  if (FollowDialog(confirmation_, "PROFILE_DELETE", [this] {
-        auto* dialog = new CShellYesNoScreen();
-        GetGameWorld()->PushLayer(dialog);
-        dialog->SetTarget(&confirmation_);
-      }))
+  if (FollowDialog(confirmation_, "PROFILE_DELETE", [this] { AskYesNo(); }))
     return;
   if (confirmation_ == kDialogYes) {
     const int line = profiles_.SelectedLine(GetScene());

@@ -89,13 +89,17 @@ std::string ProfileDescription(const std::string& path) {
   return profile.description;
 }
 
+void EmptyListText(C3DUITextField& text) {
+  text.Clear();
+  text.SetJustification(kJustifyLeft);
+  text.Relayout();
+  text.SetMaxLines(kListRoom);
+}
+
 void CProfilePage::FillProfileList(C3DUIManager* scene, int selectIndex) {
   C3DUITextField* text = ListText(scene);
   if (text == nullptr) return;
-  text->Clear();
-  text->SetJustification(kJustifyLeft);
-  text->Relayout();
-  text->SetMaxLines(kListRoom);
+  EmptyListText(*text);
   lines_ = ListProfiles(kProfileFolder);
   for (const ProfileLine& line : lines_) {
     text->AddLine(line.name.c_str());

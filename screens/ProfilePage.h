@@ -54,3 +54,5 @@ class CProfilePage {
 };
 
 C3DUITextField* FindTextField(C3DUIManager* scene, const char* name);
+// Empties a list's text field, left-aligned, with room for the lines a list holds.
+void EmptyListText(C3DUITextField& text);

@@ -18,8 +18,9 @@ ActiveSoundDesc DescriptionOf(const EffectSoundRequest& request) {
     desc.category = request.category;
     return desc;
   }
-  ActiveSoundDesc desc = ActiveSoundDesc::AtPosition(request.position, request.loop, request.maxDistance, 0,
-                                                     request.volume, request.category, false, false);
+  ActiveSoundDesc desc = ActiveSoundDesc::AtPosition(request.position, request.loop, request.maxDistance,
+                                                     request.frequency, request.volume, request.category,
+                                                     request.frequencyControl, false);
   desc.SetDistances(request.maxDistance, request.minDistance);
   ApplyPlacement(desc, request);
   desc.params.insideConeAngle = static_cast<uint32_t>(request.insideConeAngle);
@@ -46,6 +47,7 @@ void CSoundMan::ModifyEffectSound(int32_t handle, const EffectSoundRequest& requ
   CActiveSound* sound = handle != kNoSound ? FindActiveSound(handle) : nullptr;
   if (!sound) return;
   sound->desc.volume = request.volume;
+  if (sound->desc.frequencyControl) sound->desc.frequency = request.frequency;
   if (sound->desc.is3D) ApplyPlacement(sound->desc, request);
   ModifySound(sound->desc, false);
 }

@@ -3,6 +3,8 @@
 #include "framework/Camera.h"
 #include "spatial/Polyhedron.h"
 
+TCamera::~TCamera() { FreeFrustum(); }
+
 bool TCamera::BuildFrustum(bool forceOrthographic) {
   delete frustum;
   frustum = new CPolyhedron();

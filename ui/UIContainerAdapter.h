@@ -22,6 +22,7 @@ class CUIContainerAdapter : public UiContainer {
   void HandleKey(int virtualKey, int character) override;
   // Also sets the art display depth of a 2-byte frame (15 or 16).
   void Draw(const CpuSurface& frame, int x, int y) override;
+  bool IsEmpty() const override { return manager_.GetElementCount() == 0; }
 
   CUIManager& Manager() { return manager_; }
 

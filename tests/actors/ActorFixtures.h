@@ -3,7 +3,9 @@
 // play, and a one-kilogram physics model built in code, for the actor tests.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "framework/GameObject.h"
@@ -27,8 +29,17 @@ class RecordingSound : public SoundService {
   void ReapplyAll() override {}
   void CallMusicRoutine(const char*) override {}
   void StopEffectSound(int32_t handle) override { stopped->push_back(handle); }
+  // A sound plays from its start until it is stopped.
+  bool IsEffectSoundActive(int32_t handle) override {
+    return handle >= 0 && static_cast<size_t>(handle) < played->size() &&
+           std::find(stopped->begin(), stopped->end(), handle) == stopped->end();
+  }
+  void ModifyEffectSound(int32_t handle, const EffectSoundRequest& request) override {
+    if (modified != nullptr) modified->push_back({handle, request});
+  }
   std::vector<EffectSoundRequest>* played = nullptr;
   std::vector<int32_t>* stopped = nullptr;
+  std::vector<std::pair<int32_t, EffectSoundRequest>>* modified = nullptr;
 };
 
 // A level that is only an octree spanning 0..100 on every axis.
@@ -38,7 +49,7 @@ class OctreeLevel : public CGameObject, public LevelService {
   void Init(const char*, uint32_t) override {}
   void SetFileName(const std::string& name) override { fileName = name; }
   const std::string& GetFileName() const override { return fileName; }
-  CGameObject* GetCameraObject() override { return nullptr; }
+  CGameObject* GetCameraObject() override { return camera; }
   const TCamera* GetCurrentCamera() const override { return nullptr; }
   void AddLocalObject(std::unique_ptr<CGameObject> object) override { objects.push_back(std::move(object)); }
   CGameObject* FindLocalObject(uint32_t id) override {
@@ -56,8 +67,13 @@ class OctreeLevel : public CGameObject, public LevelService {
   }
   bool IsRegionOccupied(const TBox&, uint32_t) override { return false; }
   COctree* GetOctree() override { return &octree; }
+  CContactEffects* GetContactEffects() override { return effects; }
+  CLightManager* GetLightManager() override { return lights; }
 
   COctree octree;
+  CGameObject* camera = nullptr;
+  CContactEffects* effects = nullptr;
+  CLightManager* lights = nullptr;
   std::string fileName;
   std::vector<std::unique_ptr<CGameObject>> objects;
 };
@@ -70,6 +86,7 @@ class ActorWorldTest : public ::testing::Test {
       auto sound = std::make_unique<RecordingSound>();
       sound->played = &played;
       sound->stopped = &stopped;
+      sound->modified = &modified;
       return std::unique_ptr<SoundService>(std::move(sound));
     };
     world = std::make_unique<CGameWorld>(nullptr, nullptr, nullptr, std::move(services));
@@ -95,6 +112,7 @@ class ActorWorldTest : public ::testing::Test {
 
   std::vector<EffectSoundRequest> played;
   std::vector<int32_t> stopped;
+  std::vector<std::pair<int32_t, EffectSoundRequest>> modified;
   std::unique_ptr<CGameWorld> world;
   PhysicsModel model;
 };

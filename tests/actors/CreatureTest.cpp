@@ -5,7 +5,9 @@
 #include <cmath>
 #include <map>
 
+#include "ActorFixtures.h"
 #include "framework/GameObjectFactory.h"
+#include "level/GenericCam.h"
 #include "platform/DebugSink.h"
 
 namespace {
@@ -19,8 +21,12 @@ class TestCreature : public CCreature {
   }
   std::map<uint32_t, float> actions;
   int deaths = 0;
+  bool local = false;
+  bool captured = false;
 
  protected:
+  bool IsLocalAvatar() const override { return local; }
+  bool InputCaptured() const override { return captured; }
   float ActionValue(uint32_t action) const override {
     auto found = actions.find(action);
     return found != actions.end() ? found->second : 0.0f;
@@ -102,6 +108,23 @@ TEST(CreatureTest, PlayerInputChoosesGaitAndScalesLongInput) {
     // Forward input moves along +x, the default view, and left input along +y.
     EXPECT_NEAR(creature.GetMoveX(), creature.GetInputY(), 1e-5f);
     EXPECT_NEAR(creature.GetMoveY(), creature.GetInputX(), 1e-5f);
+  }
+}
+
+TEST(CreatureTest, CapturedInputLeavesTheLocalAvatarStanding) {
+  struct Case {
+    bool local;
+    bool captured;
+    float moveX;
+  };
+  for (const Case& c : {Case{true, false, 1.0f}, Case{true, true, 0.0f}, Case{false, false, 0.0f}}) {
+    TestCreature creature;
+    creature.local = c.local;
+    creature.captured = c.captured;
+    creature.actions = {{23, 1.0f}};
+    creature.Control(0.1f);
+    EXPECT_FLOAT_EQ(creature.GetMoveX(), c.moveX) << c.local << c.captured;
+    EXPECT_FLOAT_EQ(creature.GetInputY(), c.moveX) << c.local << c.captured;
   }
 }
 
@@ -230,6 +253,32 @@ TEST(CreatureTest, SpawnedCreatureFallsAndFindsItsRecordsEmpty) {
   placed.position = TVector(1, 1, 1);
   EXPECT_FLOAT_EQ(creature.SetPlacement(placed, true), 10.0f);
   EXPECT_FLOAT_EQ(creature.Placement.position.z, 1.0f);
+}
+
+class CreatureViewTest : public actor_test::ActorWorldTest {};
+
+TEST_F(CreatureViewTest, TheLocalAvatarIsHiddenOnlyInThePlayersOwnLivingView) {
+  LoadOctreeLevel();
+  auto* level = dynamic_cast<actor_test::OctreeLevel*>(world->GetCurrentLevel());
+  ASSERT_NE(level, nullptr);
+  CObserverCam camera;
+  level->camera = &camera;
+  struct Case {
+    bool local;
+    uint32_t mode;
+    float damage;
+    bool hidden;
+  };
+  const Case cases[] = {{true, 1, 0.0f, true}, {true, 0, 0.0f, false}, {true, 2, 0.0f, false},
+                        {false, 1, 0.0f, false}, {true, 1, 100.0f, false}};
+  for (const Case& c : cases) {
+    TestCreature creature;
+    creature.local = c.local;
+    creature.SetDamage(c.damage);
+    camera.mode = c.mode;
+    EXPECT_EQ(creature.SeenFromOwnEyes(), c.hidden) << c.local << " " << c.mode << " " << c.damage;
+  }
+  level->camera = nullptr;
 }
 
 }  // namespace

@@ -3,7 +3,11 @@
 #include "StructureFixtures.h"
 #include "actors/ActorFactory.h"
 #include "actors/Door.h"
+#include "scene/SceneServices.h"
+#include "scene/lighting/Light.h"
+#include "scene/lighting/LightManager.h"
 #include "spatial/StaticCollisionPrimative.h"
+#include "tools/content/Model.h"
 
 namespace {
 
@@ -31,6 +35,32 @@ TEST_F(StructureBodyTest, SphereNodesMakeAnObstacleFiledWhenAdded) {
   structure->OnAdded(true);
   EXPECT_TRUE((structure->GetObstacle()->Flags & bounded_flags::kFiled) != 0);
   (void)octree;
+}
+
+TEST_F(StructureBodyTest, TheMeshsNodeLightsJoinTheLevelsLights) {
+  InstallSceneServices();  // the scene makes the lights of light nodes
+  COctree& octree = LoadOctreeLevel();
+  auto* level = dynamic_cast<actor_test::OctreeLevel*>(world->GetCurrentLevel());
+  ASSERT_NE(level, nullptr);
+  CLightManager lights(&octree);
+  level->lights = &lights;
+  ModelPart part;
+  Model::LightNode(part, 3, TVector(1, 0.8f, 0.5f), TVector(0.5f, 0.5f, 2));
+  MeshFileSpec lamp = Square("lamp", 0.0f);
+  lamp.nodes.push_back(part.nodes.front());
+  auto structure = std::make_unique<CStructureBody>();
+  StructurePlacement placement;
+  placement.frame.SetIdentity();
+  ASSERT_TRUE(structure->Init(Register(lamp), placement));
+  EXPECT_EQ(lights.GetLightCount(), 1u);
+  auto unlit = Make(0.0f);
+  EXPECT_EQ(lights.GetLightCount(), 1u) << "a mesh without light nodes adds none";
+  // A level deletes the lights left in its octree; this one is only an octree.
+  for (const LightEntry& entry : lights.entries) {
+    octree.RemoveObject(entry.light);
+    delete entry.light;
+  }
+  level->lights = nullptr;
 }
 
 TEST_F(StructureBodyTest, WithoutSpheresItCollidesThroughItsPolygons) {

@@ -8,7 +8,12 @@
 #include "actors/VehicleHandling.h"
 #include "framework/ObjectMessage.h"
 #include "framework/Player.h"
+#include "particles/ContactEffects.h"
+#include "particles/ParticleSystem.h"
 #include "platform/DebugSink.h"
+#include "spatial/SurfaceMaterial.h"
+#include "spatial/Wheel.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -267,6 +272,149 @@ TEST_F(VehicleTest, RunningOutOfFuelCutsTheThrottle) {
   vehicle.Drive(0.5f);
   EXPECT_FLOAT_EQ(vehicle.Fuel, 0.0f);
   EXPECT_FLOAT_EQ(vehicle.Controls.Throttle, 0.0f);
+}
+
+// Two front wheels on the ground (or not), spinning at `spin` radians a second.
+void PutWheelsOnGround(CVehicle& vehicle, CCollisionObject* ground, float spin) {
+  for (const auto& wheel : vehicle.GetWheels()) {
+    wheel->HitObject = ground;
+    wheel->Radius = 1.0f;
+    wheel->Spin = spin;
+  }
+}
+
+class VehicleWheelTest : public VehicleTest {
+ protected:
+  VehicleWheelTest() { vehicleModel.Wheels.resize(2); }
+};
+
+// The engine's note eases a third of the way to its target each step: the
+// wheels' ground speed on the ground, the throttle in the air, idle else.
+TEST_F(VehicleWheelTest, TheEnginePitchFollowsTheGroundSpeed) {
+  struct Case {
+    bool grounded;
+    float spin;
+    float throttle;
+    int32_t target;
+  };
+  const Case cases[] = {{true, 10.0f, 1.0f, 14000}, {true, 30.0f, 1.0f, 22000}, {true, 60.0f, 1.0f, 28000},
+                        {false, 10.0f, 1.0f, 16000}, {false, 10.0f, 0.0f, 10000}};
+  for (const Case& c : cases) {
+    CVehicle car;
+    SetUp(car);
+    car.OnAdded(true);
+    car.Fuel = 1000.0f;
+    CVehicle ground;
+    PutWheelsOnGround(car, c.grounded ? &ground : nullptr, c.spin);
+    car.Controls.Throttle = c.throttle;
+    modified.clear();
+    car.Drive(0.01f);
+    ASSERT_EQ(modified.size(), 1u);
+    EXPECT_EQ(modified[0].first, car.GetEngineSoundHandle());
+    EXPECT_TRUE(modified[0].second.frequencyControl);
+    EXPECT_EQ(car.GetEngineFrequency(), c.target / 3) << c.spin;
+    for (int i = 0; i < 40; ++i) car.Drive(0.01f);
+    EXPECT_NEAR(car.GetEngineFrequency(), c.target, 3) << c.spin;
+    EXPECT_EQ(modified.back().second.frequency, static_cast<uint32_t>(car.GetEngineFrequency()));
+    PutWheelsOnGround(car, nullptr, 0.0f);
+  }
+  EXPECT_TRUE(played.back().frequencyControl) << "the engine loop is made with frequency control";
+}
+
+TEST_F(VehicleWheelTest, WheelsOnTheGroundRaiseDustAndAskForSlideAndJoltSounds) {
+  testing_support::TempDir dir;
+  testing_support::ScopedWorkingDirectory cwd(dir.Path());
+  dir.Write("data/particles/dust.psys", "Name = dust\nMaxParticlesLowDetail = 1000\nDefaultParticleSize = 1\n"
+                                        "DefaultLifespan = 100\nMaxEmitScalar = 10\nTickGeneratorsSeparate\n"
+                                        "VolumeGenerator = { ParticlesPerSecond = 100 EmitCount = 1 Timing = { 1 } }");
+  dir.Write("data/particles/contacteffects/contacteffects.ini",
+            "contactparticles = ( rolling, DEFAULT_WHEEL, CONCRETE, data/particles/dust.psys )\n");
+  InitSurfaceTable();
+  RegisterParticleLoader(*world->GetResourceRegistry());
+  LoadOctreeLevel();
+  auto* level = dynamic_cast<actor_test::OctreeLevel*>(world->GetCurrentLevel());
+  ASSERT_NE(level, nullptr);
+  CContactEffects effects;
+  ASSERT_EQ(effects.GetSystems().size(), 1u);
+  level->effects = &effects;
+  SetUp(vehicle);
+  vehicle.OnAdded(true);
+  CVehicle ground;
+  PutWheelsOnGround(vehicle, &ground, 0.0f);
+  vehicle.State.Velocity = TVector(3, 0, 0);
+  for (const auto& wheel : vehicle.GetWheels()) {
+    wheel->Gripping = 1;
+    wheel->Contact.HitNormal = TVector(0, 0, 1);
+  }
+  vehicle.WheelEffects(0.1f);
+  EXPECT_GT(effects.GetSystems().front()->GetLiveCount(), 0u) << "rolling wheels raise dust";
+
+  // Slow, nothing; fast with sliding wheels and a bumped suspension, a long
+  // step always asks for both sounds, once each.
+  const size_t before = played.size();
+  vehicle.State.Velocity = TVector(0.5f, 0, 0);
+  vehicle.WheelEffects(100.0f);
+  EXPECT_EQ(played.size(), before);
+  vehicle.State.Velocity = TVector(3, 0, 0);
+  for (const auto& wheel : vehicle.GetWheels()) {
+    wheel->Gripping = 0;
+    wheel->WheelVelocity = TVector(3, 0, 0);  // a locked wheel skids at the body's speed
+    wheel->Params.SuspensionLength = 1.0f;
+    wheel->Extension = 0.9f;
+  }
+  vehicle.WheelEffects(100.0f);
+  ASSERT_EQ(played.size(), before + 2);
+  for (size_t i = before; i < played.size(); ++i) {
+    EXPECT_TRUE(played[i].is3D);
+    EXPECT_FALSE(played[i].loop);
+    EXPECT_FLOAT_EQ(played[i].maxDistance, 50.0f);
+  }
+  level->effects = nullptr;
+}
+
+class VehicleTrailerTest : public VehicleTest {
+ protected:
+  VehicleTrailerTest() {
+    vehicleModel.Linked = std::make_unique<VehicleModel>();
+    VehicleModel& trailer = *vehicleModel.Linked;
+    // A car and its trailer of a tonne each, boxes of 5 x 2 x 2 metres.
+    for (MassProperties* mass : {&vehicleModel.Physics.MassProperties, &trailer.Physics.MassProperties}) {
+      mass->Mass = 1000.0f;
+      mass->InverseMass = 0.001f;
+      mass->Inertia.SetValues(667.0f, 0, 0, 0, 2417.0f, 0, 0, 0, 2417.0f);
+      mass->InverseInertia.SetValues(1.0f / 667.0f, 0, 0, 0, 1.0f / 2417.0f, 0, 0, 0, 1.0f / 2417.0f);
+    }
+    vehicleModel.LinkedHitch = TVector(-3, 0, 0);
+    trailer.Hitch = TVector(2, 0, 0);
+    vehicleModel.Physics.Environment.Gravity = TVector();
+    trailer.Physics.Environment.Gravity = TVector();
+  }
+};
+
+TEST_F(VehicleTrailerTest, TheTrailerHangsAtTheHitchAndFollowsItsTractor) {
+  LoadOctreeLevel();
+  COrientation start;
+  start.SetIdentity();
+  start.position = TVector(30, 50, 50);
+  vehicle.SetupWithModel(9, start, vehicleModel);
+  CVehicle* trailer = vehicle.GetTrailer();
+  ASSERT_NE(trailer, nullptr);
+  EXPECT_EQ(trailer->GetTrailer(), nullptr);
+  EXPECT_NEAR(trailer->State.Position.x, 25.0f, 1e-5f) << "placed so the hitches meet";
+  EXPECT_NEAR((vehicle.GetTractorHitch() - vehicle.GetTrailerHitch()).Length(), 0.0f, 1e-5f);
+
+  // Pulled along and then round a bend, the coupling holds.
+  vehicle.State.Velocity = TVector(4, 0, 0);
+  float widest = 0.0f;
+  for (int i = 0; i < 300; ++i) {
+    if (i == 100) vehicle.State.Velocity = TVector(3, 2, 0);
+    vehicle.Step(0.033f);
+    widest = std::max(widest, (vehicle.GetTractorHitch() - vehicle.GetTrailerHitch()).Length());
+  }
+  EXPECT_LT(widest, 0.2f);
+  EXPECT_GT(trailer->State.Position.x, 35.0f) << "the trailer came along";
+  EXPECT_GT(trailer->State.Position.y, 51.0f) << "and round the bend";
+  world->GetOctree()->RemoveObject(&vehicle);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "WorldFakes.h"
+#include "framework/UIActionLayer.h"
 
 using namespace world_test;
 
@@ -192,6 +193,27 @@ TEST_F(LayerPassTest, CapturedLayersAreMarkedInputCovered) {
   layers[2]->captures = false;
   world->Tick(0.033f);
   EXPECT_FALSE(layers[0]->IsInputCovered());
+}
+
+// A UI layer that keeps the input from the layers below.
+class CapturingUiLayer : public CUIActionLayer {
+ public:
+  bool CapturesInput() override { return captures; }
+  bool captures = true;
+};
+
+TEST_F(LayerPassTest, TheInputServiceKnowsWhileAUiLayerCapturesTheInput) {
+  auto* ui = new CapturingUiLayer();
+  world->PushLayer(ui);
+  world->Tick(0.033f);
+  EXPECT_TRUE(world->GetInputManager()->IsInputCaptured());
+  ui->captures = false;
+  world->Tick(0.033f);
+  EXPECT_FALSE(world->GetInputManager()->IsInputCaptured());
+  // A game layer that captures is not a UI layer holding the input.
+  layers[3]->captures = true;
+  world->Tick(0.033f);
+  EXPECT_FALSE(world->GetInputManager()->IsInputCaptured());
 }
 
 TEST_F(LayerPassTest, ClosedLayerIsErasedOnTheFollowingTick) {

@@ -135,6 +135,8 @@ struct CountingContainer : UiContainer {
     ++draws;
     bits = frame.bitsPerPixel;
   }
+  bool IsEmpty() const override { return empty; }
+  bool empty = false;
   std::vector<std::array<int, 3>> mouse;
   std::vector<std::array<int, 2>> keys;
   uint32_t animated = 0;
@@ -178,6 +180,19 @@ TEST_F(LayerUiTest, DrawsIntoOneLockedFrame) {
   screen->Render(world->GetRenderContext(), locked);
   EXPECT_EQ(rasterizer->clears, 1) << "a hidden layer draws nothing";
   EXPECT_EQ(elements->draws, 3);
+}
+
+TEST_F(LayerUiTest, ALayerWithoutElementsTakesNoLock) {
+  CpuSurface* locked = nullptr;
+  elements->empty = true;
+  screen->Render(world->GetRenderContext(), locked);
+  EXPECT_EQ(rasterizer->locks, 0);
+  EXPECT_EQ(locked, nullptr);
+  EXPECT_EQ(elements->draws, 0);
+  elements->empty = false;
+  screen->Render(world->GetRenderContext(), locked);
+  EXPECT_EQ(rasterizer->locks, 1);
+  EXPECT_EQ(elements->draws, 1);
 }
 
 TEST_F(LayerUiTest, PassesInputToItsElements) {

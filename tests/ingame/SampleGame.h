@@ -28,12 +28,12 @@
 #include "people/InteractionUsePointServices.h"
 #include "platform/DebugSink.h"
 #include "platform/InputState.h"
-#include "platform/Process.h"
 #include "platform/Random.h"
 #include "ship/BoatGameWorld.h"
 #include "ship/BoatLevel.h"
 #include "ship/GuestRoom.h"
 #include "ship/PlaceableObject.h"
+#include "support/BuiltContent.h"
 #include "support/TempDir.h"
 
 namespace sample_game {
@@ -85,10 +85,6 @@ class RecordingSound : public SoundService {
   int32_t next_ = 1;
 };
 
-inline std::filesystem::path BuiltGameData() {
-  return std::filesystem::path(platform::ExecutableDirectory()).parent_path() / "game" / "data";
-}
-
 inline std::string ReadWhole(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -98,7 +94,8 @@ class SampleGameTest : public ::testing::Test {
  protected:
   SampleGameTest() : cwd_(dir_.Path()) {
     std::error_code error;
-    std::filesystem::copy(BuiltGameData(), dir_.Path() / "data", std::filesystem::copy_options::recursive, error);
+    std::filesystem::copy(testing_support::BuiltGameFolder() / "data", dir_.Path() / "data",
+                          std::filesystem::copy_options::recursive, error);
     std::filesystem::create_directories(dir_.Path() / "data/savedgames", error);
     platform::KeyStateReset();
     InstallBoatCharacterHooks();

@@ -7,10 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "ingame/GameShutdown.h"
+#include "ingame/IngameScreens.h"
 #include "ingame/SampleGame.h"
 #include "people/BoatCharacterComments.h"
 #include "people/CharacterCondition.h"
 #include "ship/Ship.h"
+#include "ship/StructureCatalogue.h"
 
 namespace sample_game {
 namespace {
@@ -160,6 +163,23 @@ TEST_F(SampleGameTest, ATrippedWalkerFallsOverAndWalksOn) {
   }
 }
 
+TEST_F(SampleGameTest, PickingACharacterOpensItsWindow) {
+  CGuest* guest = AddGuest(TVector(-10.0f, 1.0f, kSunDeckHeight));
+  CBoatCharacter* crew = Make(FindStaffAttributes("Janitor"), TVector(-8.0f, 1.0f, kSunDeckHeight));
+  ASSERT_NE(guest, nullptr);
+  ASSERT_NE(crew, nullptr);
+  std::vector<std::string> opened;
+  IngameScreens& screens = GetIngameScreens();
+  const IngameScreens kept = screens;
+  screens.openGuestWindow = [&](CGameWorld&, uint32_t id) { opened.push_back("guest " + std::to_string(id)); };
+  screens.openStaffWindow = [&](CGameWorld&, uint32_t id) { opened.push_back("staff " + std::to_string(id)); };
+  EXPECT_TRUE(guest->OnSelected());
+  EXPECT_TRUE(crew->OnSelected());
+  screens = kept;
+  EXPECT_EQ(opened, (std::vector<std::string>{"guest " + std::to_string(guest->GetId()),
+                                              "staff " + std::to_string(crew->GetId())}));
+}
+
 }  // namespace
 }  // namespace sample_game
 
@@ -243,4 +263,14 @@ TEST_F(SampleGameSaveTest, SameSeedAndInputGiveTheSameSaveInOneProcess) {
 }
 
 }  // namespace
+// Leaving for the front end from a layer's own update: the layers go in the
+// world's next pass, after the level they drew is gone.
+TEST_F(SampleGameTest, ShuttingTheGameDownLeavesOnlyTheMessageLayer) {
+  ShutDownGame(*world_);
+  world_->Tick(0.05f);
+  EXPECT_EQ(world_->GetCurrentLevel(), nullptr);
+  for (CGameActionLayer* layer : world_->GetLayers()) EXPECT_EQ(dynamic_cast<CIngameLogic*>(layer), nullptr);
+  EXPECT_TRUE(GetAllStructureTypes().empty());
+}
+
 }  // namespace sample_game

@@ -36,7 +36,9 @@ class EditInput : public world_test::FakeInput {
     x = motionX;
     y = 0.0f;
   }
-  void SetCursorBounds(float, float, float maxX, float maxY) override { cursorHeld = maxX == 0.0f && maxY == 0.0f; }
+  void SetCursorBounds(float minX, float minY, float maxX, float maxY) override {
+    cursorHeld = minX == maxX && minY == maxY;
+  }
 
   std::set<uint32_t> mouseCodes;
   float motionX = 0.0f;

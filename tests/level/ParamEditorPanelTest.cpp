@@ -151,9 +151,12 @@ TEST_F(ParamEditorTest, PointDragsOneAxisPerMouseCode) {
     Frame();
     Frame();
     EXPECT_EQ(TreeText(Root()), "(0.00,0.00,0.00)") << c.code;  // not while dragging
+    EXPECT_TRUE(input_->cursorHeld) << c.code;
     input_->mouseCodes.clear();
     input_->motionX = 0.0f;
     Frame();
+    Frame();
+    EXPECT_FALSE(input_->cursorHeld) << c.code;
     const TVector& v = value.As<TVector>();
     EXPECT_FLOAT_EQ(v.x, c.moved.x) << c.code;
     EXPECT_FLOAT_EQ(v.y, c.moved.y) << c.code;

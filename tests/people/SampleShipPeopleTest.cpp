@@ -4,13 +4,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+#include <fstream>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "ingame/SampleGame.h"
+#include "mesh/AnimSequence.h"
+#include "mesh/MeshInstance.h"
+#include "people/Guest.h"
 #include "people/Staff.h"
+#include "people/StaffKinds.h"
 #include "ship/UsePoint.h"
 
 namespace sample_game {
@@ -19,12 +25,15 @@ namespace {
 class SampleShipPeopleTest : public SampleGameTest {
  protected:
   void SetUp() override {
+    LetMaintenanceRoam();
     SampleGameTest::SetUp();
     logic_->Profile().cash = 1e7;
     float x = -18.0f;
     for (const char* type : {"Pub", "FullBath", "MaintenanceOffice", "MaidOffice", "StaffInfirmary", "JanitorOffice",
                              "SmallCafe"}) {
-      ASSERT_NE(Build(type, TVector(x, 0.0f, kHoldDeckHeight)), nullptr) << type;
+      CPlaceableObject* built = Build(type, TVector(x, 0.0f, kHoldDeckHeight));
+      ASSERT_NE(built, nullptr) << type;
+      buildings_[type] = built->GetId();
       x += 5.0f;
     }
     for (int i = 0; i < 6; ++i) ASSERT_NE(AddGuest(TVector(-10.0f + static_cast<float>(i), 2.0f, kHoldDeckHeight)), nullptr);
@@ -37,6 +46,22 @@ class SampleShipPeopleTest : public SampleGameTest {
     }
     return people;
   }
+
+  // The sample's offices keep their crew to the room; a maintenance worker
+  // kept to the office never reaches a worn structure, so this copy of the
+  // content lets the office's worker go about the ship.
+  static void LetMaintenanceRoam() {
+    const char* file = "data/objects/buildings/EmployeeFacilities.ini";
+    std::string text = ReadWhole(file);
+    const size_t section = text.find("[MaintenanceOffice_Staff01]");
+    const size_t locked = text.find("LockedToRoom = 1", section);
+    ASSERT_NE(section, std::string::npos);
+    ASSERT_NE(locked, std::string::npos);
+    text.replace(locked, std::strlen("LockedToRoom = 1"), "LockedToRoom = 0");
+    std::ofstream(file, std::ios::binary) << text;
+  }
+
+  std::map<std::string, uint32_t> buildings_;
 
   static std::string TypeOf(const CBoatCharacter& character) {
     return character.GetTypeRecord() != nullptr ? character.GetTypeRecord()->uniqueName : "";
@@ -109,6 +134,55 @@ TEST_F(SampleShipPeopleTest, InteractionsSavedHalfWayFinishAfterTheLoad) {
     }
   }
   EXPECT_EQ(finished.size(), busy.size());
+}
+
+// The worker's claim on a worn building keeps others away; a saved game
+// holds it through the worker's target.
+TEST_F(SampleShipPeopleTest, AMaintenanceClaimOutlivesTheSave) {
+  const uint32_t pub = buildings_.at("Pub");
+  auto* building = dynamic_cast<CPlaceableObject*>(logic_->FindLiveObject(pub));
+  ASSERT_NE(building, nullptr);
+  building->SetCondition(0.3f);
+  uint32_t worker = kNoCharacter;
+  for (float done = 0.0f; done < 60.0f && worker == kNoCharacter; done += 0.033f) {
+    world_->Tick(0.033f);
+    worker = MaintenanceClaimOf(pub);
+  }
+  ASSERT_NE(worker, kNoCharacter) << "a maintenance worker takes on the worn pub";
+  EXPECT_NE(dynamic_cast<CMaintenanceGuy*>(logic_->FindLiveObject(worker)), nullptr);
+  ASSERT_FALSE(SaveBytes("data/savedgames/claim.sav").empty());
+  {
+    platform::DebugCapture quiet;
+    ASSERT_TRUE(LoadWholeGame(*world_, "data/savedgames/claim.sav"));
+  }
+  logic_ = GetIngameLogic();
+  world_->Tick(0.033f);
+  EXPECT_EQ(MaintenanceClaimOf(pub), worker);
+}
+
+// A use of a guest point plays the point's begin, using and done sequences
+// of the guest's keyed mesh in turn, then lets the guest go.
+TEST_F(SampleShipPeopleTest, AUsePlaysItsSequencesInTurn) {
+  std::map<uint32_t, std::vector<std::string>> played;  // guest -> sequences during its first use
+  std::set<uint32_t> done;
+  for (float time = 0.0f; time < 120.0f && done.empty(); time += 0.033f) {
+    world_->Tick(0.033f);
+    for (CBoatCharacter* character : People()) {
+      if (dynamic_cast<CGuest*>(character) == nullptr || character->Mesh == nullptr) continue;
+      std::vector<std::string>& names = played[character->GetId()];
+      if (character->GetState() != kStateInteracting) {
+        if (!names.empty()) done.insert(character->GetId());
+        continue;
+      }
+      const AnimSequence* sequence = character->Mesh->OperandStack().GetCurrentSequence();
+      const std::string name = sequence != nullptr ? sequence->name : "";
+      if (names.empty() || names.back() != name) names.push_back(name);
+    }
+  }
+  ASSERT_FALSE(done.empty()) << "a guest finished a use";
+  const std::vector<std::string>& names = played[*done.begin()];
+  EXPECT_NE(std::find(names.begin(), names.end(), "Idle"), names.end()) << testing::PrintToString(names);
+  EXPECT_NE(std::find(names.begin(), names.end(), "reactHappy"), names.end()) << testing::PrintToString(names);
 }
 
 }  // namespace

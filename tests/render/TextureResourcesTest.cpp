@@ -12,19 +12,19 @@
 #include "render/Texture.h"
 #include "render/TextureBitmap.h"
 #include "render/TextureResources.h"
+#include "support/TempDir.h"
 #include "tools/ImageWriter.h"
 
 namespace {
 
-// Files in a folder under the working directory: texture paths must stay
-// inside the game folder.
+// Files in a folder under the working directory (texture paths must stay
+// inside the game folder), a fresh one for each test: tests run in parallel.
 class TextureResourcesTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::filesystem::create_directories(kFolder);
     RegisterTextureLoaders(registry_);
   }
-  void TearDown() override { std::filesystem::remove_all(kFolder); }
 
   static void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
@@ -43,6 +43,8 @@ class TextureResourcesTest : public ::testing::Test {
   CTexture* Load(const std::string& path) { return static_cast<CTexture*>(registry_.GetObjectByPath(path.c_str())); }
 
   static constexpr const char* kFolder = "texture_resources_test";
+  testing_support::TempDir temp_;
+  testing_support::ScopedWorkingDirectory inTemp_{temp_.Path()};
   CResourceRegistry registry_;
 };
 

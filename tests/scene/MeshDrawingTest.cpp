@@ -3,6 +3,7 @@
 #include "SceneFakes.h"
 #include "mesh/MeshData.h"
 #include "mesh/MeshInstance.h"
+#include "mesh/MeshLayer.h"
 #include "mesh/MeshSectionTable.h"
 #include "render/Texture.h"
 #include "scene/RenderContext.h"
@@ -208,4 +209,27 @@ TEST(MeshDrawingTest, SubmissionsStayWithinSixteenBitIndices) {
     EXPECT_EQ(face, mesh.faceCount);
     EXPECT_GE(vertices, test.tlVertices);
   }
+}
+
+// A projected layer is drawn over its instance after the mesh: one more
+// submission, its corners placed by their weights in the source face, with
+// the records' texture coordinates and (at mix 1) their own colours.
+TEST(MeshDrawingTest, ProjectedLayerDrawsOverItsInstance) {
+  MeshScene s;
+  CMeshLayer layer;
+  layer.Bind(&s.instance, 0, nullptr, 1.0f, 1.0f);
+  const float weights[3][2] = {{0.0f, 0.0f}, {0.5f, 0.0f}, {0.0f, 0.5f}};
+  for (const auto& w : weights) layer.AddVertex(LayerVertex{w[0], w[1], w[0] * 2.0f, w[1], 0.0f, 0xFF112233u});
+  layer.AddPolygon(LayerPolygon{0, 0, 3});
+  s.context.DrawMesh(&s.instance);
+  ASSERT_EQ(s.rasterizer.draws.size(), 2u);
+  const CRecordingRasterizer::Triangles& drawn = s.rasterizer.draws[1];
+  ASSERT_EQ(drawn.indices.size(), 3u);
+  EXPECT_EQ(drawn.vertices[1].u0, 1.0f);
+  EXPECT_EQ(drawn.vertices[0].diffuse, 0xFF112233u);
+  // Halfway along the first edge lies between the mesh's first two corners.
+  EXPECT_FLOAT_EQ(drawn.vertices[1].x, 0.5f * (s.rasterizer.draws[0].vertices[0].x + s.rasterizer.draws[0].vertices[1].x));
+  layer.Bind(nullptr, 0, nullptr, 1.0f, 1.0f);
+  s.context.DrawMesh(&s.instance);
+  EXPECT_EQ(s.rasterizer.draws.size(), 3u) << "an unbound layer draws nothing";
 }

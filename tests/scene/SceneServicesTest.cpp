@@ -6,6 +6,8 @@
 #include <memory>
 
 #include "SceneFakes.h"
+#include "framework/DebugSwitches.h"
+#include "framework/WorldFakes.h"
 #include "mesh/MeshInstance.h"
 #include "scene/RenderContext.h"
 #include "scene/lighting/Light.h"
@@ -49,3 +51,35 @@ TEST(SceneServicesTest, SpatialDebugDrawingReachesTheContext) {
   services->DrawDebugLine(context, TVector(5, 0, 0), TVector(5, 1, 0), 0xFFFFFFFFu);
   EXPECT_EQ(rasterizer.lines.size(), 1u);
 }
+
+namespace {
+
+class SceneDebugKeysTest : public world_test::WorldFixture {
+ protected:
+  void TearDown() override {
+    EngineDiagSwitch = 0;
+    world_test::WorldFixture::TearDown();
+  }
+};
+
+// Keys L and C (and shift with a digit) reach the spatial code only while the
+// engine-debugging word is on.
+TEST_F(SceneDebugKeysTest, SpatialDebugKeysFollowTheKeyboardOnlyWhileEngineDebuggingIsOn) {
+  Installed installed;
+  input->keysDown = {'L'};
+  EXPECT_FALSE(IsSpatialDebugKeyDown('L'));
+  EngineDiagSwitch = 1;
+  EXPECT_TRUE(IsSpatialDebugKeyDown('L'));
+  EXPECT_FALSE(IsSpatialDebugKeyDown('C'));
+  EXPECT_FALSE(IsSpatialDebugKeyDown(-1));
+}
+
+TEST(SceneServicesTest, UninstalledDebugKeysAnswerNo) {
+  InstallSceneServices();
+  UninstallSceneServices();
+  EngineDiagSwitch = 1;
+  EXPECT_FALSE(IsSpatialDebugKeyDown('L'));
+  EngineDiagSwitch = 0;
+}
+
+}  // namespace

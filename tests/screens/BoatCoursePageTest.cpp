@@ -15,37 +15,17 @@ namespace {
 
 using frontend_test::FrontEndWorld;
 using frontend_test::Press;
+using frontend_test::RecordingStarter;
 
-// Records what it is asked to start; answers as told.
-class RecordingStarter final : public FrontEndGameStarter {
- public:
-  bool StartNewGame(const NewGameChoice& choice, const StartedGameSettings& settings) override {
-    started.push_back(choice);
-    startSettings.push_back(settings);
-    return answer;
-  }
-  bool LoadSavedGame(const std::string& path, const StartedGameSettings& settings) override {
-    loaded.push_back(path);
-    loadSettings.push_back(settings);
-    return answer;
-  }
-  bool answer = true;
-  std::vector<NewGameChoice> started;
-  std::vector<StartedGameSettings> startSettings;
-  std::vector<std::string> loaded;
-  std::vector<StartedGameSettings> loadSettings;
-};
 
 class BoatCoursePageTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(world_.ContentWritten());
-    SetFrontEndGameStarter(&starter_);
     screen_ = new CMainScreen(false);
     world_.World().PushLayer(screen_);
     screen_->SetState(kMenuBoatAndCourse, -1);
   }
-  void TearDown() override { SetFrontEndGameStarter(nullptr); }
   void Click(const char* button) {
     Press(screen_->GetScene(), button);
     screen_->Update(0.01f);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "framework/GameWorld.h"
+#include "screens/FrontEndGame.h"
 #include "framework/ResourceRegistry.h"
 #include "mesh/MeshData.h"
 #include "support/TempDir.h"
@@ -47,6 +48,29 @@ class FrontEndWorld {
   testing_support::ScopedWorkingDirectory cwd_;
   bool contentWritten_ = false;
   std::unique_ptr<CGameWorld> world_;
+};
+
+// Installed while it lives: records what the pages ask to start or load and
+// answers as told.
+class RecordingStarter final : public FrontEndGameStarter {
+ public:
+  RecordingStarter() { SetFrontEndGameStarter(this); }
+  ~RecordingStarter() override { SetFrontEndGameStarter(nullptr); }
+  bool StartNewGame(const NewGameChoice& choice, const StartedGameSettings& settings) override {
+    started.push_back(choice);
+    startSettings.push_back(settings);
+    return answer;
+  }
+  bool LoadSavedGame(const std::string& path, const StartedGameSettings& settings) override {
+    loaded.push_back(path);
+    loadSettings.push_back(settings);
+    return answer;
+  }
+  bool answer = true;
+  std::vector<NewGameChoice> started;
+  std::vector<StartedGameSettings> startSettings;
+  std::vector<std::string> loaded;
+  std::vector<StartedGameSettings> loadSettings;
 };
 
 // Puts the named element into the selected state, as a click does.

@@ -33,6 +33,15 @@ TEST(PageTextTest, TheBoatDescriptionIsLaidOutIntoDrawnLines) {
   // scene's z), not edge-on along the piece's own axes.
   const TVector facing = line->GetInstance()->GetWorld().GetAxis(0);
   EXPECT_GT(std::fabs(facing.z), 0.9f * facing.Length());
+  // The next line stands straight below it.
+  C3DText* next = box->GetLineObject(1);
+  ASSERT_NE(next, nullptr);
+  ASSERT_NE(next->GetInstance(), nullptr);
+  const TVector first = line->GetInstance()->GetWorld().position;
+  const TVector second = next->GetInstance()->GetWorld().position;
+  EXPECT_NEAR(second.x, first.x, 1e-4f);
+  EXPECT_NEAR(second.z, first.z, 1e-4f);
+  EXPECT_LT(second.y, first.y);
 }
 
 }  // namespace

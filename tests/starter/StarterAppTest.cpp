@@ -11,6 +11,7 @@
 #include "platform/Clock.h"
 #include "platform/net/Socket.h"
 #include "starter/UpdateStatusWindow.h"
+#include "support/ProgramRun.h"
 #include "support/TempDir.h"
 #include "tools/SampleStarterArt.h"
 
@@ -229,10 +230,11 @@ TEST(StarterArtSetsTest, EverySetIsReleasedOnce) {
   EXPECT_EQ(OpenArtSetCount(), 0u);
 }
 
-TEST(StarterArtSetsTest, CommittedSampleArtMatchesItsWriter) {
-  std::ifstream in(kSourceFolder + "data/ui/updater/main.bin", std::ios::binary);
-  const std::vector<uint8_t> committed{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  EXPECT_EQ(committed, WriteSampleStarterArtSet());
+TEST(StarterArtSetsTest, GeneratedSampleArtMatchesItsWriter) {
+  std::ifstream in(testing_support::GameFolder() / "data/ui/updater/main.bin", std::ios::binary);
+  ASSERT_TRUE(in);
+  const std::vector<uint8_t> generated{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  EXPECT_EQ(generated, WriteSampleStarterArtSet());
 }
 
 TEST(UpdateStatusWindowTest, ShowsTheGatheredTextOnceOkIsEnabled) {

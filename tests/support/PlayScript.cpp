@@ -259,7 +259,11 @@ std::string PlayRunner::Finish(bool close) {
     exitStatus_ = WaitForExit(game_);
     game_ = -1;
   }
-  return exitStatus_ == 0 ? std::string() : "the program ended with status " + std::to_string(exitStatus_);
+  if (exitStatus_ == 0) return {};
+  const std::string output = ReadText(work_ / "output.txt");
+  constexpr size_t kShown = 6000;
+  return "the program ended with status " + std::to_string(exitStatus_) + "; the end of its output:\n" +
+         output.substr(output.size() > kShown ? output.size() - kShown : 0);
 }
 
 std::string PlayRunner::Faults() const {

@@ -14,6 +14,7 @@
 #include "platform/DebugSink.h"
 #include "render/ImageImport.h"
 #include "render/Texture.h"
+#include "support/BuiltContent.h"
 #include "support/TempDir.h"
 #include "tools/content/ContentModules.h"
 #include "tools/content/ContentOutput.h"
@@ -76,10 +77,9 @@ bool LoadsWithItsReader(const std::string& path, std::string& kind) {
 }
 
 TEST(ContentLoadTest, EveryGeneratedFileLoadsWithItsOwnReader) {
-  testing_support::TempDir game;
-  std::vector<std::string> written;
-  ASSERT_TRUE(GenerateContent(SOLVANTIS_SOURCE_DIR, game.Path() / "data", written));
-  testing_support::ScopedWorkingDirectory cwd(game.Path());
+  const std::vector<std::string> written = testing_support::BuiltDataFiles();
+  ASSERT_FALSE(written.empty()) << "the build has not generated its data tree";
+  testing_support::ScopedWorkingDirectory cwd(testing_support::BuiltGameFolder());
   // The mesh preparation steps the program installs at start.
   InstallMeshDataOpsHooks();
   InstallMeshSurfaceServices();

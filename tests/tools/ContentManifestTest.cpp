@@ -4,11 +4,10 @@
 #include <filesystem>
 #include <regex>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "platform/Process.h"
+#include "support/BuiltContent.h"
 #include "support/TempDir.h"
 #include "tools/content/ContentModules.h"
 #include "tools/content/ContentOutput.h"
@@ -68,19 +67,12 @@ bool IsFileReference(const std::string& value) {
   return std::regex_match(value, reference);
 }
 
-// The data tree the build generated into its game folder, with the list of
-// what it wrote: generating it again per test would cost half a minute each
-// under the sanitizers.
+// The data tree the build generated into its game folder.
 class ContentTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    const fs::path game = fs::path(platform::ExecutableDirectory()).parent_path() / "game";
-    tree_ = game / "data";
-    written_.clear();
-    std::istringstream list(ReadSourceText(game / "data.list"));
-    for (std::string name; std::getline(list, name);) {
-      if (!name.empty()) written_.push_back(name);
-    }
+    tree_ = testing_support::BuiltGameFolder() / "data";
+    written_ = testing_support::BuiltDataFiles();
     generated_ = !written_.empty();
   }
 

@@ -18,12 +18,15 @@
 #include "platform/DebugSink.h"
 #include "platform/Profile.h"
 #include "platform/Random.h"
+#include "level/WeatherSystem.h"
 #include "ship/BoatGameWorld.h"
 #include "ship/BoatLevel.h"
 #include "ship/Deck.h"
 #include "ship/Ship.h"
 #include "ship/StructureCatalogue.h"
+#include "support/BuiltContent.h"
 #include "support/TempDir.h"
+#include "ContentTestSupport.h"
 #include "tools/content/ContentModules.h"
 #include "tools/content/ContentOutput.h"
 
@@ -46,17 +49,11 @@ std::vector<TVector> WalkableCells(const CWalkGrid& grid) {
 class ContentWorldTest : public ::testing::Test {
  protected:
   ContentWorldTest() {
-    std::vector<std::string> written;
-    generated_ = GenerateContent(SOLVANTIS_SOURCE_DIR, game_.Path() / "data", written);
-    cwd_ = std::make_unique<testing_support::ScopedWorkingDirectory>(game_.Path());
+    generated_ = !testing_support::BuiltDataFiles().empty();
+    cwd_ = std::make_unique<testing_support::ScopedWorkingDirectory>(testing_support::BuiltGameFolder());
     world_ = std::make_unique<CBoatGameWorld>(nullptr, nullptr, nullptr, WorldServiceFactories{});
     // The services the program installs at start for the cruise game.
-    RegisterMeshLoader(*world_->GetResourceRegistry());
-    InstallMeshDataOpsHooks();
-    InstallMeshSurfaceServices();
-    InstallMeshSectionHooks();
-    InstallMeshInstanceServices();
-    InstallSceneServices();
+    content_testing::InstallCruiseSceneServices(*world_->GetResourceRegistry());
     InstallBoatCharacterHooks();
     InstallGuestHooks();
   }
@@ -80,7 +77,6 @@ class ContentWorldTest : public ::testing::Test {
     characters_.push_back(std::move(character));
   }
 
-  testing_support::TempDir game_;
   bool generated_ = false;
   std::unique_ptr<testing_support::ScopedWorkingDirectory> cwd_;
   std::unique_ptr<CBoatGameWorld> world_;
@@ -100,6 +96,15 @@ TEST_F(ContentWorldTest, SampleShipSailsAnHourWithFiftyGuestsAndAFullCrew) {
   auto* level = dynamic_cast<CBoatLevel*>(world_->GetCurrentLevel());
   ASSERT_NE(level, nullptr);
   EXPECT_NE(level->GetNavigationPath(), nullptr);
+  // The open sea's breeze and the windier stretch by the western islands,
+  // each with its wind sequence.
+  const auto& zones = level->GetWeatherSystem()->GetZones();
+  ASSERT_EQ(zones.size(), 2u);
+  for (const auto& zone : zones) EXPECT_NE(zone->windSequence, nullptr);
+  auto centre = [](const TBox& box) { return box.min + box.GetSize() * 0.5f; };
+  EXPECT_TRUE(zones[0]->Contains(centre(zones[1]->Bounds))) << "the stretch lies in the open sea";
+  EXPECT_FALSE(zones[1]->Contains(centre(zones[0]->Bounds)));
+  EXPECT_GT(zones[1]->priority, zones[0]->priority);
 
   ship_ = std::make_unique<CShip>();
   ship_->Load(shipFile, true);

@@ -88,6 +88,19 @@ TEST_F(Text3DTest, TheOriginIsPlacedWithinTheBoxFrame) {
   EXPECT_FLOAT_EQ(copy.GetInstance()->GetRestLocal().position.x, expected.x);
 }
 
+// The device draws a glyph in its corner colours: the text's colour is there.
+TEST_F(Text3DTest, TheColourReachesTheGlyphCorners) {
+  C3DText text(&font);
+  const float brown[3] = {40.0f / 255.0f, 28.0f / 255.0f, 16.0f / 255.0f};
+  text.SetColor(brown);
+  text.SetText("Hold");
+  ASSERT_NE(text.GetInstance(), nullptr);
+  const VertexColorBlock* colours = text.GetInstance()->GetVertexColors();
+  ASSERT_NE(colours, nullptr);
+  ASSERT_FALSE(colours->cornerColours.empty());
+  EXPECT_EQ(colours->cornerColours[0] & 0xFFFFFFu, 0x281C10u);
+}
+
 TEST_F(Text3DTest, ScrollingRebuildsOnlyWhenTheClipCutsTheLine) {
   C3DText text(&font);
   text.SetText("Cabin prices");

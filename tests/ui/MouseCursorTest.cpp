@@ -10,6 +10,7 @@
 
 #include "framework/WorldFakes.h"
 #include "platform/DebugSink.h"
+#include "support/ProgramRun.h"
 #include "support/TempDir.h"
 #include "tools/ArtSetWriter.h"
 #include "tools/ImageWriter.h"
@@ -299,12 +300,12 @@ TEST_F(MouseCursorTest, WorldDrawsOnlyAVisibleCursor) {
   SetSettings(nullptr);
 }
 
-TEST(MouseCursorSampleTest, CommittedFileIsTheWritersAndShowsAnArrow) {
-  const std::string path = std::string(SOLVANTIS_SOURCE_DIR) + "/data/ui/global/mousecursor.bin";
+TEST(MouseCursorSampleTest, GeneratedFileIsTheWritersArrowAndHand) {
+  const std::string path = (testing_support::GameFolder() / "data/ui/global/mousecursor.bin").string();
   std::ifstream file(path, std::ios::binary);
   ASSERT_TRUE(file) << path;
-  const std::vector<uint8_t> committed((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  EXPECT_EQ(committed, WriteSampleCursorArtSet()) << "regenerate with WriteSampleCursorFile";
+  const std::vector<uint8_t> generated((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(generated, WriteSampleCursorArtSet()) << "the content generator writes the cursor's own writer";
 
   testing_support::TempDir dir;
   testing_support::ScopedWorkingDirectory cwd(dir.Path());
@@ -328,4 +329,13 @@ TEST(MouseCursorSampleTest, CommittedFileIsTheWritersAndShowsAnArrow) {
   EXPECT_EQ(frame.Get(20, 10), 0x0000) << "black tip at the hot spot";
   EXPECT_EQ(frame.Get(21, 12), 0x7FFF) << "white inside";
   EXPECT_EQ(frame.Get(31, 10), kBackground) << "transparent beside the tip";
+
+  cursor.SetShape(2);
+  ASSERT_TRUE(cursor.IsVisible()) << "the grabbing hand";
+  Frame handFrame(64, 64, 15, 0x3E0);
+  CpuSurface* handLocked = &handFrame.surface;
+  cursor.Draw(nullptr, handLocked);
+  EXPECT_EQ(cursor.GetCursorRect().right - cursor.GetCursorRect().left + 1, 16);
+  EXPECT_EQ(handFrame.Get(20 + 8, 10 + 9), 0x7FFF) << "white in the fist";
+  EXPECT_EQ(handFrame.Get(20, 10 + 8), 0x0000) << "black outline at the thumb";
 }

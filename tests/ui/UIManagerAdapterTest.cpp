@@ -54,6 +54,13 @@ TEST(UIManagerAdapterTest, ContainerPassesCallsToItsManager) {
   EXPECT_EQ(element->lastWidth, 0);
 }
 
+TEST(UIManagerAdapterTest, ContainerIsEmptyUntilItHoldsAnElement) {
+  CUIContainerAdapter adapter;
+  EXPECT_TRUE(adapter.IsEmpty());
+  adapter.Manager().AddElement(new CountingElement);
+  EXPECT_FALSE(adapter.IsEmpty());
+}
+
 TEST(UIManagerAdapterTest, InstallFillsTheToolkitFactories) {
   WorldServiceFactories factories;
   InstallUIServices(factories);

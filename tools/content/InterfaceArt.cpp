@@ -1,9 +1,14 @@
 // Textures and 2D art sets painted from sources/art: each texture section is
-// one Targa file, each art-set section one entry of an art-set file.
+// one Targa file, each art-set section one entry of an art-set file; and the
+// pictures drawn by their own writers in tools/ (the mouse cursor, the
+// starter's window, the tree control's links).
 #include <cstdio>
 #include <map>
 
 #include "tools/ArtSetWriter.h"
+#include "tools/SampleCursor.h"
+#include "tools/SampleStarterArt.h"
+#include "tools/SampleTreeLinks.h"
 #include "tools/content/ContentModules.h"
 #include "tools/content/ContentOutput.h"
 #include "tools/content/Painter.h"
@@ -70,6 +75,12 @@ bool WriteArtSets(const std::filesystem::path& sources, ContentOutput& out) {
   return ok;
 }
 
+bool WriteDrawnArt(ContentOutput& out) {
+  const bool cursor = out.Bytes("ui/global/mousecursor.bin", WriteSampleCursorArtSet());
+  const bool starter = out.Bytes("ui/updater/main.bin", WriteSampleStarterArtSet());
+  return out.Bytes("textures/treelinks.tga", WriteSampleTreeLinks()) && cursor && starter;
+}
+
 }  // namespace
 
 bool WriteInterfaceArt(const std::filesystem::path& sourceRoot, const std::filesystem::path& dataRoot,
@@ -77,5 +88,6 @@ bool WriteInterfaceArt(const std::filesystem::path& sourceRoot, const std::files
   const std::filesystem::path sources = sourceRoot / "tools/content/sources/art";
   ContentOutput out(dataRoot, written);
   const bool textures = WriteTextures(sources, out);
-  return WriteArtSets(sources, out) && textures;
+  const bool drawn = WriteDrawnArt(out);
+  return WriteArtSets(sources, out) && textures && drawn;
 }

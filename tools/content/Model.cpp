@@ -1,13 +1,20 @@
 #include "tools/content/Model.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <cstdio>
 #include <cstring>
 
 #include "framework/ByteWriter.h"
+#include "framework/Orientation.h"
+#include "level/CutScene.h"
+#include "level/WeatherSystem.h"
 #include "mesh/AnimSequence.h"
 #include "mesh/MeshNode.h"
+#include "mesh/NormalTable.h"
 #include "render/Texture.h"
+#include "scene/lighting/Light.h"
 #include "render/TextureFile.h"
 
 namespace {
@@ -21,6 +28,29 @@ TVector Numbers3(const std::vector<float>& n, size_t at) { return TVector(n[at],
 // Textures of several models may share a folder, so each carries its model's name.
 std::string TextureName(const std::string& model, const ModelMaterial& material) {
   return model + "_" + material.name + ".tex";
+}
+
+// Every face corner gets a light normal of its own, the face's, frame by
+// frame: placeholder shapes are flat-shaded, so each side takes its light.
+void AddFlatLightNormals(MeshFileSpec& s) {
+  s.lightNormalForm = MeshLightNormalForm::kCurrent;
+  for (size_t f = 0; f < s.faces.size(); ++f) {
+    for (uint32_t c = 0; c < 3; ++c) {
+      const uint32_t entry = static_cast<uint32_t>(3 * f + c);
+      s.lightNormals.push_back(LightNormalRecord{s.faces[f].v[c], entry, entry + 1});
+      s.cornerList.push_back(static_cast<uint32_t>(4 * f + c));
+    }
+  }
+  for (uint32_t frame = 0; frame < s.frameCount; ++frame) {
+    const TVector* p = s.positions.data() + static_cast<size_t>(frame) * s.vertexCount;
+    for (const MeshFace& face : s.faces) {
+      TVector normal;
+      (p[face.v[1]] - p[face.v[0]]).Cross(p[face.v[2]] - p[face.v[0]], normal);
+      if (!normal.Normalize()) normal = TVector(0, 0, 1);
+      const uint16_t code = NearestUnitNormal(normal);
+      s.lightNormalCodes.insert(s.lightNormalCodes.end(), {code, code, code});
+    }
+  }
 }
 
 }  // namespace
@@ -127,7 +157,7 @@ void Model::LightNode(ModelPart& part, uint32_t kind, const TVector& colour, con
   constexpr float kReach = 5000.0f;
   ByteWriter w;
   w.U32(kind);
-  w.U32(0);
+  w.U32(light_flags::kOn);  // a light that is off lights nothing
   for (float v : {colour.x, colour.y, colour.z, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f, at.x, at.y, at.z})
     w.F32(v);
   w.U32(0);
@@ -138,6 +168,34 @@ void Model::LightNode(ModelPart& part, uint32_t kind, const TVector& colour, con
   MeshWriterNode node;
   node.type = kNodeLight;
   node.position = at;
+  node.data = w.Buffer();
+  part.nodes.push_back(std::move(node));
+}
+
+void Model::CameraNode(ModelPart& part, uint32_t index, const TVector& lens, const TVector& at,
+                       const TVector& target) {
+  COrientation frame;
+  frame.SetIdentity();
+  frame.position = at;
+  frame.TurnTowards(target, true);
+  ByteWriter w;
+  w.U32(index);
+  for (float v : {lens.x, lens.y, lens.z}) w.F32(v);
+  MeshWriterNode node;
+  node.type = kCameraNodeType;
+  std::copy(std::begin(frame.matrix.m), std::end(frame.matrix.m), node.rotation);
+  node.position = at;
+  node.data = w.Buffer();
+  part.nodes.push_back(std::move(node));
+}
+
+void Model::WeatherZoneNode(ModelPart& part, const TVector& low, const TVector& high, const std::string& text) {
+  ByteWriter w;
+  for (float v : {low.x, low.y, low.z, high.x, high.y, high.z}) w.F32(v);
+  for (char c : text) w.U8(static_cast<uint8_t>(c));
+  w.U8(0);
+  MeshWriterNode node;
+  node.type = kWeatherZoneNodeType;
   node.data = w.Buffer();
   part.nodes.push_back(std::move(node));
 }
@@ -170,6 +228,16 @@ bool Model::Read(const std::vector<SourceSection>& sections) {
       if (line.key == "Cylinder")
         Cylinder(part, Numbers3(n, 0), n[3], n[4], static_cast<uint32_t>(n[5]), material);
       if (line.key == "Light") LightNode(part, static_cast<uint32_t>(n[0]), Numbers3(n, 1), Numbers3(n, 4));
+      if (line.key == "Camera") {
+        const std::vector<float> c = SourceNumbers(line.value, 10);
+        CameraNode(part, static_cast<uint32_t>(c[0]), Numbers3(c, 1), Numbers3(c, 4), Numbers3(c, 7));
+      }
+      if (line.key == "WeatherZone") {
+        const size_t bar = line.value.find('|');
+        const std::vector<float> box = SourceNumbers(line.value.substr(0, bar), 6);
+        WeatherZoneNode(part, Numbers3(box, 0), Numbers3(box, 3),
+                        "weatherzone\n" + (bar == std::string::npos ? std::string() : NodeText(line.value.substr(bar + 1))));
+      }
       if (line.key == "Node") {
         const size_t bar = line.value.find('|');
         const std::vector<float> head = SourceNumbers(line.value.substr(0, bar), 4);
@@ -201,9 +269,12 @@ MeshFileSpec Model::PartSpec(const ModelPart& part, bool root) const {
     FaceTextureRecord record{part.faceMaterials[f], {}};
     const uint32_t second = f % 2 == 0 ? 1 : 2;
     const uint32_t uv[3] = {0, second, second + 1};
-    for (int c = 0; c < 3; ++c) record.corners[c] = {uv[c], kMeshNone, {255, 255, 255, 255}};
+    for (int c = 0; c < 3; ++c) {
+      record.corners[c] = {uv[c], static_cast<uint32_t>(3 * f + static_cast<size_t>(c)), {255, 255, 255, 255}};
+    }
     s.faceTextures.push_back(record);
   }
+  AddFlatLightNormals(s);
   for (const ModelMaterial& material : materials_) s.textureNames.push_back(TextureName(Stem(), material));
   s.textureSlotCount = static_cast<uint32_t>(materials_.size());
   s.coverage = std::vector<float>(materials_.size(), 1.0f);

@@ -63,6 +63,12 @@ class Model {
   static void TextNode(ModelPart& part, uint32_t type, const TVector& at, const std::string& text);
   // A light node (kind 1 ambient, 2 directional, 3 point) of colour 0..1.
   static void LightNode(ModelPart& part, uint32_t kind, const TVector& colour, const TVector& at);
+  // A camera node (its index, view angle and near and far planes) at `at`,
+  // its first axis looking at `target`.
+  static void CameraNode(ModelPart& part, uint32_t index, const TVector& lens, const TVector& at,
+                         const TVector& target);
+  // A weather zone: the box from low to high with its properties (text as for TextNode).
+  static void WeatherZoneNode(ModelPart& part, const TVector& low, const TVector& high, const std::string& text);
 
   const std::string& File() const { return file_; }
   std::vector<ModelPart>& Parts() { return parts_; }

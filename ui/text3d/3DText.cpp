@@ -127,8 +127,10 @@ void C3DText::PlaceInstances() {
     if (instance == nullptr) return;
     COrientation local;
     ComposeOrientations(attachMatrix_, own, local);
+    // The frame is the instance's rest matrix alone: its evaluated local
+    // stays the identity, or the frame would be applied twice.
     instance->SetLocalMatrix(local, true);
-    instance->SetLocalOverride(local, false);
+    instance->SetLocalOverride(Identity(), false);
   };
   place(instance_, ScaleMatrix());
   place(shadowInstance_, ShadowMatrix());
@@ -212,6 +214,8 @@ CMeshInstance* C3DText::MakeInstance(const float colour[3], float alpha) {
   auto* instance = new CMeshInstance;
   instance->SetAnimationRoot(true);
   instance->Init(mesh_, nullptr, nullptr);
+  // The text's colour is carried by the corners of its glyphs.
+  instance->EnableVertexColors(true);
   instance->SetColor(colour[0], colour[1], colour[2]);
   instance->SetAlpha(alpha, true);
   if (parent_ != nullptr) parent_->AttachChild(instance, &attachMatrix_);

@@ -11,6 +11,8 @@
 #include "framework/Camera.h"
 #include "mesh/MeshData.h"
 #include "mesh/MeshInstance.h"
+#include "mesh/MeshSection.h"
+#include "mesh/MeshSectionTable.h"
 #include "platform/gfx/DeviceWindow.h"
 #include "render/D3DRasterizer.h"
 #include "render/render/KeepVideoLoaded.h"
@@ -58,6 +60,11 @@ class DeviceMeshGlTest : public ::testing::Test {
     context.DrawMesh(&instance_);
     context.Flush();
     context.EndScene();
+    return ReadFrame();
+  }
+
+  // The frame's pixels through the back-buffer lock; then shown.
+  std::vector<uint32_t> ReadFrame() {
     std::vector<uint32_t> pixels(size_t{kWidth} * kHeight);
     LockedSurfaceInfo* info = rasterizer_->LockBackBuffer();
     EXPECT_NE(info, nullptr);
@@ -131,6 +138,40 @@ TEST_F(DeviceMeshGlTest, SoftwarePathStreamsItsVerticesEveryFrame) {
   const DeviceCounters second = rasterizer_->GetDevice()->GetPresentedFrameCounters();
   context.SetRasterizer(nullptr);
   EXPECT_GT(second.bufferBytesUploaded, 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// A level mesh's sections are drawn one by one from the device buffers the
+// instance's mesh was built into: together they show the whole mesh.
+TEST_F(DeviceMeshGlTest, SectionsDrawTheirGroupsFromTheDeviceBuffers) {
+  const TVector anyExtent(3.4028235e38f, 3.4028235e38f, 3.4028235e38f);
+  mesh_.BuildSections(mesh_.faceCount, true, true, anyExtent, 12);
+  ASSERT_NE(mesh_.sectionTable, nullptr);
+  std::vector<std::unique_ptr<CMeshSection>> sections;
+  for (uint32_t s = 0; s < mesh_.sectionTable->SectionCount(); ++s) {
+    sections.push_back(std::make_unique<CMeshSection>());
+    sections.back()->Init(instance_, false, s);
+  }
+  InstallDeviceMeshes(true);
+  CRenderContext context;
+  context.AttachRasterizer(rasterizer_.get(), nullptr);
+  const std::vector<uint32_t> whole = DrawFrame(context);
+  TCamera camera;
+  context.SetCamera(&camera, nullptr);
+  context.BeginScene(nullptr, nullptr);
+  context.Clear(true, true, kBackground);
+  for (const auto& section : sections) context.DrawSection(section.get());
+  context.Flush();
+  context.EndScene();
+  const std::vector<uint32_t> bySection = ReadFrame();
+  context.SetRasterizer(nullptr);
+  EXPECT_NE(whole[size_t{kHeight / 2} * kWidth + kWidth / 2] & 0xFFFFFF, kBackground & 0xFFFFFF);
+  size_t differing = 0;
+  for (size_t i = 0; i < whole.size(); ++i) differing += ChannelDifference(whole[i], bySection[i]) > 1 ? 1 : 0;
+  EXPECT_EQ(differing, 0u);
 }
 
 }  // namespace

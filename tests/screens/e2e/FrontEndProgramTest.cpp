@@ -216,7 +216,11 @@ struct Place {
 };
 constexpr Place kPlay{400, 194}, kOptions{400, 256}, kCredits{400, 319}, kQuit{400, 469};
 // The play menu's and the book's, in the same window.
-constexpr Place kInstantAction{400, 319}, kBookOk{650, 525};
+constexpr Place kCareer{400, 194}, kChallenge{400, 256}, kInstantAction{400, 319}, kLoadGame{400, 381};
+constexpr Place kBookOk{650, 525}, kBookBack{150, 525};
+constexpr Place kProfileNew{478, 438}, kProfileDelete{622, 438};
+// The dialogs' name field and their left button (OK, YES).
+constexpr Place kNameField{400, 256}, kDialogLeft{312, 352};
 
 struct Route {
   const char* name;
@@ -258,6 +262,36 @@ TEST_F(FrontEndProgramTest, StartsAGameOnTheSampleShipFromTheBoatAndCoursePage) 
   Step(kBookOk.x, kBookOk.y, "Adding Cameras.\n", "");
   ASSERT_TRUE(WaitForLog("FrontEndGame: game running on 'data/ships/smallship.ini'\n"));
   Shot("game-started");
+  CloseWindow();
+}
+
+// The play menu's book pages, each opened and closed again with BACK (the
+// load page's OK without a saved game closes it as well).
+TEST_F(FrontEndProgramTest, OpensEachPlayMenuPageAndReturns) {
+  StartToMainMenu();
+  Step(kPlay.x, kPlay.y, "CMainScreen: state 2\n", "play-menu");
+  Step(kLoadGame.x, kLoadGame.y, "CMainScreen: state 7\n", "load-game");
+  Step(kBookOk.x, kBookOk.y, "CMainScreen: state 2\n", "");
+  Step(kChallenge.x, kChallenge.y, "CMainScreen: state 8\n", "challenge");
+  Step(kBookBack.x, kBookBack.y, "CMainScreen: state 2\n", "");
+  Step(kCareer.x, kCareer.y, "CMainScreen: state 5\n", "profiles");
+  Step(kBookBack.x, kBookBack.y, "CMainScreen: state 2\n", "play-menu-again");
+  CloseWindow();
+}
+
+// The profiles page's dialogs: a profile is named in the name entry and
+// deleted again after the yes/no question.
+TEST_F(FrontEndProgramTest, CreatesAndDeletesAProfileThroughTheDialogs) {
+  StartToMainMenu();
+  Step(kPlay.x, kPlay.y, "CMainScreen: state 2\n", "play-menu");
+  Step(kCareer.x, kCareer.y, "CMainScreen: state 5\n", "profiles");
+  Step(kProfileNew.x, kProfileNew.y, "CShellEnterNameScreen: open\n", "name-entry");
+  Click(kNameField.x, kNameField.y);
+  Run({"/usr/bin/xdotool", "type", "--delay", "120", "Sailor"});
+  Shot("name-typed");
+  Step(kDialogLeft.x, kDialogLeft.y, "CMainScreen: profile 'Sailor' created\n", "profile-created");
+  Step(kProfileDelete.x, kProfileDelete.y, "CShellYesNoScreen: open\n", "yes-no");
+  Step(kDialogLeft.x, kDialogLeft.y, "CMainScreen: profile 'Sailor' deleted\n", "profile-deleted");
   CloseWindow();
 }
 

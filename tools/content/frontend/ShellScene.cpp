@@ -64,12 +64,11 @@ MeshWriterNode PropertyNode(const std::string& text) {
 // Text fields and trees are parts of their parent's piece, not pieces.
 bool IsPart(const SceneElementLine& e) { return e.kind == "text" || e.kind == "tree"; }
 
-// A text box under a node whose x axis faces the camera, y runs right and z up
-// (the node rotation holds the images of the box axes as its columns).
+// A text box under a node whose x axis faces the camera, y runs right and z up.
 MeshWriterNode TextBoxNode(const SceneElementLine& e, const TVector& origin) {
   MeshWriterNode node;
   node.type = kNodeBoxVolume;
-  const float rotation[9] = {0, 1, 0, 0, 0, 1, 1, 0, 0};
+  const float rotation[9] = {0, 0, 1, 1, 0, 0, 0, 1, 0};
   std::memcpy(node.rotation, rotation, sizeof rotation);
   const TVector corner = ScenePoint(e.x, e.y + e.h, e.z);
   node.position = TVector(corner.x - origin.x, corner.y - origin.y, corner.z - origin.z);

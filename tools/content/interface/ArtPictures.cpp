@@ -1,7 +1,6 @@
 #include "tools/content/interface/ArtPictures.h"
 
 #include <algorithm>
-#include <map>
 #include <sstream>
 
 #include "tools/ImageWriter.h"
@@ -43,7 +42,8 @@ CanvasColour Lighter(CanvasColour c, int by) {
 
 std::vector<uint8_t> PictureQm(const CCaptionCanvas& canvas) {
   const std::vector<uint8_t>& pixels = canvas.Bgra();
-  std::map<uint16_t, uint8_t> index;
+  // The palette slot of each 15-bit colour, 0 while it has none.
+  std::vector<uint8_t> slot(0x8000, 0);
   std::vector<uint16_t> palette{0};
   const size_t count = static_cast<size_t>(canvas.Width()) * static_cast<size_t>(canvas.Height());
   std::vector<uint8_t> indices(count, 0);
@@ -53,12 +53,11 @@ std::vector<uint8_t> PictureQm(const CCaptionCanvas& canvas) {
     // Coarsened colours keep the palette within its 255 entries.
     uint16_t colour = Rgb15(p);
     if (palette.size() > kPaletteLimit - 16) colour &= 0x6318;
-    auto found = index.find(colour);
-    if (found == index.end() && palette.size() <= kPaletteLimit) {
-      found = index.emplace(colour, static_cast<uint8_t>(palette.size())).first;
+    if (slot[colour] == 0 && palette.size() <= kPaletteLimit) {
+      slot[colour] = static_cast<uint8_t>(palette.size());
       palette.push_back(colour);
     }
-    indices[i] = found != index.end() ? found->second : 1;
+    indices[i] = slot[colour] != 0 ? slot[colour] : 1;
   }
   std::vector<std::vector<QmRowOp>> rows;
   const size_t width = static_cast<size_t>(canvas.Width());
@@ -106,11 +105,25 @@ CCaptionCanvas LabelPlate(int width, int height, const std::string& caption, Can
   return canvas;
 }
 
+// The same picture with one colour replaced: the caption is set once and the
+// other looks only change the plate's face.
+CCaptionCanvas Recoloured(const CCaptionCanvas& canvas, CanvasColour from, CanvasColour to) {
+  CCaptionCanvas out = canvas;
+  const std::vector<uint8_t>& pixels = canvas.Bgra();
+  for (int y = 0; y < canvas.Height(); ++y) {
+    for (int x = 0; x < canvas.Width(); ++x) {
+      const uint8_t* p = &pixels[(static_cast<size_t>(y) * static_cast<size_t>(canvas.Width()) + static_cast<size_t>(x)) * 4];
+      if (p[0] == from.b && p[1] == from.g && p[2] == from.r) out.FillRect(x, y, x, y, to);
+    }
+  }
+  return out;
+}
+
 ArtSetWriterEntry ButtonEntry(const std::string& name, int x, int y, int width, int height, const std::string& caption,
                               int textHeight) {
   const CCaptionCanvas normal = LabelPlate(width, height, caption, kSteel, kCream, textHeight);
-  const CCaptionCanvas hover = LabelPlate(width, height, caption, Lighter(kSteel, 40), kBrass, textHeight);
-  const CCaptionCanvas pressed = LabelPlate(width, height, caption, Darker(kSteel, 30), kAmber, textHeight);
+  const CCaptionCanvas hover = Recoloured(normal, kSteel, Lighter(kSteel, 40));
+  const CCaptionCanvas pressed = Recoloured(normal, kSteel, Darker(kSteel, 30));
   return Entry(name, {PlacedFrame(normal, x, y), PlacedFrame(hover, x, y), PlacedFrame(pressed, x, y)});
 }
 

@@ -1,0 +1,83 @@
+// The interface's hand on the sample ship: the character under the cursor,
+// a character carried over the current deck and dropped where the player
+// clicks, where it slips.
+#include <gtest/gtest.h>
+
+#include "ingame/SampleGame.h"
+#include "level/GenericCam.h"
+#include "people/CharacterBehaviour.h"
+#include "people/Guest.h"
+#include "screens/ingame/IngameInterface.h"
+#include "ship/Deck.h"
+
+namespace {
+
+constexpr int32_t kSunDeck = 2;
+
+class CarryTest : public sample_game::SampleGameTest {
+ protected:
+  // Before the game starts, so the game makes its interface.
+  CarryTest() { InstallIngameInterface(); }
+  ~CarryTest() override { InstallIngameInterfaceMaker(nullptr); }
+
+  CIngameInterface& Face() { return *dynamic_cast<CIngameInterface*>(logic_->GetInterface()); }
+  // The camera straight above the point, looking down: the cursor's ray at the
+  // centre of the screen goes straight down.
+  void LookDownAt(float x, float y, float height) {
+    CGenericCam* camera = Level()->GetCurrentGenericCamera();
+    ASSERT_NE(camera, nullptr);
+    COrientation& frame = camera->view.frame;
+    frame.SetIdentity();
+    frame.matrix.SetRow(0, TVector(0.0f, 0.0f, -1.0f));
+    frame.matrix.SetRow(1, TVector(0.0f, 1.0f, 0.0f));
+    frame.matrix.SetRow(2, TVector(1.0f, 0.0f, 0.0f));
+    frame.position = TVector(x, y, height);
+  }
+  // A guest on the sun deck, which is in view.
+  CGuest* GuestOnSunDeck() {
+    logic_->Ship().ChangeDeck(kSunDeck, false);
+    return AddGuest(TVector(-10.0f, 2.0f, sample_game::kSunDeckHeight));
+  }
+  float SunFloor() { return logic_->Ship().GetDeck(kSunDeck)->GetFloorHeight(); }
+};
+
+TEST_F(CarryTest, TheCharacterUnderTheCursorIsPicked) {
+  ASSERT_NE(logic_->GetInterface(), nullptr);
+  CGuest* guest = GuestOnSunDeck();
+  ASSERT_NE(guest, nullptr);
+  LookDownAt(-10.0f, 2.0f, sample_game::kSunDeckHeight + 30.0f);
+  EXPECT_EQ(Face().PickObjectUnderCursor(0.0f, 0.0f), guest);
+  LookDownAt(400.0f, 400.0f, 40.0f);  // open water
+  EXPECT_EQ(Face().PickObjectUnderCursor(0.0f, 0.0f), nullptr);
+}
+
+TEST_F(CarryTest, ACarriedCharacterFollowsTheCursorAndSlipsWhenDropped) {
+  ASSERT_NE(logic_->GetInterface(), nullptr);
+  CGuest* guest = GuestOnSunDeck();
+  ASSERT_NE(guest, nullptr);
+  LookDownAt(-8.0f, 1.0f, sample_game::kSunDeckHeight + 30.0f);
+  Face().PickUpCharacter(guest->GetId());
+  EXPECT_EQ(Face().GetHeldCharacter(), guest->GetId());
+  EXPECT_EQ(guest->GetState(), kStateHeld);
+  Face().DragCharacter(0.033f);
+  EXPECT_NEAR(guest->Placement.GetPosition().x, -8.0f, 1e-3f);
+  EXPECT_NEAR(guest->Placement.GetPosition().y, 1.0f, 1e-3f);
+  EXPECT_NEAR(guest->Placement.GetPosition().z, SunFloor() + 0.8f, 1e-3f) << "0.8 above the floor";
+  Face().DropCharacter(0, 0);
+  EXPECT_EQ(Face().GetHeldCharacter(), kNoHeldCharacter);
+  EXPECT_NEAR(guest->Placement.GetPosition().z, SunFloor() + 1.0f, 1e-3f) << "let go 1.0 above the floor";
+  EXPECT_EQ(guest->GetState(), kStateFalling);
+}
+
+TEST_F(CarryTest, ACharacterThatLeftTheWorldIsLetGo) {
+  ASSERT_NE(logic_->GetInterface(), nullptr);
+  CGuest* guest = GuestOnSunDeck();
+  ASSERT_NE(guest, nullptr);
+  Face().PickUpCharacter(guest->GetId());
+  guest->RemoveFromWorld();
+  Run(0.1f);
+  Face().DragCharacter(0.033f);
+  EXPECT_EQ(Face().GetHeldCharacter(), kNoHeldCharacter);
+}
+
+}  // namespace

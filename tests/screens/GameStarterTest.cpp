@@ -1,0 +1,81 @@
+// The program's starter on the sample content: a new game on the sample ship,
+// a saved game loaded under its name with the page's settings, and the
+// refusals that leave the menu running.
+#include <gtest/gtest.h>
+
+#include "ingame/SampleGame.h"
+#include "platform/MessageBox.h"
+#include "screens/GameStarter.h"
+
+namespace {
+
+// The menu's world: no game runs until the starter makes one.
+class GameStarterTest : public sample_game::SampleGameTest {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(std::filesystem::exists(sample_game::kShipFile)) << "the sample content is built by the game_data target";
+  }
+  // A game played and saved; the menu then runs in a fresh world.
+  void SaveAGameAndLeaveIt(const std::string& file) {
+    ASSERT_NE(Start(), nullptr);
+    ASSERT_TRUE(SaveWholeGame(*world_, file));
+    MakeWorld();
+  }
+  CIngameLogic* Logic() {
+    CBoatLevel* level = Level();
+    return level != nullptr ? dynamic_cast<CIngameLogic*>(level->GetLogic()) : nullptr;
+  }
+  platform::MessageBoxCapture boxes_;
+};
+
+TEST_F(GameStarterTest, ANewGameStartsOnTheChosenShipAndCourse) {
+  CGameSessionStarter starter(*world_);
+  NewGameChoice choice{sample_game::kShipFile, sample_game::kRouteFile, 2, 1};
+  StartedGameSettings settings;
+  settings.cash = 777.0;
+  platform::DebugCapture quiet;
+  ASSERT_TRUE(starter.StartNewGame(choice, settings));
+  ASSERT_NE(Logic(), nullptr);
+  EXPECT_EQ(Logic()->Ship().GetShipFile(), sample_game::kShipFile);
+  EXPECT_EQ(Level()->shipSize, 2u);
+  EXPECT_EQ(Level()->routeNumber, 1u);
+  EXPECT_EQ(Logic()->Profile().cash, 777.0);
+  EXPECT_TRUE(boxes_.Messages().empty());
+}
+
+TEST_F(GameStarterTest, AMissingShipStartsNothingAndSaysSo) {
+  CGameSessionStarter starter(*world_);
+  NewGameChoice choice{"data/ships/nowhere.ini", sample_game::kRouteFile, 0, 1};
+  EXPECT_FALSE(starter.StartNewGame(choice, {}));
+  ASSERT_EQ(boxes_.Messages().size(), 1u);
+  EXPECT_EQ(boxes_.Messages()[0].text, kStartFailedText);
+}
+
+TEST_F(GameStarterTest, ASavedGameLoadsUnderItsNameWithThePagesSettings) {
+  SaveAGameAndLeaveIt("data/savedgames/voyage.sav");
+  CGameSessionStarter starter(*world_);
+  StartedGameSettings settings;
+  settings.cash = 50000.0;
+  settings.challengeLevel = 3;
+  settings.saveName = "voyage";
+  platform::DebugCapture quiet;
+  ASSERT_TRUE(starter.LoadSavedGame("data/savedgames/voyage.sav", settings));
+  ASSERT_NE(Logic(), nullptr);
+  EXPECT_STREQ(Level()->savedGameName, "voyage");
+  EXPECT_EQ(Level()->challengeLevel, 3);
+  EXPECT_EQ(Logic()->Profile().cash, 50000.0);
+}
+
+// The failed load writes no cash into a game that is not there.
+TEST_F(GameStarterTest, AMissingOrBrokenSavedGameIsRefusedAndTheMenuIsTold) {
+  dir_.Write("data/savedgames/broken.sav", "not a saved game");
+  CGameSessionStarter starter(*world_);
+  StartedGameSettings settings;
+  settings.cash = 1.0;
+  for (const char* path : {"data/savedgames/missing.sav", "data/savedgames/broken.sav"}) {
+    EXPECT_FALSE(starter.LoadSavedGame(path, settings)) << path;
+  }
+  EXPECT_EQ(boxes_.Messages().size(), 2u);
+}
+
+}  // namespace

@@ -1,0 +1,106 @@
+// The load game page on the sample scene: the saved games listed by name,
+// OK on a line or on nothing, and deletion after the yes/no answer.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "screens/FrontEndFixture.h"
+#include "screens/FrontEndGame.h"
+#include "screens/MainScreen.h"
+#include "screens/ShellDialogs.h"
+#include "ui/3d/3DScrollBar.h"
+
+namespace {
+
+using frontend_test::FrontEndWorld;
+using frontend_test::Press;
+using frontend_test::RecordingStarter;
+
+
+TEST(SavedGameListTest, OnlyPlainSavFilesAreListedInNameOrder) {
+  testing_support::TempDir dir;
+  for (const char* file : {"zeta.sav", "autosave.sav", "notes.txt", "alpha.sav"}) dir.Write(file, "x");
+  dir.Write(std::string(127, 'a') + ".sav", "x");
+  dir.Write(std::string(128, 'b') + ".sav", "x");
+  const std::vector<std::string> expected = {std::string(127, 'a'), "alpha", "autosave", "zeta"};
+  EXPECT_EQ(ListSavedGames(dir.Path().string()), expected);
+  EXPECT_EQ(SavedGamePath("autosave"), "data/savedgames/autosave.sav");
+}
+
+class LoadGamePageTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(world_.ContentWritten());
+    std::filesystem::create_directories(world_.Folder() / "data/savedgames");
+  }
+  void Open(const std::vector<std::string>& saves) {
+    for (const std::string& name : saves) std::ofstream(world_.Folder() / "data/savedgames" / (name + ".sav")) << "x";
+    screen_ = new CMainScreen(false);
+    world_.World().PushLayer(screen_);
+    screen_->SetState(kMenuLoadGame, -1);
+  }
+  void Click(const char* button) {
+    Press(screen_->GetScene(), button);
+    screen_->Update(0.01f);
+  }
+  void SelectLine(int line) {
+    auto* list = dynamic_cast<C3DScrollListBox*>(screen_->GetScene()->FindElementAny("LOADSCREEN_LISTBOX"));
+    ASSERT_NE(list, nullptr);
+    list->SelectLine(line);
+  }
+  // Presses delete and answers the dialog.
+  void Delete(int32_t answer) {
+    Click("LOADSCREEN_DELETE");
+    ASSERT_EQ(screen_->ConfirmationState(), kDialogWaiting);
+    screen_->ConfirmationState() = answer;
+    screen_->Update(0.01f);
+  }
+
+  FrontEndWorld world_;
+  RecordingStarter starter_;
+  CMainScreen* screen_ = nullptr;
+};
+
+TEST_F(LoadGamePageTest, OkLoadsTheSelectedGameByItsName) {
+  Open({"autosave", "voyage"});
+  SelectLine(1);
+  Click("OK");
+  ASSERT_EQ(starter_.loaded.size(), 1u);
+  EXPECT_EQ(starter_.loaded[0], "data/savedgames/voyage.sav");
+  EXPECT_EQ(starter_.loadSettings[0].saveName, "voyage");
+  EXPECT_TRUE(screen_->IsMarkedForDestroy());
+}
+
+TEST_F(LoadGamePageTest, OkOnAnEmptyListClosesTheBook) {
+  Open({});
+  Click("OK");
+  EXPECT_TRUE(starter_.loaded.empty());
+  EXPECT_EQ(screen_->GetState(), kMenuBookClosing);
+  EXPECT_EQ(screen_->GetTarget(), kMenuPlay);
+}
+
+TEST_F(LoadGamePageTest, DeletionWaitsForYesAndSelectsTheLineAboveTheLast) {
+  struct Case {
+    int32_t answer;
+    int line;
+    std::vector<std::string> left;
+    int selected;
+  } cases[] = {
+      {kDialogNo, 2, {"a", "b", "c"}, 2},
+      {kDialogYes, 2, {"a", "b"}, 1},
+      {kDialogYes, 0, {"b"}, 0},
+  };
+  Open({"a", "b", "c"});
+  for (const Case& c : cases) {
+    SelectLine(c.line);
+    Delete(c.answer);
+    EXPECT_EQ(ListSavedGames((world_.Folder() / "data/savedgames").string()), c.left);
+    EXPECT_EQ(screen_->SavedGames().SelectedLine(screen_->GetScene()), c.selected);
+    EXPECT_EQ(screen_->ConfirmationState(), kDialogIdle);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,17 @@
+#pragma once
+// The game folder the build generated beside the tests: its data tree and the
+// list of files the generator wrote there. Tests read it rather than generate
+// their own, which costs half a minute under the sanitizers.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+// The build's game folder (the tests' build folder's game/).
+std::filesystem::path BuiltGameFolder();
+// The generated files, relative to data/, in the order they were written;
+// empty when the build has not generated the tree.
+std::vector<std::string> BuiltDataFiles();
+
+}  // namespace testing_support

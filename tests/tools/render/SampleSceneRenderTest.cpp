@@ -1,0 +1,212 @@
+// The built game folder's cruise level with the sample ship, drawn by the engine's own
+// level pass on a real OpenGL context: the frame shows sea, sky and ship, and
+// the picture is left in captures/ for a person to look at.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "framework/Camera.h"
+#include "tools/ContentTestSupport.h"
+#include "game/RasterizerAdapter.h"
+#include "level/GenericCam.h"
+#include "mesh/MeshInstance.h"
+#include "platform/DebugSink.h"
+#include "platform/Profile.h"
+#include "platform/gfx/DeviceWindow.h"
+#include "scene/RenderContext.h"
+#include "ship/BoatGameWorld.h"
+#include "ship/BoatLevel.h"
+#include "ship/Ship.h"
+#include "support/BuiltContent.h"
+#include "support/TempDir.h"
+#include "tools/ArtSetWriter.h"
+#include "tools/ImageWriter.h"
+#include "tools/content/ContentOutput.h"
+
+namespace {
+
+constexpr uint32_t kWidth = 640;
+constexpr uint32_t kHeight = 480;
+constexpr const char* kShipFile = "data/ships/smallship.ini";
+
+// What the level's drawing passes ask of the in-game logic: only the ship.
+class ShipOnlyLogic final : public BoatLevelLogic {
+ public:
+  explicit ShipOnlyLogic(CShip& ship) : ship_(ship) {}
+  int32_t GetVoyageState() const override { return 0; }
+  float GetPortAnimationTime() const override { return 0.0f; }
+  uint32_t GetCurrentDeckIndex() const override { return 0; }
+  uint32_t GetDeckCount() const override { return static_cast<uint32_t>(ship_.GetDeckCount()); }
+  CMeshInstance* GetShipMesh() const override { return ship_.GetShipMesh(); }
+  CShip* GetShip() override { return &ship_; }
+
+ private:
+  CShip& ship_;
+};
+
+struct Frame {
+  std::vector<uint32_t> pixels;  // 0xRRGGBB, rows from the top
+  uint32_t At(uint32_t x, uint32_t y) const { return pixels[static_cast<size_t>(y) * kWidth + x]; }
+};
+
+class SampleSceneRenderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    captures_ = std::filesystem::absolute("captures");
+    std::filesystem::create_directories(captures_);
+    ASSERT_FALSE(testing_support::BuiltDataFiles().empty()) << "the build generates the game folder's data";
+    cwd_ = std::make_unique<testing_support::ScopedWorkingDirectory>(testing_support::BuiltGameFolder());
+    window_ = platform::gfx::DeviceWindow::Create("sample scene", kWidth, kHeight);
+    ASSERT_NE(window_, nullptr);
+
+    WorldServiceFactories services;
+    services.makeRenderContext = [this]() -> std::unique_ptr<RenderContextService> {
+      auto context = std::make_unique<CRenderContext>();
+      context_ = context.get();
+      return context;
+    };
+    world_ = std::make_unique<CBoatGameWorld>(window_->Handle(), nullptr, nullptr, std::move(services));
+    ASSERT_NE(context_, nullptr);
+    content_testing::InstallCruiseSceneServices(*world_->GetResourceRegistry());
+
+    auto adapter = std::make_unique<CRasterizerAdapter>();
+    rasterizer_ = &adapter->Rasterizer();
+    DisplaySettings display;
+    display.width = kWidth;
+    display.height = kHeight;
+    display.bitsPerPixel = 32;
+    ASSERT_TRUE(rasterizer_->Init(window_->Handle(), display));
+    context_->AttachRasterizer(std::move(adapter));
+    context_->AttachRasterizer(rasterizer_, nullptr);
+  }
+
+  void TearDown() override {
+    if (level_ != nullptr) level_->SetLogic(nullptr);
+    ship_.reset();
+    if (context_ != nullptr) context_->SetRasterizer(nullptr);
+    world_.reset();
+    window_.reset();
+  }
+
+  void LoadLevelAndShip() {
+    char scenario[256] = {};
+    platform::GetPrivateProfileString("SHIPINFO", "ScenarioFile", "BigBoat.ini", scenario, sizeof scenario, kShipFile);
+    world_->LoadLevel(ReadSourceText(scenario).c_str(), 0);
+    level_ = dynamic_cast<CBoatLevel*>(world_->GetCurrentLevel());
+    ASSERT_NE(level_, nullptr);
+    ship_ = std::make_unique<CShip>();
+    ship_->Load(kShipFile, true);
+    ASSERT_NE(ship_->GetShipMesh(), nullptr);
+    logic_ = std::make_unique<ShipOnlyLogic>(*ship_);
+    level_->SetLogic(logic_.get());
+  }
+
+  // The level's overview camera, moved to see the whole ship from off its bow quarter.
+  TCamera ShipView() {
+    TCamera view = level_->GetCamera(1) != nullptr ? level_->GetCamera(1)->view : TCamera();
+    TBox box;
+    ship_->GetShipMesh()->GetWorldBounds(box, true);
+    const TVector centre = box.min + box.GetSize() * 0.5f;
+    const float reach = box.GetSize().Length();
+    view.frame.SetIdentity();
+    view.frame.position = centre + TVector(0.7f * reach, -0.8f * reach, 0.45f * reach);
+    view.frame.TurnTowards(centre, true);
+    view.SetAspect(static_cast<float>(kWidth) / static_cast<float>(kHeight));
+    return view;
+  }
+
+  Frame Draw(const TCamera& view, const std::string& shotName) {
+    view_ = view;
+    context_->SetCamera(&view_, nullptr);
+    level_->Render(*context_, nullptr, kPassAll);
+    Frame frame;
+    LockedSurfaceInfo* info = rasterizer_->LockBackBuffer();
+    EXPECT_NE(info, nullptr);
+    if (info == nullptr) return frame;
+    EXPECT_EQ(info->bytesPerPixel, 4u);
+    for (uint32_t y = 0; y < kHeight && y < info->height; ++y) {
+      const auto* row = static_cast<const uint8_t*>(info->bits) + static_cast<size_t>(y) * info->pitch;
+      for (uint32_t x = 0; x < kWidth && x < info->width; ++x) {
+        const uint8_t* p = row + x * 4;
+        frame.pixels.push_back(static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[1]) << 8 | p[0]);
+      }
+    }
+    rasterizer_->UnlockBackBuffer();
+    rasterizer_->Present();
+    SaveCapture(frame, shotName);
+    return frame;
+  }
+
+  // The frame as a BMP in captures/, for a person to look at.
+  void SaveCapture(const Frame& frame, const std::string& name) const {
+    std::vector<uint8_t> rows;
+    for (uint32_t rgb : frame.pixels) {
+      rows.insert(rows.end(), {static_cast<uint8_t>(rgb), static_cast<uint8_t>(rgb >> 8), static_cast<uint8_t>(rgb >> 16)});
+    }
+    EXPECT_TRUE(WriteFileBytes((captures_ / name).string(), WriteBmp(kWidth, kHeight, 24, rows)));
+  }
+
+  std::filesystem::path captures_;
+  std::unique_ptr<testing_support::ScopedWorkingDirectory> cwd_;
+  std::unique_ptr<platform::gfx::DeviceWindow> window_;
+  std::unique_ptr<CBoatGameWorld> world_;
+  CRenderContext* context_ = nullptr;  // owned by the world
+  CD3DRasterizer* rasterizer_ = nullptr;  // owned by the render context
+  CBoatLevel* level_ = nullptr;
+  std::unique_ptr<CShip> ship_;
+  std::unique_ptr<ShipOnlyLogic> logic_;
+  TCamera view_;
+};
+
+size_t DistinctColours(const Frame& frame) {
+  return std::set<uint32_t>(frame.pixels.begin(), frame.pixels.end()).size();
+}
+
+bool IsBlueish(uint32_t rgb) {
+  const int r = static_cast<int>(rgb >> 16 & 0xFF), g = static_cast<int>(rgb >> 8 & 0xFF), b = static_cast<int>(rgb & 0xFF);
+  return b > r + 20 && b >= g;
+}
+
+TEST_F(SampleSceneRenderTest, TheSampleShipShowsInItsLevelBetweenSeaAndSky) {
+  platform::DebugCapture debug;
+  LoadLevelAndShip();
+  const Frame frame = Draw(ShipView(), "sample-ship.bmp");
+  ASSERT_EQ(frame.pixels.size(), static_cast<size_t>(kWidth) * kHeight);
+  EXPECT_GT(DistinctColours(frame), 8u) << "a picture, not a cleared frame";
+  // The sky above the ship and the sea below it are blue; the ship in the
+  // middle of the view is not.
+  EXPECT_TRUE(IsBlueish(frame.At(kWidth / 2, 4))) << std::hex << frame.At(kWidth / 2, 4);
+  EXPECT_TRUE(IsBlueish(frame.At(8, kHeight - 4))) << std::hex << frame.At(8, kHeight - 4);
+  EXPECT_FALSE(IsBlueish(frame.At(kWidth / 2, kHeight / 2))) << std::hex << frame.At(kWidth / 2, kHeight / 2);
+  for (const char* refusal : {"not found", "Error Loading File", "efused"})
+    EXPECT_FALSE(debug.Contains(refusal)) << refusal << "\n" << debug.Text();
+  EXPECT_TRUE(std::filesystem::exists(captures_ / "sample-ship.bmp"));
+}
+
+// The level's camera node 1 places the player's first view off the ship's
+// quarter, looking at it.
+TEST_F(SampleSceneRenderTest, TheLevelsFirstCameraLooksAtTheShip) {
+  LoadLevelAndShip();
+  ASSERT_NE(level_->GetCamera(0), nullptr);
+  TCamera view = level_->GetCamera(0)->view;
+  TBox box;
+  ship_->GetShipMesh()->GetWorldBounds(box, true);
+  TVector toShip = box.min + box.GetSize() * 0.5f - view.frame.position;
+  ASSERT_TRUE(toShip.Normalize());
+  EXPECT_GT(view.frame.GetAxis(0).Dot(toShip), 0.95f);
+  EXPECT_GT(view.frame.position.z, box.max.z) << "from above the decks";
+  view.SetAspect(static_cast<float>(kWidth) / static_cast<float>(kHeight));
+  const Frame frame = Draw(view, "sample-level-camera.bmp");
+  ASSERT_EQ(frame.pixels.size(), static_cast<size_t>(kWidth) * kHeight);
+  EXPECT_GT(DistinctColours(frame), 4u);
+  EXPECT_FALSE(IsBlueish(frame.At(kWidth / 2, kHeight / 2))) << "the ship fills the middle of the view";
+}
+
+}  // namespace
