@@ -24,6 +24,7 @@
 #include "screens/SplashScreens.h"
 #include "screens/ingame/IngameInterface.h"
 #include "screens/voyage/VoyageScreensInstall.h"
+#include "screens/windows/IngameWindows.h"
 #include "game/GameFrameWorld.h"
 #include "game/RasterizerAdapter.h"
 #include "platform/Clock.h"
@@ -96,6 +97,7 @@ void InstallEngineServices(CResourceRegistry& registry, CRenderContext& context)
   InstallGuestRooms();
   InstallBoatCharacterHooks();
   InstallGuestHooks();
+  InstallIngameWindows();
   RegisterParticleLoader(registry);
   InstallParticleAttachFactory();
   InstallSceneParticleView(&context);

@@ -20,6 +20,8 @@ struct IngameScreens {
   std::function<void(CGameWorld& world, CAnimatedObject& structure)> openStructureWindow;
   // Empties the guest, staff and building windows' quick-select lists.
   std::function<void()> clearQuickSelect;
+  // Closes every statistics window (the voyage does when the ship sails).
+  std::function<void(CGameWorld& world)> closeStatsWindows;
   // The save-name screen; it clears *frozen when it closes.
   std::function<void(CGameWorld& world, uint8_t* frozen)> openSaveScreen;
   // Shows or hides the bookings screen's Book Rooms button.
@@ -27,6 +29,10 @@ struct IngameScreens {
   // The generic message dialog with a text; with returnToMenu its closing
   // ends the game. False when no dialog was opened.
   std::function<bool(CGameWorld& world, const char* text, bool returnToMenu)> openGenericDialog;
+  // The interface's trash window over a building being moved.
+  std::function<void(CGameWorld& world)> openTrashWindow;
+  // The interface picks the character up with the mouse.
+  std::function<void(CGameWorld& world, uint32_t characterId)> pickUpCharacter;
 };
 
 // The entries are filled in place, each by the library that owns its window.

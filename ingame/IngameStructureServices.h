@@ -10,6 +10,8 @@ class CIngameStructureServices : public CShipStructureServices {
   CIngameStructureServices(CShip& ship, CIngameLogic& logic) : CShipStructureServices(ship), logic_(logic) {}
 
   void StartMoving(CAnimatedObject& structure) override;
+  // Through the window openers of IngameScreens.h (IngameWindowOpeners.cpp).
+  void OpenStructureWindow(CAnimatedObject& structure) override;
   int GetVoyageState() override;
   void AddCash(double amount) override;
 

@@ -8,6 +8,7 @@
 #include "ingame/GameSession.h"
 #include "ingame/IngameInterface.h"
 #include "ingame/IngameLogic.h"
+#include "ingame/IngameScreens.h"
 #include "level/GenericCam.h"
 #include "mesh/MeshInstance.h"
 #include "people/CharacterAttributes.h"
@@ -155,6 +156,8 @@ void CIngameLogic::HideBuildWindow() {
 }
 
 void CIngameLogic::CloseStatsWindows() {
+  CGameWorld* world = GetGameWorld();
+  if (world != nullptr && GetIngameScreens().closeStatsWindows) GetIngameScreens().closeStatsWindows(*world);
   if (IngameInterfaceLink* link = GetInterface()) link->CloseStatsWindows();
 }
 

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "framework/DecimalText.h"
+#include "framework/FileUtils.h"
 #include "framework/GameWorld.h"
 #include "framework/TextTokenizer.h"
 #include "mesh/MeshInstance.h"
@@ -125,6 +126,13 @@ CBoatCharacter* CStaffAttributes::NewCharacter() const { return NewStaffForName(
 
 void CStaffAttributes::LoadExtra(const char* iniPath, const char* section) {
   salary = DecimalToInt(ReadString(iniPath, section, "Salary", "50", 10).c_str());
+  // A hire reports its failures as 0 and 1, so those wages cannot be told
+  // from a refused hire.
+  if (salary == 0 || salary == 1) {
+    DebugPrintf("CStaffAttributes: '%s' in '%s' has a salary of %d; a daily wage must be 2 or more, 2 is used\n",
+                section, iniPath, salary);
+    salary = kMinimumSalary;
+  }
 }
 
 StaffKind StaffKindForName(const char* uniqueName) {

@@ -57,6 +57,9 @@ class CGuestAttributes : public CCommonCharacterAttributes {
   CBoatCharacter* NewCharacter() const override;
 };
 
+// The lowest daily wage a staff type may have (0 and 1 mean a refused hire).
+inline constexpr int32_t kMinimumSalary = 2;
+
 class CStaffAttributes : public CCommonCharacterAttributes {
  public:
   void LoadExtra(const char* iniPath, const char* section) override;

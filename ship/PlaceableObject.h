@@ -158,6 +158,9 @@ class CPlaceableObject : public CAnimatedObject {
   const std::vector<uint32_t>& GetUsePoints() const { return usePoints_; }
   const std::vector<uint32_t>& GetStaff() const { return staff_; }
   void AddStaff(uint32_t id) { staff_.push_back(id); }
+  // Every entry of the id leaves the staff list (a crew member fired).
+  void RemoveStaff(uint32_t id) { std::erase(staff_, id); }
+  void ClearStaff() { staff_.clear(); }
   const std::vector<std::unique_ptr<TriggerRegion>>& GetTriggerRegions() const { return triggerRegions_; }
   CMeshInstance* GetExteriorMesh() const { return exterior_.get(); }
   const CPathChunk& GetPathChunk() const { return pathChunk_; }

@@ -304,7 +304,8 @@ TEST_F(MenuStates, LocksCoverStructuresWithoutTheirPrerequisite) {
   face.Update(0.01f);
   EXPECT_TRUE(lockShown(306));
   EXPECT_TRUE(lockShown(305));
-  EXPECT_FALSE(lockShown(304));
+  // The demi suite asks for a single suite, which is not on the ship either.
+  EXPECT_TRUE(lockShown(304));
   const BuildCategory* rooms = FindBuildCategory(60);
   for (const StructureButton& button : rooms->buttons) {
     if (button.lockId == 0) continue;

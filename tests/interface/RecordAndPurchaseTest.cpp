@@ -168,7 +168,7 @@ TEST(BuildButtons, IdsNameCatalogueEntries) {
     int32_t id;
     const char* uniqueName;  // null: no type
   };
-  const Case cases[] = {{101, "Disco"}, {104, "Pub"},   {105, "DeckBar"}, {106, nullptr}, {110, nullptr},
+  const Case cases[] = {{101, "Disco"}, {104, "Pub"},   {105, nullptr}, {106, nullptr}, {110, nullptr},
                         {111, "FullBath"}, {121, "StaffInfirmary"}, {141, "SuitePortal"}, {150, "SingleInterior"},
                         {191, "Fountain3"}, {200, "Plant2"}, {100, nullptr}, {201, nullptr}, {0, nullptr}};
   for (const Case& c : cases) {

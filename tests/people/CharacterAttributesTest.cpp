@@ -65,6 +65,22 @@ TEST_F(CharacterAttributesTest, MissingListGivesOneTypeOfDefaults) {
   EXPECT_EQ(StaffKindForName(staff->uniqueName.c_str()), StaffKind::Plain);
 }
 
+// A hire answers 0 and 1 for its failures: those wages are raised to the
+// lowest that reads as a hire.
+TEST_F(CharacterAttributesTest, SalariesThatReadAsAFailedHireAreRaised) {
+  struct Case {
+    const char* salary;
+    int32_t loaded;
+  };
+  const Case cases[] = {{"0", 2}, {"1", 2}, {"2", 2}, {"3", 3}, {"x", 2}};
+  for (const Case& c : cases) {
+    const std::string text = std::string("[StaffTypes]\nS=\n[S]\nUniqueName=Cook\nSalary=") + c.salary + "\n";
+    LoadStaffTypes(Write("s.ini", text.c_str()).c_str());
+    EXPECT_EQ(FindStaffAttributes("Cook")->salary, c.loaded) << c.salary;
+    FreeCharacterTypes();
+  }
+}
+
 TEST_F(CharacterAttributesTest, LookupsTakeTheFirstMatchAndGuestsComeFirst) {
   LoadGuestTypes(Write("g.ini", "[GuestTypes]\nG=\n[G]\nUniqueName=Twin\nMeshName=guest\n").c_str());
   LoadStaffTypes(Write("s.ini",
@@ -117,7 +133,13 @@ TEST(ShippedPeopleFilesTest, EveryTypeAndKindLoads) {
   ScopedWorkingDirectory cwd(SOLVANTIS_SOURCE_DIR);
   LoadCharacterTypes("data/objects/people");
   EXPECT_EQ(GuestCharacterTypes().size(), 13u);
-  EXPECT_EQ(StaffCharacterTypes().size(), 9u);
+  EXPECT_EQ(StaffCharacterTypes().size(), 11u);
+  for (const CStaffAttributes* staff : StaffCharacterTypes()) EXPECT_GE(staff->salary, kMinimumSalary) << staff->uniqueName;
+  for (const char* name : {"Captain", "Chef", "Janitor", "Magician", "Maid", "Maintenance", "Musician", "Nurse",
+                           "ActivityDirector", "Bartender", "Waitress"}) {
+    ASSERT_NE(FindStaffAttributes(name), nullptr) << name;
+    EXPECT_EQ(FindStaffAttributes(name)->uniqueName, name);
+  }
   for (const CGuestAttributes* guest : GuestCharacterTypes()) EXPECT_NE(guest->uniqueName, "NONAME");
   for (const char* kind : {"Maintenance", "Bartender", "Waitress", "Maid", "Nurse", "Janitor", "ActivityDirector"}) {
     ASSERT_NE(FindStaffAttributes(kind), nullptr) << kind;

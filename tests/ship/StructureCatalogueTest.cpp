@@ -108,14 +108,15 @@ TEST_F(StructureCatalogueTest, KeyNamesAndRefusedPaths) {
 TEST(StructureSampleDataTest, ShippedFilesRead) {
   testing_support::ScopedWorkingDirectory cwd(SOLVANTIS_SOURCE_DIR);
   ReadStructureCatalogue(kStructuresFolder);
-  const CCommonStructureAttributes* bar = FindStructureType("DeckBar");
+  const CCommonStructureAttributes* bar = FindStructureType("Pub");
   ASSERT_NE(bar, nullptr);
-  EXPECT_EQ(bar->FootPrint.size(), 6u);
+  EXPECT_EQ(bar->FootPrint.size(), 16u);
   EXPECT_EQ(bar->TotalMaxStaff(), 2);
-  auto* cabin = dynamic_cast<const CGuestRoomAttributes*>(FindStructureType("TwinCabin"));
+  EXPECT_EQ(bar->ClickSoundFile, "data/sounds/structures/click_bar.wav");
+  auto* cabin = dynamic_cast<const CGuestRoomAttributes*>(FindStructureType("DemiSuitePortal"));
   ASSERT_NE(cabin, nullptr);
   EXPECT_EQ(cabin->AdultOccupants, 2);
-  EXPECT_EQ(FindStructureType("Palm")->Prerequisite, "DeckBar");
+  EXPECT_EQ(FindStructureType("KaraokeBar")->Prerequisite, "PianoBar");
   FreeStructureCatalogue();
 }
 

@@ -10,6 +10,7 @@
 #include "tools/content/frontend/FrontEndContent.h"
 #include "tools/content/interface/IngameInterfaceContent.h"
 #include "tools/content/voyage/VoyageContent.h"
+#include "tools/content/windows/WindowArt.h"
 
 namespace {
 
@@ -39,6 +40,7 @@ const std::vector<ContentModule>& ContentModules() {
       {"interface", WriteIngameInterfaceContent},
       {"voyage", WriteVoyageContent},
       {"editor", WriteEditorContent},
+      {"windows", WriteWindowArt},
   };
   return modules;
 }
