@@ -20,6 +20,7 @@
 
 #include "platform/Process.h"
 #include "platform/Spawn.h"
+#include "support/ProgramRun.h"
 #include "support/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -64,8 +65,7 @@ class FrontEndProgramTest : public ::testing::Test {
     for (const char* tool : {"/usr/bin/Xvfb", "/usr/bin/xdotool", "/usr/bin/xwd"}) {
       if (!fs::exists(tool)) GTEST_SKIP() << tool << " is not installed";
     }
-    program_ = fs::path(SOLVANTIS_SOURCE_DIR) / "build" / "release" / "game" / "solvantis";
-    if (!fs::exists(program_)) program_ = fs::path(platform::ExecutableDirectory()).parent_path() / "game" / "solvantis";
+    program_ = testing_support::GameFolder() / "solvantis";
     ASSERT_TRUE(fs::exists(program_)) << program_ << " is not built";
     StartDisplay();
     fs::create_directories("captures");
