@@ -9,5 +9,5 @@ cmake --preset coverage >/dev/null
 cmake --build --preset coverage -j "${SOLVANTIS_JOBS:-$(nproc)}" --target solvantis game_data game_e2e_tests
 find build/coverage -name '*.gcda' -delete
 export ALSOFT_DRIVERS=null SOLVANTIS_E2E_GAME_DIR=$PWD/build/coverage/game
-(cd build/coverage/tests && ./game_e2e_tests --gtest_filter='PlayThroughTest.*')
+(cd build/coverage/tests && ./game_e2e_tests --gtest_filter='PlayThroughTest.ThePlayersPath*')
 python3 scripts/coverage-report.py build/coverage

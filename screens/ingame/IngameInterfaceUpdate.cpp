@@ -110,11 +110,13 @@ void CIngameInterface::StepRefreshTimer(float dt) {
   refreshTimer_ -= kRefreshStep;
   RefreshStatus();
   statusClock_ += 1.0f;
+  if (static_cast<int>(statusClock_) % 120 == 0) DebugPrintf("Clock: minute %d\n", static_cast<int>(statusClock_) / 120);
 }
 
 void CIngameInterface::TogglePause() {
   const bool pause = !logic_.paused;
   logic_.paused = pause;
+  DebugPrintf("Interface: %s\n", pause ? "paused" : "running");
   const int32_t state = pause ? kUIStateNormal : kUIStateInactive;
   SetElementState(bar_id::kPauseCaption, state);
   SetElementState(bar_id::kPauseHint, state);
@@ -161,6 +163,7 @@ void CIngameInterface::ToggleSway() {
 void CIngameInterface::SetGameSpeed(int frame, float scale) {
   if (speedPicture_ != nullptr && speedPicture_->GetSprite() != nullptr) speedPicture_->GetSprite()->SetFrame(frame);
   logic_.SetTimeScale(scale);
+  DebugPrintf("Interface: speed %g\n", static_cast<double>(scale));
 }
 
 void CIngameInterface::CycleGameSpeed() {

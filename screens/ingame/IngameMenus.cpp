@@ -92,6 +92,7 @@ void CIngameInterface::HideBuildWindowIfShown() {
 // ---------------------------------------------------------------- the state machine
 
 void CIngameInterface::PressMenuButton(int menu) {
+  DebugPrintf("Interface: menu button %d\n", menu);
   previousMenu_ = openMenu_;
   if (openMenu_ == kNoMenu) {
     openMenu_ = menu;

@@ -2,6 +2,7 @@
 // broken script fails with its line rather than half-way through a run.
 #include <gtest/gtest.h>
 
+#include "support/MemorySoak.h"
 #include "support/PlayScript.h"
 
 namespace {
@@ -41,6 +42,10 @@ TEST(PlayScriptTest, RefusesLinesThatAreNoStep) {
       {"jump 1", false},
       {"close now", false},
       {"shot", false},
+      {"soak 60 10", true},
+      {"soak 10 10", false},  // nothing left to sample after settling
+      {"soak 60 0", false},
+      {"soak 60", false},
   };
   for (const Case& test : cases) {
     std::vector<PlayStep> steps;
@@ -50,6 +55,26 @@ TEST(PlayScriptTest, RefusesLinesThatAreNoStep) {
       EXPECT_NE(error.find("line 1"), std::string::npos) << error;
     }
   }
+}
+
+TEST(PlayScriptTest, SoakTailMayNotGrowPastItsMargin) {
+  struct Case {
+    const char* name;
+    std::vector<size_t> kilobytes;
+    bool flat;
+  };
+  // The margin is 5 % above minute 2's 1000 KB: 1050 KB.
+  const Case cases[] = {
+      {"flat", {500, 1000, 1000, 990}, true},
+      {"growing before settling", {100, 1000, 1000}, true},
+      {"at the margin", {1000, 1000, 1050}, true},
+      {"one past it", {1000, 1000, 1051}, false},
+      {"no sample at settling", {1000}, false},
+  };
+  for (const Case& test : cases) {
+    EXPECT_EQ(testing_support::GrowthAfter(test.kilobytes, 2, 5.0).empty(), test.flat) << test.name;
+  }
+  EXPECT_EQ(testing_support::SoakTable({700, 800}), "minute  resident KB\n     1          700\n     2          800\n");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 
 #include <charconv>
+#include <cstdio>
 #include <map>
 #include <thread>
 
@@ -12,6 +13,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// A simulated minute takes longest in the dev build at the highest scale.
+constexpr double kSoakMinutePatience = 120.0;
+// Allocators keep some slack: a flat tail may still wobble this much.
+constexpr double kSoakGrowthPercent = 5.0;
 
 // How many words each verb takes: at least, at most.
 struct Arity {
@@ -22,7 +27,7 @@ const std::map<std::string, Arity, std::less<>>& Verbs() {
   static const std::map<std::string, Arity, std::less<>> verbs = {
       {"start", {0, 0}}, {"wait", {1, 2}},   {"click", {2, 2}}, {"move", {2, 2}},   {"key", {1, 16}},
       {"hold", {2, 2}},  {"type", {1, 1}},   {"pause", {1, 1}}, {"shot", {1, 1}},   {"look", {1, 1}},
-      {"forbid", {1, 1}}, {"close", {0, 0}}, {"exit", {0, 0}}, {"drag", {3, 3}},
+      {"forbid", {1, 1}}, {"close", {0, 0}}, {"exit", {0, 0}}, {"drag", {3, 3}},   {"soak", {2, 2}},
   };
   return verbs;
 }
@@ -65,6 +70,10 @@ bool NumbersValid(const PlayStep& step) {
   if (step.verb == "wait") return step.words.size() == 1 || ReadNumber(step.words[1], value);
   if (step.verb == "hold") return ReadNumber(step.words[1], value);
   if (step.verb == "pause") return ReadNumber(step.words[0], value);
+  if (step.verb == "soak") {
+    double settle = 0.0;
+    return ReadNumber(step.words[0], value) && ReadNumber(step.words[1], settle) && settle >= 1.0 && settle < value;
+  }
   return true;
 }
 
@@ -164,6 +173,7 @@ std::string PlayRunner::RunStep(const PlayStep& step) {
     return Xdotool(arguments);
   }
   if (step.verb == "drag") return Drag(w[0], w[1], w[2]);
+  if (step.verb == "soak") return Soak(w[0], w[1]);
   if (step.verb == "hold") {
     std::string fault = Xdotool({"keydown", w[0]});
     std::this_thread::sleep_for(Seconds(w[1]));
@@ -226,6 +236,19 @@ std::string PlayRunner::Drag(const std::string& x, const std::string& y, const s
   std::this_thread::sleep_for(std::chrono::milliseconds(150));
   const std::string released = Xdotool({"mouseup", "1"});
   return fault.empty() ? released : fault;
+}
+
+std::string PlayRunner::Soak(const std::string& minutes, const std::string& settle) {
+  const auto last = static_cast<size_t>(std::stod(minutes));
+  std::vector<size_t> samples;
+  for (size_t minute = 1; minute <= last; ++minute) {
+    std::string fault = WaitForText("Clock: minute " + std::to_string(minute) + "\n", kSoakMinutePatience);
+    if (fault.empty()) fault = Faults();
+    if (!fault.empty()) return fault;
+    samples.push_back(ResidentKilobytes(game_));
+  }
+  std::printf("%s", SoakTable(samples).c_str());
+  return GrowthAfter(samples, static_cast<size_t>(std::stod(settle)), kSoakGrowthPercent);
 }
 
 std::string PlayRunner::Xdotool(const std::vector<std::string>& arguments) {

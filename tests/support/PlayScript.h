@@ -17,6 +17,9 @@
 //   forbid "text"               the run fails if the debug log ever holds it
 //   close                       closes the window; the program must end with 0
 //   exit                        the program must end by itself with 0
+//   soak MINUTES SETTLE         samples resident memory at each simulated
+//                               minute the game logs; it must not grow after
+//                               minute SETTLE
 //
 // '#' starts a comment; words with blanks are quoted.
 #include <sys/types.h>
@@ -25,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "support/MemorySoak.h"
 #include "support/ProgramRun.h"
 #include "support/Screenshot.h"
 
@@ -65,6 +69,7 @@ class PlayRunner {
   bool Alive();
   std::string MovePointer(const std::string& x, const std::string& y);
   std::string Drag(const std::string& x, const std::string& y, const std::string& dx);
+  std::string Soak(const std::string& minutes, const std::string& settle);
   // The forbidden texts and sanitizer reports found in what the program wrote.
   std::string Faults() const;
 

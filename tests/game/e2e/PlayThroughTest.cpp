@@ -1,7 +1,7 @@
-// The whole game as a player plays it, from the script beside this file: the
+// The whole game as a player plays it, from the scripts beside this file: the
 // release program on a display of its own, driven with injected input only.
-// Every screenshot lands in captures/playthrough/, and a contact sheet of
-// them all in captures/.
+// Every screenshot lands in captures/<script>/, and a contact sheet of them
+// all in captures/.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -14,26 +14,29 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(PlayThroughTest, ThePlayersPathRunsFromTheSplashScreensToTheEnd) {
+// Runs tests/game/e2e/<name>.txt; empty on success, else what failed.
+std::string PlayScriptNamed(const std::string& name) {
   const fs::path program = testing_support::GameFolder() / "solvantis";
-  ASSERT_TRUE(fs::exists(program)) << program << " is not built";
+  if (!fs::exists(program)) return program.string() + " is not built";
   std::vector<testing_support::PlayStep> steps;
   std::string error;
-  ASSERT_TRUE(testing_support::ParsePlayScript(
-      testing_support::ReadText(fs::path(SOLVANTIS_SOURCE_DIR) / "tests/game/e2e/playthrough.txt"), steps, error))
-      << error;
+  const fs::path script = fs::path(SOLVANTIS_SOURCE_DIR) / "tests/game/e2e" / (name + ".txt");
+  if (!testing_support::ParsePlayScript(testing_support::ReadText(script), steps, error)) return error;
 
   testing_support::TempDir work;
   const auto started = std::chrono::steady_clock::now();
   std::string fault;
   {
-    testing_support::PlayRunner runner(program, "captures/playthrough", work.Path());
+    testing_support::PlayRunner runner(program, "captures/" + name, work.Path());
     fault = runner.Run(steps);
-    EXPECT_TRUE(testing_support::WriteContactSheet(runner.Shots(), "captures/playthrough-contact-sheet.bmp"));
+    if (!testing_support::WriteContactSheet(runner.Shots(), "captures/" + name + "-contact-sheet.bmp") && fault.empty())
+      fault = "the contact sheet could not be written";
   }
   const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - started);
-  std::printf("play-through: %zu steps in %lld s\n", steps.size(), static_cast<long long>(seconds.count()));
-  EXPECT_EQ(fault, "");
+  std::printf("%s: %zu steps in %lld s\n", name.c_str(), steps.size(), static_cast<long long>(seconds.count()));
+  return fault;
 }
+
+TEST(PlayThroughTest, ThePlayersPathRunsFromTheSplashScreensToTheEnd) { EXPECT_EQ(PlayScriptNamed("playthrough"), ""); }
 
 }  // namespace
