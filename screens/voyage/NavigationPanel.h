@@ -67,7 +67,7 @@ class CNavigationUI final : public CUIDragableElement, public CRouteMapWindow {
   void ShowFuel();
   void ShowDistance();
   void StepFuel();
-  void Close();
+  void Close() override;
 
   CruiseRoute* route_ = nullptr;
   CUISprite* fuelBackdrop_ = nullptr;

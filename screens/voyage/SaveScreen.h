@@ -39,7 +39,7 @@ class CSaveScreen final : public CUIActionLayer {
   void KeepNameShort();
   void ShowName(const std::string& name);
   void Save();
-  void Close();
+  void Close() override;
 
   uint8_t* frozen_ = nullptr;
   CUITextField* name_ = nullptr;
