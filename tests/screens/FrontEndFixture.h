@@ -18,6 +18,7 @@
 #include "platform/Process.h"
 #include "ui/3d/3DUIElement.h"
 #include "ui/3d/3DUIManager.h"
+#include "ui/UIResourceCache.h"
 #include "ui/text3d/TextureFontRegistry.h"
 
 namespace frontend_test {
@@ -34,6 +35,9 @@ class FrontEndWorld {
     std::error_code error;
     std::filesystem::copy(BuiltGameData(), dir_.Path() / "data", std::filesystem::copy_options::recursive, error);
     contentWritten_ = !error && std::filesystem::exists(dir_.Path() / "data/ui/Shell/UI.mesh");
+    // The program's UI services register the game folder's font files, from
+    // which the 3D text builds its glyphs.
+    fonts_ = std::make_unique<CUIResourceCache>();
     WorldServiceFactories services;
     InstallTextureFontRegistry(services);
     world_ = std::make_unique<CGameWorld>(nullptr, nullptr, nullptr, std::move(services));
@@ -47,6 +51,7 @@ class FrontEndWorld {
   testing_support::TempDir dir_;
   testing_support::ScopedWorkingDirectory cwd_;
   bool contentWritten_ = false;
+  std::unique_ptr<CUIResourceCache> fonts_;
   std::unique_ptr<CGameWorld> world_;
 };
 
