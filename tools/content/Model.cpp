@@ -289,6 +289,8 @@ MeshFileSpec Model::PartSpec(const ModelPart& part, bool root) const {
   s.coverage = std::vector<float>(materials_.size(), 1.0f);
   s.vertexNormalCodes = std::vector<uint16_t>(static_cast<size_t>(s.vertexCount) * frames_, 0);
   s.nodes = part.nodes;
+  s.skeleton = part.skeleton;
+  s.keyTracks = part.keyTracks;
   if (root) {
     for (size_t i = 1; i < parts_.size(); ++i) {
       MeshWriterNode link;
