@@ -39,4 +39,10 @@ TEST(VoyageProgramTest, BooksRoomsBoardsAndSetsSail) {
   EXPECT_EQ(RunScript("voyage.txt", work.Path()), "");
 }
 
+TEST(VoyageProgramTest, SailsALegArrivesAndClosesTheWelcomeToPort) {
+  setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+  testing_support::TempDir work;
+  EXPECT_EQ(RunScript("arrival.txt", work.Path()), "");
+}
+
 }  // namespace
