@@ -62,13 +62,13 @@ class DeviceMeshGlTest : public ::testing::Test {
     inFolder_.reset();
   }
 
-  // Draws one frame of the instance and keeps its pixels.
-  std::vector<uint32_t> DrawFrame(CRenderContext& context) {
-    TCamera camera;
+  // Draws one frame of an instance (the fixture's sheet by default) and keeps its pixels.
+  std::vector<uint32_t> DrawFrame(CRenderContext& context) { return DrawFrame(context, instance_, TCamera()); }
+  std::vector<uint32_t> DrawFrame(CRenderContext& context, CMeshInstance& instance, const TCamera& camera) {
     context.SetCamera(&camera, nullptr);
     context.BeginScene(nullptr, nullptr);
     context.Clear(true, true, kBackground);
-    context.DrawMesh(&instance_);
+    context.DrawMesh(&instance);
     context.Flush();
     context.EndScene();
     return ReadFrame();
@@ -319,13 +319,7 @@ TEST_F(DeviceMeshGlTest, PatchesDrawAtTheLevelOfDetailTheCameraCallsFor) {
     context.AttachRasterizer(rasterizer_.get(), nullptr);
     TCamera camera;
     camera.frame.position = TVector(-100.0f, 0.0f, 0.0f);
-    context.SetCamera(&camera, nullptr);
-    context.BeginScene(nullptr, nullptr);
-    context.Clear(true, true, kBackground);
-    context.DrawMesh(&patched);
-    context.Flush();
-    context.EndScene();
-    frame.pixels = ReadFrame();
+    frame.pixels = DrawFrame(context, patched, camera);
     context.SetRasterizer(nullptr);
     frame.level = state->GetLods()[0].level;
   }
