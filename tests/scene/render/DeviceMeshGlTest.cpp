@@ -11,6 +11,7 @@
 #include "framework/Camera.h"
 #include "mesh/MeshData.h"
 #include "mesh/MeshInstance.h"
+#include "mesh/MeshRenderData.h"
 #include "mesh/MeshSection.h"
 #include "mesh/MeshSectionTable.h"
 #include "platform/gfx/DeviceWindow.h"
@@ -332,6 +333,30 @@ TEST_F(DeviceMeshGlTest, PatchesDrawAtTheLevelOfDetailTheCameraCallsFor) {
   const uint32_t middle = TopDrawnRow(frames[0].pixels, kWidth / 2);
   const uint32_t side = TopDrawnRow(frames[0].pixels, kWidth / 2 + 20);
   EXPECT_LT(middle + 4, side) << "middle " << middle << " side " << side;
+}
+
+}  // namespace
+
+namespace {
+
+// While a device is joined to the scene, a new top-level instance gets its
+// device record when it is made (its buffers are built at the next frame)
+// and keeps no per-corner colours; once the device is gone instances are
+// made without it.
+TEST_F(DeviceMeshGlTest, InstancesMadeWhileTheDeviceIsJoinedGetTheirBuffersAtOnce) {
+  InstallDeviceMeshes(true);
+  auto context = std::make_unique<CRenderContext>();
+  context->AttachRasterizer(rasterizer_.get(), nullptr);
+  ASSERT_TRUE(static_cast<bool>(GetMeshInstanceHooks().createDeviceData));
+  CMeshInstance made;
+  made.Init(&mesh_, nullptr, nullptr);
+  EXPECT_NE(made.DeviceRecordSlot(), nullptr) << "its record made with it";
+  EXPECT_EQ(made.GetVertexColors(), nullptr) << "the device draws it: no per-corner colours";
+  const std::vector<uint32_t> pixels = DrawFrame(*context, made, TCamera());
+  EXPECT_NE(pixels[size_t{kHeight / 2} * kWidth + kWidth / 2] & 0xFFFFFF, kBackground & 0xFFFFFF);
+  EXPECT_NE(mesh_.GetRenderData().GetDeviceData(), nullptr) << "drawn from device buffers";
+  context->SetRasterizer(nullptr);
+  EXPECT_FALSE(static_cast<bool>(GetMeshInstanceHooks().createDeviceData));
 }
 
 }  // namespace
