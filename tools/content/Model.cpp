@@ -327,6 +327,8 @@ MeshFileSpec Model::PartSpec(const ModelPart& part, bool root) const {
   s.coverage = std::vector<float>(materials_.size(), 1.0f);
   AddVertexNormals(s);
   s.nodes = part.nodes;
+  s.skeleton = part.skeleton;
+  s.keyTracks = part.keyTracks;
   if (root) {
     for (size_t i = 1; i < parts_.size(); ++i) {
       MeshWriterNode link;
@@ -341,7 +343,7 @@ MeshFileSpec Model::PartSpec(const ModelPart& part, bool root) const {
     for (const ModelSequence& sequence : sequences) {
       AnimSequence record;
       std::strncpy(record.name, sequence.name.c_str(), AnimSequence::kNameSize - 1);
-      record.loopMode = AnimSequence::kLoop;
+      record.loopMode = sequence.once ? AnimSequence::kOnce : AnimSequence::kLoop;
       record.startFrame = sequence.firstFrame;
       record.frameCount = sequence.frameCount;
       record.framesPerSecond = kFramesPerSecond;

@@ -9,6 +9,7 @@
 // walk grids read. Nodes carry the text properties (use points, paths,
 // weather zones) the game reads by name.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,8 @@ struct ModelSequence {
   std::string name;
   uint32_t firstFrame = 0;
   uint32_t frameCount = 1;
+  // Played once and held at its end (a door's opening) rather than looped.
+  bool once = false;
 };
 
 struct ModelPart {
@@ -43,6 +46,9 @@ struct ModelPart {
   // Positions of every frame after the first, frame by frame; empty: the
   // part keeps its shape in every frame.
   std::vector<TVector> laterFrames;
+  // A skinned part: its bones and vertex weights, and the bones' key tracks.
+  std::optional<MeshWriterSkeleton> skeleton;
+  std::optional<KeyTrackList> keyTracks;
 };
 
 class Model {
