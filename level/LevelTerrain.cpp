@@ -19,6 +19,7 @@
 #include "platform/Path.h"
 #include "scene/FogState.h"
 #include "scene/lighting/LightManager.h"
+#include "scene/lighting/LightmapFile.h"
 #include "spatial/Octree.h"
 #include "spatial/StaticCollisionPrimative.h"
 #include "spatial/VisibilityNetwork.h"
@@ -209,6 +210,7 @@ CMeshInstance* CGameLevel::AddTerrainMesh(MeshData* mesh, CMeshInstance* parent,
                                           bool addToHierarchy) {
   auto owned = std::make_unique<CMeshInstance>();
   CMeshInstance* instance = owned.get();
+  HandOverLightMapFolder(dataFolder_);
   instance->Init(mesh, nullptr, nullptr);
   const MeshInstanceHooks& hooks = GetMeshInstanceHooks();
   const bool deviceData = hooks.createDeviceData && hooks.createDeviceData(*instance);
