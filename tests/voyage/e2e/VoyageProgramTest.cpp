@@ -13,7 +13,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string RunScript(const char* script, const fs::path& work) {
+std::string RunScript(const char* script, const fs::path& work, std::vector<testing_support::Screenshot>* shots = nullptr) {
   const fs::path program = testing_support::GameFolder() / "solvantis";
   if (!fs::exists(program)) return program.string() + " is not built";
   std::vector<testing_support::PlayStep> steps;
@@ -24,6 +24,7 @@ std::string RunScript(const char* script, const fs::path& work) {
   {
     testing_support::PlayRunner runner(program, fs::path("captures/voyage") / fs::path(script).stem(), work);
     fault = runner.Run(steps);
+    if (shots != nullptr) *shots = runner.Shots();
   }
   // What the program wrote on its way out tells why it did not end well.
   const std::string output = testing_support::ReadText(work / "output.txt");
@@ -37,6 +38,37 @@ TEST(VoyageProgramTest, BooksRoomsBoardsAndSetsSail) {
   setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
   testing_support::TempDir work;
   EXPECT_EQ(RunScript("voyage.txt", work.Path()), "");
+}
+
+// The share of the map's box (the navigation panel's right side in the
+// 800 x 600 window) whose pixels the test counts as the colour.
+template <typename Colour>
+double MapShare(const testing_support::Screenshot& shot, Colour colour) {
+  int hits = 0;
+  int all = 0;
+  for (int y = 70; y < 560 && y < shot.height; y += 2) {
+    for (int x = 270; x < 770 && x < shot.width; x += 2) {
+      const uint32_t p = shot.pixels[static_cast<size_t>(y) * shot.width + x];
+      const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+      hits += colour(r, g, b) ? 1 : 0;
+      ++all;
+    }
+  }
+  return all != 0 ? static_cast<double>(hits) / all : 0.0;
+}
+
+TEST(VoyageProgramTest, SailsALegArrivesAndClosesTheWelcomeToPort) {
+  setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+  testing_support::TempDir work;
+  std::vector<testing_support::Screenshot> shots;
+  EXPECT_EQ(RunScript("arrival.txt", work.Path(), &shots), "");
+  // The second screenshot is the navigation panel: its map shows the sea of
+  // the route's channel and the land around it, not an empty box.
+  ASSERT_GE(shots.size(), 2u);
+  const double sea = MapShare(shots[1], [](int r, int g, int b) { return b > r + 40 && b > g; });
+  const double land = MapShare(shots[1], [](int r, int g, int b) { return g > r + 30 && g > b + 30; });
+  EXPECT_GT(sea, 0.1);
+  EXPECT_GT(land, 0.1);
 }
 
 }  // namespace
