@@ -7,6 +7,7 @@
 // under way and loaded again, and must end the way the uninterrupted one does.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <ostream>
@@ -17,6 +18,9 @@
 
 #include "framework/DebugSwitches.h"
 #include "ingame/SampleGame.h"
+#include "mesh/AnimSequence.h"
+#include "mesh/MeshInstance.h"
+#include "people/BoatCharacterThought.h"
 #include "people/Guest.h"
 #include "people/GuestNeeds.h"
 #include "people/InteractionData.h"
@@ -422,6 +426,68 @@ TEST_P(ScriptedSceneTest, SavedHalfWayEndsTheSameWay) {
   ASSERT_FALSE(straight.empty());
   Restart();
   EXPECT_EQ(Play(true), straight);
+}
+
+std::string SequenceOf(const CBoatCharacter& character) {
+  const AnimSequence* sequence =
+      character.Mesh != nullptr ? character.Mesh->OperandStack().GetCurrentSequence() : nullptr;
+  return sequence != nullptr ? sequence->name : "";
+}
+
+const Scene& SceneNamed(const std::string& name) {
+  for (const Scene& scene : kScenes) {
+    if (name == scene.name) return scene;
+  }
+  return kScenes[0];
+}
+
+// The janitor mops for 3 to 3.5 seconds, the mark shrinking by a third a
+// second while it plays "mopping", and then the deck is clean.
+TEST_F(ScriptedScenesTest, TheJanitorMopsTheMarkAway) {
+  const Scene& scene = SceneNamed("JanitorMopsVomit");
+  ids = SceneIds{};
+  scene.setUp(*this);
+  ASSERT_TRUE(RunUntil([&] { return scene.underway(*this); }, scene.limit));
+  CBoatCharacter* janitor = PeopleOfType("Janitor").at(0);
+  DeckDecal* mark = DeckDecalTable::Find(ids.mark);
+  ASSERT_NE(mark, nullptr);
+  float mopped = 0.0f;
+  float scale = mark->Scale;
+  while (DeckDecalTable::Find(ids.mark) != nullptr && mopped < 10.0f) {
+    EXPECT_EQ(SequenceOf(*janitor), "mopping");
+    // A third a second, down to nothing (the mop may go on a little longer).
+    EXPECT_NEAR(scale - mark->Scale, mopped == 0.0f ? 0.0f : std::min(kTick / 3.0f, scale), 0.002f);
+    scale = mark->Scale;
+    world_->Tick(kTick);
+    mopped += kTick;
+  }
+  EXPECT_GE(mopped, 3.0f - kTick);
+  EXPECT_LE(mopped, 3.5f + kTick);
+  EXPECT_TRUE(DeckDecalTable::Entries().empty());
+  EXPECT_NE(janitor->GetState(), kStateInteracting) << "the janitor is free again";
+}
+
+// The nurse kneels by the patient with "applyFirstAid"; when it has played
+// the guest is well, off the patient list and about the ship again.
+TEST_F(ScriptedScenesTest, TheNurseGivesFirstAid) {
+  const Scene& scene = SceneNamed("NurseTreatsAHurtGuest");
+  ids = SceneIds{};
+  scene.setUp(*this);
+  CGuest* guest = Find<CGuest>(ids.guests.at(0));
+  ASSERT_NE(guest, nullptr);
+  EXPECT_EQ(guest->GetThought(), kThoughtHurt);
+  ASSERT_TRUE(RunUntil([&] { return scene.underway(*this); }, scene.limit));
+  CBoatCharacter* nurse = PeopleOfType("Nurse").at(0);
+  EXPECT_EQ(guest->GetAttendingNurse(), nurse->GetId());
+  EXPECT_EQ(SequenceOf(*nurse), "applyFirstAid");
+  const TVector gap = guest->Placement.GetPosition() - nurse->Placement.GetPosition();
+  EXPECT_LT(gap.Length(), 1.5f) << "beside the patient";
+  EXPECT_GT(nurse->Placement.GetAxis(0).Dot(gap), 0.0f) << "facing the patient";
+  ASSERT_TRUE(RunUntil([&] { return scene.over(*this); }, scene.limit));
+  EXPECT_FLOAT_EQ(guest->Condition().health, 1.0f);
+  EXPECT_FALSE(GetBoatCharacterGame().HasPatient(guest->GetId()));
+  EXPECT_EQ(guest->GetAttendingNurse(), kNoCharacter);
+  EXPECT_FALSE(nurse->IsTreating(guest->GetId()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, ScriptedSceneTest, ::testing::ValuesIn(kScenes),
