@@ -118,4 +118,13 @@ void UnpackPixels(uint32_t format, const uint8_t* in, uint8_t* bgra, size_t coun
   }
 }
 
+void SwapRedAndBlue(uint8_t* pixels, size_t count) {
+  for (size_t i = 0; i < count; ++i) {
+    uint32_t pixel;
+    std::memcpy(&pixel, pixels + i * 4, 4);
+    pixel = (pixel & 0xFF00FF00u) | ((pixel >> 16) & 0xFFu) | ((pixel & 0xFFu) << 16);
+    std::memcpy(pixels + i * 4, &pixel, 4);
+  }
+}
+
 }  // namespace platform::gfx

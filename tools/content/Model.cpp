@@ -14,6 +14,7 @@
 #include "mesh/MeshNode.h"
 #include "mesh/NormalTable.h"
 #include "render/Texture.h"
+#include "render/TextureBitmap.h"
 #include "scene/lighting/Light.h"
 #include "render/TextureFile.h"
 
@@ -155,11 +156,18 @@ void Model::TextNode(ModelPart& part, uint32_t type, const TVector& at, const st
 
 void Model::LightNode(ModelPart& part, uint32_t kind, const TVector& colour, const TVector& at) {
   constexpr float kReach = 5000.0f;
+  // A directional light shines along its first axis: from where it stands
+  // towards the middle of the model, as the sun over a level does.
+  COrientation frame;
+  frame.SetIdentity();
+  frame.position = at;
+  if (kind == kLightDirectional) frame.TurnTowards(TVector(0, 0, 0), true);
   ByteWriter w;
   w.U32(kind);
   w.U32(light_flags::kOn);  // a light that is off lights nothing
-  for (float v : {colour.x, colour.y, colour.z, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f, at.x, at.y, at.z})
-    w.F32(v);
+  for (float v : {colour.x, colour.y, colour.z}) w.F32(v);
+  for (float v : frame.matrix.m) w.F32(v);
+  for (float v : {at.x, at.y, at.z}) w.F32(v);
   w.U32(0);
   w.F32(kReach);
   for (float v : {-kReach, -kReach, -kReach, kReach, kReach, kReach}) w.F32(v);
@@ -167,6 +175,7 @@ void Model::LightNode(ModelPart& part, uint32_t kind, const TVector& colour, con
   for (float v : {kReach, kReach, kReach, 1.0f}) w.F32(v);
   MeshWriterNode node;
   node.type = kNodeLight;
+  std::copy(std::begin(frame.matrix.m), std::end(frame.matrix.m), node.rotation);
   node.position = at;
   node.data = w.Buffer();
   part.nodes.push_back(std::move(node));
@@ -280,6 +289,8 @@ MeshFileSpec Model::PartSpec(const ModelPart& part, bool root) const {
   s.coverage = std::vector<float>(materials_.size(), 1.0f);
   s.vertexNormalCodes = std::vector<uint16_t>(static_cast<size_t>(s.vertexCount) * frames_, 0);
   s.nodes = part.nodes;
+  s.skeleton = part.skeleton;
+  s.keyTracks = part.keyTracks;
   if (root) {
     for (size_t i = 1; i < parts_.size(); ++i) {
       MeshWriterNode link;
@@ -324,14 +335,14 @@ std::vector<uint8_t> Model::MaterialTexture(const ModelMaterial& material) const
     canvas.Label((kTextureSize - Canvas::LabelWidth(material.label, scale)) / 2, (kTextureSize - 5 * scale) / 2,
                  material.label, PaintColour{20, 20, 20, 255}, scale);
   }
-  // 16-bit pixels: the loader keeps them as they are, where 32-bit ones
-  // would wait for the device to compress them.
-  std::vector<uint16_t> pixels;
-  const std::vector<uint8_t>& bgra = canvas.Pixels();
-  for (size_t i = 0; i + 3 < bgra.size(); i += 4)
-    pixels.push_back(static_cast<uint16_t>((bgra[i + 2] >> 3) << 11 | (bgra[i + 1] >> 2) << 5 | bgra[i] >> 3));
+  // 32-bit ARGB with its mip levels: the device's texture cache copies only
+  // that plain layout to the graphics card, and only the levels the file
+  // holds, so any other layout, or a face seen small enough to take a
+  // smaller level, would reach the screen black. The canvas holds its
+  // pixels in that byte order already.
+  std::vector<uint8_t> pixels = canvas.Pixels();
   CTexture texture;
-  texture.Create(pixels.data(), 2, kTextureSize, kTextureSize, 0xF800, 0x07E0, 0x001F, 0, 0,
+  texture.Create(pixels.data(), 4, kTextureSize, kTextureSize, 0xFF0000, 0xFF00, 0xFF, 0xFF000000, kBitmapMipmapped,
                  TextureName(Stem(), material).c_str(), true);
   texture.flags |= kTextureTwoSided | (material.surface << 24);
   std::vector<uint8_t> bytes;

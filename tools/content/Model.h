@@ -8,6 +8,7 @@
 // walk grids read. Nodes carry the text properties (use points, paths,
 // weather zones) the game reads by name.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,9 @@ struct ModelPart {
   // Positions of every frame after the first, frame by frame; empty: the
   // part keeps its shape in every frame.
   std::vector<TVector> laterFrames;
+  // A skinned part: its bones and vertex weights, and the bones' key tracks.
+  std::optional<MeshWriterSkeleton> skeleton;
+  std::optional<KeyTrackList> keyTracks;
 };
 
 class Model {

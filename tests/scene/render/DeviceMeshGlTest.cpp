@@ -18,7 +18,12 @@
 #include "render/render/KeepVideoLoaded.h"
 #include "scene/RenderContext.h"
 #include "scene/SceneDeviceServices.h"
+#include "mesh/Skeleton.h"
+#include "render/ShaderManager.h"
+#include "support/ShaderFragments.h"
 #include "support/SheetMesh.h"
+#include "support/TempDir.h"
+#include "tools/MeshWriter.h"
 
 using namespace platform::gfx;
 
@@ -32,6 +37,10 @@ class DeviceMeshGlTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    // Skinned meshes need the linked vertex programs, whose fragments the
+    // rasterizer reads from the game folder when it starts.
+    testing_support::CopyShaderFragments(folder_.Path());
+    inFolder_ = std::make_unique<testing_support::ScopedWorkingDirectory>(folder_.Path());
     window_ = DeviceWindow::Create("scene test", kWidth, kHeight);
     ASSERT_NE(window_, nullptr);
     rasterizer_ = std::make_unique<CD3DRasterizer>();
@@ -49,6 +58,7 @@ class DeviceMeshGlTest : public ::testing::Test {
     InstallDeviceMeshes(false);
     rasterizer_.reset();
     window_.reset();
+    inFolder_.reset();
   }
 
   // Draws one frame of the instance and keeps its pixels.
@@ -95,6 +105,8 @@ class DeviceMeshGlTest : public ::testing::Test {
     return largest;
   }
 
+  testing_support::TempDir folder_;
+  std::unique_ptr<testing_support::ScopedWorkingDirectory> inFolder_;
   std::unique_ptr<DeviceWindow> window_;
   std::unique_ptr<CD3DRasterizer> rasterizer_;
   MeshData mesh_;
@@ -172,6 +184,73 @@ TEST_F(DeviceMeshGlTest, SectionsDrawTheirGroupsFromTheDeviceBuffers) {
   size_t differing = 0;
   for (size_t i = 0; i < whole.size(); ++i) differing += ChannelDifference(whole[i], bySection[i]) > 1 ? 1 : 0;
   EXPECT_EQ(differing, 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// Two bones over the sheet: the left half (y < 0) hangs from the root bone,
+// the right half from the second bone, the middle column from both.
+MeshWriterSkeleton TwoBoneSkeleton(const MeshData& mesh) {
+  MeshWriterSkeleton skeleton;
+  skeleton.bones.resize(2);
+  skeleton.bones[0].name = "root";
+  skeleton.bones[1].name = "arm";
+  skeleton.bones[1].parent = 0;
+  skeleton.w = 1;
+  skeleton.vertexCount = mesh.vertexCount;
+  skeleton.firstWeight.push_back(0);
+  for (uint32_t v = 0; v < mesh.vertexCount; ++v) {
+    const float y = mesh.allPositions[v].y;
+    MeshWriterWeight weight;
+    weight.normal = TVector(-1.0f, 0.0f, 0.0f);
+    if (y <= 0.0f) {
+      weight.bone = 0;
+      weight.weight = y < 0.0f ? 1.0f : 0.5f;
+      skeleton.weights.push_back(weight);
+    }
+    if (y >= 0.0f) {
+      weight.bone = 1;
+      weight.weight = y > 0.0f ? 1.0f : 0.5f;
+      skeleton.weights.push_back(weight);
+    }
+    skeleton.firstWeight.push_back(static_cast<uint16_t>(skeleton.weights.size()));
+  }
+  return skeleton;
+}
+
+// The second bone lifts its half of the sheet and pulls it outwards, so the
+// pose shows where the rest shape leaves background; the device draws it
+// through a linked skinning program with the bones in constant registers.
+TEST_F(DeviceMeshGlTest, SkinnedMeshPosedByTwoBonesDrawsTheSamePixelsOnTheDeviceAsInSoftware) {
+  mesh_.skeletonBlock = WriteSkeletonBlock(TwoBoneSkeleton(mesh_));
+  ASSERT_NE(GetMeshSkeleton(mesh_), nullptr);
+  mesh_.ComputeUvRange();
+  const TVector anyExtent(3.4028235e38f, 3.4028235e38f, 3.4028235e38f);
+  mesh_.BuildSections(mesh_.faceCount, true, true, anyExtent, 12);
+  instance_.Init(&mesh_, nullptr, nullptr);
+  ASSERT_NE(instance_.GetBoneInstances(), nullptr);
+  const std::vector<uint32_t> rest = DrawWith(false);
+  COrientation pose;
+  pose.SetIdentity();
+  pose.position = TVector(0.0f, 0.6f, 1.2f);
+  instance_.GetBoneInstances()[1].SetLocalMatrix(pose, false);
+
+  const std::vector<uint32_t> software = DrawWith(false);
+  const std::vector<uint32_t> device = DrawWith(true);
+  EXPECT_GT(rasterizer_->GetShaderManager().GetShaderCount(), CShaderManager::kFixedShaderCount)
+      << "a linked program drew the mesh";
+  EXPECT_GT(GetMeshSkeleton(mesh_)->GetPaletteSize(), 0u) << "palettes cut for the skinning program";
+  // Above the rest shape's top edge on the lifted (screen-left) side: covered
+  // only when posed.
+  const size_t lifted = size_t{kHeight / 3} * kWidth + kWidth * 3 / 8;
+  EXPECT_EQ(rest[lifted] & 0xFFFFFF, kBackground & 0xFFFFFF) << "the rest shape leaves it empty";
+  EXPECT_NE(software[lifted] & 0xFFFFFF, kBackground & 0xFFFFFF) << "the software pose";
+  EXPECT_NE(device[lifted] & 0xFFFFFF, kBackground & 0xFFFFFF) << "the device pose";
+  size_t differing = 0;
+  for (size_t i = 0; i < device.size(); ++i) differing += ChannelDifference(device[i], software[i]) > 3 ? 1 : 0;
+  EXPECT_LT(differing, device.size() / 100);
 }
 
 }  // namespace

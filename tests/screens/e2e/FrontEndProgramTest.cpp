@@ -59,6 +59,21 @@ size_t DistinctPixels(const std::string& pixels) {
   return seen.size();
 }
 
+// Screen positions of the main menu's buttons in the 800 x 600 window.
+struct Place {
+  int x, y;
+};
+constexpr Place kPlay{400, 194}, kOptions{400, 256}, kCredits{400, 319}, kQuit{400, 469};
+// The play menu's and the book's, in the same window.
+constexpr Place kCareer{400, 194}, kChallenge{400, 256}, kInstantAction{400, 319}, kLoadGame{400, 381};
+constexpr Place kBookOk{650, 525}, kBookBack{150, 525};
+constexpr Place kProfileNew{478, 438}, kProfileDelete{622, 438};
+// The dialogs' name field and their left button (OK, YES).
+constexpr Place kNameField{400, 256}, kDialogLeft{312, 352};
+// The career page's, and the competitors list's Close.
+constexpr Place kCareerBigShip{219, 252}, kCareerSmallShip{219, 170}, kCareerBuy{594, 329}, kCareerSail{594, 381},
+    kCompetitors{594, 438}, kCompetitorsClose{400, 528};
+
 class FrontEndProgramTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -200,6 +215,18 @@ class FrontEndProgramTest : public ::testing::Test {
     if (!shot.empty()) Shot(shot);
   }
 
+  // From the main menu through Play and Career to the profiles page, where
+  // a profile is named in the name entry and created.
+  void CreateProfile(const std::string& name) {
+    Step(kPlay.x, kPlay.y, "CMainScreen: state 2\n", "play-menu");
+    Step(kCareer.x, kCareer.y, "CMainScreen: state 5\n", "profiles");
+    Step(kProfileNew.x, kProfileNew.y, "CShellEnterNameScreen: open\n", "name-entry");
+    Click(kNameField.x, kNameField.y);
+    Run({"/usr/bin/xdotool", "type", "--delay", "120", name});
+    Shot("name-typed");
+    Step(kDialogLeft.x, kDialogLeft.y, "CMainScreen: profile '" + name + "' created\n", "profile-created");
+  }
+
   testing_support::TempDir temp_;
   fs::path program_;
   int display_ = -1;
@@ -209,18 +236,6 @@ class FrontEndProgramTest : public ::testing::Test {
   std::string previous_;
   Clock::time_point started_;
 };
-
-// Screen positions of the main menu's buttons in the 800 x 600 window.
-struct Place {
-  int x, y;
-};
-constexpr Place kPlay{400, 194}, kOptions{400, 256}, kCredits{400, 319}, kQuit{400, 469};
-// The play menu's and the book's, in the same window.
-constexpr Place kCareer{400, 194}, kChallenge{400, 256}, kInstantAction{400, 319}, kLoadGame{400, 381};
-constexpr Place kBookOk{650, 525}, kBookBack{150, 525};
-constexpr Place kProfileNew{478, 438}, kProfileDelete{622, 438};
-// The dialogs' name field and their left button (OK, YES).
-constexpr Place kNameField{400, 256}, kDialogLeft{312, 352};
 
 struct Route {
   const char* name;
@@ -283,15 +298,35 @@ TEST_F(FrontEndProgramTest, OpensEachPlayMenuPageAndReturns) {
 // deleted again after the yes/no question.
 TEST_F(FrontEndProgramTest, CreatesAndDeletesAProfileThroughTheDialogs) {
   StartToMainMenu();
-  Step(kPlay.x, kPlay.y, "CMainScreen: state 2\n", "play-menu");
-  Step(kCareer.x, kCareer.y, "CMainScreen: state 5\n", "profiles");
-  Step(kProfileNew.x, kProfileNew.y, "CShellEnterNameScreen: open\n", "name-entry");
-  Click(kNameField.x, kNameField.y);
-  Run({"/usr/bin/xdotool", "type", "--delay", "120", "Sailor"});
-  Shot("name-typed");
-  Step(kDialogLeft.x, kDialogLeft.y, "CMainScreen: profile 'Sailor' created\n", "profile-created");
+  CreateProfile("Sailor");
   Step(kProfileDelete.x, kProfileDelete.y, "CShellYesNoScreen: open\n", "yes-no");
   Step(kDialogLeft.x, kDialogLeft.y, "CMainScreen: profile 'Sailor' deleted\n", "profile-deleted");
+  CloseWindow();
+}
+
+// The career through the profiles page: a new profile opens the career page,
+// the competitors list lies over it and closes, a ship is chosen, the small
+// ship bought and sailed on its course.
+TEST_F(FrontEndProgramTest, OpensTheCareerPageBuysTheSmallShipAndSetsSail) {
+  StartToMainMenu();
+  CreateProfile("Skipper");
+  struct CareerStep {
+    Place place;
+    const char* reached;
+    const char* shot;
+  };
+  const CareerStep steps[] = {
+      {kBookOk, "CMainScreen: state 9\n", "career"},
+      {kCompetitors, "CCompetitorsScreen: open\n", "competitors"},
+      {kCompetitorsClose, "CCompetitorsScreen: closed\n", "career-again"},
+      {kCareerBigShip, "CCareerPage: Big Ship chosen\n", "career-big-ship"},
+      {kCareerSmallShip, "CCareerPage: Small Ship chosen\n", ""},
+      {kCareerBuy, "CCareerPage: bought the Small Ship\n", "career-bought"},
+      {kCareerSail, "Adding Cameras.\n", ""},
+  };
+  for (const CareerStep& step : steps) Step(step.place.x, step.place.y, step.reached, step.shot);
+  ASSERT_TRUE(WaitForLog("FrontEndGame: game running on 'data/ships/smallship.ini'\n"));
+  Shot("career-game-started");
   CloseWindow();
 }
 
