@@ -1,7 +1,8 @@
-// A voyage played in the game program, from the script beside this file: a
-// new game on the sample ship, rooms booked, boarding, Set Sail, the ship
-// steered and fuelled on the navigation panel and sent out to sea. Every
-// screenshot lands in captures/voyage/<script>/.
+// Voyages played in the game program, each from a script beside this file:
+// the start of a cruise (rooms booked, boarding, Set Sail, the navigation
+// panel), a whole leg to the next port and its welcome, and a game saved from
+// the exit menu and loaded back. Every screenshot lands in
+// captures/voyage/<script>/.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
