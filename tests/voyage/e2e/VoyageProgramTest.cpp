@@ -78,6 +78,12 @@ TEST(VoyageProgramTest, SailsALegArrivesAndClosesTheWelcomeToPort) {
   EXPECT_GT(land, 0.1);
 }
 
+TEST(VoyageProgramTest, RunsAgroundAndReturnsToTheMainMenu) {
+  setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+  testing_support::TempDir work;
+  EXPECT_EQ(RunScript("aground.txt", work.Path()), "");
+}
+
 // The game the program saved is read back by the game's own loader, in a
 // world started as the front end starts one.
 class VoyageSaveTest : public sample_game::SampleGameTest {};
