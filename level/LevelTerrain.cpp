@@ -34,8 +34,9 @@ const TVector kWorldPositiveMargin(1000.0f, 1000.0f, 1000.0f);
 // The box of a bounds node's data; false when the data is too short.
 bool ReadNodeBox(const MeshNode& node, TBox& out) {
   ByteReader reader(node.Data(), node.DataSize());
-  out.min = TVector(reader.F32(), reader.F32(), reader.F32());
-  out.max = TVector(reader.F32(), reader.F32(), reader.F32());
+  // Braces: the three reads run in order, x first (call arguments need not).
+  out.min = TVector{reader.F32(), reader.F32(), reader.F32()};
+  out.max = TVector{reader.F32(), reader.F32(), reader.F32()};
   return reader.Ok();
 }
 

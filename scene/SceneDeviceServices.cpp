@@ -1,5 +1,7 @@
 #include "scene/SceneDeviceServices.h"
 
+#include "mesh/MeshInstance.h"
+
 namespace {
 bool gDeviceMeshes = false;
 }  // namespace
@@ -10,9 +12,18 @@ CSceneDeviceServices::CSceneDeviceServices(CRenderContext& context, CD3DRasteriz
   rasterizer_.SetDynamicShaderServices(&dynamicShaders_);
   rasterizer_.SetMeshSource(&meshes_);
   rasterizer_.SetObjectSource(&meshes_);
+  // A top-level instance gets its device record and its mesh's buffers when
+  // it is made, not at its first draw; the answer is whether it keeps
+  // per-corner colours (the software path's).
+  CD3DRasterizer* device = &rasterizer_;
+  GetMeshInstanceHooks().createDeviceData = [device](CMeshInstance& instance) {
+    device->CreateInstanceDeviceData(&instance);
+    return device->CreateMeshDeviceData(&instance);
+  };
 }
 
 CSceneDeviceServices::~CSceneDeviceServices() {
+  GetMeshInstanceHooks().createDeviceData = nullptr;
   rasterizer_.SetObjectSource(nullptr);
   rasterizer_.SetMeshSource(nullptr);
   rasterizer_.SetDynamicShaderServices(nullptr);

@@ -305,7 +305,7 @@ MeshFileSpec Model::PartSpec(const ModelPart& part, bool root) const {
     for (const ModelSequence& sequence : sequences) {
       AnimSequence record;
       std::strncpy(record.name, sequence.name.c_str(), AnimSequence::kNameSize - 1);
-      record.loopMode = AnimSequence::kLoop;
+      record.loopMode = sequence.once ? AnimSequence::kOnce : AnimSequence::kLoop;
       record.startFrame = sequence.firstFrame;
       record.frameCount = sequence.frameCount;
       record.framesPerSecond = kFramesPerSecond;

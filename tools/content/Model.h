@@ -29,6 +29,8 @@ struct ModelSequence {
   std::string name;
   uint32_t firstFrame = 0;
   uint32_t frameCount = 1;
+  // Played once and held at its end (a door's opening) rather than looped.
+  bool once = false;
 };
 
 struct ModelPart {
