@@ -9,10 +9,10 @@
 #include "ingame/IngameLogic.h"
 #include "platform/MessageBox.h"
 #include "ingame/GameShutdown.h"
+#include "screens/CareerPage.h"
 #include "screens/CareerResultScreens.h"
 #include "screens/voyage/VoyagePanel.h"
 #include "ship/PlayerProfile.h"
-#include "ship/SavedGame.h"
 #include "ship/Voyage.h"
 
 namespace {
@@ -35,9 +35,9 @@ void CountShipRooms(PlayerProfile& profile) {
 
 void SaveCareerGame(CGameWorld& world, const PlayerProfile& profile) {
   if (!profile.Save()) Tell("Your player profile could not be saved.");
+  // The career page finds the save by the same path.
   std::string path;
-  const bool saved = MakeCareerSavePath(profile.name, profile.lastShipPlayed, path) &&
-                     EnsureCareerFolder(profile.name) && SaveWholeGame(world, path);
+  const bool saved = BuildCareerSavePath(path) && SaveWholeGame(world, path);
   if (!saved) Tell("Your career game could not be saved.");
 }
 
