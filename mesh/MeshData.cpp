@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <type_traits>
 
 #include "framework/FileUtils.h"
 #include "framework/ResourceFileData.h"
@@ -18,6 +19,7 @@
 #include "mesh/VertexGroupTable.h"
 #include "mesh/VxlGrid.h"
 #include "mesh/WaveWarp.h"
+#include "platform/MappedFile.h"
 #include "platform/Path.h"
 #include "render/Texture.h"
 
@@ -90,20 +92,24 @@ class MeshImageParser {
   }
   // n elements of `size` bytes, or null when the image holds fewer.
   const uint8_t* TakeArray(uint64_t count, size_t size, const char* block);
-  // Builds each record straight from its bytes (the vector is never zeroed
-  // first) and hands it to check(record, index), which may mend it or refuse
-  // the image; one pass over the block does both.
+  // Copies the block into the records a piece at a time, one bulk copy each,
+  // and hands every record of the piece, while it is still in the cache, to
+  // check(record, index), which may mend it or refuse the image.
   template <typename T, typename Check>
   bool CopyArray(std::vector<T>& out, uint64_t count, const char* block, Check check) {
+    static_assert(std::is_trivially_copyable_v<T>);
     const uint8_t* bytes = TakeArray(count, sizeof(T), block);
     if (!bytes) return false;
     out.clear();
     out.reserve(count);
-    for (uint64_t i = 0; i < count; ++i, bytes += sizeof(T)) {
-      T record;
-      std::memcpy(&record, bytes, sizeof(T));
-      if (!check(record, i)) return false;
-      out.push_back(record);
+    constexpr uint64_t kPiece = std::max<uint64_t>(1, 16384 / sizeof(T));
+    for (uint64_t first = 0; first < count; first += kPiece) {
+      const uint64_t end = std::min(count, first + kPiece);
+      out.resize(end);
+      std::memcpy(out.data() + first, bytes + first * sizeof(T), (end - first) * sizeof(T));
+      for (uint64_t i = first; i < end; ++i) {
+        if (!check(out[i], i)) return false;
+      }
     }
     return true;
   }
@@ -437,6 +443,13 @@ void PrintMappedOpenFailure(const char* path) {
               directory.c_str());
 }
 
+// Files the shared read buffer cannot hold.
+bool IsLargeFile(const std::string& path) {
+  std::error_code error;
+  const uintmax_t size = std::filesystem::file_size(path, error);
+  return !error && size >= kResourceReadBufferLimit;
+}
+
 // The folder with its separator; empty for a bare file name, so that the
 // texture names still resolve beside the mesh.
 std::string FolderOf(const std::string& path) {
@@ -568,14 +581,20 @@ bool MeshData::Load(const char* path, MeshData* ownerMesh, uint32_t bias, bool m
 }
 
 bool MeshData::ReadImage(const char* path, bool mapped) {
+  // A large image is parsed straight from a mapping of its file: reading it
+  // into a buffer first would copy every byte once more before the records do.
+  const std::string resolved = platform::ResolvePath(path);
+  if (mapped || IsLargeFile(resolved)) {
+    if (const platform::MappedFile image = platform::MappedFile::Open(resolved))
+      return Parse(image.Data(), image.Size(), true);
+  }
   if (!mapped) {
     // Small files land in the shared read buffer, which is free again once
     // the image goes out of scope, before any nested load starts.
     const ResourceFileData image = ResourceFileData::Read(path);
     return image && Parse(reinterpret_cast<const uint8_t*>(image.Data()), image.Size(), false);
   }
-  // A mapped image is the whole file in a block of its own.
-  const std::string resolved = platform::ResolvePath(path);
+  // A mapped image that cannot be mapped is the whole file in a block of its own.
   std::error_code error;
   if (!std::filesystem::is_regular_file(resolved, error)) {
     PrintMappedOpenFailure(path);

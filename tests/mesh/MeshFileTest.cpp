@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <limits>
 
 #include "framework/ResourceFileData.h"
@@ -390,6 +391,43 @@ TEST_F(MeshFileTest, SmallFilesUseTheSharedBufferLargeOnesTheirOwn) {
     ReleaseSharedReadBuffer();
     EXPECT_EQ(shared, size < 999999) << size;
   }
+}
+
+TEST_F(MeshFileTest, LargeFilesAreReadFromTheirMappingWithEveryCheck) {
+  // A grid big enough to pass the shared buffer's limit on its own.
+  const std::vector<uint8_t> bytes = WriteMeshFile(MakeGridMesh(160, 160));
+  ASSERT_GE(bytes.size(), size_t{kResourceReadBufferLimit});
+  MeshData fromMemory;
+  ASSERT_TRUE(fromMemory.Parse(bytes.data(), bytes.size(), false));
+  for (bool mapped : {false, true}) {
+    SCOPED_TRACE(mapped);
+    MeshData mesh;
+    ASSERT_TRUE(mesh.Load(SaveRaw("large.mesh", bytes).c_str(), nullptr, 0, mapped, false, false));
+    EXPECT_EQ(mesh.faceCount, 51200u);
+    EXPECT_EQ(std::memcmp(mesh.faceTextures.data(), fromMemory.faceTextures.data(),
+                          fromMemory.faceTextures.size() * sizeof(FaceTextureRecord)),
+              0);
+    EXPECT_EQ(std::memcmp(mesh.allPositions.data(), fromMemory.allPositions.data(),
+                          fromMemory.allPositions.size() * sizeof(TVector)),
+              0);
+  }
+  // Cut at the limit, one past it and one byte short of the whole: each is refused.
+  for (size_t size : {size_t{kResourceReadBufferLimit}, size_t{kResourceReadBufferLimit} + 1, bytes.size() - 1}) {
+    SCOPED_TRACE(size);
+    platform::DebugCapture capture;
+    MeshData mesh;
+    const std::string path = SaveRaw("cut.mesh", std::vector<uint8_t>(bytes.begin(), bytes.begin() + size));
+    EXPECT_FALSE(mesh.Load(path.c_str(), nullptr, 0, false, false, false));
+    EXPECT_TRUE(capture.Contains("MeshData: '" + path + "' refused: ")) << capture.Text();
+    EXPECT_TRUE(mesh.faces.empty() && mesh.faceTextures.empty());
+  }
+  // An empty file cannot be mapped; the whole-file read refuses it as before.
+  platform::DebugCapture capture;
+  MeshData mesh;
+  const std::string empty = (dir_.Path() / "empty.mesh").string();
+  std::ofstream{empty};
+  EXPECT_FALSE(mesh.Load(empty.c_str(), nullptr, 0, true, false, false));
+  EXPECT_TRUE(capture.Contains("refused: file is shorter than its header")) << capture.Text();
 }
 
 TEST_F(MeshFileTest, NestedLoadsFindTheBufferFree) {
