@@ -102,11 +102,19 @@ class MeshImageParser {
     if (!bytes) return false;
     out.clear();
     out.reserve(count);
+    // Records at their own alignment are appended by the bulk copy alone;
+    // others need room made (zeroed) first.
+    const bool aligned = reinterpret_cast<uintptr_t>(bytes) % alignof(T) == 0;
     constexpr uint64_t kPiece = std::max<uint64_t>(1, 16384 / sizeof(T));
     for (uint64_t first = 0; first < count; first += kPiece) {
       const uint64_t end = std::min(count, first + kPiece);
-      out.resize(end);
-      std::memcpy(out.data() + first, bytes + first * sizeof(T), (end - first) * sizeof(T));
+      if (aligned) {
+        const T* records = reinterpret_cast<const T*>(bytes);
+        out.insert(out.end(), records + first, records + end);
+      } else {
+        out.resize(end);
+        std::memcpy(out.data() + first, bytes + first * sizeof(T), (end - first) * sizeof(T));
+      }
       for (uint64_t i = first; i < end; ++i) {
         if (!check(out[i], i)) return false;
       }
@@ -201,15 +209,21 @@ bool MeshImageParser::ReadFaceTextures() {
   MeshData& m = mesh_;
   const uint32_t slotLimit = std::min(m.textureSlotCount, m.textureOwner->textureSlotCount);
   const uint32_t uvCount = h_.uvCount, lightNormalCount = h_.lightNormalCount;
+  // Written without early exits, so that faces mixing corners with and without
+  // light normals cost no mispredicted branches. An index plus one wraps
+  // kMeshNone to 0, so "none or below the count" is one unsigned comparison.
   const auto checkFaceTexture = [&](FaceTextureRecord& record, uint64_t f) {
-    if (record.textureSlot != kMeshNone && record.textureSlot >= slotLimit)
-      return Refuse("face " + std::to_string(f) + " uses a texture slot beyond the slot count");
+    const bool slotInside = record.textureSlot + 1u <= slotLimit;
+    uint32_t highestLightNormal = 0;
     for (CornerTexture& corner : record.corners) {
-      if (corner.uvIndex >= uvCount) corner.uvIndex = 0;
-      if (corner.lightNormalIndex != kMeshNone && corner.lightNormalIndex >= lightNormalCount)
-        return Refuse("face " + std::to_string(f) + " uses a light normal beyond the light-normal count");
+      corner.uvIndex = corner.uvIndex < uvCount ? corner.uvIndex : 0;
+      highestLightNormal = std::max(highestLightNormal, corner.lightNormalIndex + 1u);
     }
-    return true;
+    const bool lightNormalsInside = highestLightNormal <= lightNormalCount;
+    if (slotInside & lightNormalsInside) return true;
+    return Refuse("face " + std::to_string(f) +
+                  (slotInside ? " uses a light normal beyond the light-normal count"
+                              : " uses a texture slot beyond the slot count"));
   };
   if (!CopyArray(m.faceTextures, m.faceCount, "face texture", checkFaceTexture)) return false;
   const auto mendUv = [](MeshUv& uv, uint64_t) {

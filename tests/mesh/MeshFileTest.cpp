@@ -430,6 +430,44 @@ TEST_F(MeshFileTest, LargeFilesAreReadFromTheirMappingWithEveryCheck) {
   EXPECT_TRUE(capture.Contains("refused: file is shorter than its header")) << capture.Text();
 }
 
+TEST_F(MeshFileTest, ImagesAtAnyAlignmentGiveTheSameRecords) {
+  // The records are copied whole when they sit at their own alignment and
+  // through room made first when not; both ways end equal, and both check.
+  MeshFileSpec meshSpec = FullMesh();
+  meshSpec.faceTextures[1].corners[2].uvIndex = 99;  // beyond the UVs: mended to 0
+  const std::vector<uint8_t> bytes = WriteMeshFile(meshSpec);
+  MeshData aligned;
+  ASSERT_TRUE(aligned.Parse(bytes.data(), bytes.size(), false));
+  EXPECT_EQ(aligned.faceTextures[1].corners[2].uvIndex, 0u);
+  for (size_t shift : {size_t{1}, size_t{2}, size_t{3}}) {
+    SCOPED_TRACE(shift);
+    std::vector<uint8_t> shifted(shift, 0);
+    shifted.insert(shifted.end(), bytes.begin(), bytes.end());
+    MeshData mesh;
+    ASSERT_TRUE(mesh.Parse(shifted.data() + shift, bytes.size(), false));
+    ASSERT_EQ(mesh.faceTextures.size(), aligned.faceTextures.size());
+    EXPECT_EQ(std::memcmp(mesh.faceTextures.data(), aligned.faceTextures.data(),
+                          aligned.faceTextures.size() * sizeof(FaceTextureRecord)),
+              0);
+    ASSERT_EQ(mesh.allPositions.size(), aligned.allPositions.size());
+    EXPECT_EQ(std::memcmp(mesh.allPositions.data(), aligned.allPositions.data(),
+                          aligned.allPositions.size() * sizeof(TVector)),
+              0);
+    EXPECT_EQ(mesh.cornerList, aligned.cornerList);
+    EXPECT_EQ(mesh.allLightNormalCodes, aligned.allLightNormalCodes);
+    // A damaged record is refused at every alignment.
+    MeshFileSpec damaged = meshSpec;
+    damaged.faceTextures[0].textureSlot = 2;
+    std::vector<uint8_t> bad(shift, 0);
+    const std::vector<uint8_t> badBytes = WriteMeshFile(damaged);
+    bad.insert(bad.end(), badBytes.begin(), badBytes.end());
+    platform::DebugCapture capture;
+    MeshData refused;
+    EXPECT_FALSE(refused.Parse(bad.data() + shift, badBytes.size(), false));
+    EXPECT_TRUE(capture.Contains("face 0 uses a texture slot beyond the slot count")) << capture.Text();
+  }
+}
+
 TEST_F(MeshFileTest, NestedLoadsFindTheBufferFree) {
   // A linked mesh loads only after its owner's read has given the buffer back.
   MeshFileSpec owner = MakeGridMesh(1, 1);
