@@ -172,9 +172,11 @@ void CRenderContext::DrawFaceRanges(CMeshInstance* lod, const std::vector<FaceRa
           if (lit) LightVertexGroup(lod, group);
         }
         const size_t colourIndex = 3 * static_cast<size_t>(f) + static_cast<size_t>(c);
+        // Without a block the mesh's own corner colours show: baked
+        // lightmaps land there on meshes that keep no colours per instance.
         tlPointer[tl].diffuse = block != nullptr && colourIndex < block->cornerColours.size()
                                     ? block->cornerColours[colourIndex]
-                                    : ConvertColour(0xFFFFFFFFu);
+                                    : ConvertColour(lod->GetCornerColor(f, static_cast<uint32_t>(c)));
       }
       ClipTriangle(cam[0], cam[1], cam[2], behind);
       if (lightmapped) ++drawStamp;

@@ -4,6 +4,7 @@
 // lying over it; the competitors' ranking and the career result screen.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>

@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "ingame/SampleGame.h"
 #include "platform/Process.h"
 #include "platform/Spawn.h"
 #include "support/ProgramRun.h"
@@ -135,6 +136,27 @@ class FrontEndProgramTest : public ::testing::Test {
   }
 
   std::string Log() const { return (temp_.Path() / "game.log").string(); }
+
+  // A game folder of this test's own, so that what it saves or lists is not
+  // seen by the runs beside it: the program's files linked, the data's
+  // folders pointing at the built ones, and empty saved-game and profile folders.
+  fs::path UsePrivateGameFolder() {
+    const fs::path from = testing_support::GameFolder();
+    const fs::path to = temp_.Path() / "game";
+    fs::create_directories(to / "data/savedgames");
+    fs::create_directories(to / "data/profiles");
+    for (const char* file : {"solvantis", "runzlm", "zlmfixer"}) {
+      if (fs::exists(from / file)) fs::create_hard_link(from / file, to / file);
+    }
+    // The program writes its settings back: a copy, never a link to the built one.
+    if (fs::exists(from / "settings.dat")) fs::copy_file(from / "settings.dat", to / "settings.dat");
+    for (const fs::directory_entry& entry : fs::directory_iterator(from / "data")) {
+      const fs::path name = entry.path().filename();
+      if (name != "savedgames" && name != "profiles") fs::create_symlink(entry.path(), to / "data" / name);
+    }
+    program_ = to / "solvantis";
+    return to;
+  }
 
   // Waits for the text to appear in the log after what was already read.
   bool WaitForLog(const std::string& text) {
@@ -304,10 +326,43 @@ TEST_F(FrontEndProgramTest, CreatesAndDeletesAProfileThroughTheDialogs) {
   CloseWindow();
 }
 
+// A game on the sample ship started by the game's own start and written by
+// its own save, as the in-game save screen writes one.
+class SampleGameSave : public sample_game::SampleGameTest {
+ public:
+  void TestBody() override {}
+  bool SaveTo(const fs::path& file) {
+    const std::string saved = "data/savedgames/" + file.filename().string();
+    platform::DebugCapture quiet;
+    if (Start() == nullptr || !SaveWholeGame(*world_, saved)) return false;
+    std::error_code error;
+    return fs::copy_file(saved, file, error);
+  }
+};
+
+// The load page lists a game the game itself saved; its OK loads it, and
+// the game runs in place of the menu until the window is closed.
+TEST_F(FrontEndProgramTest, LoadsASavedGameFromTheLoadPage) {
+  const fs::path folder = UsePrivateGameFolder();
+  {
+    SampleGameSave game;
+    ASSERT_TRUE(game.SaveTo(folder / "data/savedgames/Harbour.sav"));
+  }
+  StartToMainMenu();
+  Step(kPlay.x, kPlay.y, "CMainScreen: state 2\n", "play-menu");
+  Step(kLoadGame.x, kLoadGame.y, "CMainScreen: state 7\n", "load-game-listed");
+  Step(kBookOk.x, kBookOk.y, "FrontEndGame: game running on 'data/ships/smallship.ini'\n", "saved-game-loaded");
+  std::this_thread::sleep_for(std::chrono::seconds(3));
+  Shot("saved-game-running");
+  EXPECT_EQ(ReadText(Log()).find("could not be loaded"), std::string::npos);
+  CloseWindow();
+}
+
 // The career through the profiles page: a new profile opens the career page,
 // the competitors list lies over it and closes, a ship is chosen, the small
 // ship bought and sailed on its course.
 TEST_F(FrontEndProgramTest, OpensTheCareerPageBuysTheSmallShipAndSetsSail) {
+  UsePrivateGameFolder();
   StartToMainMenu();
   CreateProfile("Skipper");
   struct CareerStep {

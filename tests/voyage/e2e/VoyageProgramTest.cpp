@@ -1,17 +1,24 @@
-// A voyage played in the game program, from the script beside this file: a
-// new game on the sample ship, rooms booked, boarding, Set Sail, the ship
-// steered and fuelled on the navigation panel and sent out to sea. Every
-// screenshot lands in captures/voyage/<script>/.
+// Voyages played in the game program, each from a script beside this file:
+// the start of a cruise (rooms booked, boarding, Set Sail, the navigation
+// panel), a whole leg to the next port and its welcome, and a game saved from
+// the exit menu and loaded back. Every screenshot lands in
+// captures/voyage/<script>/.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
+#include "ingame/SampleGame.h"
+#include "screens/ingame/IngameInterface.h"
 #include "support/PlayScript.h"
 #include "support/TempDir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+
+// Where the screenshots go: under the test's working folder as the test
+// program starts, whatever folder a fixture moves to later.
+const fs::path kCapturesRoot = fs::absolute("captures/voyage");
 
 std::string RunScript(const char* script, const fs::path& work, std::vector<testing_support::Screenshot>* shots = nullptr) {
   const fs::path program = testing_support::GameFolder() / "solvantis";
@@ -22,7 +29,7 @@ std::string RunScript(const char* script, const fs::path& work, std::vector<test
   if (!testing_support::ParsePlayScript(text, steps, error)) return error;
   std::string fault;
   {
-    testing_support::PlayRunner runner(program, fs::path("captures/voyage") / fs::path(script).stem(), work);
+    testing_support::PlayRunner runner(program, kCapturesRoot / fs::path(script).stem(), work);
     fault = runner.Run(steps);
     if (shots != nullptr) *shots = runner.Shots();
   }
@@ -69,6 +76,36 @@ TEST(VoyageProgramTest, SailsALegArrivesAndClosesTheWelcomeToPort) {
   const double land = MapShare(shots[1], [](int r, int g, int b) { return g > r + 30 && g > b + 30; });
   EXPECT_GT(sea, 0.1);
   EXPECT_GT(land, 0.1);
+}
+
+TEST(VoyageProgramTest, RunsAgroundAndReturnsToTheMainMenu) {
+  setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+  testing_support::TempDir work;
+  EXPECT_EQ(RunScript("aground.txt", work.Path()), "");
+}
+
+// The game the program saved is read back by the game's own loader, in a
+// world started as the front end starts one.
+class VoyageSaveTest : public sample_game::SampleGameTest {};
+
+TEST_F(VoyageSaveTest, SavesFromTheExitMenuUnderTheTypedName) {
+  setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+  const fs::path saved = testing_support::GameFolder() / "data/savedgames/voy7.sav";
+  std::error_code error;
+  fs::remove(saved, error);
+  testing_support::TempDir work;
+  EXPECT_EQ(RunScript("save.txt", work.Path()), "");
+  ASSERT_TRUE(fs::exists(saved));
+  fs::copy_file(saved, "data/savedgames/voy7.sav", fs::copy_options::overwrite_existing, error);
+  fs::remove(saved, error);
+  // The program saved its menu bar with the game: the loader makes it again
+  // through the interface's maker, installed as the program installs it.
+  InstallIngameInterface();
+  EXPECT_TRUE(LoadWholeGame(*world_, "data/savedgames/voy7.sav"));
+  CIngameLogic* loaded = GetIngameLogic();
+  ASSERT_NE(loaded, nullptr);
+  // The sample game's opening cash, as the program saved it while docked.
+  EXPECT_DOUBLE_EQ(loaded->Profile().cash, 20000.0);
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include "ship/CruiseRoute.h"
 #include "ship/RouteIni.h"
 #include "tools/ImageWriter.h"
-#include "tools/content/ContentOutput.h"
+#include "tools/content/output/ContentOutput.h"
 #include "tools/content/frontend/CaptionCanvas.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "tools/content/ContentOutput.h"
+#include "tools/content/output/ContentOutput.h"
 #include "tools/content/voyage/RouteMapArt.h"
 #include "tools/content/voyage/VoyageArtKit.h"
 
