@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <type_traits>
 
 #include "framework/FileUtils.h"
 #include "framework/ResourceFileData.h"
@@ -18,6 +19,7 @@
 #include "mesh/VertexGroupTable.h"
 #include "mesh/VxlGrid.h"
 #include "mesh/WaveWarp.h"
+#include "platform/MappedFile.h"
 #include "platform/Path.h"
 #include "render/Texture.h"
 
@@ -90,20 +92,32 @@ class MeshImageParser {
   }
   // n elements of `size` bytes, or null when the image holds fewer.
   const uint8_t* TakeArray(uint64_t count, size_t size, const char* block);
-  // Builds each record straight from its bytes (the vector is never zeroed
-  // first) and hands it to check(record, index), which may mend it or refuse
-  // the image; one pass over the block does both.
+  // Copies the block into the records a piece at a time, one bulk copy each,
+  // and hands every record of the piece, while it is still in the cache, to
+  // check(record, index), which may mend it or refuse the image.
   template <typename T, typename Check>
   bool CopyArray(std::vector<T>& out, uint64_t count, const char* block, Check check) {
+    static_assert(std::is_trivially_copyable_v<T>);
     const uint8_t* bytes = TakeArray(count, sizeof(T), block);
     if (!bytes) return false;
     out.clear();
     out.reserve(count);
-    for (uint64_t i = 0; i < count; ++i, bytes += sizeof(T)) {
-      T record;
-      std::memcpy(&record, bytes, sizeof(T));
-      if (!check(record, i)) return false;
-      out.push_back(record);
+    // Records at their own alignment are appended by the bulk copy alone;
+    // others need room made (zeroed) first.
+    const bool aligned = reinterpret_cast<uintptr_t>(bytes) % alignof(T) == 0;
+    constexpr uint64_t kPiece = std::max<uint64_t>(1, 16384 / sizeof(T));
+    for (uint64_t first = 0; first < count; first += kPiece) {
+      const uint64_t end = std::min(count, first + kPiece);
+      if (aligned) {
+        const T* records = reinterpret_cast<const T*>(bytes);
+        out.insert(out.end(), records + first, records + end);
+      } else {
+        out.resize(end);
+        std::memcpy(out.data() + first, bytes + first * sizeof(T), (end - first) * sizeof(T));
+      }
+      for (uint64_t i = first; i < end; ++i) {
+        if (!check(out[i], i)) return false;
+      }
     }
     return true;
   }
@@ -195,15 +209,21 @@ bool MeshImageParser::ReadFaceTextures() {
   MeshData& m = mesh_;
   const uint32_t slotLimit = std::min(m.textureSlotCount, m.textureOwner->textureSlotCount);
   const uint32_t uvCount = h_.uvCount, lightNormalCount = h_.lightNormalCount;
+  // Written without early exits, so that faces mixing corners with and without
+  // light normals cost no mispredicted branches. An index plus one wraps
+  // kMeshNone to 0, so "none or below the count" is one unsigned comparison.
   const auto checkFaceTexture = [&](FaceTextureRecord& record, uint64_t f) {
-    if (record.textureSlot != kMeshNone && record.textureSlot >= slotLimit)
-      return Refuse("face " + std::to_string(f) + " uses a texture slot beyond the slot count");
+    const bool slotInside = record.textureSlot + 1u <= slotLimit;
+    uint32_t highestLightNormal = 0;
     for (CornerTexture& corner : record.corners) {
-      if (corner.uvIndex >= uvCount) corner.uvIndex = 0;
-      if (corner.lightNormalIndex != kMeshNone && corner.lightNormalIndex >= lightNormalCount)
-        return Refuse("face " + std::to_string(f) + " uses a light normal beyond the light-normal count");
+      corner.uvIndex = corner.uvIndex < uvCount ? corner.uvIndex : 0;
+      highestLightNormal = std::max(highestLightNormal, corner.lightNormalIndex + 1u);
     }
-    return true;
+    const bool lightNormalsInside = highestLightNormal <= lightNormalCount;
+    if (slotInside & lightNormalsInside) return true;
+    return Refuse("face " + std::to_string(f) +
+                  (slotInside ? " uses a light normal beyond the light-normal count"
+                              : " uses a texture slot beyond the slot count"));
   };
   if (!CopyArray(m.faceTextures, m.faceCount, "face texture", checkFaceTexture)) return false;
   const auto mendUv = [](MeshUv& uv, uint64_t) {
@@ -437,6 +457,13 @@ void PrintMappedOpenFailure(const char* path) {
               directory.c_str());
 }
 
+// Files the shared read buffer cannot hold.
+bool IsLargeFile(const std::string& path) {
+  std::error_code error;
+  const uintmax_t size = std::filesystem::file_size(path, error);
+  return !error && size >= kResourceReadBufferLimit;
+}
+
 // The folder with its separator; empty for a bare file name, so that the
 // texture names still resolve beside the mesh.
 std::string FolderOf(const std::string& path) {
@@ -568,14 +595,20 @@ bool MeshData::Load(const char* path, MeshData* ownerMesh, uint32_t bias, bool m
 }
 
 bool MeshData::ReadImage(const char* path, bool mapped) {
+  // A large image is parsed straight from a mapping of its file: reading it
+  // into a buffer first would copy every byte once more before the records do.
+  const std::string resolved = platform::ResolvePath(path);
+  if (mapped || IsLargeFile(resolved)) {
+    if (const platform::MappedFile image = platform::MappedFile::Open(resolved))
+      return Parse(image.Data(), image.Size(), true);
+  }
   if (!mapped) {
     // Small files land in the shared read buffer, which is free again once
     // the image goes out of scope, before any nested load starts.
     const ResourceFileData image = ResourceFileData::Read(path);
     return image && Parse(reinterpret_cast<const uint8_t*>(image.Data()), image.Size(), false);
   }
-  // A mapped image is the whole file in a block of its own.
-  const std::string resolved = platform::ResolvePath(path);
+  // A mapped image that cannot be mapped is the whole file in a block of its own.
   std::error_code error;
   if (!std::filesystem::is_regular_file(resolved, error)) {
     PrintMappedOpenFailure(path);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <limits>
 
 #include "framework/ResourceFileData.h"
@@ -389,6 +390,81 @@ TEST_F(MeshFileTest, SmallFilesUseTheSharedBufferLargeOnesTheirOwn) {
     const bool shared = std::memcmp(buffer, bytes.data(), kMeshHeaderSize) == 0;
     ReleaseSharedReadBuffer();
     EXPECT_EQ(shared, size < 999999) << size;
+  }
+}
+
+TEST_F(MeshFileTest, LargeFilesAreReadFromTheirMappingWithEveryCheck) {
+  // A grid big enough to pass the shared buffer's limit on its own.
+  const std::vector<uint8_t> bytes = WriteMeshFile(MakeGridMesh(160, 160));
+  ASSERT_GE(bytes.size(), size_t{kResourceReadBufferLimit});
+  MeshData fromMemory;
+  ASSERT_TRUE(fromMemory.Parse(bytes.data(), bytes.size(), false));
+  for (bool mapped : {false, true}) {
+    SCOPED_TRACE(mapped);
+    MeshData mesh;
+    ASSERT_TRUE(mesh.Load(SaveRaw("large.mesh", bytes).c_str(), nullptr, 0, mapped, false, false));
+    EXPECT_EQ(mesh.faceCount, 51200u);
+    EXPECT_EQ(std::memcmp(mesh.faceTextures.data(), fromMemory.faceTextures.data(),
+                          fromMemory.faceTextures.size() * sizeof(FaceTextureRecord)),
+              0);
+    EXPECT_EQ(std::memcmp(mesh.allPositions.data(), fromMemory.allPositions.data(),
+                          fromMemory.allPositions.size() * sizeof(TVector)),
+              0);
+  }
+  // Cut at the limit, one past it and one byte short of the whole: each is refused.
+  for (size_t size : {size_t{kResourceReadBufferLimit}, size_t{kResourceReadBufferLimit} + 1, bytes.size() - 1}) {
+    SCOPED_TRACE(size);
+    platform::DebugCapture capture;
+    MeshData mesh;
+    const std::string path = SaveRaw("cut.mesh", std::vector<uint8_t>(bytes.begin(), bytes.begin() + size));
+    EXPECT_FALSE(mesh.Load(path.c_str(), nullptr, 0, false, false, false));
+    EXPECT_TRUE(capture.Contains("MeshData: '" + path + "' refused: ")) << capture.Text();
+    EXPECT_TRUE(mesh.faces.empty() && mesh.faceTextures.empty());
+  }
+  // An empty file cannot be mapped; the whole-file read refuses it as before.
+  platform::DebugCapture capture;
+  MeshData mesh;
+  const std::string empty = (dir_.Path() / "empty.mesh").string();
+  std::ofstream{empty};
+  EXPECT_FALSE(mesh.Load(empty.c_str(), nullptr, 0, true, false, false));
+  EXPECT_TRUE(capture.Contains("refused: file is shorter than its header")) << capture.Text();
+}
+
+TEST_F(MeshFileTest, ImagesAtAnyAlignmentGiveTheSameRecords) {
+  // The records are copied whole when they sit at their own alignment and
+  // through room made first when not; both ways end equal, and both check.
+  MeshFileSpec meshSpec = FullMesh();
+  meshSpec.faceTextures[1].corners[2].uvIndex = 99;  // beyond the UVs: mended to 0
+  const std::vector<uint8_t> bytes = WriteMeshFile(meshSpec);
+  MeshData aligned;
+  ASSERT_TRUE(aligned.Parse(bytes.data(), bytes.size(), false));
+  EXPECT_EQ(aligned.faceTextures[1].corners[2].uvIndex, 0u);
+  for (size_t shift : {size_t{1}, size_t{2}, size_t{3}}) {
+    SCOPED_TRACE(shift);
+    std::vector<uint8_t> shifted(shift, 0);
+    shifted.insert(shifted.end(), bytes.begin(), bytes.end());
+    MeshData mesh;
+    ASSERT_TRUE(mesh.Parse(shifted.data() + shift, bytes.size(), false));
+    ASSERT_EQ(mesh.faceTextures.size(), aligned.faceTextures.size());
+    EXPECT_EQ(std::memcmp(mesh.faceTextures.data(), aligned.faceTextures.data(),
+                          aligned.faceTextures.size() * sizeof(FaceTextureRecord)),
+              0);
+    ASSERT_EQ(mesh.allPositions.size(), aligned.allPositions.size());
+    EXPECT_EQ(std::memcmp(mesh.allPositions.data(), aligned.allPositions.data(),
+                          aligned.allPositions.size() * sizeof(TVector)),
+              0);
+    EXPECT_EQ(mesh.cornerList, aligned.cornerList);
+    EXPECT_EQ(mesh.allLightNormalCodes, aligned.allLightNormalCodes);
+    // A damaged record is refused at every alignment.
+    MeshFileSpec damaged = meshSpec;
+    damaged.faceTextures[0].textureSlot = 2;
+    std::vector<uint8_t> bad(shift, 0);
+    const std::vector<uint8_t> badBytes = WriteMeshFile(damaged);
+    bad.insert(bad.end(), badBytes.begin(), badBytes.end());
+    platform::DebugCapture capture;
+    MeshData refused;
+    EXPECT_FALSE(refused.Parse(bad.data() + shift, badBytes.size(), false));
+    EXPECT_TRUE(capture.Contains("face 0 uses a texture slot beyond the slot count")) << capture.Text();
   }
 }
 
