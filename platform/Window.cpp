@@ -107,47 +107,62 @@ void Window::SetTitle(const char* title) { SDL_SetWindowTitle(Sdl(window_), titl
 
 bool Window::HasFocus() const { return SDL_GetKeyboardFocus() == Sdl(window_); }
 
+namespace {
+
+// Every event waiting, in order. Taken whole before any is handled, so a
+// key-down and the text input that carries its character are never split
+// between two batches (the character would be lost).
+std::vector<SDL_Event> TakeWaitingEvents() {
+  constexpr size_t kBatch = 64;
+  std::vector<SDL_Event> queue;
+  for (;;) {
+    const size_t have = queue.size();
+    queue.resize(have + kBatch);
+    const int count = SDL_PeepEvents(queue.data() + have, static_cast<int>(kBatch), SDL_GETEVENT, SDL_FIRSTEVENT,
+                                     SDL_LASTEVENT);
+    const size_t received = count > 0 ? static_cast<size_t>(count) : 0;
+    queue.resize(have + received);
+    if (received < kBatch) return queue;
+  }
+}
+
+}  // namespace
+
 void Window::PumpEvents(WindowEvents& events) {
   SDL_PumpEvents();
-  std::vector<SDL_Event> queue(64);
-  for (;;) {
-    const int count = SDL_PeepEvents(queue.data(), static_cast<int>(queue.size()), SDL_GETEVENT, SDL_FIRSTEVENT,
-                                     SDL_LASTEVENT);
-    if (count <= 0) return;
-    const auto received = static_cast<size_t>(count);
-    for (size_t index = 0; index < received; ++index) {
-      const SDL_Event& event = queue[index];
-      switch (event.type) {
-        case SDL_QUIT: events.OnClose(); break;
-        case SDL_WINDOWEVENT: HandleWindowEvent(event.window, events); break;
-        case SDL_KEYDOWN:
-        case SDL_KEYUP: {
-          KeyMessage key;
-          key.virtualKey = ScancodeToVirtualKey(static_cast<uint32_t>(event.key.keysym.scancode));
-          key.released = event.type == SDL_KEYUP;
-          key.repeat = event.key.repeat != 0;
-          if (!key.released) key.character = CharacterOf(queue.data(), received, index, key.virtualKey);
-          if (key.virtualKey == 0) break;
-          KeyStateChange(key.virtualKey, !key.released, key.repeat);
-          events.OnKey(key);
-          break;
-        }
-        case SDL_MOUSEMOTION: AddMouseMotion(event.motion.xrel, event.motion.yrel); break;
-        case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP:
-          if (const uint32_t button = ButtonNumber(event.button.button)) {
-            events.OnMouseButton(button, event.type == SDL_MOUSEBUTTONUP);
-          }
-          break;
-        case SDL_MOUSEWHEEL: {
-          const int32_t notches = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y;
-          events.OnMouseWheel(notches * kWheelDelta);
-          break;
-        }
-        default: break;
+  const std::vector<SDL_Event> queue = TakeWaitingEvents();
+  const size_t received = queue.size();
+  for (size_t index = 0; index < received; ++index) {
+    const SDL_Event& event = queue[index];
+    switch (event.type) {
+      case SDL_QUIT: events.OnClose(); break;
+      case SDL_WINDOWEVENT: HandleWindowEvent(event.window, events); break;
+      case SDL_KEYDOWN:
+      case SDL_KEYUP: {
+        KeyMessage key;
+        key.virtualKey = ScancodeToVirtualKey(static_cast<uint32_t>(event.key.keysym.scancode));
+        key.released = event.type == SDL_KEYUP;
+        key.repeat = event.key.repeat != 0;
+        if (!key.released) key.character = CharacterOf(queue.data(), received, index, key.virtualKey);
+        if (key.virtualKey == 0) break;
+        KeyStateChange(key.virtualKey, !key.released, key.repeat);
+        events.OnKey(key);
+        break;
       }
+      case SDL_MOUSEMOTION: AddMouseMotion(event.motion.xrel, event.motion.yrel); break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+        if (const uint32_t button = ButtonNumber(event.button.button)) {
+          events.OnMouseButton(button, event.type == SDL_MOUSEBUTTONUP);
+        }
+        break;
+      case SDL_MOUSEWHEEL: {
+        const int32_t notches = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y;
+        events.OnMouseWheel(notches * kWheelDelta);
+        break;
+      }
+      default: break;
     }
-    if (received < queue.size()) return;
   }
 }
 

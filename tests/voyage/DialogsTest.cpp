@@ -215,6 +215,7 @@ TEST_F(DialogsTest, ACompletedCareerCruiseSavesTheProfileAndTheGameAndReturnsToT
   profile.Reset();
   profile.name = "Ann";
   profile.filePath = "data/profiles/Ann.ini";
+  profile.defaultPlayer = false;  // a profile the player made, as the career page loads it
   profile.careerGame = true;
   profile.lastShipPlayed = 1;
   profile.cruisesCompleted = 4;
