@@ -34,6 +34,8 @@ TEST(PlayScriptTest, RefusesLinesThatAreNoStep) {
       {"click 10 600", false},   // one past its height
       {"click -1 10", false},
       {"click 10", false},
+      {"rightclick 799 599", true},
+      {"rightclick 800 10", false},
       {"hold Up 2.5", true},
       {"hold Up soon", false},
       {"pause 0", true},

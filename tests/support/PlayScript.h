@@ -6,6 +6,7 @@
 //   start                       starts the program on a display of its own
 //   wait "text" [seconds]       waits for the text in the program's debug log
 //   click X Y                   left click at window position X, Y
+//   rightclick X Y              right click at window position X, Y
 //   move X Y                    moves the pointer to window position X, Y
 //   drag X Y DX                 left button down at X, Y, DX pixels to the right, up
 //   key NAME...                 presses and releases keys (xdotool names)
@@ -68,6 +69,7 @@ class PlayRunner {
   // Whether the program still runs; its exit status is kept once it ended.
   bool Alive();
   std::string MovePointer(const std::string& x, const std::string& y);
+  std::string Click(const std::string& x, const std::string& y, const std::string& button);
   std::string Drag(const std::string& x, const std::string& y, const std::string& dx);
   std::string Soak(const std::string& minutes, const std::string& settle);
   // The forbidden texts and sanitizer reports found in what the program wrote.
@@ -81,6 +83,7 @@ class PlayRunner {
   pid_t game_ = -1;
   int exitStatus_ = 0;
   bool started_ = false;  // started and not yet finished by close or exit
+  bool pointerInStep_ = false;  // the game's pointer and the display's agree
   size_t logRead_ = 0;
   std::vector<std::string> forbidden_;
   std::vector<Screenshot> shots_;
