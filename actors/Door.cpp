@@ -1,7 +1,10 @@
 #include "actors/Door.h"
 
+#include "framework/FileUtils.h"
 #include "framework/GameWorld.h"
 #include "framework/ResourceRegistry.h"
+#include "level/LevelObjectHost.h"
+#include "level/TriggerManager.h"
 #include "mesh/AnimSequence.h"
 #include "mesh/MeshData.h"
 #include "mesh/MeshInstance.h"
@@ -14,6 +17,14 @@ constexpr float kBlockMargin = 20.0f;
 constexpr uint32_t kTestCollisionFlag = 0x20;
 constexpr uint32_t kSharedQueryFlag = 0x80000000u;
 constexpr uint32_t kTerrainPolygonFlag = 0x100000;
+constexpr float kTriggerOn = 0.5f;
+
+bool HasTrigger(const CTriggerManager& triggers, uint32_t id) {
+  for (const std::unique_ptr<CTrigger>& trigger : triggers.GetTriggers()) {
+    if (trigger != nullptr && trigger->id == id) return true;
+  }
+  return false;
+}
 
 }  // namespace
 
@@ -39,9 +50,27 @@ void CDoor::MoveBy(float dt) {
   RebuildCollision();
 }
 
+void CDoor::FollowTrigger() {
+  CLevelObjectHost* host = doorId_ >= 0 ? GetCurrentLevelObjectHost() : nullptr;
+  if (host == nullptr) return;
+  const CTriggerManager& triggers = host->GetTriggerManager();
+  const auto id = static_cast<uint32_t>(doorId_);
+  // A door no trigger names is left to whatever else moves it.
+  if (!HasTrigger(triggers, id)) return;
+  const bool on = triggers.GetTriggerValue(id) > kTriggerOn;
+  if (on && (state == kDoorClosed || state == kDoorClosing)) {
+    SetState(kDoorOpening);
+    DebugPrintf("Door %d: opening\n", doorId_);
+  } else if (!on && (state == kDoorOpen || state == kDoorOpening)) {
+    SetState(kDoorClosing);
+    DebugPrintf("Door %d: closing\n", doorId_);
+  }
+}
+
 void CDoor::Update(float dt) {
   ClearAppliedEvents();
   UpdateAttachObjects(dt);
+  FollowTrigger();
   if (state != kDoorOpening && state != kDoorClosing) return;
   const float step = state == kDoorOpening ? dt : -dt;
   MoveBy(step);

@@ -3,7 +3,9 @@
 // follows the animated pose. Its state machine says whether it is closed,
 // open, closing or opening; while it moves it plays the animation forwards or
 // backwards and rebuilds its collision every tick, and it never moves into an
-// active collision object.
+// active collision object. A door with an id follows the level's trigger of
+// that id, when the level has one: it opens while the trigger is on and
+// closes when it goes off.
 #include <cstdint>
 
 #include "actors/StructureBody.h"
@@ -28,6 +30,8 @@ class CDoor : public CStructureBody, public CStateMachine {
   bool IsBlocked();
 
  private:
+  // Opening or closing as the level's trigger of the door's id says.
+  void FollowTrigger();
   // Moves the animation by dt (backwards for a negative dt) and the collision with it.
   void MoveBy(float dt);
   float SequenceTime() const;

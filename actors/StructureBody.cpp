@@ -122,6 +122,7 @@ void CStructureBody::BuildCollision() {
 void CStructureBody::FileCollision() {
   COctree* octree = GetCurrentOctree();
   if (octree == nullptr) return;
+  filedIn_ = octree;
   if (obstacle_) {
     octree->SetObjectEnabled(obstacle_.get(), true);
     return;
@@ -130,7 +131,7 @@ void CStructureBody::FileCollision() {
 }
 
 void CStructureBody::RemoveCollision() {
-  COctree* octree = GetCurrentOctree();
+  COctree* octree = filedIn_;
   auto remove = [octree](CBoundedObject* object) {
     if (octree != nullptr && (object->Flags & bounded_flags::kFiled) != 0) octree->RemoveObject(object);
   };

@@ -11,6 +11,7 @@
 #include "actors/Body.h"
 #include "spatial/CollisionObject.h"
 
+class COctree;
 class CStaticObstacle;
 class MeshData;
 struct SphereTreeNode;
@@ -83,5 +84,9 @@ class CStructureBody : public CGameObject, public CCollisionObject, public CDama
   double lastContactTime_ = 0.0;
   CMeshInstance* collisionInstance_ = nullptr;
   BoundedObjectList polygons_;  // owned by the collision instance
+  // The octree the collision was filed in: the structure takes it out of that
+  // one, also while the level that owns both is being taken down and is no
+  // longer the world's current level.
+  COctree* filedIn_ = nullptr;
   COrientation frame_;
 };

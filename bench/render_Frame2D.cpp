@@ -2,11 +2,17 @@
 // buffer, blit a 400 x 300 sprite, unlock), at 32 and at 16 bits, against a
 // plain copy of the frame's bytes in the same run. The "copies" counter is
 // what the pass adds to the frame without it, in frame copies (aim: 4 or
-// less); "samePixels" is 1 when a later lock shows the sprite unchanged.
+// less); "samePixels" is 1 when a later lock shows the sprite unchanged;
+// "readKB" and "sentKB" the device's bytes read back and sent to textures in
+// a frame with the pass; "cpuCopies" what the pass adds in the main thread's
+// own processor time (the driver's worker threads left out), which a loaded
+// machine disturbs far less than the wall-clock "copies".
 // "Cleared" frames hold only a clear under the 2D pass; "drawn" frames a
 // triangle as well, so the device must read the frame back.
 // Run under Xvfb: xvfb-run -a -s "-screen 0 1024x768x24" bench_render_Frame2D
 #include <benchmark/benchmark.h>
+
+#include <time.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -106,6 +112,12 @@ bool SpriteSurvives(CD3DRasterizer& rasterizer, const std::vector<uint8_t>& spri
   return same;
 }
 
+double ThreadSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
 // Frames without and with the 2D pass, one after the other, so that both
 // see the same load on the machine.
 void RunFrames(benchmark::State& state, uint32_t bits, Frame frame) {
@@ -119,13 +131,21 @@ void RunFrames(benchmark::State& state, uint32_t bits, Frame frame) {
   using Clock = std::chrono::steady_clock;
   Clock::duration without{}, with{};
   bool locked = true;
+  double readBytes = 0, sentBytes = 0, cpuWithout = 0, cpuWith = 0;
   for (auto _ : state) {
     const auto start = Clock::now();
+    const double cpuStart = ThreadSeconds();
     DrawFrame(*rasterizer, frame, nullptr);
     const auto middle = Clock::now();
+    const double cpuMiddle = ThreadSeconds();
     locked = DrawFrame(*rasterizer, frame, &sprite) && locked;
     without += middle - start;
     with += Clock::now() - middle;
+    cpuWithout += cpuMiddle - cpuStart;
+    cpuWith += ThreadSeconds() - cpuMiddle;
+    const DeviceCounters counters = rasterizer->GetDevice()->GetPresentedFrameCounters();
+    readBytes += static_cast<double>(counters.bytesReadBack);
+    sentBytes += static_cast<double>(counters.textureBytesUploaded);
   }
   if (!locked) state.SkipWithError("the back buffer did not lock");
   const double frames = static_cast<double>(state.iterations());
@@ -133,7 +153,12 @@ void RunFrames(benchmark::State& state, uint32_t bits, Frame frame) {
   const double withSeconds = std::chrono::duration<double>(with).count() / frames;
   state.counters["without_ms"] = withoutSeconds * 1e3;
   state.counters["with_ms"] = withSeconds * 1e3;
-  if (CopySeconds() > 0) state.counters["copies"] = (withSeconds - withoutSeconds) / CopySeconds();
+  if (CopySeconds() > 0) {
+    state.counters["copies"] = (withSeconds - withoutSeconds) / CopySeconds();
+    state.counters["cpuCopies"] = (cpuWith - cpuWithout) / frames / CopySeconds();
+  }
+  state.counters["readKB"] = readBytes / frames / 1024;
+  state.counters["sentKB"] = sentBytes / frames / 1024;
   state.counters["samePixels"] = SpriteSurvives(*rasterizer, sprite) ? 1 : 0;
 }
 

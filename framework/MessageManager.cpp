@@ -18,6 +18,9 @@ CMessageManager::~CMessageManager() {
 
 CMessageManager* CMessageManager::GetCurrent() { return g_current; }
 
+MessageLineContainer* CMessageManager::Container() { return dynamic_cast<MessageLineContainer*>(GetUIManager()); }
+
+// The container's lines scroll with the layer's own update of its elements.
 void CMessageManager::Update(float dt) {
   CUIActionLayer::Update(dt);
   if (!IsHidden() && !IsMarkedForDestroy()) {
@@ -28,19 +31,48 @@ void CMessageManager::Update(float dt) {
 }
 
 uint32_t CMessageManager::AddLine(const MessageLineRect& rect, UiFont* font, uint32_t maxLines, float holdSeconds) {
+  if (MessageLineContainer* container = Container()) return container->AddMessageLine(rect, font, maxLines, holdSeconds);
   lines_.push_back(std::make_unique<Line>(Line{rect, font, CTextLineStore(maxLines, holdSeconds)}));
   return static_cast<uint32_t>(lines_.size() - 1);
 }
 
 void CMessageManager::ShowMessage(const char* text, uint32_t line) {
-  if (text == nullptr || *text == '\0' || line >= lines_.size()) return;
+  if (text == nullptr || *text == '\0') return;
+  if (MessageLineContainer* container = Container()) {
+    container->ShowMessageLine(text, line);
+    return;
+  }
+  if (line >= lines_.size()) return;
   lines_[line]->store.AddText(text);
 }
 
 void CMessageManager::ClearLine(uint32_t line) {
+  if (MessageLineContainer* container = Container()) {
+    container->ClearMessageLine(line);
+    return;
+  }
   if (line < lines_.size()) lines_[line]->store.SetMaxLines(lines_[line]->store.GetMaxLines());
 }
 
 void CMessageManager::ClearAllLines() {
-  for (uint32_t line = 0; line < lines_.size(); ++line) ClearLine(line);
+  const size_t count = GetLineCount();
+  for (uint32_t line = 0; line < count; ++line) ClearLine(line);
+}
+
+size_t CMessageManager::GetLineCount() {
+  if (MessageLineContainer* container = Container()) return container->GetMessageLineCount();
+  return lines_.size();
+}
+
+std::vector<std::string> CMessageManager::GetVisibleLines(uint32_t line) {
+  if (MessageLineContainer* container = Container()) {
+    // A field's lines keep the line feed that ended them.
+    std::vector<std::string> visible;
+    for (std::string text : container->GetMessageLineTexts(line)) {
+      while (!text.empty() && text.back() == '\n') text.pop_back();
+      if (!text.empty()) visible.push_back(text);
+    }
+    return visible;
+  }
+  return line < lines_.size() ? lines_[line]->store.VisibleLines() : std::vector<std::string>();
 }

@@ -8,6 +8,7 @@
 #include "platform/InputState.h"
 #include "render/D3DRasterizer.h"
 #include "render/TextureCache.h"
+#include "ui/image/ArtSprite.h"
 
 namespace {
 
@@ -73,6 +74,11 @@ void CDisplayModes::RefreshColourDepth() {
   const LockedSurfaceInfo* surface = target_.Rasterizer()->GetLockedSurfaceInfo();
   if (!surface) return;
   colourDepth_ = surface->greenMask == 0x3E0 ? 15 : static_cast<int32_t>(surface->bytesPerPixel * 8);
+  // The 2D art converts its palettes to this depth as it draws, and the 2D
+  // layers set it again only for 2-byte frames: without this, art drawn into
+  // a 32-bit game after the 16-bit menu keeps 5-6-5 palettes that the 32-bit
+  // drawing reads as 5-5-5, and every colour comes out shifted.
+  SetArtDisplayDepth(colourDepth_);
 }
 
 void CDisplayModes::ConfigureTextureCache() {

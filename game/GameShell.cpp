@@ -217,9 +217,12 @@ void CGameShell::InitGame() {
   InstallNetServices(services);
   services.makeParamManager = [] { return std::make_unique<CParamManager>(); };
   services.debugSwitches.initDebugSwitches = [] { InitDebugSwitches(); };
-  services.debugSwitches.checkCodeWords = [](const InputEvent& event) {
+  services.debugSwitches.checkCodeWords = [this](const InputEvent& event) {
     CheckCodeWords(event);
     CheckParamEditorKey(event);
+    // The movie-capture switch sets the world's movie mode: from then on
+    // every frame goes to the movie.
+    if (FrameCaptureSwitch != 0 && world_ != nullptr) world_->SetMovieMode(true);
   };
   world_ = std::make_unique<CBoatGameWorld>(window_->Handle(), nullptr, settings_.get(), std::move(services));
   InstallEngineServices(*world_->GetResourceRegistry(), *renderContext_);

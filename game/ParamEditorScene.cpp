@@ -46,8 +46,9 @@ class ElementView final : public ParamWidget {
     if (C3DUITextField* field = Text()) field->AddLine(text);
     if (auto* list = dynamic_cast<C3DScrollListBox*>(&element_)) list->Sync(true);
   }
-  // The toolkit's fields take the digits-only rule from nowhere yet.
-  void SetDigitsOnly(bool) override {}
+  void SetDigitsOnly(bool digitsOnly) override {
+    if (C3DUITextField* field = Text()) field->SetDigitsOnly(digitsOnly);
+  }
   int GetSelectedLine() const override {
     if (auto* list = dynamic_cast<const C3DScrollListBox*>(&element_)) return list->GetSelectedLine();
     const C3DUITextField* field = Text();

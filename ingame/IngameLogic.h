@@ -85,6 +85,8 @@ class CIngameLogic : public CGameActionLayer,
   bool HasPatient(uint32_t id) override;
   void AddPatient(uint32_t id) override;
   void RemovePatient(uint32_t id) override;
+  // The nurses' round: every hurt character, in the order they were hurt.
+  std::vector<uint32_t> GetPatients() override { return patients_; }
   // A picked character's window, through the window library's opener.
   void ShowGuestWindow(uint32_t characterId) override;
   void ShowStaffWindow(uint32_t characterId) override;

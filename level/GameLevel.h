@@ -177,6 +177,9 @@ class CGameLevel : public CEnvironmentContext, public CGameObject, public LevelS
   void NextCamera();
   void PreviousCamera();
   const TCamera* GetCurrentCamera() const override;
+  // The view the scene is drawn from, the default observer included, so that
+  // camera triggers see the camera the player sees through.
+  const TCamera* GetCurrentView() override { return GetCurrentCamera(); }
   CGameObject* GetCameraObject() override;
 
   // ---- world triggers

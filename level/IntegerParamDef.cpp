@@ -23,7 +23,7 @@ void CIntegerParamDef::FillEditPanel(void* value) {
 
 bool CIntegerParamDef::HandleEditInput(void* value, float) {
   int32_t& number = *static_cast<int32_t*>(value);
-  const int32_t typed = DecimalToInt(FirstLineOf(ValueField).c_str());
+  const int32_t typed = FirstLineInteger(ValueField);
   if (typed == number) return false;
   number = typed;
   return true;

@@ -19,6 +19,7 @@
 #include "platform/Path.h"
 #include "scene/FogState.h"
 #include "scene/lighting/LightManager.h"
+#include "scene/lighting/LightmapFile.h"
 #include "spatial/Octree.h"
 #include "spatial/StaticCollisionPrimative.h"
 #include "spatial/VisibilityNetwork.h"
@@ -34,8 +35,9 @@ const TVector kWorldPositiveMargin(1000.0f, 1000.0f, 1000.0f);
 // The box of a bounds node's data; false when the data is too short.
 bool ReadNodeBox(const MeshNode& node, TBox& out) {
   ByteReader reader(node.Data(), node.DataSize());
-  out.min = TVector(reader.F32(), reader.F32(), reader.F32());
-  out.max = TVector(reader.F32(), reader.F32(), reader.F32());
+  // Braces: the three reads run in order, x first (call arguments need not).
+  out.min = TVector{reader.F32(), reader.F32(), reader.F32()};
+  out.max = TVector{reader.F32(), reader.F32(), reader.F32()};
   return reader.Ok();
 }
 
@@ -208,6 +210,7 @@ CMeshInstance* CGameLevel::AddTerrainMesh(MeshData* mesh, CMeshInstance* parent,
                                           bool addToHierarchy) {
   auto owned = std::make_unique<CMeshInstance>();
   CMeshInstance* instance = owned.get();
+  HandOverLightMapFolder(dataFolder_);
   instance->Init(mesh, nullptr, nullptr);
   const MeshInstanceHooks& hooks = GetMeshInstanceHooks();
   const bool deviceData = hooks.createDeviceData && hooks.createDeviceData(*instance);

@@ -81,6 +81,10 @@ void ResetWidget(ParamWidget* widget);
 bool TakePress(ParamWidget* button);
 void WriteWidget(ParamWidget* widget, const std::string& text);
 std::string FirstLineOf(const ParamWidget* widget);
+// The leading integer of a field's first line (0 for none). A run of digits
+// beyond the 32-bit range reads as the nearest end of it: a typed index or
+// value never wraps round to a number of the other sign.
+int32_t FirstLineInteger(const ParamWidget* widget);
 void ShowWidget(ParamWidget* widget, bool visible);
 // The single-value panel is a list box whose own field holds the value: the
 // field, digits-only or not, written with the text.

@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "framework/Camera.h"
-#include "framework/DecimalText.h"
 #include "framework/FileUtils.h"
 #include "framework/GameWorld.h"
 #include "framework/InputEvent.h"
@@ -45,8 +44,6 @@ bool KeyHeld(uint32_t key) {
   InputService* input = world != nullptr ? world->GetInputManager() : nullptr;
   return input != nullptr && input->IsKeyDown(key);
 }
-
-int32_t NumberIn(const ParamWidget* field) { return DecimalToInt(FirstLineOf(field).c_str()); }
 
 std::string NumberText(int32_t number) {
   char text[16];
@@ -328,8 +325,8 @@ void CPathParamDef::RunUnlinking() {
 void CPathParamDef::ShowPathState() {
   EditedPath->SelectedNode = SelectedNode >= 0 ? static_cast<uint32_t>(SelectedNode) : kNoIndex;
   const auto count = static_cast<int32_t>(EditedPath->NodeCount());
-  if (NumberIn(NodeCountField) != count) WriteWidget(NodeCountField, NumberText(count));
-  if (NumberIn(CurrentNodeField) != SelectedNode) WriteWidget(CurrentNodeField, NumberText(SelectedNode));
+  if (FirstLineInteger(NodeCountField) != count) WriteWidget(NodeCountField, NumberText(count));
+  if (FirstLineInteger(CurrentNodeField) != SelectedNode) WriteWidget(CurrentNodeField, NumberText(SelectedNode));
 }
 
 void CPathParamDef::HandleEditEvent(void* value, const InputEvent& event) {

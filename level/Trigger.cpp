@@ -46,8 +46,9 @@ void CAttachTrigger::BindNode(CMeshInstance* instance, uint32_t node) {
   if (!meshNode) return;
   ByteReader reader(meshNode->Data(), meshNode->DataSize());
   TBox local;
-  local.min.Set(reader.F32(), reader.F32(), reader.F32());
-  local.max.Set(reader.F32(), reader.F32(), reader.F32());
+  // Braces: the three reads run in order, x first (call arguments need not).
+  local.min = TVector{reader.F32(), reader.F32(), reader.F32()};
+  local.max = TVector{reader.F32(), reader.F32(), reader.F32()};
   const float radius = reader.F32();
   if (!reader.Ok()) return;
   localBox_ = local;

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "framework/DecimalText.h"
 #include "framework/FileUtils.h"
 #include "framework/KeyValueReader.h"
 #include "framework/TextTokenizer.h"
@@ -167,7 +166,7 @@ void WriteCount(ParamWidget* label, uint32_t count) {
 }
 
 uint32_t PositionIn(const ParamWidget* field) {
-  return static_cast<uint32_t>(DecimalToInt(FirstLineOf(field).c_str()));
+  return static_cast<uint32_t>(FirstLineInteger(field));
 }
 }  // namespace
 

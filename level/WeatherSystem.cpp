@@ -149,8 +149,9 @@ bool CWeatherSystem::ReadWeatherZone(CWeatherZone& zone, CMeshInstance& instance
   if (node == nullptr || node->type != kWeatherZoneNodeType) return false;
   ByteReader reader(node->Data(), node->DataSize());
   TBox local;
-  local.min = TVector(reader.F32(), reader.F32(), reader.F32());
-  local.max = TVector(reader.F32(), reader.F32(), reader.F32());
+  // Braces: the three reads run in order, x first (call arguments need not).
+  local.min = TVector{reader.F32(), reader.F32(), reader.F32()};
+  local.max = TVector{reader.F32(), reader.F32(), reader.F32()};
   if (!reader.Ok()) {
     DebugPrintf("CWeatherSystem: weather zone node %u has no box\n", nodeIndex);
     return false;

@@ -1,5 +1,7 @@
 #include "mesh/MeshRenderData.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "mesh/MeshData.h"
@@ -20,6 +22,7 @@ void CopyNormal(uint16_t code, float out[3]) {
 }  // namespace
 
 CMeshRenderData::CMeshRenderData(MeshData& mesh) : mesh_(mesh) {
+  MeasurePackingRanges();
   if (mesh.faces.size() < mesh.faceCount) return;
   if (mesh.sectionTable != nullptr) {
     CopySectionTable();
@@ -115,15 +118,23 @@ void CMeshRenderData::GetCornerLightmapCoord(uint32_t face, uint32_t corner, flo
   out[1] = (*lightmaps_)[face].corners[corner].v;
 }
 
-// Positions lie within the radius of the origin, texture coordinates within
-// the largest coordinate: offset by that range and scaled by its inverse they
-// cover 0 to 2, which the quantization spreads over 16 bits.
-float CMeshRenderData::GetPackingOffset() const { return mesh_.positionRange; }
-float CMeshRenderData::GetPackingScale() const {
-  return mesh_.positionRange > 0.0f ? 1.0f / mesh_.positionRange : 1.0f;
+// Offset by a range and scaled by its inverse, coordinates within that range
+// of 0 cover 0 to 2, which the quantization spreads over 16 bits. The mesh's
+// own ranges are widened to every coordinate it holds: a mesh placed away
+// from its origin reaches past its radius, and would wrap round.
+void CMeshRenderData::MeasurePackingRanges() {
+  positionRange_ = mesh_.positionRange;
+  for (const TVector& p : mesh_.allPositions) {
+    positionRange_ = std::max({positionRange_, std::fabs(p.x), std::fabs(p.y), std::fabs(p.z)});
+  }
+  uvRange_ = std::max(mesh_.uvRange, 1.0f);
+  for (const MeshUv& uv : mesh_.uvs) uvRange_ = std::max({uvRange_, std::fabs(uv.u), std::fabs(uv.v)});
 }
-float CMeshRenderData::GetTexCoordOffset() const { return mesh_.uvRange; }
-float CMeshRenderData::GetTexCoordScale() const { return mesh_.uvScale; }
+
+float CMeshRenderData::GetPackingOffset() const { return positionRange_; }
+float CMeshRenderData::GetPackingScale() const { return positionRange_ > 0.0f ? 1.0f / positionRange_ : 1.0f; }
+float CMeshRenderData::GetTexCoordOffset() const { return uvRange_; }
+float CMeshRenderData::GetTexCoordScale() const { return 1.0f / uvRange_; }
 
 bool CMeshRenderData::HasSkeleton() const { return GetMeshSkeleton(mesh_) != nullptr; }
 

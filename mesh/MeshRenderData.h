@@ -59,6 +59,7 @@ class CMeshRenderData final : public CBufferBuildMesh, public CBufferMeshSource 
   uint32_t GetWarpWord(uint32_t vertex) const override;
 
  private:
+  void MeasurePackingRanges();
   void CopySectionTable();
   void BuildSingleGroup();
 
@@ -68,4 +69,6 @@ class CMeshRenderData final : public CBufferBuildMesh, public CBufferMeshSource 
   CMeshBufferData* deviceData_ = nullptr;
   CBufferManager* store_ = nullptr;
   const std::vector<FaceLightmapRecord>* lightmaps_ = nullptr;
+  float positionRange_ = 0.0f;
+  float uvRange_ = 1.0f;
 };

@@ -104,7 +104,12 @@ void CGuest::SetTarget(uint32_t usePointId) {
 void CGuest::Update(float seconds) {
   needs_.Grow(seconds, personality_);
   CBoatCharacter::Update(seconds);
-  if (SendAshoreKeyPressed()) CBoardBoatInteraction::BeginLeavingShip(*this);
+  if (SendAshoreKeyPressed()) {
+    // The departure flag brings the guest back to the gangway after anything
+    // that interrupts the walk ashore (a chat, a busy door, the player's hand).
+    departure_ = 1;
+    CBoardBoatInteraction::BeginLeavingShip(*this);
+  }
   condition_->Adjust(-0.2f * needs_.Unhappiness() * seconds);
 }
 

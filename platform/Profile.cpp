@@ -5,7 +5,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <array>
 #include <cstring>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -308,12 +311,9 @@ bool ReplaceTextFile(const std::string& path, std::string_view text) {
   return false;
 }
 
-}  // namespace
-
-uint32_t ProfileGetString(std::string_view text, const char* section, const char* key, const char* defaultValue,
-                          char* out, uint32_t size) {
+uint32_t AnswerQuery(const std::vector<Line>& lines, const char* section, const char* key, const char* defaultValue,
+                     char* out, uint32_t size) {
   if (out == nullptr || size == 0) return 0;
-  const std::vector<Line> lines = ParseLines(text);
   if (section == nullptr) return CopyList(SectionNames(lines), out, size);
   if (key == nullptr) {
     const std::vector<std::string_view> names = KeyNames(lines, section);
@@ -321,6 +321,55 @@ uint32_t ProfileGetString(std::string_view text, const char* section, const char
   }
   const std::optional<std::string_view> value = FindValue(lines, section, key);
   return CopyValue(value ? *value : DefaultText(defaultValue), out, size);
+}
+
+// Loaders ask for one key at a time: starting a game asks thousands of keys of
+// a few dozen files, each asked many times in a row. Parsing is what costs, so
+// the last few files read are kept parsed and reused while their bytes are the
+// same (compared whole, so a file rewritten in place is never answered stale).
+class ParsedFileCache {
+ public:
+  uint32_t Answer(const std::string& path, std::string&& text, const char* section, const char* key,
+                  const char* defaultValue, char* out, uint32_t size) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return AnswerQuery(Find(path, std::move(text)).lines, section, key, defaultValue, out, size);
+  }
+
+ private:
+  struct Entry {
+    std::string path;
+    std::string text;
+    std::vector<Line> lines;  // views into text, which never moves once parsed
+  };
+
+  const Entry& Find(const std::string& path, std::string&& text) {
+    for (const std::unique_ptr<Entry>& entry : entries_) {
+      if (entry && entry->path == path && entry->text == text) return *entry;
+    }
+    std::unique_ptr<Entry>& slot = entries_[next_];
+    next_ = (next_ + 1) % entries_.size();
+    slot = std::make_unique<Entry>();
+    slot->path = path;
+    slot->text = std::move(text);
+    slot->lines = ParseLines(slot->text);
+    return *slot;
+  }
+
+  std::mutex mutex_;
+  std::array<std::unique_ptr<Entry>, 4> entries_;
+  size_t next_ = 0;
+};
+
+ParsedFileCache& TheParsedFiles() {
+  static ParsedFileCache cache;
+  return cache;
+}
+
+}  // namespace
+
+uint32_t ProfileGetString(std::string_view text, const char* section, const char* key, const char* defaultValue,
+                          char* out, uint32_t size) {
+  return AnswerQuery(ParseLines(text), section, key, defaultValue, out, size);
 }
 
 bool ProfileSetString(std::string& text, const char* section, const char* key, const char* value) {
@@ -346,8 +395,10 @@ bool ProfileSetString(std::string& text, const char* section, const char* key, c
 uint32_t GetPrivateProfileString(const char* section, const char* key, const char* defaultValue, char* out,
                                  uint32_t size, const char* path) {
   std::string text;
-  if (path != nullptr && ReadTextFile(ResolvePath(path), text) != ReadResult::kRead) text.clear();
-  return ProfileGetString(text, section, key, defaultValue, out, size);
+  if (path == nullptr) return ProfileGetString(text, section, key, defaultValue, out, size);
+  const std::string resolved = ResolvePath(path);
+  if (ReadTextFile(resolved, text) != ReadResult::kRead) text.clear();
+  return TheParsedFiles().Answer(resolved, std::move(text), section, key, defaultValue, out, size);
 }
 
 int GetPrivateProfileInt(const char* section, const char* key, int defaultValue, const char* path) {

@@ -122,7 +122,8 @@ class CD3DRasterizer : public CRasterizerInterface {
   CShaderInterface* GetBoundShaderObject() const { return boundShader_; }
   TCamera* GetCamera() const { return camera_; }
   // What linked shaders read of instances and the scene; kept across restores.
-  void SetDynamicShaderServices(CDynamicShaderServices* services) { dynamicServices_ = services; }
+  // Also handed to the linked shaders already made, so none keeps services that are gone.
+  void SetDynamicShaderServices(CDynamicShaderServices* services);
   const TVector& GetCameraForwardInObject() const { return cameraForwardInObject_; }
   float GetCameraDepthInObject() const { return cameraDepthInObject_; }
   const TMatrix4& GetProjection() const { return projection_; }

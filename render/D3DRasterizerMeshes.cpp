@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "render/D3DRasterizer.h"
+#include "render/DynamicShader.h"
 #include "render/InstanceDeviceData.h"
 #include "render/Texture.h"
 #include "render/TextureBitmap.h"
@@ -38,6 +39,11 @@ void CD3DRasterizer::SetMeshSource(CRasterizerMeshSource* source) {
   if (source == meshSource_) return;
   DeletePendingRecords();
   meshSource_ = source;
+}
+
+void CD3DRasterizer::SetDynamicShaderServices(CDynamicShaderServices* services) {
+  dynamicServices_ = services;
+  shaderManager_.SetDynamicShaderServices(services);
 }
 
 void CD3DRasterizer::RemovePendingInstance(CMeshInstance* instance) {

@@ -156,6 +156,7 @@ class CDynamicShader : public CShaderInterface {
 
  private:
   bool Uses(uint32_t constant) const { return constantRegisters[constant] != 0xFFFFFFFFu; }
+  bool DrawsUnlit(CXFormNode* instance) const;
   void SetConstant(uint32_t constant, const float value[4]);
   void SetConstantRows(uint32_t constant, const float* rows, uint32_t count);
   void SetRegister(uint32_t reg, const float value[4]);

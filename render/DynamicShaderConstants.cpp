@@ -111,7 +111,7 @@ void CDynamicShader::SetObjectConstants(CXFormNode* instance) {
     SetConstant(kConstObjectEyeVector, eyeVector);
   }
   if (Uses(kConstAmbientLight)) {
-    const bool unlit = services_->HasLightmapRecords(instance);
+    const bool unlit = DrawsUnlit(instance);
     SetLightConstants(instance, unlit);
     lightsLoaded = unlit ? 0 : 1;
   }
@@ -182,6 +182,12 @@ void CDynamicShader::SetHeightFogConstants(const COrientation& frame) {
   SetConstant(kConstHeightFogPlane, plane);
 }
 
+// Lightmapped meshes carry their light in the lightmap; a scene without
+// lights draws its meshes unlit, as the fixed shaders and the software path do.
+bool CDynamicShader::DrawsUnlit(CXFormNode* instance) const {
+  return services_->HasLightmapRecords(instance) || !services_->WantsLights(instance);
+}
+
 void CDynamicShader::SetLightConstants(CXFormNode* instance, bool unlit) {
   if (!services_ || !instance) return;
   const float scale = GetLightingModulation().lightingScale;
@@ -241,7 +247,7 @@ void CDynamicShader::SetMaterial(CXFormNode* instance, int32_t group) {
   if (!services_ || !instance) return;
   const int32_t textureIndex = services_->GetGroupTextureIndex(instance, group);
   CTexture* texture = textureIndex >= 0 ? services_->GetGroupTexture(instance, group) : nullptr;
-  if (Uses(kConstAmbientLight) && !services_->HasLightmapRecords(instance)) {
+  if (Uses(kConstAmbientLight) && !DrawsUnlit(instance)) {
     const bool unlitTexture = texture && (texture->flags & kTextureUnlit);
     if (unlitTexture && lightsLoaded) {
       SetLightConstants(instance, true);

@@ -35,6 +35,12 @@ void CShaderManager::SetFixedShaderServices(CFixedShaderServices* services) {
   }
 }
 
+void CShaderManager::SetDynamicShaderServices(CDynamicShaderServices* services) {
+  for (size_t i = kFixedShaderCount; i < shaders_.size(); ++i) {
+    if (auto* linked = dynamic_cast<CDynamicShader*>(shaders_[i].get())) linked->SetServices(services);
+  }
+}
+
 CShaderInterface* CShaderManager::GetShader(uint32_t type) const {
   if (type < kFixedShaderCount) return type < shaders_.size() ? shaders_[type].get() : nullptr;
   for (size_t i = kFixedShaderCount; i < shaders_.size(); ++i) {

@@ -10,6 +10,7 @@
 #include "render/ShaderInterface.h"
 
 class CD3DRasterizer;
+class CDynamicShaderServices;
 class CFixedShaderServices;
 
 // What the choice reads of a mesh and its instance tree; the mesh code fills
@@ -54,6 +55,8 @@ class CShaderManager {
   void SetDynamicShaderFactory(DynamicShaderFactory factory) { dynamicFactory_ = std::move(factory); }
   // What the mesh shaders read of instances; kept across restores.
   void SetFixedShaderServices(CFixedShaderServices* services);
+  // What the linked shaders read; handed to every one made so far.
+  void SetDynamicShaderServices(CDynamicShaderServices* services);
 
  private:
   CShaderInterface* ChooseFixedShader(const ShaderChoiceSubject& subject, const ShaderKey& key) const;

@@ -260,6 +260,8 @@ class CRenderContext : public RenderContextService {
   void DrawDeferredInstance(CMeshInstance* instance);
   // The projected layers over the instance's faces.
   void DrawMeshLayers(CMeshInstance* instance);
+  // The instance's curved-surface patches at the camera's level of detail.
+  void DrawPatches(CMeshInstance* instance);
   void DrawMeshLayer(CMeshLayer& layer);
   void ChooseLights(CMeshInstance* instance);
   void DrawMeshInSoftware(CMeshInstance* instance, CMeshInstance* lodOwner);

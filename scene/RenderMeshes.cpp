@@ -71,6 +71,7 @@ void CRenderContext::DrawMesh(CMeshInstance* instance) {
           DrawMeshInSoftware(lod, instance);
           DrawMeshLayers(lod);
         }
+        DrawPatches(lod);
       }
     }
   }

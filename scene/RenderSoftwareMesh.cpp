@@ -4,6 +4,7 @@
 #include "mesh/MeshInstance.h"
 #include "mesh/MeshSectionTable.h"
 #include "mesh/NormalTable.h"
+#include "mesh/Skeleton.h"
 #include "render/RasterizerInterface.h"
 #include "render/Texture.h"
 #include "scene/FogState.h"
@@ -13,6 +14,15 @@
 
 namespace {
 constexpr uint32_t kTextureNeverDrawn = kTextureShowsNothing | kTextureNotDrawn;
+
+// A face of camera-space corners a, b, c turned away from the camera; one
+// whose corners are in a line is drawn. The camera transform keeps the
+// world's handedness, so the winding normal is built as the face normals are.
+bool FacesAway(const TVector& a, const TVector& b, const TVector& c, bool orthographic) {
+  TVector n;
+  (b - a).Cross(c - a, n);
+  return orthographic ? n.x > 0.0f : n.Dot(a) > 0.0f;
+}
 
 uint32_t BlendModeOf(const CTexture* texture) { return (texture->material & kMaterialBlendModeMask) >> 8; }
 
@@ -102,13 +112,18 @@ void CRenderContext::DrawFaceRanges(CMeshInstance* lod, const std::vector<FaceRa
   if (mesh.allPositions.size() < framePositions + mesh.vertexCount) return;
   const TVector* positions = &mesh.allPositions[framePositions];
   const float now = WorldTime();
+  // A skinned mesh's corners are moved by its bones before they are seen, so
+  // its faces are culled by their winding on screen, not by stored normals.
+  const SkeletonData* skeleton = lod->GetSkeleton();
+  CSkeletonNodeInstance* bones = lod->GetBoneInstances();
+  const bool skinned = skeleton != nullptr && bones != nullptr;
 
   for (const FaceRange& range : ranges) {
     ++drawStamp;
     for (uint32_t f = range.first; f < range.first + range.count && f < mesh.faceCount; ++f) {
       const MeshFace& face = mesh.faces[f];
       if (face.v[0] >= mesh.vertexCount || face.v[1] >= mesh.vertexCount || face.v[2] >= mesh.vertexCount) continue;
-      if (cull) {
+      if (cull && !skinned) {
         const TVector& n = mesh.allFaceNormals[frameFaces + f];
         const float facing = proj.orthographic ? n.Dot(cameraFwdInObject) : n.Dot(positions[face.v[0]] - cameraPosInObject);
         if (facing > 0.0f) continue;
@@ -122,13 +137,20 @@ void CRenderContext::DrawFaceRanges(CMeshInstance* lod, const std::vector<FaceRa
           state[0] = AddCameraVertex();
           state[1] = drawStamp;
           const float height = block != nullptr && v < block->vertices.size() ? block->vertices[v].fog : 1.0f;
-          TransformVertex(state[0], positions[v], height);
+          TVector position = positions[v];
+          if (skinned) skeleton->BlendVertex(v, bones, positions, position);
+          TransformVertex(state[0], position, height);
         } else if (state[1] != drawStamp) {
           state[1] = drawStamp;
           cameraVertices[state[0]].tlIndex = CameraVertex::kNoTLVertex;
         }
         cam[c] = state[0];
         if (cameraVertices[cam[c]].IsBehind()) ++behind;
+      }
+      if (cull && skinned &&
+          FacesAway(cameraVertices[cam[0]].position, cameraVertices[cam[1]].position,
+                    cameraVertices[cam[2]].position, proj.orthographic)) {
+        continue;
       }
       MakeRoomForFace(lod, face, cam, behind, texture, lightmap, submitNow);
       for (int c = 0; c < 3; ++c) {
@@ -150,9 +172,11 @@ void CRenderContext::DrawFaceRanges(CMeshInstance* lod, const std::vector<FaceRa
           if (lit) LightVertexGroup(lod, group);
         }
         const size_t colourIndex = 3 * static_cast<size_t>(f) + static_cast<size_t>(c);
+        // Without a block the mesh's own corner colours show: baked
+        // lightmaps land there on meshes that keep no colours per instance.
         tlPointer[tl].diffuse = block != nullptr && colourIndex < block->cornerColours.size()
                                     ? block->cornerColours[colourIndex]
-                                    : ConvertColour(0xFFFFFFFFu);
+                                    : ConvertColour(lod->GetCornerColor(f, static_cast<uint32_t>(c)));
       }
       ClipTriangle(cam[0], cam[1], cam[2], behind);
       if (lightmapped) ++drawStamp;

@@ -1,8 +1,10 @@
 #pragma once
 // Joins a device rasterizer to the scene: its fixed shaders read lights, fog
-// and textures through CSceneShaderServices, and its mesh draws read the
-// scene's instances through CSceneMeshSource, so that meshes the device can
-// draw keep their vertices in device buffers.
+// and textures through CSceneShaderServices, its linked vertex programs
+// (skinned and warped meshes) through CSceneDynamicShaderServices, and its
+// mesh draws read the scene's instances through CSceneMeshSource, so that
+// meshes the device can draw keep their vertices in device buffers.
+#include "scene/SceneDynamicShaderServices.h"
 #include "scene/SceneMeshSource.h"
 #include "scene/SceneShaderServices.h"
 
@@ -17,6 +19,7 @@ class CSceneDeviceServices {
  private:
   CD3DRasterizer& rasterizer_;
   CSceneShaderServices shaders_;
+  CSceneDynamicShaderServices dynamicShaders_;
   CSceneMeshSource meshes_;
 };
 

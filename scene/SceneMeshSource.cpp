@@ -85,6 +85,15 @@ void CSceneMeshSource::DescribeForShaderChoice(CMeshInstance* instance, CMeshIns
   out.meshName = owner->name;
   out.textures = owner->textures;
   out.hasSkeleton = GetMeshSkeleton(*mesh) != nullptr;
+  // The skinning program's bone count decides the palettes, which the
+  // packed vertices' bone offsets then point into.
+  if (out.hasSkeleton) {
+    out.buildRenderData = [mesh](uint32_t paletteSize) {
+      mesh->BuildBonePalettes(paletteSize);
+      const SkeletonData* skeleton = GetMeshSkeleton(*mesh);
+      return skeleton != nullptr ? skeleton->GetPaletteSize() : 0u;
+    };
+  }
   out.rootExists = root != nullptr;
   out.sceneHasReflectionManager = CReflectionManager::GetCurrent() != nullptr;
   if (root == nullptr) return;

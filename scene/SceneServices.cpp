@@ -11,6 +11,7 @@
 #include "scene/lighting/DynamicLightMapManager.h"
 #include "scene/lighting/Light.h"
 #include "scene/lighting/LightManager.h"
+#include "scene/lighting/LightmapFile.h"
 #include "spatial/SpatialServices.h"
 
 namespace {
@@ -80,6 +81,7 @@ void InstallSceneServices() {
   hooks.convertColour = ConvertVertexColour;
   hooks.registerReflection = RegisterReflection;
   hooks.releaseRendererState = ReleaseRendererState;
+  hooks.loadLightmaps = LoadInstanceLightMaps;
   GetMeshSectionHooks().drawSection = [](CRenderContext& context, CMeshSection& section) {
     context.DrawSection(&section);
   };
@@ -95,5 +97,6 @@ void UninstallSceneServices() {
   hooks.convertColour = nullptr;
   hooks.registerReflection = nullptr;
   hooks.releaseRendererState = nullptr;
+  hooks.loadLightmaps = nullptr;
   GetMeshSectionHooks().drawSection = nullptr;
 }

@@ -66,15 +66,15 @@ void CMainScreen::BoatCourseButton(const std::string& name) {
     courseIndex_ = StepWrapped(courseIndex_, name == "COURSESEL_NEXT" ? 1 : -1, static_cast<int>(courses_.size()));
     ShowCourseDescription();
   }
-  if (name == "OK") StartChosenGame();
+  if (name == "OK") StartChosenGame({});
 }
 
 // Without a course, or without a ship to start on, the page stays and says so.
-void CMainScreen::StartChosenGame() {
+bool CMainScreen::StartChosenGame(const StartedGameSettings& settings) {
   const int32_t course = ChosenCourse();
   if (course <= 0) {
     ShowNotice("Please choose a course first.");
-    return;
+    return false;
   }
   NewGameChoice choice;
   choice.shipFile = StartShipFileOfBoat(boatIndex_);
@@ -83,7 +83,7 @@ void CMainScreen::StartChosenGame() {
   choice.course = static_cast<uint32_t>(course);
   if (choice.shipFile.empty()) {
     ShowNotice("This ship cannot be sailed.");
-    return;
+    return false;
   }
-  StartGame(choice, {});
+  return StartGame(choice, settings);
 }

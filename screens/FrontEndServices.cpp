@@ -5,6 +5,8 @@
 #include "framework/ResourceRegistry.h"
 #include "platform/InputState.h"
 #include "sound/SoundMan.h"
+#include "ui/3d/3DUIElement.h"
+#include "ui/3d/3DUIManager.h"
 
 CSoundMan* FrontEndSoundManager() {
   CGameWorld* world = GetGameWorld();
@@ -36,3 +38,17 @@ void DiscardPendingPresses(std::initializer_list<uint32_t> virtualKeys) {
 }
 
 bool IsKeyOrClick(const InputEvent& event) { return event.code == kInputKeyDown || event.code == kInputLeftReleased; }
+
+std::string TakeSelected(C3DUIManager* scene, std::initializer_list<const char*> names) {
+  if (scene == nullptr) return std::string();
+  std::vector<C3DUIElement*> selected;
+  scene->CollectSelectedElements(selected);
+  for (C3DUIElement* element : selected) {
+    for (const char* name : names) {
+      if (element->GetName() != name) continue;
+      element->SetState(k3DStateNormal);
+      return element->GetName();
+    }
+  }
+  return std::string();
+}

@@ -4,9 +4,11 @@
 // before a screen appeared, and the key-or-click test.
 #include <cstdint>
 #include <initializer_list>
+#include <string>
 
 #include "framework/InputEvent.h"
 
+class C3DUIManager;
 class CSoundMan;
 
 // The world's sound manager, null while there is none (or in a headless world).
@@ -20,3 +22,6 @@ void RegisterFrontEndSound(const char* path);
 void DiscardPendingPresses(std::initializer_list<uint32_t> virtualKeys);
 // A key press or the left button's release.
 bool IsKeyOrClick(const InputEvent& event);
+// The first selected element of the scene named one of `names`, put back to
+// normal; empty when none is.
+std::string TakeSelected(C3DUIManager* scene, std::initializer_list<const char*> names);

@@ -4,6 +4,7 @@
 
 #include "framework/FileUtils.h"
 #include "framework/GameWorld.h"
+#include "framework/MessageManager.h"
 #include "framework/ShellDisplayModes.h"
 #include "ingame/GameSession.h"
 #include "ingame/IngameInterface.h"
@@ -12,6 +13,7 @@
 #include "screens/FrontEndServices.h"
 #include "ship/BoatLevel.h"
 #include "sound/SoundMan.h"
+#include "ui/UIContainerAdapter.h"
 
 namespace {
 
@@ -40,6 +42,17 @@ void RaiseOrMakeInterface(CGameWorld& world, CIngameLogic& logic) {
   logic.SetInterface(link);
 }
 
+// The game's notices (gamma, session and debug messages) go to line 0 of the
+// message layer, across the lower part of the screen; a layer kept from an
+// earlier game already has it.
+void AddGameMessageLine() {
+  CMessageManager* messages = CMessageManager::GetCurrent();
+  CUIResourceCache* fonts = GetUIResourceCache();
+  if (messages == nullptr || fonts == nullptr || messages->GetLineCount() > 0) return;
+  CFont* font = fonts->GetFont("Arial", 24, 0xFFFFFFu, false, false, true, 1, 1, 0, 0);
+  messages->AddLine(MessageLineRect{0, 300, 640, 480}, font, 5, 2.0f);
+}
+
 // The menu goes on in its own display mode after a start that failed.
 bool RefuseStart(const char* text) {
   InitRenderDevice();
@@ -64,6 +77,7 @@ bool CGameSessionStarter::FinishStart(const StartedGameSettings& settings) const
   if (settings.cash) logic->Profile().cash = *settings.cash;
   if (settings.challengeLevel != 0) level->challengeLevel = settings.challengeLevel;
   if (!settings.saveName.empty()) level->SetSavedGameName(settings.saveName.c_str());
+  AddGameMessageLine();
   DebugPrintf("FrontEndGame: game running on '%s'\n", logic->Ship().GetShipFile().c_str());
   return true;
 }

@@ -123,7 +123,7 @@ void CMainScreen::OnAdded(bool added) {
   ShowElements(*this, kLoadElements, false);
   ShowElements(*this, kBoatElements, false);
   ShowElements(*this, kChallengeElements, false);
-  ShowElements(*this, kCareerElements, false);
+  ShowCareerPage(false);
   StartMenuMusic();
   savedGames_.FillSavedGameList(GetScene(), 0);
   challenges_.FillLevelList(GetScene());
@@ -178,7 +178,10 @@ void CMainScreen::EnterState(int32_t state) {
       ShowBookPage(kBookChallenge, true, true);
       challenges_.SelectFirstLevel(GetScene());
       break;
-    case kMenuCareer: ShowBookPage(kBookCareer, false, true); break;
+    case kMenuCareer:
+      ShowBookPage(kBookCareer, false, true);
+      career_.Fill(GetScene(), *this);
+      break;
     case kMenuTitleClosing:
       StartAnimation("VANTOR_LETTERS", "Transition", false, 1.0f);
       timer_ = kTitleTransitionSeconds;
@@ -229,10 +232,12 @@ void CMainScreen::ShowBookPage(int32_t page, bool showOk, bool showBack) {
   if (page == kBookProfiles) profiles_.FillProfileList(GetScene(), 0);
   ShowElements(*this, kLoadElements, page == kBookLoadGame);
   ShowElements(*this, kChallengeElements, page == kBookChallenge);
-  ShowElements(*this, kCareerElements, page == kBookCareer);
+  ShowCareerPage(page == kBookCareer);
   SetElementState("MAIN_SCREEN", k3DStateHidden);
   SetElementState("PLAY_SCREEN", k3DStateHidden);
 }
+
+void CMainScreen::ShowCareerPage(bool show) const { ShowElements(*this, kCareerElements, show); }
 
 int CMainScreen::GetSelectionIndex() const {
   if (state_ == kMenuChallenge) return courseIndex_;
@@ -318,7 +323,8 @@ void CMainScreen::UpdatePage(float dt) {
       break;
     case kMenuChallenge: HandleSelected({"BACK", "OK"}, &CMainScreen::ChallengeButton); break;
     case kMenuLoadGame: HandleSelected({"BACK", "OK", "LOADSCREEN_DELETE"}, &CMainScreen::LoadGameButton); break;
-    default: HandleSelected({"BACK", "OK"}, &CMainScreen::BookButton); break;
+    case kMenuCareer: career_.Update(GetScene(), *this); break;
+    default: break;
   }
 }
 
@@ -340,10 +346,6 @@ void CMainScreen::ScrollCredits(float dt) {
   float offset = box->GetScrollOffset() - dt * kCreditsLinesPerSecond;
   if (offset < -static_cast<float>(box->GetLineCount())) offset = static_cast<float>(box->GetVisibleLines());
   if (offset != box->GetScrollOffset()) box->SetScrollOffset(offset);
-}
-
-void CMainScreen::BookButton(const std::string& name) {
-  if (name == "BACK" || state_ == kMenuCareer) SetState(kMenuBookClosing, kMenuPlay);
 }
 
 // Without a chosen saved game the OK closes the book like the BACK.
@@ -396,14 +398,18 @@ FrontEndGameStarter* CMainScreen::Starter() const {
   return starter;
 }
 
-void CMainScreen::StartGame(const NewGameChoice& choice, const StartedGameSettings& settings) {
+bool CMainScreen::StartGame(const NewGameChoice& choice, const StartedGameSettings& settings) {
   FrontEndGameStarter* starter = Starter();
-  if (starter != nullptr && starter->StartNewGame(choice, settings)) Leave(false);
+  if (starter == nullptr || !starter->StartNewGame(choice, settings)) return false;
+  Leave(false);
+  return true;
 }
 
-void CMainScreen::LoadGame(const std::string& path, const StartedGameSettings& settings) {
+bool CMainScreen::LoadGame(const std::string& path, const StartedGameSettings& settings) {
   FrontEndGameStarter* starter = Starter();
-  if (starter != nullptr && starter->LoadSavedGame(path, settings)) Leave(false);
+  if (starter == nullptr || !starter->LoadSavedGame(path, settings)) return false;
+  Leave(false);
+  return true;
 }
 
 void CMainScreen::ShowNotice(const char* text) const {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "screens/CareerPage.h"
 #include "screens/ChallengePage.h"
 #include "screens/FrontEndGame.h"
 #include "screens/LoadGamePage.h"
@@ -82,6 +83,7 @@ class CMainScreen : public C3DUIActionLayer {
   const CProfilePage& Profiles() const { return profiles_; }
   const CLoadGamePage& SavedGames() const { return savedGames_; }
   const CChallengePage& Challenges() const { return challenges_; }
+  CCareerPage& Career() { return career_; }
 
   // Element helpers: each is skipped when the element is missing.
   C3DUIElement* Find(const char* name) const;
@@ -99,6 +101,17 @@ class CMainScreen : public C3DUIActionLayer {
   int32_t ChosenCourse() const;
   int32_t GetBoatIndex() const { return boatIndex_; }
   int32_t GetCourseIndex() const { return courseIndex_; }
+  void SetBoatIndex(int32_t boat) { boatIndex_ = boat; }
+  void SetCourseIndex(int32_t course) { courseIndex_ = course; }
+  // Shows or hides every element of the career page.
+  void ShowCareerPage(bool show) const;
+  // A new game on the chosen boat and course; false (the player told) when
+  // there is no course or ship to start on, or the start failed.
+  bool StartChosenGame(const StartedGameSettings& settings);
+  // Hand the game to the installed starter; the menu goes once it runs.
+  bool StartGame(const NewGameChoice& choice, const StartedGameSettings& settings);
+  bool LoadGame(const std::string& path, const StartedGameSettings& settings);
+  void ShowNotice(const char* text) const;
   const std::vector<int32_t>& GetCourses() const { return courses_; }
   bool FollowDialog(int32_t& answer, const char* button, const std::function<void()>& open);
 
@@ -112,23 +125,17 @@ class CMainScreen : public C3DUIActionLayer {
   void OptionsButton(const std::string& name);
   void CreditsButton(const std::string& name);
   void ProfilesButton(const std::string& name);
-  void BookButton(const std::string& name);
   void BoatCourseButton(const std::string& name);
   void LoadGameButton(const std::string& name);
   void ChallengeButton(const std::string& name);
   void HandleDeleteSavedGame();
   void AskYesNo();
-  void StartChosenGame();
-  // Hands the game to the installed starter; the menu goes once it runs.
-  void StartGame(const NewGameChoice& choice, const StartedGameSettings& settings);
-  void LoadGame(const std::string& path, const StartedGameSettings& settings);
   FrontEndGameStarter* Starter() const;
   void UpdatePage(float dt);
   void ScrollCredits(float dt);
   void StartMenuMusic();
   void ShowOptionsPanel(bool shown) const;
   void Leave(bool quit);
-  void ShowNotice(const char* text) const;
 
   int32_t state_;
   int32_t target_ = -1;
@@ -144,6 +151,7 @@ class CMainScreen : public C3DUIActionLayer {
   CProfilePage profiles_;
   CLoadGamePage savedGames_;
   CChallengePage challenges_;
+  CCareerPage career_;
   bool stopWalk_ = false;
   bool drawn_ = false;
   bool pressSeen_ = false;

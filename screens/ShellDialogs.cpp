@@ -17,20 +17,6 @@ namespace {
 
 constexpr uint32_t kEnterKey = 13;
 
-// The first selected element whose name is one of the two; empty when none.
-std::string SelectedOf(C3DUIManager* scene, const char* first, const char* second) {
-  if (scene == nullptr) return std::string();
-  std::vector<C3DUIElement*> selected;
-  scene->CollectSelectedElements(selected);
-  for (C3DUIElement* element : selected) {
-    if (element->GetName() == first || element->GetName() == second) {
-      element->SetState(k3DStateNormal);
-      return element->GetName();
-    }
-  }
-  return std::string();
-}
-
 }  // namespace
 
 void CShellEnterNameScreen::OnAdded(bool added) {
@@ -70,7 +56,7 @@ void CShellEnterNameScreen::Update(float dt) {
     field->Clear();
     field->AddText(text.c_str(), true);
   }
-  const std::string chosen = SelectedOf(scene, "OK", "CANCEL");
+  const std::string chosen = TakeSelected(scene, {"OK", "CANCEL"});
   if (chosen == "OK") {
     if (name_ != nullptr) {
       std::strncpy(name_, text.c_str(), kMaxName);
@@ -92,7 +78,7 @@ void CShellYesNoScreen::OnAdded(bool added) {
 void CShellYesNoScreen::Update(float dt) {
   if (IsMarkedForDestroy()) return;
   C3DUIActionLayer::Update(dt);
-  const std::string chosen = SelectedOf(GetScene(), "YES", "NO");
+  const std::string chosen = TakeSelected(GetScene(), {"YES", "NO"});
   if (chosen.empty()) return;
   if (answer_ != nullptr) *answer_ = chosen == "YES" ? kDialogYes : kDialogNo;
   MarkForDestroy();

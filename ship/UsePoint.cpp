@@ -493,6 +493,12 @@ void CDisembarkPoint::ReadIni(const char* path) {
   embarkmentType_ = DecimalToInt(GetIniText(GetIniPath().c_str(), "PointInfo", "EmbarkmentType", "").c_str());
 }
 
+bool CDisembarkPoint::MatchesPoint(const CUsePoint* other, CAnimatedObject& character) {
+  if (!CUsePoint::MatchesPoint(other, character)) return false;
+  const auto* gangway = dynamic_cast<const CDisembarkPoint*>(other);
+  return gangway != nullptr && gangway->embarkmentType_ == embarkmentType_;
+}
+
 CStaffSpawnPoint::CStaffSpawnPoint()
     : CUsePoint(kStaffSpawnPointType, kUsePointStaff | kUsePointStaffSpawn, UsePointInteractionKind::kUsePoint) {}
 

@@ -263,6 +263,9 @@ class CDisembarkPoint : public CUsePoint {
  public:
   CDisembarkPoint();
   void ReadIni(const char* path) override;
+  // Only a gangway of the same embarkment stands in: a cabin's arrival door
+  // must not take a guest who is on its way ashore.
+  bool MatchesPoint(const CUsePoint* other, CAnimatedObject& character) override;
   int32_t GetEmbarkmentType() const { return embarkmentType_; }
 
  private:

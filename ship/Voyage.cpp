@@ -239,8 +239,11 @@ void CVoyage::UpdateAtSea(float dt) {
   const int32_t result = route->Advance(dt, host_.GetShipSailing());
   if (result == kRouteSailing || result == kRouteStormNear) return;
   if (result == kRouteArrived) {
+    const PortDock* port = GetCurrentPort();
+    DebugPrintf("Voyage: arrived at %s\n", port != nullptr ? port->dockName.c_str() : "?");
     SetState(kApproach);
   } else {
+    DebugPrintf("Voyage: the leg ended with %i\n", static_cast<int>(result));
     EndGame(result);
   }
   host_.CloseStatsWindows();
@@ -354,6 +357,8 @@ void CVoyage::EnterDocked() {
   if (!host_.HasPortModel()) LoadCurrentPortModel();
   host_.PlayPortAnimation("Docked", true);
   dockedCountdown = kDockedCountdownStart;
+  const PortDock* port = GetCurrentPort();
+  DebugPrintf("Voyage: docked at %s\n", port != nullptr ? port->dockName.c_str() : "?");
 }
 
 void CVoyage::EnterLeavingPort() {
@@ -371,6 +376,7 @@ void CVoyage::EnterAtSea() {
   host_.SetInterfaceActive(true);
   host_.SetShipIdle(false);
   host_.SaveGame(kAutosave);
+  DebugPrintf("Voyage: at sea\n");
 }
 
 void CVoyage::EnterArrival() {

@@ -262,6 +262,12 @@ std::vector<uint8_t> WriteMeshFile(const MeshFileSpec& s) {
   return w.Take();
 }
 
+std::vector<uint8_t> WriteSkeletonBlock(const MeshWriterSkeleton& skeleton) {
+  ByteWriter w;
+  WriteSkeleton(w, skeleton);
+  return w.Take();
+}
+
 MeshFileSpec MakeGridMesh(uint32_t columns, uint32_t rows) {
   MeshFileSpec s;
   s.name = "grid";

@@ -124,6 +124,8 @@ struct MeshFileSpec {
 };
 
 std::vector<uint8_t> WriteMeshFile(const MeshFileSpec& meshSpec);
+// The skeleton block alone, as a mesh file stores it (for meshes built in memory).
+std::vector<uint8_t> WriteSkeletonBlock(const MeshWriterSkeleton& skeleton);
 // A flat grid of columns x rows quads (two faces each) with UVs, one texture
 // slot, vertex normals, coverage and a section table: a complete current mesh.
 MeshFileSpec MakeGridMesh(uint32_t columns, uint32_t rows);

@@ -90,8 +90,9 @@ void BlendCoverage(const DibSurfaceDesc* surface, const uint8_t* coverage, int x
   }
 }
 
-std::vector<std::string_view> SplitLines(std::string_view text) {
-  std::vector<std::string_view> lines;
+// The lines into `lines`, whose storage is kept from call to call.
+void SplitLines(std::string_view text, std::vector<std::string_view>& lines) {
+  lines.clear();
   size_t start = 0;
   for (size_t i = 0; i <= text.size(); ++i) {
     if (i == text.size() || text[i] == '\n') {
@@ -99,7 +100,6 @@ std::vector<std::string_view> SplitLines(std::string_view text) {
       start = i + 1;
     }
   }
-  return lines;
 }
 
 // The text's first count characters, never past its NUL.
@@ -195,7 +195,8 @@ void CTrueTypeFont::DrawText(const DibSurfaceDesc* surface, const char* text, in
                              int bottom, int count) {
   const std::string_view view = Prefix(text, count);
   if (!face_ || view.empty()) return;
-  Render(surface, SplitLines(view), left, top, Rect{left, top, right, bottom});
+  SplitLines(view, lines_);
+  Render(surface, lines_, left, top, Rect{left, top, right, bottom});
 }
 
 void CTrueTypeFont::DrawTextAt(const DibSurfaceDesc* surface, int x, int y, const char* text, int clipLeft,
@@ -203,11 +204,11 @@ void CTrueTypeFont::DrawTextAt(const DibSurfaceDesc* surface, int x, int y, cons
   std::string_view view = Prefix(text, count);
   while (!view.empty() && view.back() == '\n') view.remove_suffix(1);
   if (!face_ || view.empty()) return;
-  Render(surface, {view}, x, y, Rect{clipLeft, clipTop, clipRight, clipBottom});
+  Render(surface, std::span<const std::string_view>(&view, 1), x, y, Rect{clipLeft, clipTop, clipRight, clipBottom});
 }
 
-void CTrueTypeFont::Render(const DibSurfaceDesc* surface, const std::vector<std::string_view>& lines, int penX,
-                           int penY, Rect clip) {
+void CTrueTypeFont::Render(const DibSurfaceDesc* surface, std::span<const std::string_view> lines, int penX, int penY,
+                           Rect clip) {
   if (!IsDrawable(surface) || lines.empty()) return;
   FitScratch(surface->width, surface->height);
   const int s = 1 << scaleShift_;

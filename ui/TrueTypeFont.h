@@ -5,6 +5,7 @@
 // font's colour (after an optional drop shadow) into the surface.
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,8 +46,7 @@ class CTrueTypeFont : public CFont {
   int ScaledWidth(std::string_view text);
   // Renders lines into the scratch coverage and blends them in; pen and clip
   // in unscaled surface pixels, clip already limited by the caller.
-  void Render(const DibSurfaceDesc* surface, const std::vector<std::string_view>& lines, int penX, int penY,
-              Rect clip);
+  void Render(const DibSurfaceDesc* surface, std::span<const std::string_view> lines, int penX, int penY, Rect clip);
 
   std::unique_ptr<platform::FontFace> face_;
   uint32_t colour_ = 0;
@@ -55,4 +55,6 @@ class CTrueTypeFont : public CFont {
   int shadowY_ = 0;
   uint32_t shadowColour_ = 0;
   int scaleShift_ = 0;
+  // The lines of the last DrawText, kept so that drawing allocates nothing.
+  std::vector<std::string_view> lines_;
 };

@@ -27,6 +27,17 @@ void CUIContainerAdapter::Draw(const CpuSurface& frame, int x, int y) {
   manager_.Draw(&surface, x, y);
 }
 
+bool CUIContainerAdapter::IsEmpty() const {
+  for (uint32_t i = 0; i < manager_.GetElementCount(); ++i) {
+    const auto* field = dynamic_cast<const CUITextField*>(manager_.GetElement(i));
+    if (field == nullptr || field->GetId() != kMessageLineFieldId) return false;
+    for (const std::string& line : field->GetLines()) {
+      if (line.find_first_not_of('\n') != std::string::npos) return false;
+    }
+  }
+  return true;
+}
+
 void InstallUIServices(WorldServiceFactories& factories) {
   factories.makeUiContainer = [] { return std::unique_ptr<UiContainer>(std::make_unique<CUIContainerAdapter>()); };
   factories.makeArtSet = [] { return std::unique_ptr<UiArtSet>(std::make_unique<CUIArtSetAdapter>()); };
@@ -74,4 +85,18 @@ void ShowMessageLine(CUIManager& manager, const char* text, uint32_t line) {
 
 void ClearMessageLine(CUIManager& manager, uint32_t line) {
   if (CUITextField* field = GetMessageLine(manager, line)) field->SetMaxLines(field->GetMaxLines());
+}
+
+uint32_t CUIContainerAdapter::AddMessageLine(const MessageLineRect& rect, UiFont* font, uint32_t maxLines,
+                                             float holdSeconds) {
+  return ::AddMessageLine(manager_, rect, font, maxLines, holdSeconds);
+}
+
+void CUIContainerAdapter::ShowMessageLine(const char* text, uint32_t line) { ::ShowMessageLine(manager_, text, line); }
+
+void CUIContainerAdapter::ClearMessageLine(uint32_t line) { ::ClearMessageLine(manager_, line); }
+
+std::vector<std::string> CUIContainerAdapter::GetMessageLineTexts(uint32_t line) const {
+  const auto* field = dynamic_cast<const CUITextField*>(manager_.GetElement(line));
+  return field != nullptr ? field->GetLines() : std::vector<std::string>();
 }

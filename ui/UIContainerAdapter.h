@@ -15,14 +15,22 @@
 #include "ui/image/ArtSet.h"
 
 // A layer's element container: a CUIManager that draws into the locked frame.
-class CUIContainerAdapter : public UiContainer {
+// It holds the message layer's lines as text fields.
+class CUIContainerAdapter : public UiContainer, public MessageLineContainer {
  public:
   void UpdateMouse(int x, int y, int button) override;
   void Animate(uint32_t milliseconds) override;
   void HandleKey(int virtualKey, int character) override;
   // Also sets the art display depth of a 2-byte frame (15 or 16).
   void Draw(const CpuSurface& frame, int x, int y) override;
-  bool IsEmpty() const override { return manager_.GetElementCount() == 0; }
+  // Message lines without text draw nothing either.
+  bool IsEmpty() const override;
+
+  uint32_t AddMessageLine(const MessageLineRect& rect, UiFont* font, uint32_t maxLines, float holdSeconds) override;
+  void ShowMessageLine(const char* text, uint32_t line) override;
+  void ClearMessageLine(uint32_t line) override;
+  size_t GetMessageLineCount() const override { return manager_.GetElementCount(); }
+  std::vector<std::string> GetMessageLineTexts(uint32_t line) const override;
 
   CUIManager& Manager() { return manager_; }
 

@@ -119,22 +119,32 @@ FrameImage::Rect FrameImage::ChangedRect() {
   return Rect{first, last - first + 1, leftPixel, static_cast<uint32_t>(right / bytes) + 1 - leftPixel};
 }
 
+namespace {
+
+// Sets `bits` in every pixel of a rectangle, one tight loop per pixel size.
+template <typename Pixel>
+void SetBits(uint8_t* first, size_t pitch, FrameImage::Rect rect, Pixel bits) {
+  for (uint32_t y = 0; y < rect.count; ++y) {
+    uint8_t* row = first + y * pitch;
+    for (uint32_t x = 0; x < rect.width; ++x) {
+      Pixel value;
+      std::memcpy(&value, row + x * sizeof(Pixel), sizeof(Pixel));
+      value = static_cast<Pixel>(value | bits);
+      std::memcpy(row + x * sizeof(Pixel), &value, sizeof(Pixel));
+    }
+  }
+}
+
+}  // namespace
+
 void FrameImage::Uploaded(Rect rect) {
   uploaded_ = rect;
   // The frame keeps no unused bits: X8R8G8B8 holds full alpha and
   // X1R5G5B5 its top bit set, so the image shows what a read back would.
-  const uint32_t opaque = format_ == kFormatX8R8G8B8 ? 0xFF000000u : format_ == kFormatX1R5G5B5 ? 0x8000u : 0;
-  if (opaque == 0) return;
-  const size_t bytes = ColourBytes(format_);
-  for (uint32_t y = rect.first; y < rect.first + rect.count; ++y) {
-    uint8_t* pixel = Row(y) + rect.left * bytes;
-    for (uint32_t x = 0; x < rect.width; ++x, pixel += bytes) {
-      uint32_t value = 0;
-      std::memcpy(&value, pixel, bytes);
-      value |= opaque;
-      std::memcpy(pixel, &value, bytes);
-    }
-  }
+  if (rect.count == 0) return;
+  uint8_t* first = Row(rect.first) + rect.left * ColourBytes(format_);
+  if (format_ == kFormatX8R8G8B8) SetBits<uint32_t>(first, pitch_, rect, 0xFF000000u);
+  if (format_ == kFormatX1R5G5B5) SetBits<uint16_t>(first, pitch_, rect, 0x8000u);
 }
 
 void FrameImage::KeepUploaded() {

@@ -991,10 +991,15 @@ class GlDevice : public IDevice {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colourTexture_, 0);
     glGenTextures(kOverlays, overlays_.data());
+    // The lock's B, G, R, A bytes go into the overlays as if they were R, G,
+    // B, A (for the driver a plain copy, where B, G, R, A is a conversion per
+    // pixel); the overlays' swizzle puts the channels back as they are drawn.
+    const GLint swizzle[4] = {GL_BLUE, GL_GREEN, GL_RED, GL_ALPHA};
     for (GLuint overlay : overlays_) {
       state_.BindTexture(0, GL_TEXTURE_2D, overlay);
-      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+      glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
     }
     state_.UseProgram(overlayProgram_);
     glUniform1f(glGetUniformLocation(overlayProgram_, "uOpaque"),
@@ -1112,8 +1117,10 @@ class GlDevice : public IDevice {
     state_.CountDraw();
   }
 
-  // The GPU's frame into the lock's image: layouts GL reads as they are go
-  // straight in, the others through one pass over a kept staging image.
+  // The GPU's frame into the lock's image. It is read as R, G, B, A, which
+  // the driver copies as it stores it (B, G, R, A it converts pixel by
+  // pixel, far slower), and turned into B, G, R, A in one tight pass: in
+  // place for 32-bit layouts, in a kept staging image for the others.
   void ReadFrame() {
     const auto width = static_cast<GLsizei>(frame_.Width());
     const auto height = static_cast<GLsizei>(frame_.Height());
@@ -1121,15 +1128,18 @@ class GlDevice : public IDevice {
     state_.PixelStore(GL_PACK_ALIGNMENT, 1);
     const uint32_t format = frame_.Format();
     const size_t pixels = static_cast<size_t>(frame_.Width()) * frame_.Height();
-    if (format == kFormatR8G8B8 || ColourBytes(format) == 4) {
-      glReadPixels(0, 0, width, height, format == kFormatR8G8B8 ? GL_BGR : GL_BGRA, GL_UNSIGNED_BYTE, frame_.Bits());
+    if (format == kFormatR8G8B8) {
+      glReadPixels(0, 0, width, height, GL_BGR, GL_UNSIGNED_BYTE, frame_.Bits());
       state_.CountReadBack(frame_.Pitch() * frame_.Height());
       return;
     }
-    staging_.resize(pixels * 4);
-    glReadPixels(0, 0, width, height, GL_BGRA, GL_UNSIGNED_BYTE, staging_.data());
-    state_.CountReadBack(staging_.size());
-    PackPixels(format, staging_.data(), frame_.Bits(), pixels);
+    const bool direct = ColourBytes(format) == 4;
+    if (!direct) staging_.resize(pixels * 4);
+    uint8_t* target = direct ? frame_.Bits() : staging_.data();
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, target);
+    state_.CountReadBack(pixels * 4);
+    SwapRedAndBlue(target, pixels);
+    if (!direct) PackPixels(format, staging_.data(), frame_.Bits(), pixels);
   }
 
   // A rectangle of the lock's image back into the frame. It goes into an
@@ -1158,7 +1168,7 @@ class GlDevice : public IDevice {
     state_.PixelStore(GL_UNPACK_ALIGNMENT, 1);
     state_.PixelStore(GL_UNPACK_ROW_LENGTH, rowLength);
     glTexSubImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(rect.left), static_cast<GLint>(rect.first),
-                    static_cast<GLsizei>(rect.width), static_cast<GLsizei>(rect.count), GL_BGRA, GL_UNSIGNED_BYTE,
+                    static_cast<GLsizei>(rect.width), static_cast<GLsizei>(rect.count), GL_RGBA, GL_UNSIGNED_BYTE,
                     source);
     state_.CountTextureUpload(pixels * 4);
     DrawOverlay(rect);

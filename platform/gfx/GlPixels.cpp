@@ -118,4 +118,22 @@ void UnpackPixels(uint32_t format, const uint8_t* in, uint8_t* bgra, size_t coun
   }
 }
 
+void SwapRedAndBlue(uint8_t* pixels, size_t count) {
+  // Two pixels a step: the whole frame goes through here after a read back.
+  constexpr uint64_t kKept = 0xFF00FF00FF00FF00ull, kLow = 0x000000FF000000FFull;
+  size_t i = 0;
+  for (; i + 2 <= count; i += 2) {
+    uint64_t pair;
+    std::memcpy(&pair, pixels + i * 4, 8);
+    pair = (pair & kKept) | ((pair >> 16) & kLow) | ((pair & kLow) << 16);
+    std::memcpy(pixels + i * 4, &pair, 8);
+  }
+  if (i < count) {
+    uint32_t pixel;
+    std::memcpy(&pixel, pixels + i * 4, 4);
+    pixel = (pixel & 0xFF00FF00u) | ((pixel >> 16) & 0xFFu) | ((pixel & 0xFFu) << 16);
+    std::memcpy(pixels + i * 4, &pixel, 4);
+  }
+}
+
 }  // namespace platform::gfx

@@ -146,7 +146,11 @@ bool CLightManager::UpdateLightingContext(LightingContext& ctx, const TVector* p
   auto& records = ctx.records;
   const bool anyFading = std::any_of(records.begin(), records.end(), [](const ContextLight& r) { return r.fading; });
   const TVector moved = ctx.centre - *position;
-  const bool still = moved.Dot(moved) < 0.01f;
+  // A context that never ran has no lights yet: an object standing at the
+  // origin, where the context starts, would otherwise count as still and
+  // stay unlit for good.
+  const bool firstUpdate = ctx.stamp < 0.0f;
+  const bool still = !firstUpdate && moved.Dot(moved) < 0.01f;
   const float step = ctx.range > 0.0f ? (time - ctx.stamp) * ctx.range : 1.0f;
   ctx.stamp = time;
   if (!anyFading && still) return false;

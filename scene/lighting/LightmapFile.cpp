@@ -359,3 +359,17 @@ bool LoadLightMaps(CDynamicLightMapManager& registry, CMeshInstance* instance, c
   FreeFaceLightmaps(instance);
   return true;
 }
+
+namespace {
+std::string g_handedOverFolder;
+}  // namespace
+
+void HandOverLightMapFolder(const std::string& folder) { g_handedOverFolder = folder; }
+
+void LoadInstanceLightMaps(CMeshInstance& instance) {
+  const std::string folder = std::move(g_handedOverFolder);
+  g_handedOverFolder.clear();
+  CDynamicLightMapManager* registry = CDynamicLightMapManager::Get();
+  if (registry == nullptr) return;
+  LoadLightMaps(*registry, &instance, folder.empty() ? nullptr : folder.c_str());
+}

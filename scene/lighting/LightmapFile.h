@@ -62,3 +62,11 @@ void ShiftLightMapLevel(CTexture& texture, uint32_t currentLevel);
 
 bool LoadLightMapTextures(CDynamicLightMapManager& registry, CMeshInstance* instance, bool share, const char* folder);
 bool LoadLightMaps(CDynamicLightMapManager& registry, CMeshInstance* instance, const char* folder);
+
+// The folder a level loads its meshes' lightmaps from, handed over before
+// it sets up a terrain instance; the next top-level instance's set-up takes
+// it (and empties it) through LoadInstanceLightMaps.
+void HandOverLightMapFolder(const std::string& folder);
+// The set-up hook of top-level instances: their lightmaps from the handed
+// over folder, or from beside the mesh file; nothing without a registry.
+void LoadInstanceLightMaps(CMeshInstance& instance);

@@ -155,8 +155,13 @@ void CNavigationUI::Render(RenderContextService* context, CpuSurface*& lockedSur
   CIngameLogic* logic = GetIngameLogic();
   if (route_ == nullptr || scene == nullptr) return;
   const float consumption = logic != nullptr ? logic->GetShipSailing().fuelConsumption : 0.0f;
+  // The map's images are drawn by the rasterizer, which draws only within a
+  // scene; the level's depth is cleared so none of the ship hides the map.
+  scene->BeginScene(nullptr, nullptr, true);
+  scene->Clear(true, false, 0xFF000000u);
   route_->DrawMap(*scene, static_cast<float>(origin_.x + 263), static_cast<float>(origin_.y + 61), consumption);
   scene->Flush();
+  scene->EndScene();
 }
 
 // The elements stand where they are drawn, not relative to the window

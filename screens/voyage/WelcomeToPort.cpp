@@ -1,7 +1,6 @@
 #include "screens/voyage/WelcomeToPort.h"
 
 #include <cmath>
-#include <memory>
 #include <vector>
 
 #include "framework/FileUtils.h"
@@ -9,7 +8,8 @@
 #include "ingame/GameSession.h"
 #include "ingame/IngameLogic.h"
 #include "platform/MessageBox.h"
-#include "screens/MainScreen.h"
+#include "ingame/GameShutdown.h"
+#include "screens/CareerResultScreens.h"
 #include "screens/voyage/VoyagePanel.h"
 #include "ship/PlayerProfile.h"
 #include "ship/SavedGame.h"
@@ -113,15 +113,9 @@ void CWelcomeToPortDialog::EndCareerCruise() {
   }
   CountShipRooms(profile);
   SaveCareerGame(*world, profile);
-  ReturnToFrontEnd(false);
-  // The career's result stands in a notice over the menu.
-  auto result = std::make_unique<CGenericDialogWindow>();
-  result->SetMessage(CareerResultMessage(profile.careerCompleted, profile.cruisesCompletedForCareer,
-                                         profile.cruisesCompleted, profile.cash));
-  world->PushLayer(result.release());
-  for (CGameActionLayer* layer : world->GetLayers()) {
-    if (auto* menu = dynamic_cast<CMainScreen*>(layer); menu != nullptr && !menu->IsMarkedForDestroy()) {
-      menu->SetState(kMenuCareer, -1);
-    }
-  }
+  ShutDownGame(*world);
+  // The career's result screen over a main menu on the career page.
+  const std::string message = CareerResultMessage(profile.careerCompleted, profile.cruisesCompletedForCareer,
+                                                  profile.cruisesCompleted, profile.cash);
+  PushCareerCongratScreen(message.c_str());
 }

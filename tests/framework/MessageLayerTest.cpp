@@ -52,7 +52,7 @@ TEST_F(MessageLayerTest, TheSessionMakesOneLayerAndReusesIt) {
   first->ShowMessage("Old news\n", 0);
   world->StartSession(kNetworkStandalone);
   EXPECT_EQ(Messages(), first);
-  EXPECT_TRUE(first->GetLine(0)->VisibleLines().empty()) << "a new session empties the lines";
+  EXPECT_TRUE(first->GetVisibleLines(0).empty()) << "a new session empties the lines";
   EXPECT_EQ(world->GetLayers().size(), 1u);
 }
 
@@ -70,17 +70,20 @@ TEST_F(MessageLayerTest, LinesAndTheirMessages) {
   EXPECT_EQ(Messages()->AddLine({0, 0, 640, 100}, nullptr, 2, 0.0f), 1u);
   Messages()->ShowMessage("", 0);
   Messages()->ShowMessage("Missing line\n", 7);
-  EXPECT_TRUE(Messages()->GetLine(0)->VisibleLines().empty());
-  EXPECT_EQ(Messages()->GetLine(7), nullptr);
+  EXPECT_TRUE(Messages()->GetVisibleLines(0).empty());
+  EXPECT_EQ(Messages()->GetLineCount(), 2u) << "a missing line is not made";
   Messages()->ShowMessage("Top line\n", 1);
   Messages()->ShowMessage("Bottom line\n", 0);
   Messages()->ClearLine(1);
   Messages()->ClearLine(9);
-  EXPECT_TRUE(Messages()->GetLine(1)->VisibleLines().empty());
-  EXPECT_EQ(Messages()->GetLine(0)->VisibleLines(), Lines{"Bottom line"});
+  EXPECT_TRUE(Messages()->GetVisibleLines(1).empty());
+  EXPECT_EQ(Messages()->GetVisibleLines(0), Lines{"Bottom line"});
   Messages()->ClearAllLines();
-  EXPECT_TRUE(Messages()->GetLine(0)->VisibleLines().empty());
-  EXPECT_EQ(Messages()->GetLine(0)->GetMaxLines(), 5u);
+  EXPECT_TRUE(Messages()->GetVisibleLines(0).empty());
+  // The line keeps its line count: the oldest lines still go past five.
+  Messages()->ShowMessage("1\n2\n3\n4\n5\n6\n7\n", 0);
+  EXPECT_EQ(Messages()->GetVisibleLines(0).back(), "7");
+  EXPECT_LE(Messages()->GetVisibleLines(0).size(), 5u);
 }
 
 TEST_F(MessageLayerTest, ItStaysOnTopAndItsLinesScrollWithTheTicks) {
@@ -92,7 +95,7 @@ TEST_F(MessageLayerTest, ItStaysOnTopAndItsLinesScrollWithTheTicks) {
   world->Tick(0.1f);
   EXPECT_EQ(world->GetLayers().back(), Messages()) << "back on top from the next tick on";
   for (int i = 0; i < 100; ++i) world->Tick(0.1f);
-  EXPECT_TRUE(Messages()->GetLine(0)->VisibleLines().empty());
+  EXPECT_TRUE(Messages()->GetVisibleLines(0).empty());
 }
 
 TEST_F(MessageLayerTest, CtrlKeypadChangesTheGamma) {
@@ -122,7 +125,7 @@ TEST_F(MessageLayerTest, CtrlKeypadChangesTheGamma) {
     EXPECT_EQ(rasterizer->gamma != -1.0f, changed);
   }
   EXPECT_TRUE(std::filesystem::exists(dir.Path() / "settings.dat"));
-  const Lines shown = Messages()->GetLine(0)->VisibleLines();
+  const Lines shown = Messages()->GetVisibleLines(0);
   ASSERT_FALSE(shown.empty());
   EXPECT_EQ(shown.front(), "Setting Gamma to 100.000000");
 }

@@ -162,7 +162,7 @@ TEST_F(PlayerTest, AvatarRequestWithoutActorsAnswersStartsFull) {
   EXPECT_TRUE(capture.Contains("CPlayer: Could Not Create Avatar (start position unavailable)...\n"));
   EXPECT_TRUE(capture.Contains("CPlayer: Warning... Start positions full!\n"));
   EXPECT_FALSE(player->IsAvatarRequested());
-  EXPECT_EQ(CMessageManager::GetCurrent()->GetLine(0)->VisibleLines(),
+  EXPECT_EQ(CMessageManager::GetCurrent()->GetVisibleLines(0),
             std::vector<std::string>{"Waiting for avatar spawn location to clear..."});
   capture.Clear();
   player->RequestAvatar(0, 9);

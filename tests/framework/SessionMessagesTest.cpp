@@ -72,7 +72,7 @@ TEST_F(SessionMessagesTest, MalformedMessagesAreDropped) {
     EXPECT_EQ(world->GetObjectCount(), objects);
     EXPECT_EQ(Session()->GetState(), kSessionRunning);
     EXPECT_EQ(Session()->GetLocalPlayerId(), 6u);
-    EXPECT_TRUE(CMessageManager::GetCurrent()->GetLine(0)->VisibleLines().empty());
+    EXPECT_TRUE(CMessageManager::GetCurrent()->GetVisibleLines(0).empty());
   }
   EXPECT_EQ(radar->blips.size(), 0u);
 }

@@ -10,7 +10,7 @@ namespace {
 class SessionStandaloneTest : public WorldFixture {
  protected:
   void AddMessageLine() { CMessageManager::GetCurrent()->AddLine({0, 300, 640, 480}, nullptr, 5, 2.0f); }
-  std::vector<std::string> ShownLines() { return CMessageManager::GetCurrent()->GetLine(0)->VisibleLines(); }
+  std::vector<std::string> ShownLines() { return CMessageManager::GetCurrent()->GetVisibleLines(0); }
 };
 
 TEST_F(SessionStandaloneTest, TheGamesStartGivesTheLocalPlayerAtOnce) {

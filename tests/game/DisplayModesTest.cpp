@@ -13,6 +13,7 @@
 #include "render/D3DRasterizer.h"
 #include "render/TextureCache.h"
 #include "support/TempDir.h"
+#include "ui/image/ArtSprite.h"
 
 using namespace platform::gfx;
 
@@ -85,6 +86,7 @@ TEST_F(DisplayModesTest, AStartingGameSwitchesToTheStoredModeOnce) {
   EXPECT_EQ(null.System().lastParameters.backBufferWidth, 1024u);
   EXPECT_EQ(null.System().lastParameters.backBufferHeight, 768u);
   EXPECT_EQ(modes.GetColourDepth(), 32);
+  EXPECT_EQ(GetArtDisplayDepth(), 32) << "the 2D art draws for the new depth";
   EXPECT_FLOAT_EQ(target.rasterizer->lodBias, -1.0f);
   EXPECT_FLOAT_EQ(target.lodScale, 1.0f);
   EXPECT_EQ(target.attaches, 2);
@@ -99,6 +101,7 @@ TEST_F(DisplayModesTest, AStartingGameSwitchesToTheStoredModeOnce) {
   modes.InitRenderDevice();
   EXPECT_EQ(modes.GetState(), 0);
   EXPECT_EQ(null.System().lastParameters.backBufferWidth, 800u);
+  EXPECT_EQ(GetArtDisplayDepth(), 16);
   modes.ApplyDisplaySettings();
   EXPECT_EQ(modes.GetState(), 1);
 }

@@ -52,7 +52,7 @@ class PathEditorTest : public ParamEditorTest {
   void Cancel() { Event(kInputRightPressed); }
   // The newest text of line 0.
   std::string Message() {
-    const auto& lines = messages_->GetLine(0)->Lines();
+    const std::vector<std::string> lines = messages_->GetVisibleLines(0);
     for (auto line = lines.rbegin(); line != lines.rend(); ++line) {
       if (!line->empty()) return *line;
     }

@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
-#include <fstream>
 #include <map>
 #include <set>
 #include <string>
@@ -25,7 +23,6 @@ namespace {
 class SampleShipPeopleTest : public SampleGameTest {
  protected:
   void SetUp() override {
-    LetMaintenanceRoam();
     SampleGameTest::SetUp();
     logic_->Profile().cash = 1e7;
     float x = -18.0f;
@@ -45,20 +42,6 @@ class SampleShipPeopleTest : public SampleGameTest {
       if (auto* character = dynamic_cast<CBoatCharacter*>(object)) people.push_back(character);
     }
     return people;
-  }
-
-  // The sample's offices keep their crew to the room; a maintenance worker
-  // kept to the office never reaches a worn structure, so this copy of the
-  // content lets the office's worker go about the ship.
-  static void LetMaintenanceRoam() {
-    const char* file = "data/objects/buildings/EmployeeFacilities.ini";
-    std::string text = ReadWhole(file);
-    const size_t section = text.find("[MaintenanceOffice_Staff01]");
-    const size_t locked = text.find("LockedToRoom = 1", section);
-    ASSERT_NE(section, std::string::npos);
-    ASSERT_NE(locked, std::string::npos);
-    text.replace(locked, std::strlen("LockedToRoom = 1"), "LockedToRoom = 0");
-    std::ofstream(file, std::ios::binary) << text;
   }
 
   std::map<std::string, uint32_t> buildings_;

@@ -145,4 +145,16 @@ TEST(GlPixelsTest, OpaqueLayoutsUnpackWithFullAlpha) {
   EXPECT_EQ(bgra[3], 0x00);
 }
 
+// What GL reads as R, G, B, A becomes the lock's B, G, R, A; green and
+// alpha stay where they are.
+TEST(GlPixelsTest, RedAndBlueSwapInEveryPixel) {
+  uint8_t pixels[12] = {0xFF, 0x00, 0x00, 0x80, 0x01, 0x02, 0x03, 0x04, 0x10, 0xFF, 0x20, 0xFF};
+  SwapRedAndBlue(pixels, 3);
+  const uint8_t swapped[12] = {0x00, 0x00, 0xFF, 0x80, 0x03, 0x02, 0x01, 0x04, 0x20, 0xFF, 0x10, 0xFF};
+  EXPECT_EQ(std::memcmp(pixels, swapped, 12), 0);
+  SwapRedAndBlue(pixels, 2);
+  EXPECT_EQ(pixels[0], 0xFF) << "swapped twice is the pixel again";
+  EXPECT_EQ(pixels[8], 0x20) << "the third pixel was left out";
+}
+
 }  // namespace

@@ -178,6 +178,30 @@ TEST_F(ProfileFileTest, ReadsThroughThePathResolver) {
   EXPECT_STREQ(out, "gone");
 }
 
+// Files read key after key are answered from a kept parse; a file rewritten in
+// place (same name, same size, within the clock's resolution) must still give
+// its new values, and five files in turn must each give their own.
+TEST_F(ProfileFileTest, RepeatedReadsFollowTheFileOnDisk) {
+  const std::string path = Path("kept.ini");
+  char out[16];
+  for (const char* value : {"1", "2", "3"}) {
+    dir_.Write("kept.ini", std::string("[A]\nx=") + value + "\n");
+    EXPECT_EQ(GetPrivateProfileString("A", "x", "", out, sizeof(out), path.c_str()), 1u);
+    EXPECT_STREQ(out, value);
+  }
+  for (int round = 0; round < 2; ++round) {
+    for (char name = 'a'; name <= 'e'; ++name) {
+      const std::string file = std::string(1, name) + ".ini";
+      if (round == 0) dir_.Write(file, std::string("[A]\nx=") + name + "\n");
+      EXPECT_EQ(GetPrivateProfileString("A", "x", "", out, sizeof(out), Path(file.c_str()).c_str()), 1u);
+      EXPECT_EQ(out, std::string(1, name));
+    }
+  }
+  std::filesystem::remove(dir_.Path() / "kept.ini");
+  EXPECT_EQ(GetPrivateProfileString("A", "x", "gone", out, sizeof(out), path.c_str()), 4u);
+  EXPECT_STREQ(out, "gone");
+}
+
 TEST_F(ProfileFileTest, WritesKeepTheRestOfTheFile) {
   const std::string path = Path("profile.ini");
   dir_.Write("profile.ini",

@@ -10,6 +10,7 @@
 #include "render/RasterizerLight.h"
 #include "render/ShaderLinker.h"
 #include "render/ShaderManager.h"
+#include "support/ShaderFragments.h"
 #include "support/TempDir.h"
 
 using namespace platform::gfx;
@@ -101,12 +102,7 @@ TEST(ShaderLinkerTest, MalformedFragmentTextIsRefusedWhole) {
 class DynamicShaderLinkTest : public RasterizerFixture {
  protected:
   void SetUp() override {
-    const std::filesystem::path dx8 = folder.Path() / "data/quillcore/dx8";
-    std::filesystem::create_directories(dx8 / "compiled_pc");
-    for (const auto& entry :
-         std::filesystem::directory_iterator(std::filesystem::path(SOLVANTIS_SOURCE_DIR) / "data/quillcore/dx8")) {
-      if (entry.path().extension() == ".nvo") std::filesystem::copy_file(entry.path(), dx8 / entry.path().filename());
-    }
+    testing_support::CopyShaderFragments(folder.Path());
     ASSERT_TRUE(Start());
   }
   void TearDown() override { rasterizer_.reset(); }

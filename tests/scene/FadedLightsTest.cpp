@@ -32,6 +32,23 @@ TEST(FadedLightsTest, SameTimeChangesNothing) {
   EXPECT_EQ(s.ctx.records.size(), 1u);
 }
 
+// A context starts at the origin: an object standing there still takes its
+// lights on the first update, and is still afterwards.
+TEST(FadedLightsTest, ObjectAtTheOriginTakesItsLightsOnTheFirstUpdate) {
+  Scene s;
+  s.at = TVector();
+  s.manager.AddLight(&s.ambient);
+  s.manager.AddLight(&s.point);
+  EXPECT_TRUE(s.Update(0.0f));
+  ASSERT_EQ(s.ctx.records.size(), 2u);
+  EXPECT_EQ(s.ctx.lights.size(), 2u);
+  EXPECT_EQ(s.ctx.records[1].weight, 1.0f);
+  for (float t : {0.25f, 0.5f}) s.Update(t);
+  EXPECT_FLOAT_EQ(s.ctx.records[0].weight, 1.0f);
+  s.Update(0.75f);
+  EXPECT_FALSE(s.Update(1.0f)) << "still and settled";
+}
+
 TEST(FadedLightsTest, AmbientFadesInPointComesAtOnce) {
   Scene s;
   s.ctx.stamp = 0.0f;

@@ -200,6 +200,24 @@ TEST_F(UsePointTest, MatchingNeedsKindsNeedsAndGrants) {
   EXPECT_TRUE(a.MatchesPoint(&b, *guest));
 }
 
+// A guest turned away at a busy gangway may take another of the same
+// embarkment only: a cabin's arrival door is no way ashore.
+TEST_F(UsePointTest, GangwaysMatchOnlyTheirOwnEmbarkment) {
+  const std::string arrival = Ini("arrival.ini", "[PointInfo]\nUsePointType = 2\nEmbarkmentType = 1\n");
+  const std::string departure = Ini("departure.ini", "[PointInfo]\nUsePointType = 2\nEmbarkmentType = 3\n");
+  CDisembarkPoint leaving, alsoLeaving, arriving;
+  leaving.ReadIni(departure.c_str());
+  alsoLeaving.ReadIni(departure.c_str());
+  arriving.ReadIni(arrival.c_str());
+  CUsePoint plain;
+  auto* guest = AddCharacter(kKindCharacter | kKindGuest, "Tourist");
+  EXPECT_TRUE(leaving.MatchesPoint(&alsoLeaving, *guest));
+  EXPECT_FALSE(leaving.MatchesPoint(&arriving, *guest));
+  EXPECT_FALSE(arriving.MatchesPoint(&leaving, *guest));
+  EXPECT_FALSE(leaving.MatchesPoint(&plain, *guest));
+  EXPECT_FALSE(leaving.MatchesPoint(nullptr, *guest));
+}
+
 TEST_F(UsePointTest, RecordRoundTripAndOldVersions) {
   const std::string path = Ini("spawn.ini", "[PointInfo]\nUsePointType = 3\nSpawnPriority = 7\n");
   CStaffSpawnPoint source;

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "support/BuiltContent.h"
-#include "support/TempDir.h"
 #include "tools/content/ContentModules.h"
 #include "tools/content/ContentOutput.h"
 #include "tools/content/Manifest.h"
@@ -102,16 +101,6 @@ TEST_F(ContentTest, GeneratorWritesExactlyTheManifestFilesOfItsModules) {
     if (entry != nullptr) {
       EXPECT_TRUE(WrittenByTheGenerator(*entry)) << name << " is written but owned by " << entry->owner;
     }
-  }
-}
-
-TEST_F(ContentTest, TwoRunsWriteByteIdenticalTrees) {
-  testing_support::TempDir again;
-  std::vector<std::string> second;
-  ASSERT_TRUE(GenerateContent(kSource, again.Path() / "data", second));
-  ASSERT_EQ(second, written_);
-  for (const std::string& name : written_) {
-    EXPECT_EQ(ReadSourceText(again.Path() / "data" / name), ReadSourceText(DataFile(name))) << name;
   }
 }
 

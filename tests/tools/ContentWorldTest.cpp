@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "framework/Orientation.h"
 #include "mesh/MeshData.h"
+#include "mesh/MeshInstance.h"
 #include "mesh/MeshDataOps.h"
 #include "mesh/MeshInstanceServices.h"
 #include "mesh/MeshSectionTable.h"
@@ -131,6 +133,28 @@ TEST_F(ContentWorldTest, SampleShipSailsAnHourWithFiftyGuestsAndAFullCrew) {
     for (auto& character : characters_) character->Update(1.0f);
   }
   for (const char* refusal : kRefusals) EXPECT_FALSE(debug.Contains(refusal)) << refusal << "\n" << debug.Text();
+}
+
+// The generator bakes the level's terrain under the level's own lights; the
+// level hands its data folder to the terrain's set-up, which turns the
+// lightmaps into corner colours: lit tops, darker sides, no white left.
+TEST_F(ContentWorldTest, TheLevelsTerrainTakesItsBakedLightmaps) {
+  ASSERT_TRUE(generated_);
+  platform::DebugCapture debug;
+  world_->LoadLevel(ReadSourceText("data/levels/cruise/BigBoat.ini").c_str(), 0);
+  auto* level = dynamic_cast<CBoatLevel*>(world_->GetCurrentLevel());
+  ASSERT_NE(level, nullptr);
+  ASSERT_FALSE(level->GetTerrainInstances().empty());
+  CMeshInstance& terrain = *level->GetTerrainInstances().front();
+  EXPECT_TRUE(terrain.IsLightmapped());
+  EXPECT_FALSE(terrain.HasFaceLightmaps()) << "the records are dropped once the colours are made";
+  std::set<uint32_t> colours;
+  for (uint32_t f = 0; f < terrain.GetMesh()->faceCount; ++f) {
+    for (uint32_t c = 0; c < 3; ++c) colours.insert(terrain.GetCornerColor(f, c));
+  }
+  EXPECT_EQ(colours.count(0xFFFFFFFFu), 0u) << "every corner took a baked colour";
+  EXPECT_GT(colours.size(), 2u) << "faces turned to and from the sun differ " << std::hex << *colours.begin();
+  EXPECT_FALSE(debug.Contains("out of date")) << debug.Text();
 }
 
 TEST_F(ContentWorldTest, EveryListedShipLoadsWithAWalkGridOnEachBuildableDeck) {

@@ -6,6 +6,8 @@
 #include "VoyageScreenFixture.h"
 #include "ingame/IngameScreens.h"
 #include "platform/MessageBox.h"
+#include "screens/CareerPage.h"
+#include "screens/CareerResultScreens.h"
 #include "screens/MainScreen.h"
 #include "screens/voyage/EndGame.h"
 #include "screens/voyage/VoyagePanel.h"
@@ -238,9 +240,12 @@ TEST_F(DialogsTest, ACompletedCareerCruiseSavesTheProfileAndTheGameAndReturnsToT
   EXPECT_TRUE(boxes.Messages().empty());
   ASSERT_NE(MenuAtBottom(), nullptr);
   EXPECT_EQ(MenuAtBottom()->GetState(), kMenuCareer);
-  auto* result = Top<CGenericDialogWindow>();
+  auto* result = Top<CCareerCongratScreen>();
   ASSERT_NE(result, nullptr);
-  EXPECT_EQ(result->GetMessage().rfind("You have reached the goal of making 1 million dollars after 5 cruises!", 0), 0u);
+  EXPECT_EQ(std::string(result->GetMessage()).rfind("You have reached the goal of making 1 million dollars after 5 cruises!", 0),
+            0u);
+  EXPECT_TRUE(IsCareerOverlayShown());
+  SetCareerOverlay(false);
   profile.Reset();
 }
 

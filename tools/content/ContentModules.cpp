@@ -6,6 +6,7 @@
 #include "tools/content/audio/AudioContent.h"
 #include "tools/content/audio/EffectContent.h"
 #include "tools/content/audio/FontContent.h"
+#include "tools/content/doors/DoorContent.h"
 #include "tools/content/editor/EditorContent.h"
 #include "tools/content/frontend/FrontEndContent.h"
 #include "tools/content/interface/IngameInterfaceContent.h"
@@ -30,6 +31,7 @@ const std::vector<ContentModule>& ContentModules() {
       {"interface art", WriteInterfaceArt},
       {"models", WriteModelContent},
       {"level", WriteLevelContent},
+      {"doors", WriteDoorContent},
       {"structures", WriteStructureContent},
       {"people", WritePeopleContent},
       {"walk grids", WriteWalkGrids},

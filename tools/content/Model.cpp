@@ -14,12 +14,15 @@
 #include "mesh/MeshNode.h"
 #include "mesh/NormalTable.h"
 #include "render/Texture.h"
+#include "render/TextureBitmap.h"
 #include "scene/lighting/Light.h"
 #include "render/TextureFile.h"
 
 namespace {
 
 constexpr int kTextureSize = 64;
+// A plane's grid stays within the 16-bit vertex numbers of a mesh part.
+constexpr uint32_t kMaxPlaneCells = 64;
 constexpr float kPi = 3.14159265f;
 constexpr float kFramesPerSecond = 8.0f;
 
@@ -51,6 +54,28 @@ void AddFlatLightNormals(MeshFileSpec& s) {
       s.lightNormalCodes.insert(s.lightNormalCodes.end(), {code, code, code});
     }
   }
+}
+
+// Each vertex takes the mean of the normals of the faces that use it: the
+// device lights a mesh by its vertex normals. A box's or plane's corners
+// belong to one side only, so the sides stay flat.
+void AddVertexNormals(MeshFileSpec& s) {
+  std::vector<uint16_t> codes;
+  for (uint32_t frame = 0; frame < s.frameCount; ++frame) {
+    const TVector* p = s.positions.data() + static_cast<size_t>(frame) * s.vertexCount;
+    std::vector<TVector> sums(s.vertexCount);
+    for (const MeshFace& face : s.faces) {
+      TVector normal;
+      (p[face.v[1]] - p[face.v[0]]).Cross(p[face.v[2]] - p[face.v[0]], normal);
+      if (!normal.Normalize()) continue;
+      for (uint16_t v : face.v) sums[v] = sums[v] + normal;
+    }
+    for (TVector& sum : sums) {
+      if (!sum.Normalize()) sum = TVector(0, 0, 1);
+      codes.push_back(NearestUnitNormal(sum));
+    }
+  }
+  s.vertexNormalCodes = std::move(codes);
 }
 
 }  // namespace
@@ -113,6 +138,18 @@ void Model::Box(ModelPart& part, TVector l, TVector h, uint32_t material) {
   Quad(part, {h.x, l.y, l.z}, {h.x, h.y, l.z}, {h.x, h.y, h.z}, {h.x, l.y, h.z}, material);
 }
 
+void Model::Plane(ModelPart& part, TVector low, TVector high, uint32_t cells, uint32_t material) {
+  cells = std::clamp<uint32_t>(cells, 1, kMaxPlaneCells);
+  const float dx = (high.x - low.x) / static_cast<float>(cells);
+  const float dy = (high.y - low.y) / static_cast<float>(cells);
+  for (uint32_t i = 0; i < cells; ++i) {
+    for (uint32_t j = 0; j < cells; ++j) {
+      const float x0 = low.x + dx * static_cast<float>(i), y0 = low.y + dy * static_cast<float>(j);
+      Quad(part, {x0, y0, high.z}, {x0 + dx, y0, high.z}, {x0 + dx, y0 + dy, high.z}, {x0, y0 + dy, high.z}, material);
+    }
+  }
+}
+
 void Model::Hull(ModelPart& part, float x0, float x1, float b, float bow, float z0, float z1, uint32_t material) {
   const float shoulder = x1 - bow;
   // The keel is narrower than the deck line, so the sides lean in.
@@ -155,11 +192,18 @@ void Model::TextNode(ModelPart& part, uint32_t type, const TVector& at, const st
 
 void Model::LightNode(ModelPart& part, uint32_t kind, const TVector& colour, const TVector& at) {
   constexpr float kReach = 5000.0f;
+  // A directional light shines along its first axis: from where it stands
+  // towards the middle of the model, as the sun over a level does.
+  COrientation frame;
+  frame.SetIdentity();
+  frame.position = at;
+  if (kind == kLightDirectional) frame.TurnTowards(TVector(0, 0, 0), true);
   ByteWriter w;
   w.U32(kind);
   w.U32(light_flags::kOn);  // a light that is off lights nothing
-  for (float v : {colour.x, colour.y, colour.z, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f, at.x, at.y, at.z})
-    w.F32(v);
+  for (float v : {colour.x, colour.y, colour.z}) w.F32(v);
+  for (float v : frame.matrix.m) w.F32(v);
+  for (float v : {at.x, at.y, at.z}) w.F32(v);
   w.U32(0);
   w.F32(kReach);
   for (float v : {-kReach, -kReach, -kReach, kReach, kReach, kReach}) w.F32(v);
@@ -167,6 +211,7 @@ void Model::LightNode(ModelPart& part, uint32_t kind, const TVector& colour, con
   for (float v : {kReach, kReach, kReach, 1.0f}) w.F32(v);
   MeshWriterNode node;
   node.type = kNodeLight;
+  std::copy(std::begin(frame.matrix.m), std::end(frame.matrix.m), node.rotation);
   node.position = at;
   node.data = w.Buffer();
   part.nodes.push_back(std::move(node));
@@ -208,6 +253,7 @@ bool Model::Read(const std::vector<SourceSection>& sections) {
     if (kind == "material") {
       Material(name, ParsePaintColour(s.Get("Colour", "200, 200, 200")), static_cast<uint32_t>(s.Number("Surface")),
                s.Get("Label"));
+      materials_.back().edged = s.Number("Edge", 1.0f) != 0.0f;
       continue;
     }
     if (kind != "part") continue;
@@ -216,7 +262,7 @@ bool Model::Read(const std::vector<SourceSection>& sections) {
       const std::vector<std::string> words = SourceWords(line.value);
       const std::vector<float> n = SourceNumbers(line.value, 8);
       const uint32_t material = words.empty() ? kMeshNone : FindMaterial(words.back());
-      if (line.key == "Box" || line.key == "Hull" || line.key == "Cylinder") {
+      if (line.key == "Box" || line.key == "Hull" || line.key == "Cylinder" || line.key == "Plane") {
         if (material == kMeshNone) {
           std::fprintf(stderr, "content: %s part %s: unknown material in '%s'\n", file_.c_str(), name.c_str(),
                        line.value.c_str());
@@ -224,6 +270,7 @@ bool Model::Read(const std::vector<SourceSection>& sections) {
         }
       }
       if (line.key == "Box") Box(part, Numbers3(n, 0), Numbers3(n, 3), material);
+      if (line.key == "Plane") Plane(part, Numbers3(n, 0), Numbers3(n, 3), static_cast<uint32_t>(n[6]), material);
       if (line.key == "Hull") Hull(part, n[0], n[1], n[2], n[3], n[4], n[5], material);
       if (line.key == "Cylinder")
         Cylinder(part, Numbers3(n, 0), n[3], n[4], static_cast<uint32_t>(n[5]), material);
@@ -278,8 +325,10 @@ MeshFileSpec Model::PartSpec(const ModelPart& part, bool root) const {
   for (const ModelMaterial& material : materials_) s.textureNames.push_back(TextureName(Stem(), material));
   s.textureSlotCount = static_cast<uint32_t>(materials_.size());
   s.coverage = std::vector<float>(materials_.size(), 1.0f);
-  s.vertexNormalCodes = std::vector<uint16_t>(static_cast<size_t>(s.vertexCount) * frames_, 0);
+  AddVertexNormals(s);
   s.nodes = part.nodes;
+  s.skeleton = part.skeleton;
+  s.keyTracks = part.keyTracks;
   if (root) {
     for (size_t i = 1; i < parts_.size(); ++i) {
       MeshWriterNode link;
@@ -294,7 +343,7 @@ MeshFileSpec Model::PartSpec(const ModelPart& part, bool root) const {
     for (const ModelSequence& sequence : sequences) {
       AnimSequence record;
       std::strncpy(record.name, sequence.name.c_str(), AnimSequence::kNameSize - 1);
-      record.loopMode = AnimSequence::kLoop;
+      record.loopMode = sequence.once ? AnimSequence::kOnce : AnimSequence::kLoop;
       record.startFrame = sequence.firstFrame;
       record.frameCount = sequence.frameCount;
       record.framesPerSecond = kFramesPerSecond;
@@ -318,20 +367,20 @@ std::vector<uint8_t> Model::MaterialTexture(const ModelMaterial& material) const
   Canvas canvas(kTextureSize, kTextureSize, colour);
   const PaintColour edge{static_cast<uint8_t>(colour.r * 3 / 4), static_cast<uint8_t>(colour.g * 3 / 4),
                          static_cast<uint8_t>(colour.b * 3 / 4), 255};
-  canvas.Frame(0, 0, kTextureSize - 1, kTextureSize - 1, edge);
+  if (material.edged) canvas.Frame(0, 0, kTextureSize - 1, kTextureSize - 1, edge);
   if (!material.label.empty()) {
     const int scale = Canvas::LabelWidth(material.label, 1) * 2 <= kTextureSize - 2 ? 2 : 1;
     canvas.Label((kTextureSize - Canvas::LabelWidth(material.label, scale)) / 2, (kTextureSize - 5 * scale) / 2,
                  material.label, PaintColour{20, 20, 20, 255}, scale);
   }
-  // 16-bit pixels: the loader keeps them as they are, where 32-bit ones
-  // would wait for the device to compress them.
-  std::vector<uint16_t> pixels;
-  const std::vector<uint8_t>& bgra = canvas.Pixels();
-  for (size_t i = 0; i + 3 < bgra.size(); i += 4)
-    pixels.push_back(static_cast<uint16_t>((bgra[i + 2] >> 3) << 11 | (bgra[i + 1] >> 2) << 5 | bgra[i] >> 3));
+  // 32-bit ARGB with its mip levels: the device's texture cache copies only
+  // that plain layout to the graphics card, and only the levels the file
+  // holds, so any other layout, or a face seen small enough to take a
+  // smaller level, would reach the screen black. The canvas holds its
+  // pixels in that byte order already.
+  std::vector<uint8_t> pixels = canvas.Pixels();
   CTexture texture;
-  texture.Create(pixels.data(), 2, kTextureSize, kTextureSize, 0xF800, 0x07E0, 0x001F, 0, 0,
+  texture.Create(pixels.data(), 4, kTextureSize, kTextureSize, 0xFF0000, 0xFF00, 0xFF, 0xFF000000, kBitmapMipmapped,
                  TextureName(Stem(), material).c_str(), true);
   texture.flags |= kTextureTwoSided | (material.surface << 24);
   std::vector<uint8_t> bytes;

@@ -2,12 +2,14 @@
 // A placeholder model read from a text source and written as mesh files: the
 // root part in the named file, every further part as a linked mesh beside it
 // (X-a.mesh, X-b.mesh, ...) hung on a node of the root at the part's place.
-// Parts are built from boxes, ship hulls (a box whose bow narrows to a
-// point) and cylinders; each face takes one material, written as a small
-// texture file beside the mesh whose top flag byte is the surface number the
+// Parts are built from boxes, planes (a grid of squares), ship hulls (a box
+// whose bow narrows to a point) and cylinders; each face takes one
+// material, written as a small texture file beside the mesh whose top flag
+// byte is the surface number the
 // walk grids read. Nodes carry the text properties (use points, paths,
 // weather zones) the game reads by name.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,7 @@ struct ModelMaterial {
   PaintColour colour;
   uint32_t surface = 0;
   std::string label;  // block letters painted across the texture
+  bool edged = true;  // a darker frame round the texture marks each face's edges
 };
 
 // One named key sequence of the model: frames [first, first + count).
@@ -28,6 +31,8 @@ struct ModelSequence {
   std::string name;
   uint32_t firstFrame = 0;
   uint32_t frameCount = 1;
+  // Played once and held at its end (a door's opening) rather than looped.
+  bool once = false;
 };
 
 struct ModelPart {
@@ -41,6 +46,9 @@ struct ModelPart {
   // Positions of every frame after the first, frame by frame; empty: the
   // part keeps its shape in every frame.
   std::vector<TVector> laterFrames;
+  // A skinned part: its bones and vertex weights, and the bones' key tracks.
+  std::optional<MeshWriterSkeleton> skeleton;
+  std::optional<KeyTrackList> keyTracks;
 };
 
 class Model {
@@ -55,6 +63,10 @@ class Model {
   uint32_t Material(const std::string& name, PaintColour colour, uint32_t surface = 0, const std::string& label = {});
   ModelPart& Part(const std::string& name, const TVector& at = TVector(0, 0, 0));
   void Box(ModelPart& part, TVector low, TVector high, uint32_t material);
+  // The top of the box from low to high as a grid of cells x cells squares
+  // facing up: the device fogs and lights a mesh at its corners, so a wide
+  // surface needs corners near every place it is seen from.
+  void Plane(ModelPart& part, TVector low, TVector high, uint32_t cells, uint32_t material);
   // A hull from x0 (stern) to x1 (bow) of half beam b: the last `bow` metres
   // narrow to the stem.
   void Hull(ModelPart& part, float x0, float x1, float halfBeam, float bow, float z0, float z1, uint32_t material);

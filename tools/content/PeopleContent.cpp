@@ -1,11 +1,15 @@
 // The characters' meshes. Guests.ini and Staff.ini name every type and its
 // mesh; sources/people.txt gives each type its figure: a block body with
-// legs, arms and head on pivots, a hat for the crew, animated by vertex
-// frames in every sequence the people code plays. Guests and each crew kind
+// legs, arms and head, a hat for the crew, skinned to a skeleton of six bones
+// (root, spine, arms at the shoulders, legs at the hips) whose key tracks
+// play every sequence the people code plays. Guests and each crew kind
 // differ in size, build and colours.
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 
+#include "framework/Orientation.h"
 #include "tools/content/ContentModules.h"
 #include "tools/content/ContentOutput.h"
 #include "tools/content/Model.h"
@@ -75,30 +79,105 @@ Pose PoseAt(const SequenceMotion& s, uint32_t frame) {
   return p;
 }
 
-// A figure's boxes, each swung about its pivot, then the whole body.
+// A figure's boxes and the limb each belongs to.
 struct Limb {
   TVector low, high;
-  TVector pivot;
   uint32_t material;
   int role;  // 0 body, 1 head, 2 left arm, 3 right arm, 4 left leg, 5 right leg
 };
 
-TVector Swing(const TVector& p, const TVector& pivot, float angle) {
-  const float c = std::cos(angle), s = std::sin(angle);
-  const TVector d = p - pivot;
-  // Positive angles swing forward (+x) and up.
-  return TVector(pivot.x + d.x * c - d.z * s, p.y, pivot.z + d.x * s + d.z * c);
+enum Bone : uint16_t { kRoot, kSpine, kLeftArm, kRightArm, kLeftLeg, kRightLeg, kBoneCount };
+constexpr const char* kBoneNames[kBoneCount] = {"root", "spine", "leftArm", "rightArm", "leftLeg", "rightLeg"};
+// Key frames per second of the bones' tracks; a sequence's frame f is read at f / this.
+constexpr float kKeysPerSecond = 8.0f;
+
+uint16_t BoneOfRole(int role) {
+  static constexpr uint16_t kBones[] = {kSpine, kSpine, kLeftArm, kRightArm, kLeftLeg, kRightLeg};
+  return kBones[role];
 }
 
-TVector Posed(const TVector& p, const Limb& limb, const Pose& pose, float hip) {
-  TVector q = p;
+// A turn about the side (y) axis; positive angles swing forward (+x) and up.
+COrientation SideTurn(float angle) {
+  const float c = std::cos(angle), s = std::sin(angle);
+  COrientation turn;
+  turn.SetIdentity();
+  const float rows[9] = {c, 0, s, 0, 1, 0, -s, 0, c};
+  std::copy(std::begin(rows), std::end(rows), turn.matrix.m);
+  return turn;
+}
+
+using BonePose = std::array<COrientation, kBoneCount>;
+
+// The bones' turns for one pose: arms at the shoulders and legs at the hips,
+// the upper body leaning at the hip, the whole figure sinking to sit and
+// turning onto its back to lie.
+BonePose PoseBones(const Pose& pose, float hip) {
   const float legs[2] = {pose.legSwing + pose.sit * 1.5f, -pose.legSwing + pose.sit * 1.5f};
   const float arms[2] = {pose.armSwing + pose.leftRaise, -pose.armSwing + pose.rightRaise};
-  if (limb.role == 2 || limb.role == 3) q = Swing(q, limb.pivot, -arms[limb.role - 2]);
-  if (limb.role == 4 || limb.role == 5) q = Swing(q, limb.pivot, -legs[limb.role - 4]);
-  if (limb.role <= 3) q = Swing(q, TVector(0, 0, hip), -pose.lean);
-  q.z -= pose.sit * hip * 0.5f;
-  return Swing(q, TVector(0, 0, 0), pose.lie * kPi * 0.5f);
+  BonePose bones;
+  bones[kRoot] = SideTurn(pose.lie * kPi * 0.5f);
+  bones[kRoot].position = bones[kRoot].TransformVector(TVector(0, 0, -pose.sit * hip * 0.5f));
+  bones[kSpine] = SideTurn(-pose.lean);
+  bones[kLeftArm] = SideTurn(-arms[0]);
+  bones[kRightArm] = SideTurn(-arms[1]);
+  bones[kLeftLeg] = SideTurn(-legs[0]);
+  bones[kRightLeg] = SideTurn(-legs[1]);
+  return bones;
+}
+
+// Bones at their pivots (each relative to its parent), every vertex wholly
+// on its limb's bone, its normal that of its face (the boxes' faces own
+// their corners).
+MeshWriterSkeleton FigureSkeleton(const ModelPart& body, const std::vector<uint16_t>& vertexBones, float hip,
+                                  float shoulder) {
+  MeshWriterSkeleton skeleton;
+  skeleton.bones.resize(kBoneCount);
+  const uint32_t parents[kBoneCount] = {kMeshNone, kRoot, kSpine, kSpine, kRoot, kRoot};
+  const TVector pivots[kBoneCount] = {{0, 0, 0}, {0, 0, hip}, {0, 0, shoulder - hip}, {0, 0, shoulder - hip},
+                                      {0, 0, hip}, {0, 0, hip}};
+  for (uint32_t b = 0; b < kBoneCount; ++b) {
+    skeleton.bones[b].name = kBoneNames[b];
+    skeleton.bones[b].parent = parents[b];
+    skeleton.bones[b].position = pivots[b];
+  }
+  std::vector<TVector> normals(body.positions.size(), TVector(0, 0, 1));
+  for (const MeshFace& face : body.faces) {
+    TVector n;
+    (body.positions[face.v[1]] - body.positions[face.v[0]]).Cross(body.positions[face.v[2]] - body.positions[face.v[0]], n);
+    n.Normalize();
+    for (uint16_t v : face.v) normals[v] = n;
+  }
+  skeleton.w = 1;
+  skeleton.vertexCount = static_cast<uint32_t>(body.positions.size());
+  skeleton.firstWeight.push_back(0);
+  for (size_t v = 0; v < body.positions.size(); ++v) {
+    skeleton.weights.push_back(MeshWriterWeight{vertexBones[v], normals[v], 0, {}, 1.0f});
+    skeleton.firstWeight.push_back(static_cast<uint16_t>(skeleton.weights.size()));
+  }
+  return skeleton;
+}
+
+// One track per bone, named as the bone, with a turn key per frame; the
+// root's also moves.
+KeyTrackList FigureTracks(const std::vector<BonePose>& frames) {
+  KeyTrackList list;
+  for (uint32_t b = 0; b < kBoneCount; ++b) {
+    KeyTrack& track = list.Tracks().emplace_back();
+    track.SetName(kBoneNames[b]);
+    track.SetFramesPerSecond(kKeysPerSecond);
+    for (size_t f = 0; f < frames.size(); ++f) {
+      const float time = static_cast<float>(f) / kKeysPerSecond;
+      const float inverseInterval = f + 1 < frames.size() ? kKeysPerSecond : 0.0f;
+      const COrientation& local = frames[f][b];
+      MatrixKey key{time, inverseInterval, {}};
+      std::copy(std::begin(local.matrix.m), std::end(local.matrix.m), key.m);
+      track.MatrixKeys().push_back(key);
+      if (b == kRoot) {
+        track.PositionKeys().push_back({time, inverseInterval, local.position.x, local.position.y, local.position.z});
+      }
+    }
+  }
+  return list;
 }
 
 Model PersonModel(const std::string& file, const SourceSection& look) {
@@ -112,39 +191,31 @@ Model PersonModel(const std::string& file, const SourceSection& look) {
   const float hip = h * 0.47f, shoulder = h * 0.8f, neck = h * 0.84f, d = w * 0.3f;
   const float limbW = w * 0.22f;
   std::vector<Limb> limbs = {
-      {{-d, -w / 2, hip}, {d, w / 2, shoulder + h * 0.02f}, {}, shirt, 0},
-      {{-d * 0.9f, -w * 0.3f, neck}, {d * 0.9f, w * 0.3f, h * 0.96f}, {}, skin, 1},
-      {{-d, -w * 0.32f, h * 0.96f}, {d, w * 0.32f, h}, {}, hair, 1},
-      {{-limbW / 2, -w / 2 - limbW, hip}, {limbW / 2, -w / 2, shoulder}, {0, 0, shoulder}, shirt, 2},
-      {{-limbW / 2, w / 2, hip}, {limbW / 2, w / 2 + limbW, shoulder}, {0, 0, shoulder}, shirt, 3},
-      {{-limbW / 2, -w / 2, 0}, {limbW / 2, -w / 2 + limbW * 1.4f, hip}, {0, 0, hip}, trousers, 4},
-      {{-limbW / 2, w / 2 - limbW * 1.4f, 0}, {limbW / 2, w / 2, hip}, {0, 0, hip}, trousers, 5},
+      {{-d, -w / 2, hip}, {d, w / 2, shoulder + h * 0.02f}, shirt, 0},
+      {{-d * 0.9f, -w * 0.3f, neck}, {d * 0.9f, w * 0.3f, h * 0.96f}, skin, 1},
+      {{-d, -w * 0.32f, h * 0.96f}, {d, w * 0.32f, h}, hair, 1},
+      {{-limbW / 2, -w / 2 - limbW, hip}, {limbW / 2, -w / 2, shoulder}, shirt, 2},
+      {{-limbW / 2, w / 2, hip}, {limbW / 2, w / 2 + limbW, shoulder}, shirt, 3},
+      {{-limbW / 2, -w / 2, 0}, {limbW / 2, -w / 2 + limbW * 1.4f, hip}, trousers, 4},
+      {{-limbW / 2, w / 2 - limbW * 1.4f, 0}, {limbW / 2, w / 2, hip}, trousers, 5},
   };
   if (!look.Get("Hat").empty()) {
     const uint32_t hat = model.Material("hat", ParsePaintColour(look.Get("Hat")));
-    limbs.push_back({{-d * 1.3f, -w * 0.4f, h}, {d * 1.3f, w * 0.4f, h * 1.06f}, {}, hat, 1});
+    limbs.push_back({{-d * 1.3f, -w * 0.4f, h}, {d * 1.3f, w * 0.4f, h * 1.06f}, hat, 1});
   }
   ModelPart& body = model.Part(look.name);
-  std::vector<size_t> firstVertex;
+  std::vector<uint16_t> vertexBones;
   for (const Limb& limb : limbs) {
-    firstVertex.push_back(body.positions.size());
     model.Box(body, limb.low, limb.high, limb.material);
+    vertexBones.resize(body.positions.size(), BoneOfRole(limb.role));
   }
-  firstVertex.push_back(body.positions.size());
-  const std::vector<TVector> rest = body.positions;
-  uint32_t frame = 0;
+  std::vector<BonePose> frames;
   for (const SequenceMotion& sequence : kSequences) {
-    model.Sequences().push_back(ModelSequence{sequence.name, frame, kFramesPerSequence});
-    for (uint32_t f = 0; f < kFramesPerSequence; ++f, ++frame) {
-      const Pose pose = PoseAt(sequence, f);
-      std::vector<TVector>& out = frame == 0 ? body.positions : body.laterFrames;
-      if (frame == 0) out.clear();
-      for (size_t l = 0; l < limbs.size(); ++l) {
-        for (size_t v = firstVertex[l]; v < firstVertex[l + 1]; ++v) out.push_back(Posed(rest[v], limbs[l], pose, hip));
-      }
-    }
+    model.Sequences().push_back(ModelSequence{sequence.name, static_cast<uint32_t>(frames.size()), kFramesPerSequence});
+    for (uint32_t f = 0; f < kFramesPerSequence; ++f) frames.push_back(PoseBones(PoseAt(sequence, f), hip));
   }
-  model.SetFrameCount(frame);
+  body.skeleton = FigureSkeleton(body, vertexBones, hip, shoulder);
+  body.keyTracks = FigureTracks(frames);
   return model;
 }
 

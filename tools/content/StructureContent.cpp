@@ -103,12 +103,17 @@ Model StructureModel(const SourceSection& type, const SourceSection* own, const 
   const std::string shape = LookValue(own, kind, "Shape", "room");
   ModelPart& root = model.Part(name);
   BuildShape(model, root, shape, f, height, body, accent);
-  // Use points stand along the front edge (y0), one metre apart.
+  // Use points stand along the front edge (y0), one metre apart. "Name:2"
+  // puts the point in group 2: a table's seats and its server, a cabin's bed
+  // and the maid's tidy point, the two tryst points.
   const std::vector<std::string> points = SourceWords(LookValue(own, kind, "UsePoints", ""));
   for (size_t i = 0; i < points.size(); ++i) {
     const float x = std::min(f.x0 + 0.5f + static_cast<float>(i), f.x1 - 0.5f);
+    const size_t colon = points[i].find(':');
+    const std::string group = colon == std::string::npos ? "0" : points[i].substr(colon + 1);
     Model::TextNode(root, kNodeProperties, TVector(x, f.y0 - 0.5f, 0),
-                    "USEPOINT\nINIFile = data/objects/usepoints/" + points[i] + ".ini\nGroup = 0\n");
+                    "USEPOINT\nINIFile = data/objects/usepoints/" + points[i].substr(0, colon) +
+                        ".ini\nGroup = " + group + "\n");
   }
   if (shape == "room" && LookValue(own, kind, "Roof", "0") == "1") {
     ModelPart& roof = model.Part("JOINT_roof");

@@ -15,8 +15,9 @@
 #include "platform/DebugSink.h"
 #include "platform/Profile.h"
 #include "ship/BoatGameWorld.h"
-#include "ship/BoatLevel.h"
+#include "scene/SceneServices.h"
 #include "scene/lighting/LightmapBaker.h"
+#include "ship/BoatLevel.h"
 #include "ship/Ship.h"
 #include "tools/content/ContentModules.h"
 #include "tools/content/ContentOutput.h"
@@ -59,6 +60,12 @@ bool BuildShipGrids(const std::string& shipFile, std::vector<std::string>& folde
   if (levelText.empty()) return false;
   CBoatGameWorld world(nullptr, nullptr, nullptr, WorldServiceFactories{});
   RegisterMeshLoader(*world.GetResourceRegistry());
+  // The level's light nodes become its lights only through the scene's light
+  // classes; without them the bake sees the default dim lights alone.
+  InstallSceneServices();
+  // The bake starts from the plain mesh, whatever an earlier run left in the
+  // data folder.
+  GetMeshInstanceHooks().loadLightmaps = nullptr;
   world.LoadLevel(levelText.c_str(), 0);
   auto* level = dynamic_cast<CBoatLevel*>(world.GetCurrentLevel());
   if (level == nullptr) return false;

@@ -49,6 +49,8 @@ class C3DUITextField : public C3DUIElement {
   void SetJustification(int32_t justification) { justification_ = justification; }
   void SetWordWrap(bool wrap) { wordWrap_ = wrap ? 1 : 0; }
   void SetHighlight(const float rgb[3], float alpha);
+  // Typing then takes decimal digits only.
+  void SetDigitsOnly(bool digitsOnly) { digitsOnly_ = digitsOnly ? 1 : 0; }
 
   int GetLineCount() const { return static_cast<int>(lines_.size()); }
   const std::string& GetLineText(int line) const { return lines_[static_cast<size_t>(line)]; }

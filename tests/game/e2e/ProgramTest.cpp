@@ -107,4 +107,29 @@ TEST_F(ProgramTest, EscPassesTheSplashScreensToTheMainMenuAndCloseEndsTheProgram
   EXPECT_TRUE(LogHas("game.log", "Program should quit normally now...\n")) << Log("game.log");
 }
 
+// The movie-capture code word typed during play turns the movie mode on:
+// every frame after it goes into the AVI file in the game folder's captures/.
+TEST_F(ProgramTest, TheMovieCaptureWordRecordsFramesIntoTheCaptureFolder) {
+  const fs::path movie = testing_support::GameFolder() / "captures" / "movie.avi";
+  std::error_code ignored;
+  fs::remove(movie, ignored);
+  const pid_t game = Start("movie.log");
+  ASSERT_GT(game, 0);
+  ASSERT_TRUE(WaitForFirstFrame("movie.log")) << Log("movie.log");
+  const pid_t typing =
+      testing_support::Spawn("/usr/bin/xdotool", {"type", "--delay", "60", "shipscameras"}, {"DISPLAY=" + display_.Name()});
+  ASSERT_GT(typing, 0) << "xdotool is missing";
+  EXPECT_EQ(WaitForExit(typing), 0);
+  EXPECT_TRUE(WaitFor([&] { return LogHas("movie.log", "Movie Capture enabled.\n"); })) << Log("movie.log");
+  // A few frames of 800 x 600 (each well over a megabyte) are enough.
+  EXPECT_TRUE(WaitFor([&] { return fs::exists(movie) && fs::file_size(movie, ignored) > 4u << 20; }))
+      << Log("movie.log");
+  kill(game, SIGTERM);
+  EXPECT_EQ(WaitForExit(game), 0) << Log("movie.log");
+  const std::string head = ReadText(movie).substr(0, 12);
+  EXPECT_EQ(head.substr(0, 4), "RIFF");
+  EXPECT_EQ(head.substr(8, 4), "AVI ");
+  fs::remove(movie, ignored);  // it grows by megabytes a second
+}
+
 }  // namespace

@@ -12,6 +12,7 @@
 #include "platform/gfx/DeviceWindow.h"
 #include "render/D3DRasterizer.h"
 #include "render/DynamicShader.h"
+#include "support/ShaderFragments.h"
 #include "support/TempDir.h"
 
 using namespace platform::gfx;
@@ -22,12 +23,7 @@ class DynamicShaderGlTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (run under xvfb-run)";
-    const std::filesystem::path dx8 = folder_.Path() / "data/quillcore/dx8";
-    std::filesystem::create_directories(dx8 / "compiled_pc");
-    for (const auto& entry :
-         std::filesystem::directory_iterator(std::filesystem::path(SOLVANTIS_SOURCE_DIR) / "data/quillcore/dx8")) {
-      if (entry.path().extension() == ".nvo") std::filesystem::copy_file(entry.path(), dx8 / entry.path().filename());
-    }
+    testing_support::CopyShaderFragments(folder_.Path());
     inFolder_ = std::make_unique<testing_support::ScopedWorkingDirectory>(folder_.Path());
     window_ = DeviceWindow::Create("shader test", 64, 64);
     ASSERT_NE(window_, nullptr);

@@ -11,6 +11,7 @@
 #include "framework/Camera.h"
 #include "mesh/MeshData.h"
 #include "mesh/MeshInstance.h"
+#include "mesh/MeshRenderData.h"
 #include "mesh/MeshSection.h"
 #include "mesh/MeshSectionTable.h"
 #include "platform/gfx/DeviceWindow.h"
@@ -18,7 +19,13 @@
 #include "render/render/KeepVideoLoaded.h"
 #include "scene/RenderContext.h"
 #include "scene/SceneDeviceServices.h"
+#include "mesh/PatchLodState.h"
+#include "mesh/Skeleton.h"
+#include "render/ShaderManager.h"
+#include "support/ShaderFragments.h"
 #include "support/SheetMesh.h"
+#include "support/TempDir.h"
+#include "tools/MeshWriter.h"
 
 using namespace platform::gfx;
 
@@ -32,6 +39,10 @@ class DeviceMeshGlTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    // Skinned meshes need the linked vertex programs, whose fragments the
+    // rasterizer reads from the game folder when it starts.
+    testing_support::CopyShaderFragments(folder_.Path());
+    inFolder_ = std::make_unique<testing_support::ScopedWorkingDirectory>(folder_.Path());
     window_ = DeviceWindow::Create("scene test", kWidth, kHeight);
     ASSERT_NE(window_, nullptr);
     rasterizer_ = std::make_unique<CD3DRasterizer>();
@@ -49,15 +60,16 @@ class DeviceMeshGlTest : public ::testing::Test {
     InstallDeviceMeshes(false);
     rasterizer_.reset();
     window_.reset();
+    inFolder_.reset();
   }
 
-  // Draws one frame of the instance and keeps its pixels.
-  std::vector<uint32_t> DrawFrame(CRenderContext& context) {
-    TCamera camera;
+  // Draws one frame of an instance (the fixture's sheet by default) and keeps its pixels.
+  std::vector<uint32_t> DrawFrame(CRenderContext& context) { return DrawFrame(context, instance_, TCamera()); }
+  std::vector<uint32_t> DrawFrame(CRenderContext& context, CMeshInstance& instance, const TCamera& camera) {
     context.SetCamera(&camera, nullptr);
     context.BeginScene(nullptr, nullptr);
     context.Clear(true, true, kBackground);
-    context.DrawMesh(&instance_);
+    context.DrawMesh(&instance);
     context.Flush();
     context.EndScene();
     return ReadFrame();
@@ -95,6 +107,8 @@ class DeviceMeshGlTest : public ::testing::Test {
     return largest;
   }
 
+  testing_support::TempDir folder_;
+  std::unique_ptr<testing_support::ScopedWorkingDirectory> inFolder_;
   std::unique_ptr<DeviceWindow> window_;
   std::unique_ptr<CD3DRasterizer> rasterizer_;
   MeshData mesh_;
@@ -172,6 +186,177 @@ TEST_F(DeviceMeshGlTest, SectionsDrawTheirGroupsFromTheDeviceBuffers) {
   size_t differing = 0;
   for (size_t i = 0; i < whole.size(); ++i) differing += ChannelDifference(whole[i], bySection[i]) > 1 ? 1 : 0;
   EXPECT_EQ(differing, 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// Two bones over the sheet: the left half (y < 0) hangs from the root bone,
+// the right half from the second bone, the middle column from both.
+MeshWriterSkeleton TwoBoneSkeleton(const MeshData& mesh) {
+  MeshWriterSkeleton skeleton;
+  skeleton.bones.resize(2);
+  skeleton.bones[0].name = "root";
+  skeleton.bones[1].name = "arm";
+  skeleton.bones[1].parent = 0;
+  skeleton.w = 1;
+  skeleton.vertexCount = mesh.vertexCount;
+  skeleton.firstWeight.push_back(0);
+  for (uint32_t v = 0; v < mesh.vertexCount; ++v) {
+    const float y = mesh.allPositions[v].y;
+    MeshWriterWeight weight;
+    weight.normal = TVector(-1.0f, 0.0f, 0.0f);
+    if (y <= 0.0f) {
+      weight.bone = 0;
+      weight.weight = y < 0.0f ? 1.0f : 0.5f;
+      skeleton.weights.push_back(weight);
+    }
+    if (y >= 0.0f) {
+      weight.bone = 1;
+      weight.weight = y > 0.0f ? 1.0f : 0.5f;
+      skeleton.weights.push_back(weight);
+    }
+    skeleton.firstWeight.push_back(static_cast<uint16_t>(skeleton.weights.size()));
+  }
+  return skeleton;
+}
+
+// The second bone lifts its half of the sheet and pulls it outwards, so the
+// pose shows where the rest shape leaves background; the device draws it
+// through a linked skinning program with the bones in constant registers.
+TEST_F(DeviceMeshGlTest, SkinnedMeshPosedByTwoBonesDrawsTheSamePixelsOnTheDeviceAsInSoftware) {
+  mesh_.skeletonBlock = WriteSkeletonBlock(TwoBoneSkeleton(mesh_));
+  ASSERT_NE(GetMeshSkeleton(mesh_), nullptr);
+  mesh_.ComputeUvRange();
+  const TVector anyExtent(3.4028235e38f, 3.4028235e38f, 3.4028235e38f);
+  mesh_.BuildSections(mesh_.faceCount, true, true, anyExtent, 12);
+  instance_.Init(&mesh_, nullptr, nullptr);
+  ASSERT_NE(instance_.GetBoneInstances(), nullptr);
+  const std::vector<uint32_t> rest = DrawWith(false);
+  COrientation pose;
+  pose.SetIdentity();
+  pose.position = TVector(0.0f, 0.6f, 1.2f);
+  instance_.GetBoneInstances()[1].SetLocalMatrix(pose, false);
+
+  const std::vector<uint32_t> software = DrawWith(false);
+  const std::vector<uint32_t> device = DrawWith(true);
+  EXPECT_GT(rasterizer_->GetShaderManager().GetShaderCount(), CShaderManager::kFixedShaderCount)
+      << "a linked program drew the mesh";
+  EXPECT_GT(GetMeshSkeleton(mesh_)->GetPaletteSize(), 0u) << "palettes cut for the skinning program";
+  // Above the rest shape's top edge on the lifted (screen-left) side: covered
+  // only when posed.
+  const size_t lifted = size_t{kHeight / 3} * kWidth + kWidth * 3 / 8;
+  EXPECT_EQ(rest[lifted] & 0xFFFFFF, kBackground & 0xFFFFFF) << "the rest shape leaves it empty";
+  EXPECT_NE(software[lifted] & 0xFFFFFF, kBackground & 0xFFFFFF) << "the software pose";
+  EXPECT_NE(device[lifted] & 0xFFFFFF, kBackground & 0xFFFFFF) << "the device pose";
+  size_t differing = 0;
+  for (size_t i = 0; i < device.size(); ++i) differing += ChannelDifference(device[i], software[i]) > 3 ? 1 : 0;
+  EXPECT_LT(differing, device.size() / 100);
+}
+
+}  // namespace
+
+namespace {
+
+// One curved patch facing the camera: a 3 x 3 square whose top edge bows
+// upwards in the middle, on a mesh whose own faces lie edge-on to the view.
+std::unique_ptr<MeshData> BowedPatchMesh() {
+  MeshFileSpec s = MakeGridMesh(1, 1);
+  s.textureNames.clear();
+  s.textureSlotCount = 0;
+  s.coverage.reset();
+  for (FaceTextureRecord& record : s.faceTextures) record.textureSlot = kMeshNone;
+  MeshWriterPatchSet patches;
+  for (int i = 0; i < 16; ++i) {
+    const int column = i % 4, row = i / 4;
+    const float bow = row == 3 && (column == 1 || column == 2) ? 1.0f : 0.0f;
+    patches.controlPoints.push_back({0.0f, 1.5f - static_cast<float>(column), -1.5f + static_cast<float>(row) + bow,
+                                     static_cast<float>(column) / 3, static_cast<float>(row) / 3});
+  }
+  MeshWriterPatch patch;
+  patch.bends[0] = patch.bends[1] = 160;
+  patches.patches.push_back(patch);
+  s.patchSet = patches;
+  const std::vector<uint8_t> image = WriteMeshFile(s);
+  auto mesh = std::make_unique<MeshData>();
+  if (!mesh->Parse(image.data(), image.size(), false)) return nullptr;
+  mesh->radius = 10.0f;  // close up below three radii, far away beyond
+  return mesh;
+}
+
+// The first row from the top drawn in a column; the height when none is.
+uint32_t TopDrawnRow(const std::vector<uint32_t>& pixels, uint32_t column) {
+  for (uint32_t y = 0; y < kHeight; ++y) {
+    if ((pixels[size_t{y} * kWidth + column] & 0xFFFFFF) != (kBackground & 0xFFFFFF)) return y;
+  }
+  return kHeight;
+}
+
+// Within three mesh radii each patch takes its level from its own distance
+// (never counted below 32 units), beyond them the whole mesh's level, which
+// starts at 3: the two frames draw the patch at different levels, and the
+// bowed edge shows at both. The camera stands far from where the patch
+// state last saw it, so the close-up level is worked out afresh.
+TEST_F(DeviceMeshGlTest, PatchesDrawAtTheLevelOfDetailTheCameraCallsFor) {
+  std::unique_ptr<MeshData> mesh = BowedPatchMesh();
+  ASSERT_NE(mesh, nullptr);
+  CMeshInstance patched;
+  patched.Init(mesh.get(), nullptr, nullptr);
+  PatchLodState* state = patched.GetPatchLodState();
+  ASSERT_NE(state, nullptr);
+  struct Frame {
+    float distance;
+    uint16_t level = 0;
+    std::vector<uint32_t> pixels;
+  };
+  Frame frames[] = {{4.0f}, {60.0f}};
+  for (Frame& frame : frames) {
+    COrientation place;
+    place.SetIdentity();
+    place.position = TVector(frame.distance - 100.0f, 0.0f, 0.0f);
+    patched.SetLocalMatrix(place, false);
+    CRenderContext context;
+    context.AttachRasterizer(rasterizer_.get(), nullptr);
+    TCamera camera;
+    camera.frame.position = TVector(-100.0f, 0.0f, 0.0f);
+    frame.pixels = DrawFrame(context, patched, camera);
+    context.SetRasterizer(nullptr);
+    frame.level = state->GetLods()[0].level;
+  }
+  EXPECT_EQ(frames[0].level, 1) << "close up";
+  EXPECT_EQ(frames[1].level, 3) << "far away";
+  for (const Frame& frame : frames) {
+    EXPECT_LT(TopDrawnRow(frame.pixels, kWidth / 2), kHeight) << "drawn at distance " << frame.distance;
+  }
+  // The bow rises above the square's corners in the middle of the top edge.
+  const uint32_t middle = TopDrawnRow(frames[0].pixels, kWidth / 2);
+  const uint32_t side = TopDrawnRow(frames[0].pixels, kWidth / 2 + 20);
+  EXPECT_LT(middle + 4, side) << "middle " << middle << " side " << side;
+}
+
+}  // namespace
+
+namespace {
+
+// While a device is joined to the scene, a new top-level instance gets its
+// device record when it is made (its buffers are built at the next frame)
+// and keeps no per-corner colours; once the device is gone instances are
+// made without it.
+TEST_F(DeviceMeshGlTest, InstancesMadeWhileTheDeviceIsJoinedGetTheirBuffersAtOnce) {
+  InstallDeviceMeshes(true);
+  auto context = std::make_unique<CRenderContext>();
+  context->AttachRasterizer(rasterizer_.get(), nullptr);
+  ASSERT_TRUE(static_cast<bool>(GetMeshInstanceHooks().createDeviceData));
+  CMeshInstance made;
+  made.Init(&mesh_, nullptr, nullptr);
+  EXPECT_NE(made.DeviceRecordSlot(), nullptr) << "its record made with it";
+  EXPECT_EQ(made.GetVertexColors(), nullptr) << "the device draws it: no per-corner colours";
+  const std::vector<uint32_t> pixels = DrawFrame(*context, made, TCamera());
+  EXPECT_NE(pixels[size_t{kHeight / 2} * kWidth + kWidth / 2] & 0xFFFFFF, kBackground & 0xFFFFFF);
+  EXPECT_NE(mesh_.GetRenderData().GetDeviceData(), nullptr) << "drawn from device buffers";
+  context->SetRasterizer(nullptr);
+  EXPECT_FALSE(static_cast<bool>(GetMeshInstanceHooks().createDeviceData));
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "ingame/SampleGame.h"
 #include "platform/Process.h"
 #include "platform/Spawn.h"
 #include "support/ProgramRun.h"
@@ -58,6 +59,21 @@ size_t DistinctPixels(const std::string& pixels) {
   for (size_t i = 0; i + 4 <= pixels.size() && seen.size() < 64; i += 4 * 97) seen.insert(BigEndian32(pixels, i));
   return seen.size();
 }
+
+// Screen positions of the main menu's buttons in the 800 x 600 window.
+struct Place {
+  int x, y;
+};
+constexpr Place kPlay{400, 194}, kOptions{400, 256}, kCredits{400, 319}, kQuit{400, 469};
+// The play menu's and the book's, in the same window.
+constexpr Place kCareer{400, 194}, kChallenge{400, 256}, kInstantAction{400, 319}, kLoadGame{400, 381};
+constexpr Place kBookOk{650, 525}, kBookBack{150, 525};
+constexpr Place kProfileNew{478, 438}, kProfileDelete{622, 438};
+// The dialogs' name field and their left button (OK, YES).
+constexpr Place kNameField{400, 256}, kDialogLeft{312, 352};
+// The career page's, and the competitors list's Close.
+constexpr Place kCareerBigShip{219, 252}, kCareerSmallShip{219, 170}, kCareerBuy{594, 329}, kCareerSail{594, 381},
+    kCompetitors{594, 438}, kCompetitorsClose{400, 528};
 
 class FrontEndProgramTest : public ::testing::Test {
  protected:
@@ -120,6 +136,27 @@ class FrontEndProgramTest : public ::testing::Test {
   }
 
   std::string Log() const { return (temp_.Path() / "game.log").string(); }
+
+  // A game folder of this test's own, so that what it saves or lists is not
+  // seen by the runs beside it: the program's files linked, the data's
+  // folders pointing at the built ones, and empty saved-game and profile folders.
+  fs::path UsePrivateGameFolder() {
+    const fs::path from = testing_support::GameFolder();
+    const fs::path to = temp_.Path() / "game";
+    fs::create_directories(to / "data/savedgames");
+    fs::create_directories(to / "data/profiles");
+    for (const char* file : {"solvantis", "runzlm", "zlmfixer"}) {
+      if (fs::exists(from / file)) fs::create_hard_link(from / file, to / file);
+    }
+    // The program writes its settings back: a copy, never a link to the built one.
+    if (fs::exists(from / "settings.dat")) fs::copy_file(from / "settings.dat", to / "settings.dat");
+    for (const fs::directory_entry& entry : fs::directory_iterator(from / "data")) {
+      const fs::path name = entry.path().filename();
+      if (name != "savedgames" && name != "profiles") fs::create_symlink(entry.path(), to / "data" / name);
+    }
+    program_ = to / "solvantis";
+    return to;
+  }
 
   // Waits for the text to appear in the log after what was already read.
   bool WaitForLog(const std::string& text) {
@@ -200,6 +237,18 @@ class FrontEndProgramTest : public ::testing::Test {
     if (!shot.empty()) Shot(shot);
   }
 
+  // From the main menu through Play and Career to the profiles page, where
+  // a profile is named in the name entry and created.
+  void CreateProfile(const std::string& name) {
+    Step(kPlay.x, kPlay.y, "CMainScreen: state 2\n", "play-menu");
+    Step(kCareer.x, kCareer.y, "CMainScreen: state 5\n", "profiles");
+    Step(kProfileNew.x, kProfileNew.y, "CShellEnterNameScreen: open\n", "name-entry");
+    Click(kNameField.x, kNameField.y);
+    Run({"/usr/bin/xdotool", "type", "--delay", "120", name});
+    Shot("name-typed");
+    Step(kDialogLeft.x, kDialogLeft.y, "CMainScreen: profile '" + name + "' created\n", "profile-created");
+  }
+
   testing_support::TempDir temp_;
   fs::path program_;
   int display_ = -1;
@@ -209,18 +258,6 @@ class FrontEndProgramTest : public ::testing::Test {
   std::string previous_;
   Clock::time_point started_;
 };
-
-// Screen positions of the main menu's buttons in the 800 x 600 window.
-struct Place {
-  int x, y;
-};
-constexpr Place kPlay{400, 194}, kOptions{400, 256}, kCredits{400, 319}, kQuit{400, 469};
-// The play menu's and the book's, in the same window.
-constexpr Place kCareer{400, 194}, kChallenge{400, 256}, kInstantAction{400, 319}, kLoadGame{400, 381};
-constexpr Place kBookOk{650, 525}, kBookBack{150, 525};
-constexpr Place kProfileNew{478, 438}, kProfileDelete{622, 438};
-// The dialogs' name field and their left button (OK, YES).
-constexpr Place kNameField{400, 256}, kDialogLeft{312, 352};
 
 struct Route {
   const char* name;
@@ -283,15 +320,68 @@ TEST_F(FrontEndProgramTest, OpensEachPlayMenuPageAndReturns) {
 // deleted again after the yes/no question.
 TEST_F(FrontEndProgramTest, CreatesAndDeletesAProfileThroughTheDialogs) {
   StartToMainMenu();
-  Step(kPlay.x, kPlay.y, "CMainScreen: state 2\n", "play-menu");
-  Step(kCareer.x, kCareer.y, "CMainScreen: state 5\n", "profiles");
-  Step(kProfileNew.x, kProfileNew.y, "CShellEnterNameScreen: open\n", "name-entry");
-  Click(kNameField.x, kNameField.y);
-  Run({"/usr/bin/xdotool", "type", "--delay", "120", "Sailor"});
-  Shot("name-typed");
-  Step(kDialogLeft.x, kDialogLeft.y, "CMainScreen: profile 'Sailor' created\n", "profile-created");
+  CreateProfile("Sailor");
   Step(kProfileDelete.x, kProfileDelete.y, "CShellYesNoScreen: open\n", "yes-no");
   Step(kDialogLeft.x, kDialogLeft.y, "CMainScreen: profile 'Sailor' deleted\n", "profile-deleted");
+  CloseWindow();
+}
+
+// A game on the sample ship started by the game's own start and written by
+// its own save, as the in-game save screen writes one.
+class SampleGameSave : public sample_game::SampleGameTest {
+ public:
+  void TestBody() override {}
+  bool SaveTo(const fs::path& file) {
+    const std::string saved = "data/savedgames/" + file.filename().string();
+    platform::DebugCapture quiet;
+    if (Start() == nullptr || !SaveWholeGame(*world_, saved)) return false;
+    std::error_code error;
+    return fs::copy_file(saved, file, error);
+  }
+};
+
+// The load page lists a game the game itself saved; its OK loads it, and
+// the game runs in place of the menu until the window is closed.
+TEST_F(FrontEndProgramTest, LoadsASavedGameFromTheLoadPage) {
+  const fs::path folder = UsePrivateGameFolder();
+  {
+    SampleGameSave game;
+    ASSERT_TRUE(game.SaveTo(folder / "data/savedgames/Harbour.sav"));
+  }
+  StartToMainMenu();
+  Step(kPlay.x, kPlay.y, "CMainScreen: state 2\n", "play-menu");
+  Step(kLoadGame.x, kLoadGame.y, "CMainScreen: state 7\n", "load-game-listed");
+  Step(kBookOk.x, kBookOk.y, "FrontEndGame: game running on 'data/ships/smallship.ini'\n", "saved-game-loaded");
+  std::this_thread::sleep_for(std::chrono::seconds(3));
+  Shot("saved-game-running");
+  EXPECT_EQ(ReadText(Log()).find("could not be loaded"), std::string::npos);
+  CloseWindow();
+}
+
+// The career through the profiles page: a new profile opens the career page,
+// the competitors list lies over it and closes, a ship is chosen, the small
+// ship bought and sailed on its course.
+TEST_F(FrontEndProgramTest, OpensTheCareerPageBuysTheSmallShipAndSetsSail) {
+  UsePrivateGameFolder();
+  StartToMainMenu();
+  CreateProfile("Skipper");
+  struct CareerStep {
+    Place place;
+    const char* reached;
+    const char* shot;
+  };
+  const CareerStep steps[] = {
+      {kBookOk, "CMainScreen: state 9\n", "career"},
+      {kCompetitors, "CCompetitorsScreen: open\n", "competitors"},
+      {kCompetitorsClose, "CCompetitorsScreen: closed\n", "career-again"},
+      {kCareerBigShip, "CCareerPage: Big Ship chosen\n", "career-big-ship"},
+      {kCareerSmallShip, "CCareerPage: Small Ship chosen\n", ""},
+      {kCareerBuy, "CCareerPage: bought the Small Ship\n", "career-bought"},
+      {kCareerSail, "Adding Cameras.\n", ""},
+  };
+  for (const CareerStep& step : steps) Step(step.place.x, step.place.y, step.reached, step.shot);
+  ASSERT_TRUE(WaitForLog("FrontEndGame: game running on 'data/ships/smallship.ini'\n"));
+  Shot("career-game-started");
   CloseWindow();
 }
 

@@ -1,6 +1,7 @@
 // The built game folder's cruise level with the sample ship, drawn by the engine's own
-// level pass on a real OpenGL context: the frame shows sea, sky and ship, and
-// the picture is left in captures/ for a person to look at.
+// level pass on a real OpenGL context, through the software path and through the
+// device meshes the game uses: the frame shows sea, sky and a lit ship, and the
+// picture is left in captures/ for a person to look at.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -19,6 +20,7 @@
 #include "platform/DebugSink.h"
 #include "platform/Profile.h"
 #include "platform/gfx/DeviceWindow.h"
+#include "scene/SceneDeviceServices.h"
 #include "scene/RenderContext.h"
 #include "ship/BoatGameWorld.h"
 #include "ship/BoatLevel.h"
@@ -35,19 +37,20 @@ constexpr uint32_t kWidth = 640;
 constexpr uint32_t kHeight = 480;
 constexpr const char* kShipFile = "data/ships/smallship.ini";
 
-// What the level's drawing passes ask of the in-game logic: only the ship.
+// What the level's drawing passes ask of the in-game logic: only the ship,
+// when there is one.
 class ShipOnlyLogic final : public BoatLevelLogic {
  public:
-  explicit ShipOnlyLogic(CShip& ship) : ship_(ship) {}
+  void SetShip(CShip* ship) { ship_ = ship; }
   int32_t GetVoyageState() const override { return 0; }
   float GetPortAnimationTime() const override { return 0.0f; }
   uint32_t GetCurrentDeckIndex() const override { return 0; }
-  uint32_t GetDeckCount() const override { return static_cast<uint32_t>(ship_.GetDeckCount()); }
-  CMeshInstance* GetShipMesh() const override { return ship_.GetShipMesh(); }
-  CShip* GetShip() override { return &ship_; }
+  uint32_t GetDeckCount() const override { return ship_ != nullptr ? static_cast<uint32_t>(ship_->GetDeckCount()) : 0; }
+  CMeshInstance* GetShipMesh() const override { return ship_ != nullptr ? ship_->GetShipMesh() : nullptr; }
+  CShip* GetShip() override { return ship_; }
 
  private:
-  CShip& ship_;
+  CShip* ship_ = nullptr;
 };
 
 struct Frame {
@@ -55,10 +58,13 @@ struct Frame {
   uint32_t At(uint32_t x, uint32_t y) const { return pixels[static_cast<size_t>(y) * kWidth + x]; }
 };
 
-class SampleSceneRenderTest : public ::testing::Test {
+// true: the meshes draw from device buffers, as in the game; false: the
+// software path.
+class SampleSceneRenderTest : public ::testing::TestWithParam<bool> {
  protected:
   void SetUp() override {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    InstallDeviceMeshes(GetParam());
     captures_ = std::filesystem::absolute("captures");
     std::filesystem::create_directories(captures_);
     ASSERT_FALSE(testing_support::BuiltDataFiles().empty()) << "the build generates the game folder's data";
@@ -93,7 +99,10 @@ class SampleSceneRenderTest : public ::testing::Test {
     if (context_ != nullptr) context_->SetRasterizer(nullptr);
     world_.reset();
     window_.reset();
+    InstallDeviceMeshes(false);
   }
+
+  std::string ShotName(const std::string& stem) const { return stem + (GetParam() ? "-device" : "-software") + ".bmp"; }
 
   void LoadLevelAndShip() {
     char scenario[256] = {};
@@ -101,11 +110,29 @@ class SampleSceneRenderTest : public ::testing::Test {
     world_->LoadLevel(ReadSourceText(scenario).c_str(), 0);
     level_ = dynamic_cast<CBoatLevel*>(world_->GetCurrentLevel());
     ASSERT_NE(level_, nullptr);
+    LoadShip();
+  }
+
+  void LoadShip() {
     ship_ = std::make_unique<CShip>();
     ship_->Load(kShipFile, true);
     ASSERT_NE(ship_->GetShipMesh(), nullptr);
-    logic_ = std::make_unique<ShipOnlyLogic>(*ship_);
-    level_->SetLogic(logic_.get());
+    logic_.SetShip(ship_.get());
+    level_->SetLogic(&logic_);
+  }
+
+  void UnloadShip() {
+    logic_.SetShip(nullptr);
+    ship_.reset();
+  }
+
+  // What the ship adds to the level seen through `view`: the frame drawn
+  // without it, then the frame drawn with it (the one returned).
+  Frame DrawWithAndWithoutShip(const TCamera& view, const std::string& stem, Frame& without) {
+    UnloadShip();
+    without = Draw(view, ShotName(stem + "-without-ship"));
+    LoadShip();
+    return Draw(view, ShotName(stem));
   }
 
   // The level's overview camera, moved to see the whole ship from off its bow quarter.
@@ -161,7 +188,7 @@ class SampleSceneRenderTest : public ::testing::Test {
   CD3DRasterizer* rasterizer_ = nullptr;  // owned by the render context
   CBoatLevel* level_ = nullptr;
   std::unique_ptr<CShip> ship_;
-  std::unique_ptr<ShipOnlyLogic> logic_;
+  ShipOnlyLogic logic_;
   TCamera view_;
 };
 
@@ -169,15 +196,45 @@ size_t DistinctColours(const Frame& frame) {
   return std::set<uint32_t>(frame.pixels.begin(), frame.pixels.end()).size();
 }
 
+int Channel(uint32_t rgb, int shift) { return static_cast<int>(rgb >> shift & 0xFF); }
+
 bool IsBlueish(uint32_t rgb) {
-  const int r = static_cast<int>(rgb >> 16 & 0xFF), g = static_cast<int>(rgb >> 8 & 0xFF), b = static_cast<int>(rgb & 0xFF);
+  const int r = Channel(rgb, 16), g = Channel(rgb, 8), b = Channel(rgb, 0);
   return b > r + 20 && b >= g;
 }
 
-TEST_F(SampleSceneRenderTest, TheSampleShipShowsInItsLevelBetweenSeaAndSky) {
+// What the ship adds to a frame: the pixels that change when it is drawn,
+// their mean brightness (0..255) and how many of them are still blue.
+struct ShipPixels {
+  size_t count = 0;
+  size_t blueish = 0;
+  double brightness = 0.0;
+};
+
+ShipPixels CompareWithEmptyScene(const Frame& withShip, const Frame& without) {
+  ShipPixels result;
+  double sum = 0.0;
+  for (size_t i = 0; i < withShip.pixels.size() && i < without.pixels.size(); ++i) {
+    const uint32_t rgb = withShip.pixels[i];
+    if (rgb == without.pixels[i]) continue;
+    ++result.count;
+    if (IsBlueish(rgb)) ++result.blueish;
+    sum += (Channel(rgb, 16) + Channel(rgb, 8) + Channel(rgb, 0)) / 3.0;
+  }
+  if (result.count > 0) result.brightness = sum / static_cast<double>(result.count);
+  return result;
+}
+
+// The ship's hull and decks are light placeholder colours under the level's
+// sun and sky light: far brighter than a silhouette, and not the sky's blue.
+constexpr double kLitShipBrightness = 90.0;
+
+TEST_P(SampleSceneRenderTest, TheSampleShipShowsLitInItsLevelBetweenSeaAndSky) {
   platform::DebugCapture debug;
   LoadLevelAndShip();
-  const Frame frame = Draw(ShipView(), "sample-ship.bmp");
+  const TCamera view = ShipView();
+  Frame empty;
+  const Frame frame = DrawWithAndWithoutShip(view, "sample-ship", empty);
   ASSERT_EQ(frame.pixels.size(), static_cast<size_t>(kWidth) * kHeight);
   EXPECT_GT(DistinctColours(frame), 8u) << "a picture, not a cleared frame";
   // The sky above the ship and the sea below it are blue; the ship in the
@@ -185,14 +242,19 @@ TEST_F(SampleSceneRenderTest, TheSampleShipShowsInItsLevelBetweenSeaAndSky) {
   EXPECT_TRUE(IsBlueish(frame.At(kWidth / 2, 4))) << std::hex << frame.At(kWidth / 2, 4);
   EXPECT_TRUE(IsBlueish(frame.At(8, kHeight - 4))) << std::hex << frame.At(8, kHeight - 4);
   EXPECT_FALSE(IsBlueish(frame.At(kWidth / 2, kHeight / 2))) << std::hex << frame.At(kWidth / 2, kHeight / 2);
+
+  const ShipPixels ship = CompareWithEmptyScene(frame, empty);
+  EXPECT_GT(ship.count, frame.pixels.size() / 10) << "the ship fills a good part of the view";
+  EXPECT_GT(ship.brightness, kLitShipBrightness) << "the ship is lit, not a black silhouette";
+  EXPECT_LT(ship.blueish, ship.count / 4) << "the ship shows its own colours, not the sky's";
   for (const char* refusal : {"not found", "Error Loading File", "efused"})
     EXPECT_FALSE(debug.Contains(refusal)) << refusal << "\n" << debug.Text();
-  EXPECT_TRUE(std::filesystem::exists(captures_ / "sample-ship.bmp"));
+  EXPECT_TRUE(std::filesystem::exists(captures_ / ShotName("sample-ship")));
 }
 
 // The level's camera node 1 places the player's first view off the ship's
 // quarter, looking at it.
-TEST_F(SampleSceneRenderTest, TheLevelsFirstCameraLooksAtTheShip) {
+TEST_P(SampleSceneRenderTest, TheLevelsFirstCameraLooksAtTheShip) {
   LoadLevelAndShip();
   ASSERT_NE(level_->GetCamera(0), nullptr);
   TCamera view = level_->GetCamera(0)->view;
@@ -203,10 +265,16 @@ TEST_F(SampleSceneRenderTest, TheLevelsFirstCameraLooksAtTheShip) {
   EXPECT_GT(view.frame.GetAxis(0).Dot(toShip), 0.95f);
   EXPECT_GT(view.frame.position.z, box.max.z) << "from above the decks";
   view.SetAspect(static_cast<float>(kWidth) / static_cast<float>(kHeight));
-  const Frame frame = Draw(view, "sample-level-camera.bmp");
+  Frame empty;
+  const Frame frame = DrawWithAndWithoutShip(view, "sample-level-camera", empty);
   ASSERT_EQ(frame.pixels.size(), static_cast<size_t>(kWidth) * kHeight);
   EXPECT_GT(DistinctColours(frame), 4u);
   EXPECT_FALSE(IsBlueish(frame.At(kWidth / 2, kHeight / 2))) << "the ship fills the middle of the view";
+  const ShipPixels ship = CompareWithEmptyScene(frame, empty);
+  EXPECT_GT(ship.brightness, kLitShipBrightness) << "the ship is lit, not a black silhouette";
 }
+
+INSTANTIATE_TEST_SUITE_P(Paths, SampleSceneRenderTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& path) { return path.param ? "Device" : "Software"; });
 
 }  // namespace

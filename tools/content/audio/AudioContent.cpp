@@ -54,7 +54,7 @@ bool WriteAudioContent(const std::filesystem::path& sourceRoot, const std::files
       DebugPrintf("AudioContent: cannot encode '%s'\n", recipe.path.c_str());
       return false;
     }
-    if (!output.Write(recipe.path, bytes)) return false;
+    if (!output.Bytes(recipe.path, bytes)) return false;
   }
   return true;
 }

@@ -60,7 +60,7 @@ bool WriteSprites(const std::filesystem::path& list, ContentOutput& output) {
                   list.string().c_str(), line);
       return false;
     }
-    if (!output.Write(recipe.path, WriteSpriteTga(recipe))) return false;
+    if (!output.Bytes(recipe.path, WriteSpriteTga(recipe))) return false;
   }
   return true;
 }

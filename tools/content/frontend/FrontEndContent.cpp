@@ -27,6 +27,8 @@ const SceneSource kScenes[] = {
     {"UI.scene", "ui/Shell/UI.mesh", {}},
     {"shell_yesno.scene", "ui/shell_yesno/shell_yesno.mesh", {150, 150, 340, 180, false}},
     {"shell_entername.scene", "ui/shell_entername/shell_entername.mesh", {130, 130, 380, 200, false}},
+    {"CAREER_CONGRATS.scene", "ui/CAREER_CONGRATS/CAREER_CONGRATS.mesh", {120, 110, 400, 260, false}},
+    {"CAREER_COMPETITORS.scene", "ui/CAREER_COMPETITORS/CAREER_COMPETITORS.mesh", {80, 70, 480, 390, false}},
 };
 
 // Text files copied as they stand: source under text/, destination under the data root.

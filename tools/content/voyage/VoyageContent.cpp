@@ -2,7 +2,8 @@
 
 #include <cmath>
 
-#include "tools/content/ContentOutput.h"
+#include "tools/content/output/ContentOutput.h"
+#include "tools/content/voyage/RouteMapArt.h"
 #include "tools/content/voyage/VoyageArtKit.h"
 
 namespace {
@@ -176,8 +177,7 @@ bool WriteVoyageArt(const std::filesystem::path& dataRoot, const VoyageArtFile& 
 
 bool WriteVoyageContent(const std::filesystem::path& sourceRoot, const std::filesystem::path& dataRoot,
                         std::vector<std::string>& written) {
-  (void)sourceRoot;
-  bool ok = true;
+  bool ok = WriteRouteMaps(sourceRoot, dataRoot, written);
   for (const VoyageArtFile& file : VoyageArtFiles()) ok = WriteVoyageArt(dataRoot, file, written) && ok;
   return ok;
 }

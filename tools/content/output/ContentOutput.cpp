@@ -1,4 +1,4 @@
-#include "tools/content/ContentOutput.h"
+#include "tools/content/output/ContentOutput.h"
 
 #include <cstdio>
 #include <fstream>
@@ -26,11 +26,23 @@ bool ContentOutput::Text(const std::string& relative, std::string_view text) {
   return true;
 }
 
-std::string ReadSourceText(const std::filesystem::path& path) {
+bool ContentOutput::Copy(const std::filesystem::path& from, const std::string& relative) {
+  std::string bytes;
+  return ReadSourceText(from, bytes) && Text(relative, bytes);
+}
+
+bool ReadSourceText(const std::filesystem::path& path, std::string& out) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     std::fprintf(stderr, "content: missing source %s\n", path.string().c_str());
-    return {};
+    return false;
   }
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return true;
+}
+
+std::string ReadSourceText(const std::filesystem::path& path) {
+  std::string text;
+  ReadSourceText(path, text);
+  return text;
 }

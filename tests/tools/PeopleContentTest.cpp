@@ -1,0 +1,95 @@
+// The generated characters are skinned figures: every guest and crew mesh
+// carries the six-bone skeleton and one key track per bone, and playing a
+// sequence moves the vertices through the bones.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "mesh/AnimSequence.h"
+#include "mesh/KeyTrack.h"
+#include "mesh/MeshData.h"
+#include "mesh/MeshInstance.h"
+#include "mesh/Skeleton.h"
+#include "mesh/VertexFetchInterface.h"
+#include "support/BuiltContent.h"
+#include "support/TempDir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kBones[] = {"root", "spine", "leftArm", "rightArm", "leftLeg", "rightLeg"};
+
+class PeopleContentTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!fs::exists(testing_support::BuiltGameFolder() / "data/objects/people/Guests.ini")) {
+      GTEST_SKIP() << "the build has not generated the game folder";
+    }
+    inFolder_ = std::make_unique<testing_support::ScopedWorkingDirectory>(testing_support::BuiltGameFolder());
+  }
+
+  std::unique_ptr<testing_support::ScopedWorkingDirectory> inFolder_;
+};
+
+bool HasTrackNamed(const KeyTrackList& tracks, const char* name) {
+  return std::any_of(tracks.Tracks().begin(), tracks.Tracks().end(),
+                     [&](const KeyTrack& track) { return std::strcmp(track.GetName(), name) == 0; });
+}
+
+TEST_F(PeopleContentTest, EveryFigureHasTheSkeletonAndATrackPerBone) {
+  size_t figures = 0;
+  for (const auto& entry : fs::directory_iterator("data/objects/people")) {
+    if (entry.path().extension() != ".mesh") continue;
+    SCOPED_TRACE(entry.path().string());
+    ++figures;
+    MeshData mesh;
+    ASSERT_TRUE(mesh.Load(entry.path().string().c_str(), nullptr, 0, false, true, false));
+    const SkeletonData* skeleton = GetMeshSkeleton(mesh);
+    ASSERT_NE(skeleton, nullptr);
+    ASSERT_EQ(skeleton->GetBoneCount(), std::size(kBones));
+    EXPECT_EQ(skeleton->GetVertexCount(), mesh.vertexCount);
+    EXPECT_EQ(mesh.frameCount, 1u) << "no vertex frames: the bones move the figure";
+    ASSERT_NE(mesh.keyTracks, nullptr);
+    for (const char* bone : kBones) {
+      char name[kBoneNameSize] = {};  // bone names are compared as whole fields
+      std::strncpy(name, bone, sizeof name - 1);
+      EXPECT_GE(skeleton->FindBone(name), 0) << bone;
+      EXPECT_TRUE(HasTrackNamed(*mesh.keyTracks, bone)) << bone;
+    }
+    for (uint32_t v = 0; v < mesh.vertexCount; ++v) ASSERT_EQ(skeleton->GetWeightCount(v), 1u) << v;
+  }
+  EXPECT_GE(figures, 13u);
+}
+
+// Sitting bends the legs at the hips and lowers the body: the feet swing out
+// along the figure's length and the top of the head comes down.
+TEST_F(PeopleContentTest, SittingMovesTheFeetAndHeadThroughTheBones) {
+  MeshData mesh;
+  ASSERT_TRUE(mesh.Load("data/objects/people/activity_director.mesh", nullptr, 0, false, true, false));
+  CMeshInstance figure;
+  figure.Init(&mesh, nullptr, nullptr);
+  ASSERT_NE(figure.GetBoneInstances(), nullptr);
+  const TVector* rest = mesh.CurrentPositions();
+  uint32_t foot = 0, top = 0;
+  for (uint32_t v = 0; v < mesh.vertexCount; ++v) {
+    if (rest[v].z < rest[foot].z || (rest[v].z == rest[foot].z && rest[v].x > rest[foot].x)) foot = v;
+    if (rest[v].z > rest[top].z) top = v;
+  }
+  TVector before, after;
+  figure.GetVertexFetch()->GetPosition(foot, before);
+  EXPECT_NEAR(before.x, rest[foot].x, 1e-4f) << "at rest the bones leave the vertices in place";
+  ASSERT_NE(figure.PlayAnimation("sit", true), nullptr);
+  figure.UpdateOps(0.1f);
+  figure.GetVertexFetch()->GetPosition(foot, after);
+  EXPECT_GT(std::fabs(after.x - rest[foot].x), 0.3f) << "the foot swings at the hip";
+  TVector head;
+  figure.GetVertexFetch()->GetPosition(top, head);
+  EXPECT_LT(head.z, rest[top].z - 0.2f) << "the head comes down";
+}
+
+}  // namespace
