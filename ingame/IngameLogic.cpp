@@ -28,6 +28,7 @@
 #include "scene/RenderContext.h"
 #include "ship/BoatLevel.h"
 #include "ship/CommonStructureAttributes.h"
+#include "ship/CruiseRoute.h"
 #include "ship/PlaceableObject.h"
 #include "ship/PlayerCamera.h"
 #include "ship/StructureCatalogue.h"
@@ -179,6 +180,7 @@ void CIngameLogic::PollDebugKeys() {
 }
 
 void CIngameLogic::UpdateRunning(float dt) {
+  StartCruiseOnSailing();
   voyage_.Update(dt);
   if (CoversView(voyage_.state)) return;
   CGameWorld* world = GetGameWorld();
@@ -186,6 +188,24 @@ void CIngameLogic::UpdateRunning(float dt) {
   if (level != nullptr) level->Update(dt);
   if (placing_ == kPlacingActive) UpdatePlacement(dt);
   if (world != nullptr && world->GetContactEffects() != nullptr) world->GetContactEffects()->Update(dt);
+}
+
+// Setting sail moves the voyage on to the next port: when that is the second
+// port of the route, the ship has just left the first one and a new cruise
+// begins. The fares are paid later, as the ship leaves port.
+void CIngameLogic::StartCruiseOnSailing() {
+  const uint32_t seen = voyageStateSeen_;
+  voyageStateSeen_ = voyage_.state;
+  if (seen == CVoyage::kCourseSelection || voyage_.state != CVoyage::kCourseSelection) return;
+  const CruiseRoute* route = voyage_.GetRoute();
+  const size_t ports = route != nullptr ? route->GetPorts().size() : 0;
+  if (ports == 0 || voyage_.portIndex == 1 % ports) cruiseIncome_ = 0.0;
+}
+
+void CIngameLogic::EarnIncome(double amount) {
+  profile_.AddCash(amount);
+  incomeTotal += amount;
+  cruiseIncome_ += amount;
 }
 
 void CIngameLogic::UpdatePlacement(float dt) {
@@ -383,8 +403,10 @@ bool CIngameLogic::TryPlaceBuilding() {
   if (!placed->OnPlaced(true, true)) {
     PlaySound2D(kCannotDoSound, 1.0f);
     ShowStatus(kPlacementStatusSeconds, kPlacementRefusedText);
+    DebugPrintf("Logic: placement refused\n");
     return false;
   }
+  DebugPrintf("Logic: placed %s\n", placed->GetType() != nullptr ? placed->GetType()->UniqueName.c_str() : "a structure");
   PlaySound2D(kPlaceBuildingSound, 1.0f);
   if (IsMusicScriptLoaded()) CallMusicRoutine(kPlaceBuildingRoutine);
   RebuyAfterPlacing(*placed);
@@ -413,6 +435,7 @@ void CIngameLogic::Serialize(ByteWriter& out) const {
   for (uint32_t id : patients_) out.U32(id);
   out.F64(incomeTotal);
   out.F64(expenseTotal);
+  out.F64(cruiseIncome_);
   profile_.Save(out);
   ship_.SaveRecord(out);
   voyage_.SaveVoyageRecord(out);
@@ -439,7 +462,9 @@ bool CIngameLogic::Deserialize(ByteReader& in) {
     incomeTotal = in.F64();
     expenseTotal = in.F64();
   }
+  cruiseIncome_ = version >= 5 ? in.F64() : 0.0;
   if (!in.Ok() || !profile_.Load(in) || !ship_.LoadRecord(in) || !voyage_.LoadVoyageRecord(in)) return false;
+  voyageStateSeen_ = voyage_.state;
   if (CBoatLevel* level = Level()) level->SetShipIdle(voyage_.state != CVoyage::kAtSea);
   return version < 4 || ReadInterface(in);
 }

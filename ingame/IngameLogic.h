@@ -29,7 +29,7 @@ class CGameWorld;
 class CPlaceableObject;
 class IngameInterfaceLink;
 
-inline constexpr uint8_t kIngameLogicRecordVersion = 4;
+inline constexpr uint8_t kIngameLogicRecordVersion = 5;
 inline constexpr float kPlacementStatusSeconds = 5.0f;
 inline constexpr const char* kPlacementRefusedText = "Must be on selected deck with a clear footprint";
 inline constexpr const char* kPlaceBuildingSound = "data/sounds/ui/place_building.wav";
@@ -119,6 +119,11 @@ class CIngameLogic : public CGameActionLayer,
   // into the history series; saved with the logic.
   double incomeTotal = 0.0;
   double expenseTotal = 0.0;
+  // What the guests paid (fares, prices at the structures): into the cash, the
+  // income gathered for the history and the income of the cruise.
+  void EarnIncome(double amount);
+  // The income since the ship last set sail from the first port of its route.
+  double GetCruiseIncome() const { return cruiseIncome_; }
 
   // ---- what the level asks
   int32_t GetVoyageState() const override { return static_cast<int32_t>(voyage_.state); }
@@ -172,6 +177,7 @@ class CIngameLogic : public CGameActionLayer,
   float GetReputation() override { return profile_.reputation; }
   void AdjustReputation(float change) override { profile_.AddReputation(change); }
   void AddCash(double amount) override { profile_.AddCash(amount); }
+  void AddFare(double amount) override { EarnIncome(amount); }
   float GetBookingBonus() override { return profile_.bookingBonus; }
   bool SaveGame(const std::string& file) override;
   std::vector<uint32_t> GetGuestIds() override;
@@ -188,6 +194,7 @@ class CIngameLogic : public CGameActionLayer,
   void PollGammaKeys();
   void PollDebugKeys();
   void UpdateRunning(float dt);
+  void StartCruiseOnSailing();
   void UpdatePlacement(float dt);
   void UpdateStorm(float dt);
   void UpdateCamera(float dt);
@@ -212,6 +219,8 @@ class CIngameLogic : public CGameActionLayer,
   std::string statusText_;
   bool updated_ = false;
   float sway_ = 0.0f;
+  double cruiseIncome_ = 0.0;
+  uint32_t voyageStateSeen_ = 0;  // the voyage state at the last running update
   TCamera view_;
   IngameInterfaceLink* interface_ = nullptr;
   int32_t placing_ = kPlacingNone;

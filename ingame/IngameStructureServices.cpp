@@ -7,3 +7,5 @@ void CIngameStructureServices::StartMoving(CAnimatedObject& structure) { logic_.
 int CIngameStructureServices::GetVoyageState() { return logic_.GetVoyageState(); }
 
 void CIngameStructureServices::AddCash(double amount) { logic_.AddCash(amount); }
+
+void CIngameStructureServices::AddGuestPayment(double amount) { logic_.EarnIncome(amount); }

@@ -14,6 +14,7 @@ class CIngameStructureServices : public CShipStructureServices {
   void OpenStructureWindow(CAnimatedObject& structure) override;
   int GetVoyageState() override;
   void AddCash(double amount) override;
+  void AddGuestPayment(double amount) override;
 
  private:
   CIngameLogic& logic_;

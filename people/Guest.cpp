@@ -147,7 +147,7 @@ bool CGuest::UseTick(float seconds, CUsePoint* point) {
   condition_->Adjust(guestPoint->GetNeedTick(static_cast<size_t>(mainNeed)) * before * before * seconds * 0.528f);
   if (done && data->costPaid == 0) {
     money_ = std::max(0.0f, money_ - cost);
-    GetPlacedStructureServices().AddCash(cost);
+    GetPlacedStructureServices().AddGuestPayment(cost);
     data->costPaid = 1;
   }
   return done;

@@ -132,7 +132,7 @@ void CUsePointInteraction::Start(CGameObject& object) {
   }
   point->SetReservedBy(character->GetId());
   if (auto* guestPoint = dynamic_cast<CGuestUsePoint*>(point)) {
-    GetPlacedStructureServices().AddCash(guestPoint->GetUseCost());
+    GetPlacedStructureServices().AddGuestPayment(guestPoint->GetUseCost());
   }
   CUsePointData* data = DataOf(*character);
   if (data == nullptr) return;
@@ -201,7 +201,7 @@ bool CUsePointInteraction::StepGuestAtBuilding(float seconds, CBoatCharacter& ch
   if (auto* guestPoint = dynamic_cast<CGuestUsePoint*>(&point)) {
     guest->Needs().Consume(seconds, *guestPoint);
     const float cost = guestPoint->GetCostOverTime() * seconds;
-    GetPlacedStructureServices().AddCash(cost);
+    GetPlacedStructureServices().AddGuestPayment(cost);
     guest->SetMoney(guest->GetMoney() - cost);
   }
   return false;

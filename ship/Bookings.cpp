@@ -264,7 +264,7 @@ void CVoyage::FillBookedCabins() {
     auto* cabin = dynamic_cast<CGuestRoom*>(object);
     if (cabin == nullptr || !cabin->GetOwners().empty() || cabin->GetBookedFare() == 0.0f) continue;
     MakeParty(*cabin);
-    host_.AddCash(cabin->GetBookedFare());
+    host_.AddFare(cabin->GetBookedFare());
   }
 }
 

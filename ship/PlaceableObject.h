@@ -83,6 +83,8 @@ class PlacedStructureServices {
   // The voyage state (1 docked, 7 at sea) and the cash of the running game.
   virtual int GetVoyageState() { return 1; }
   virtual void AddCash(double amount) { (void)amount; }
+  // What a guest pays at a structure: income of the cruise.
+  virtual void AddGuestPayment(double amount) { AddCash(amount); }
 };
 PlacedStructureServices& GetPlacedStructureServices();
 void InstallPlacedStructureServices(PlacedStructureServices* services);

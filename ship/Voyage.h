@@ -77,6 +77,8 @@ class VoyageHost {
   virtual float GetReputation() = 0;
   virtual void AdjustReputation(float change) = 0;
   virtual void AddCash(double amount) = 0;
+  // A booked cabin's fare, paid as its guests board: income of the cruise.
+  virtual void AddFare(double amount) { AddCash(amount); }
   virtual float GetBookingBonus() = 0;
   virtual bool SaveGame(const std::string& file) = 0;
 

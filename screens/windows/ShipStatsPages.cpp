@@ -320,6 +320,7 @@ ShipStatsFacts GatherShipStatsFacts(CIngameLogic& logic, const CBoatLevel* level
   const CBoatProfile& economy = logic.Profile();
   f.reputation = economy.reputation;
   f.cash = economy.cash;
+  f.cruiseIncome = static_cast<int32_t>(logic.GetCruiseIncome());
   f.incomeHistory = economy.series[0];
   f.expenseHistory = economy.series[1];
   f.cashHistory = economy.series[2];

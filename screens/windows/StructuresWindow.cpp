@@ -171,6 +171,7 @@ void CStructuresWindow::Sell(CPlaceableObject& building) {
 void CStructuresWindow::Hire(CPlaceableObject& building) {
   PutBack(kHireId);
   const int32_t result = building.HireStaff();
+  DebugPrintf("Building: hire answered %d\n", result);
   ShowText(*content_, result == 0 ? kNoStaffNeededText : result == 1 ? kStaffFullText : kStaffHiredText);
 }
 
@@ -190,6 +191,7 @@ void CStructuresWindow::Move(CPlaceableObject& building) {
   building.Remove();
   building.SetPlaced(false);
   if (CIngameLogic* logic = GetIngameLogic()) logic->StartMoving(building.GetId());
+  DebugPrintf("Building: moving\n");
   if (CGameWorld* world = GetGameWorld(); world != nullptr && GetIngameScreens().openTrashWindow) {
     GetIngameScreens().openTrashWindow(*world);
   }
@@ -247,6 +249,7 @@ void CStructuresWindow::SwitchWallTheme() {
   const uint32_t before = building->GetWallTheme();
   building->NextWallTheme();
   const uint32_t after = building->GetWallTheme();
+  DebugPrintf("Building: wall theme %u\n", after);
   ShowText(*content_, after == before ? std::string("This building has no alternative wall themes.")
                                       : "Currently using wall theme #" + std::to_string(after));
 }

@@ -34,6 +34,12 @@ TEST(PlayScriptTest, RefusesLinesThatAreNoStep) {
       {"click 10 600", false},   // one past its height
       {"click -1 10", false},
       {"click 10", false},
+      {"rightclick 799 599", true},
+      {"rightclick 800 10", false},
+      {"press 799 599", true},
+      {"press 800 10", false},
+      {"steady", true},
+      {"steady now", false},
       {"hold Up 2.5", true},
       {"hold Up soon", false},
       {"pause 0", true},

@@ -214,6 +214,7 @@ TEST_F(IngameLogicTest, RecordReadsEveryVersion) {
   logic_->AddPatient(11);
   logic_->AddPatient(12);
   logic_->Profile().cash = 5555.0;
+  logic_->EarnIncome(250.0);
   ByteWriter current;
   logic_->Serialize(current);
   ASSERT_EQ(current.Buffer().front(), kIngameLogicRecordVersion);
@@ -224,10 +225,13 @@ TEST_F(IngameLogicTest, RecordReadsEveryVersion) {
   EXPECT_TRUE(copy.Deserialize(in));  // 0xFF reads as no interface
   EXPECT_TRUE(in.AtEnd());
   EXPECT_EQ(copy.Patients(), (std::vector<uint32_t>{11, 12}));
-  EXPECT_DOUBLE_EQ(copy.Profile().cash, 5555.0);
+  EXPECT_DOUBLE_EQ(copy.Profile().cash, 5805.0);
+  EXPECT_DOUBLE_EQ(copy.GetCruiseIncome(), 250.0);
 
-  // Older versions: 1 has neither patients nor reserved bytes, 3 no interface marker.
-  std::vector<uint8_t> tail(current.Buffer().begin() + 1 + 4 + 8 + 16, current.Buffer().end() - 1);
+  // Older versions: 1 has neither patients nor the income totals, 3 no
+  // interface marker, 4 no cruise income.
+  constexpr size_t kTotalsEnd = 1 + 4 + 8 + 16;
+  std::vector<uint8_t> tail(current.Buffer().begin() + kTotalsEnd + 8, current.Buffer().end() - 1);
   ByteWriter v1;
   v1.U8(1);
   v1.Bytes(tail.data(), tail.size());
@@ -236,16 +240,24 @@ TEST_F(IngameLogicTest, RecordReadsEveryVersion) {
   EXPECT_TRUE(copy.Deserialize(in1));
   EXPECT_TRUE(copy.Patients().empty());
 
-  std::vector<uint8_t> v3(current.Buffer().begin(), current.Buffer().end() - 1);
+  std::vector<uint8_t> v4(current.Buffer().begin(), current.Buffer().begin() + kTotalsEnd);
+  v4.insert(v4.end(), current.Buffer().begin() + kTotalsEnd + 8, current.Buffer().end());
+  v4[0] = 4;
+  ByteReader in4(v4.data(), v4.size());
+  EXPECT_TRUE(copy.Deserialize(in4));
+  EXPECT_TRUE(in4.AtEnd());
+  EXPECT_EQ(copy.GetCruiseIncome(), 0.0);
+
+  std::vector<uint8_t> v3(v4.begin(), v4.end() - 1);
   v3[0] = 3;
   ByteReader in3(v3.data(), v3.size());
   EXPECT_TRUE(copy.Deserialize(in3));
   EXPECT_TRUE(in3.AtEnd());
 
-  std::vector<uint8_t> v5 = current.Buffer();
-  v5[0] = 5;
-  ByteReader in5(v5.data(), v5.size());
-  EXPECT_FALSE(copy.Deserialize(in5));
+  std::vector<uint8_t> v6 = current.Buffer();
+  v6[0] = 6;
+  ByteReader in6(v6.data(), v6.size());
+  EXPECT_FALSE(copy.Deserialize(in6));
 }
 
 TEST_F(IngameLogicTest, TruncatedOrOvercountedRecordIsRefused) {

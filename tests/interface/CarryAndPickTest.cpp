@@ -3,11 +3,13 @@
 // clicks, where it slips.
 #include <gtest/gtest.h>
 
+#include "ingame/IngameScreens.h"
 #include "ingame/SampleGame.h"
 #include "level/GenericCam.h"
 #include "people/CharacterBehaviour.h"
 #include "people/Guest.h"
 #include "screens/ingame/IngameInterface.h"
+#include "screens/ingame/TrashWindow.h"
 #include "ship/Deck.h"
 
 namespace {
@@ -18,7 +20,11 @@ class CarryTest : public sample_game::SampleGameTest {
  protected:
   // Before the game starts, so the game makes its interface.
   CarryTest() { InstallIngameInterface(); }
-  ~CarryTest() override { InstallIngameInterfaceMaker(nullptr); }
+  ~CarryTest() override {
+    InstallIngameInterfaceMaker(nullptr);
+    GetIngameScreens().openTrashWindow = nullptr;
+    GetIngameScreens().pickUpCharacter = nullptr;
+  }
 
   CIngameInterface& Face() { return *dynamic_cast<CIngameInterface*>(logic_->GetInterface()); }
   // The camera straight above the point, looking down: the cursor's ray at the
@@ -78,6 +84,37 @@ TEST_F(CarryTest, ACharacterThatLeftTheWorldIsLetGo) {
   Run(0.1f);
   Face().DragCharacter(0.033f);
   EXPECT_EQ(Face().GetHeldCharacter(), kNoHeldCharacter);
+}
+
+// The guest window's Grab and the building window's Move reach the interface
+// through these two openers.
+TEST_F(CarryTest, TheWindowsOpenerPutsTheCharacterIntoTheHand) {
+  ASSERT_NE(logic_->GetInterface(), nullptr);
+  CGuest* guest = GuestOnSunDeck();
+  ASSERT_NE(guest, nullptr);
+  ASSERT_TRUE(GetIngameScreens().pickUpCharacter);
+  GetIngameScreens().pickUpCharacter(*world_, guest->GetId());
+  EXPECT_EQ(Face().GetHeldCharacter(), guest->GetId());
+  EXPECT_EQ(guest->GetState(), kStateHeld);
+}
+
+TEST_F(CarryTest, TheTrashOpenedOverAMovedBuildingCancelsTheMoveWithAFullRefund) {
+  CPlaceableObject* bar = Build("Pub", TVector(-18.0f, 0.0f, sample_game::kHoldDeckHeight));
+  ASSERT_NE(bar, nullptr);
+  const double cash = logic_->Profile().cash;
+  logic_->StartMoving(bar->GetId());
+  ASSERT_TRUE(GetIngameScreens().openTrashWindow);
+  GetIngameScreens().openTrashWindow(*world_);
+  CTrashWindow* trash = nullptr;
+  for (CGameActionLayer* layer : world_->GetLayers()) {
+    if (auto* found = dynamic_cast<CTrashWindow*>(layer)) trash = found;
+  }
+  ASSERT_NE(trash, nullptr);
+  CancelPurchase(*logic_);
+  EXPECT_EQ(logic_->GetPlacing(), kPlacingNone);
+  EXPECT_DOUBLE_EQ(logic_->Profile().cash, cash + static_cast<double>(bar->GetCost()));
+  Run(0.1f);
+  for (CGameActionLayer* layer : world_->GetLayers()) EXPECT_EQ(dynamic_cast<CTrashWindow*>(layer), nullptr);
 }
 
 }  // namespace

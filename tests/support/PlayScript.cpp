@@ -25,9 +25,9 @@ struct Arity {
 };
 const std::map<std::string, Arity, std::less<>>& Verbs() {
   static const std::map<std::string, Arity, std::less<>> verbs = {
-      {"start", {0, 0}}, {"wait", {1, 2}},   {"click", {2, 2}}, {"move", {2, 2}},   {"key", {1, 16}},
+      {"start", {0, 0}}, {"wait", {1, 2}},   {"click", {2, 2}}, {"press", {2, 2}}, {"rightclick", {2, 2}}, {"move", {2, 2}},   {"key", {1, 16}},
       {"hold", {2, 2}},  {"type", {1, 1}},   {"pause", {1, 1}}, {"shot", {1, 1}},   {"look", {1, 1}},
-      {"forbid", {1, 1}}, {"close", {0, 0}}, {"exit", {0, 0}}, {"drag", {3, 3}},   {"soak", {2, 2}},
+      {"forbid", {1, 1}}, {"close", {0, 0}}, {"exit", {0, 0}}, {"drag", {3, 3}},   {"soak", {2, 2}}, {"steady", {0, 0}},
   };
   return verbs;
 }
@@ -63,7 +63,7 @@ bool ReadNumber(const std::string& word, double& value) {
 
 bool NumbersValid(const PlayStep& step) {
   double value = 0.0;
-  if (step.verb == "click" || step.verb == "move" || step.verb == "drag") {
+  if (step.verb == "click" || step.verb == "press" || step.verb == "rightclick" || step.verb == "move" || step.verb == "drag") {
     return ReadNumber(step.words[0], value) && value < kPlayWindowWidth && ReadNumber(step.words[1], value) &&
            value < kPlayWindowHeight && (step.verb != "drag" || ReadNumber(step.words[2], value));
   }
@@ -151,6 +151,10 @@ std::string PlayRunner::Run(const std::vector<PlayStep>& steps) {
 std::string PlayRunner::RunStep(const PlayStep& step) {
   const std::vector<std::string>& w = step.words;
   if (step.verb == "start") return Start();
+  if (step.verb == "steady") {
+    steadyPointer_ = true;
+    return {};
+  }
   if (step.verb == "forbid") {
     forbidden_.push_back(w[0]);
     return {};
@@ -167,6 +171,8 @@ std::string PlayRunner::RunStep(const PlayStep& step) {
     std::string fault = MovePointer(w[0], w[1]);
     return fault.empty() ? Xdotool({"click", "1"}) : fault;
   }
+  if (step.verb == "press") return PressButton(w[0], w[1], "1");
+  if (step.verb == "rightclick") return PressButton(w[0], w[1], "3");
   if (step.verb == "key") {
     std::vector<std::string> arguments{"key"};
     arguments.insert(arguments.end(), w.begin(), w.end());
@@ -187,6 +193,7 @@ std::string PlayRunner::RunStep(const PlayStep& step) {
 std::string PlayRunner::Start() {
   if (Alive()) return "the program is running already";
   logRead_ = 0;
+  steadyPointer_ = false;
   fs::remove(work_ / "game.log");
   game_ = Spawn(program_, {},
                 {"DISPLAY=" + display_.Name(), "SOLVANTIS_DEBUG_LOG=" + (work_ / "game.log").string(),
@@ -214,13 +221,31 @@ std::string PlayRunner::WaitForText(const std::string& text, double seconds) {
 }
 
 // The game's pointer follows the mouse's motion, so the pointer is pushed into
-// the top left corner first and moved from there.
+// the top left corner first, where both stop, and moved from there. After
+// "steady" both move by the same steps straight to the position: going back
+// to the corner would pan the in-game camera, which moves while the pointer
+// rests on a screen edge.
 std::string PlayRunner::MovePointer(const std::string& x, const std::string& y) {
-  std::string fault = Xdotool({"mousemove_relative", "--", "-4000", "-4000"});
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  if (fault.empty()) fault = Xdotool({"mousemove_relative", "--", x, y});
+  std::string fault;
+  if (!steadyPointer_) {
+    fault = Xdotool({"mousemove_relative", "--", "-4000", "-4000"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (fault.empty()) fault = Xdotool({"mousemove_relative", "--", x, y});
+  } else {
+    fault = Xdotool({"mousemove", x, y});
+  }
   std::this_thread::sleep_for(std::chrono::milliseconds(150));
   return fault;
+}
+
+// Held for a moment: a slow frame would miss a press and release that both
+// fall between two of its input polls.
+std::string PlayRunner::PressButton(const std::string& x, const std::string& y, const std::string& button) {
+  std::string fault = MovePointer(x, y);
+  if (fault.empty()) fault = Xdotool({"mousedown", button});
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  const std::string released = Xdotool({"mouseup", button});
+  return fault.empty() ? released : fault;
 }
 
 // In small steps, so the game sees the motion over several frames.

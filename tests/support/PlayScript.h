@@ -6,7 +6,14 @@
 //   start                       starts the program on a display of its own
 //   wait "text" [seconds]       waits for the text in the program's debug log
 //   click X Y                   left click at window position X, Y
+//   press X Y                   left click held for a moment, for screens that
+//                               see only a press that lasts a frame (the
+//                               in-game ones)
+//   rightclick X Y              right click at X, Y, held as press holds it
 //   move X Y                    moves the pointer to window position X, Y
+//   steady                      from here on the pointer goes straight to each
+//                               position, never by the screen's corner (the
+//                               in-game camera pans while it rests on an edge)
 //   drag X Y DX                 left button down at X, Y, DX pixels to the right, up
 //   key NAME...                 presses and releases keys (xdotool names)
 //   hold NAME SECONDS           holds a key down
@@ -68,6 +75,7 @@ class PlayRunner {
   // Whether the program still runs; its exit status is kept once it ended.
   bool Alive();
   std::string MovePointer(const std::string& x, const std::string& y);
+  std::string PressButton(const std::string& x, const std::string& y, const std::string& button);
   std::string Drag(const std::string& x, const std::string& y, const std::string& dx);
   std::string Soak(const std::string& minutes, const std::string& settle);
   // The forbidden texts and sanitizer reports found in what the program wrote.
@@ -81,6 +89,7 @@ class PlayRunner {
   pid_t game_ = -1;
   int exitStatus_ = 0;
   bool started_ = false;  // started and not yet finished by close or exit
+  bool steadyPointer_ = false;  // after "steady": moves go straight, not by the corner
   size_t logRead_ = 0;
   std::vector<std::string> forbidden_;
   std::vector<Screenshot> shots_;

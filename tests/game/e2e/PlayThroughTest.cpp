@@ -39,4 +39,6 @@ std::string PlayScriptNamed(const std::string& name) {
 
 TEST(PlayThroughTest, ThePlayersPathRunsFromTheSplashScreensToTheEnd) { EXPECT_EQ(PlayScriptNamed("playthrough"), ""); }
 
+TEST(PlayThroughTest, TheStatisticsWindowsBookingsAndSailingFollow) { EXPECT_EQ(PlayScriptNamed("sailing"), ""); }
+
 }  // namespace
