@@ -6,6 +6,7 @@
 #include "framework/VirtualKeys.h"
 #include "ingame/IngameLogic.h"
 #include "ingame/IngameScreens.h"
+#include "screens/CareerPage.h"
 #include "screens/ingame/IngameInterface.h"
 #include "screens/ingame/KeyPoll.h"
 #include "screens/ingame/YesNoScreen.h"
@@ -219,9 +220,9 @@ void CIngameInterface::SaveCareerGame() {
   const size_t ship = static_cast<size_t>(profile.lastShipPlayed) % kShipClassCount;
   profile.ships[ship].rooms = static_cast<int32_t>(rooms.size());
   const bool profileSaved = profile.Save();
+  // The career page finds the save by the same path.
   std::string path;
-  const bool saved = EnsureCareerFolder(profile.name) &&
-                     MakeCareerSavePath(profile.name, profile.lastShipPlayed, path) && logic_.SaveGame(path);
+  const bool saved = BuildCareerSavePath(path) && logic_.SaveGame(path);
   if (!saved || !profileSaved) {
     ShowMessage(kSaveFailedText);
     DebugPrintf("Interface: career save failed\n");

@@ -17,7 +17,7 @@
 #include "support/BuiltContent.h"
 #include "support/TempDir.h"
 #include "tools/content/ContentModules.h"
-#include "tools/content/ContentOutput.h"
+#include "tools/content/output/ContentOutput.h"
 #include "tools/content/Manifest.h"
 #include "tools/content/SourceText.h"
 #include "ui/image/ArtSet.h"

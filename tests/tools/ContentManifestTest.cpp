@@ -9,7 +9,7 @@
 
 #include "support/BuiltContent.h"
 #include "tools/content/ContentModules.h"
-#include "tools/content/ContentOutput.h"
+#include "tools/content/output/ContentOutput.h"
 #include "tools/content/Manifest.h"
 
 namespace fs = std::filesystem;

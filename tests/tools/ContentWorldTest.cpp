@@ -30,7 +30,7 @@
 #include "support/TempDir.h"
 #include "ContentTestSupport.h"
 #include "tools/content/ContentModules.h"
-#include "tools/content/ContentOutput.h"
+#include "tools/content/output/ContentOutput.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "tools/SampleStarterArt.h"
 #include "tools/SampleTreeLinks.h"
 #include "tools/content/ContentModules.h"
-#include "tools/content/ContentOutput.h"
+#include "tools/content/output/ContentOutput.h"
 #include "tools/content/Painter.h"
 #include "tools/content/SourceText.h"
 

@@ -2,7 +2,7 @@
 #include "framework/ByteWriter.h"
 #include "level/3DPath.h"
 #include "tools/content/ContentModules.h"
-#include "tools/content/ContentOutput.h"
+#include "tools/content/output/ContentOutput.h"
 #include "tools/content/SourceText.h"
 
 namespace {

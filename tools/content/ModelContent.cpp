@@ -7,7 +7,7 @@
 #include <system_error>
 
 #include "tools/content/ContentModules.h"
-#include "tools/content/ContentOutput.h"
+#include "tools/content/output/ContentOutput.h"
 #include "tools/content/Model.h"
 
 namespace {

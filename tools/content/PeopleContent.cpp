@@ -11,7 +11,7 @@
 
 #include "framework/Orientation.h"
 #include "tools/content/ContentModules.h"
-#include "tools/content/ContentOutput.h"
+#include "tools/content/output/ContentOutput.h"
 #include "tools/content/Model.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <cstdlib>
 
 #include "tools/content/ContentModules.h"
-#include "tools/content/ContentOutput.h"
+#include "tools/content/output/ContentOutput.h"
 #include "mesh/MeshNode.h"
 #include "tools/content/Model.h"
 

@@ -4,7 +4,7 @@
 #include <system_error>
 
 #include "tools/content/ContentModules.h"
-#include "tools/content/ContentOutput.h"
+#include "tools/content/output/ContentOutput.h"
 
 bool WriteTextData(const std::filesystem::path& sourceRoot, const std::filesystem::path& dataRoot,
                    std::vector<std::string>& written) {

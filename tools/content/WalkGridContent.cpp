@@ -20,7 +20,7 @@
 #include "ship/BoatLevel.h"
 #include "ship/Ship.h"
 #include "tools/content/ContentModules.h"
-#include "tools/content/ContentOutput.h"
+#include "tools/content/output/ContentOutput.h"
 #include "tools/content/SourceText.h"
 
 namespace {

@@ -29,7 +29,7 @@
 #include "support/TempDir.h"
 #include "tools/ArtSetWriter.h"
 #include "tools/ImageWriter.h"
-#include "tools/content/ContentOutput.h"
+#include "tools/content/output/ContentOutput.h"
 
 namespace {
 

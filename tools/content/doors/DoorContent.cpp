@@ -5,7 +5,7 @@
 #include "framework/ByteWriter.h"
 #include "level/GameLevel.h"
 #include "level/TriggerManager.h"
-#include "tools/content/ContentOutput.h"
+#include "tools/content/output/ContentOutput.h"
 #include "tools/content/Model.h"
 
 namespace {

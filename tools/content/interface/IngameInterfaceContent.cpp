@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "tools/content/ContentOutput.h"
+#include "tools/content/output/ContentOutput.h"
 #include "tools/content/frontend/CaptionCanvas.h"
 #include "tools/content/interface/MenubarArt.h"
 #include "tools/content/interface/WindowArt.h"

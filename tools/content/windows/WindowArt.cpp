@@ -7,7 +7,7 @@
 
 #include "screens/windows/QuickQueue.h"
 #include "tools/ArtSetWriter.h"
-#include "tools/content/ContentOutput.h"
+#include "tools/content/output/ContentOutput.h"
 #include "tools/content/Painter.h"
 #include "tools/content/SourceText.h"
 #include "tools/content/windows/WindowPictures.h"

@@ -8,7 +8,7 @@
 #include "screens/windows/GuestWindowText.h"
 #include "screens/windows/StaffWindowText.h"
 #include "screens/windows/StructureWindowText.h"
-#include "tools/content/ContentOutput.h"
+#include "tools/content/output/ContentOutput.h"
 #include "tools/content/SourceText.h"
 
 namespace {
