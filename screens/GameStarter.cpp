@@ -95,6 +95,7 @@ bool CGameSessionStarter::LoadSavedGame(const std::string& path, const StartedGa
   BeginLocalSession(world_);
   // The load tells the player itself when the file is refused.
   if (!LoadWholeGame(world_, path)) return RefuseStart(nullptr);
+  DebugPrintf("FrontEndGame: loaded '%s'\n", path.c_str());
   CIngameLogic* logic = LogicOf(world_);
   if (logic == nullptr) return RefuseStart(kLoadFailedText);
   RaiseOrMakeInterface(world_, *logic);

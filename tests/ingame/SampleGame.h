@@ -93,9 +93,8 @@ inline std::string ReadWhole(const std::string& path) {
 class SampleGameTest : public ::testing::Test {
  protected:
   SampleGameTest() : cwd_(dir_.Path()) {
+    testing_support::CopyBuiltData(dir_.Path() / "data");
     std::error_code error;
-    std::filesystem::copy(testing_support::BuiltGameFolder() / "data", dir_.Path() / "data",
-                          std::filesystem::copy_options::recursive, error);
     std::filesystem::create_directories(dir_.Path() / "data/savedgames", error);
     platform::KeyStateReset();
     InstallBoatCharacterHooks();

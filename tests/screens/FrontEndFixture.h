@@ -14,8 +14,8 @@
 #include "screens/FrontEndGame.h"
 #include "framework/ResourceRegistry.h"
 #include "mesh/MeshData.h"
+#include "support/BuiltContent.h"
 #include "support/TempDir.h"
-#include "platform/Process.h"
 #include "ui/3d/3DUIElement.h"
 #include "ui/3d/3DUIManager.h"
 #include "ui/UIResourceCache.h"
@@ -23,18 +23,11 @@
 
 namespace frontend_test {
 
-// The game folder's data tree that the build filled (with the front end's
-// content among it); each world works on a copy of it.
-inline std::filesystem::path BuiltGameData() {
-  return std::filesystem::path(platform::ExecutableDirectory()).parent_path() / "game" / "data";
-}
-
 class FrontEndWorld {
  public:
   FrontEndWorld() : cwd_(dir_.Path()) {
-    std::error_code error;
-    std::filesystem::copy(BuiltGameData(), dir_.Path() / "data", std::filesystem::copy_options::recursive, error);
-    contentWritten_ = !error && std::filesystem::exists(dir_.Path() / "data/ui/Shell/UI.mesh");
+    contentWritten_ = testing_support::CopyBuiltData(dir_.Path() / "data") &&
+                      std::filesystem::exists(dir_.Path() / "data/ui/Shell/UI.mesh");
     // The program's UI services register the game folder's font files, from
     // which the 3D text builds its glyphs.
     fonts_ = std::make_unique<CUIResourceCache>();

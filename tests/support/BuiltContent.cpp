@@ -20,4 +20,19 @@ std::vector<std::string> BuiltDataFiles() {
   return written;
 }
 
+bool CopyBuiltData(const std::filesystem::path& data) {
+  const std::vector<std::string> files = BuiltDataFiles();
+  const std::filesystem::path from = BuiltGameFolder() / "data";
+  std::error_code error;
+  for (const std::string& name : files) {
+    const std::filesystem::path target = data / name;
+    std::filesystem::create_directories(target.parent_path(), error);
+    if (error || !std::filesystem::copy_file(from / name, target, std::filesystem::copy_options::overwrite_existing,
+                                             error)) {
+      return false;
+    }
+  }
+  return !files.empty();
+}
+
 }  // namespace testing_support

@@ -13,5 +13,9 @@ std::filesystem::path BuiltGameFolder();
 // The generated files, relative to data/, in the order they were written;
 // empty when the build has not generated the tree.
 std::vector<std::string> BuiltDataFiles();
+// Copies the generated files into `data` (a fresh data folder), and only
+// those: saves and profiles an earlier run of the game left in the game
+// folder stay out. False when the tree is missing or a copy fails.
+bool CopyBuiltData(const std::filesystem::path& data);
 
 }  // namespace testing_support

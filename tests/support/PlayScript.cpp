@@ -117,7 +117,9 @@ bool ParsePlayScript(const std::string& text, std::vector<PlayStep>& steps, std:
 }
 
 PlayRunner::PlayRunner(fs::path program, fs::path captures, fs::path workFolder)
-    : program_(std::move(program)), captures_(std::move(captures)), work_(std::move(workFolder)) {
+    : program_(MakePrivateGameFolder(program.parent_path(), workFolder / "game") / program.filename()),
+      captures_(std::move(captures)),
+      work_(std::move(workFolder)) {
   fs::create_directories(captures_);
   fs::create_directories(work_ / "runtime");
   forbidden_ = {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:"};

@@ -137,4 +137,25 @@ std::string ReadText(const std::filesystem::path& path) {
   return text.str();
 }
 
+std::filesystem::path MakePrivateGameFolder(const std::filesystem::path& from, const std::filesystem::path& to) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  fs::create_directories(to / "data/savedgames", error);
+  fs::create_directories(to / "data/profiles", error);
+  for (const char* file : {"solvantis", "runzlm", "zlmfixer"}) {
+    if (fs::exists(from / file) && !fs::exists(to / file)) fs::create_hard_link(from / file, to / file, error);
+  }
+  // The program writes its settings back: a copy, never a link to the built one.
+  if (fs::exists(from / "settings.dat")) {
+    fs::copy_file(from / "settings.dat", to / "settings.dat", fs::copy_options::overwrite_existing, error);
+  }
+  for (const fs::directory_entry& entry : fs::directory_iterator(from / "data", error)) {
+    const fs::path name = entry.path().filename();
+    if (name != "savedgames" && name != "profiles" && !fs::exists(to / "data" / name)) {
+      fs::create_symlink(entry.path(), to / "data" / name, error);
+    }
+  }
+  return to;
+}
+
 }  // namespace testing_support

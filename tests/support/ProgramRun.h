@@ -27,6 +27,13 @@ bool IsRunning(pid_t pid);
 // otherwise the game folder of the test's own build.
 std::filesystem::path GameFolder();
 
+// A game folder of the caller's own at `to`, made from the one `from`: the
+// programs hard-linked, the data tree's folders linked, the settings copied,
+// and empty folders for the saves and profiles, so that what one run saves
+// (an autosave, a typed save, a profile) is never found by another test.
+// Answers `to`.
+std::filesystem::path MakePrivateGameFolder(const std::filesystem::path& from, const std::filesystem::path& to);
+
 // A private Xvfb server. Name() is empty when none could be started.
 class VirtualDisplay {
  public:

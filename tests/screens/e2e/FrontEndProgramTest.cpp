@@ -141,19 +141,7 @@ class FrontEndProgramTest : public ::testing::Test {
   // seen by the runs beside it: the program's files linked, the data's
   // folders pointing at the built ones, and empty saved-game and profile folders.
   fs::path UsePrivateGameFolder() {
-    const fs::path from = testing_support::GameFolder();
-    const fs::path to = temp_.Path() / "game";
-    fs::create_directories(to / "data/savedgames");
-    fs::create_directories(to / "data/profiles");
-    for (const char* file : {"solvantis", "runzlm", "zlmfixer"}) {
-      if (fs::exists(from / file)) fs::create_hard_link(from / file, to / file);
-    }
-    // The program writes its settings back: a copy, never a link to the built one.
-    if (fs::exists(from / "settings.dat")) fs::copy_file(from / "settings.dat", to / "settings.dat");
-    for (const fs::directory_entry& entry : fs::directory_iterator(from / "data")) {
-      const fs::path name = entry.path().filename();
-      if (name != "savedgames" && name != "profiles") fs::create_symlink(entry.path(), to / "data" / name);
-    }
+    const fs::path to = testing_support::MakePrivateGameFolder(testing_support::GameFolder(), temp_.Path() / "game");
     program_ = to / "solvantis";
     return to;
   }

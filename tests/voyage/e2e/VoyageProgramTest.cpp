@@ -90,14 +90,13 @@ class VoyageSaveTest : public sample_game::SampleGameTest {};
 
 TEST_F(VoyageSaveTest, SavesFromTheExitMenuUnderTheTypedName) {
   setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
-  const fs::path saved = testing_support::GameFolder() / "data/savedgames/voy7.sav";
-  std::error_code error;
-  fs::remove(saved, error);
   testing_support::TempDir work;
   EXPECT_EQ(RunScript("save.txt", work.Path()), "");
+  // The runner's own game folder, where the program saved.
+  const fs::path saved = work.Path() / "game/data/savedgames/voy7.sav";
   ASSERT_TRUE(fs::exists(saved));
+  std::error_code error;
   fs::copy_file(saved, "data/savedgames/voy7.sav", fs::copy_options::overwrite_existing, error);
-  fs::remove(saved, error);
   // The program saved its menu bar with the game: the loader makes it again
   // through the interface's maker, installed as the program installs it.
   InstallIngameInterface();
