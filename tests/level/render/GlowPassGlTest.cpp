@@ -1,0 +1,159 @@
+// A level's lamp halo drawn by the level's own passes on a real OpenGL
+// context: the halo shows where the lamp is, over a black frame, and stays
+// away while a wall of the level stands between the camera and the lamp.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/Camera.h"
+#include "framework/GameObjectFactory.h"
+#include "framework/GameWorld.h"
+#include "level/GameLevel.h"
+#include "level/GlowEmitter.h"
+#include "mesh/MeshData.h"
+#include "mesh/MeshInstance.h"
+#include "mesh/MeshNode.h"
+#include "mesh/MeshTerrainServices.h"
+#include "render/TextureResources.h"
+#include "render/render/KeepVideoLoaded.h"
+#include "scene/RenderContext.h"
+#include "support/GlRasterizer.h"
+#include "support/TempDir.h"
+#include "tools/ImageWriter.h"
+#include "tools/MeshWriter.h"
+
+namespace {
+
+constexpr uint32_t kWidth = 320;
+constexpr uint32_t kHeight = 240;
+constexpr float kLampDistance = 10.0f;
+constexpr const char* kLampText = "glow=halo.tga, fov=10, Size=0.5, RGBA=(255,0,255,255)";
+
+// One quad of four corners, both sides drawn.
+void AddQuad(MeshFileSpec& s, const TVector (&corners)[4]) {
+  const auto b = static_cast<uint16_t>(s.positions.size());
+  s.positions.insert(s.positions.end(), std::begin(corners), std::end(corners));
+  const auto at = [b](int i) { return static_cast<uint16_t>(b + i); };
+  s.faces.insert(s.faces.end(), {{{at(0), at(1), at(2)}}, {{at(0), at(2), at(3)}},
+                                 {{at(2), at(1), at(0)}}, {{at(3), at(2), at(0)}}});
+  s.vertexCount = static_cast<uint32_t>(s.positions.size());
+}
+
+// The lamp's level: a floor under the lamp, the lamp's text node ahead of a
+// camera at the origin looking along +x, and, when asked, a wall half way.
+std::vector<uint8_t> LampLevelMesh(bool wall) {
+  MeshFileSpec s;
+  s.name = "lamps";
+  AddQuad(s, {{0, -6, -3}, {20, -6, -3}, {20, 6, -3}, {0, 6, -3}});
+  if (wall) AddQuad(s, {{5, -3, -3}, {5, 3, -3}, {5, 3, 3}, {5, -3, 3}});
+  s.uvs = {{0, 0}, {1, 0}, {1, 1}};
+  for (size_t f = 0; f < s.faces.size(); ++f) {
+    s.faceTextures.push_back({kMeshNone, {{0, kMeshNone, {90, 90, 90, 255}}, {1, kMeshNone, {90, 90, 90, 255}},
+                                          {2, kMeshNone, {90, 90, 90, 255}}}});
+  }
+  MeshWriterNode lamp;
+  lamp.type = kNodeProperties;
+  lamp.position = TVector(kLampDistance, 0, 0);
+  lamp.data.assign(kLampText, kLampText + std::strlen(kLampText) + 1);
+  s.nodes.push_back(lamp);
+  return WriteMeshFile(s);
+}
+
+class GlowPassGlTest : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    const std::vector<uint8_t> white(8 * 8 * 4, 0xFF);
+    const std::vector<uint8_t> halo = WriteTga(8, 8, 32, white);
+    folder_.Write("data/textures/halo.tga", std::string(halo.begin(), halo.end()));
+    const std::vector<uint8_t> mesh = LampLevelMesh(GetParam());
+    folder_.Write("levels/lamps.mesh", std::string(mesh.begin(), mesh.end()));
+    inFolder_ = std::make_unique<testing_support::ScopedWorkingDirectory>(folder_.Path());
+
+    ASSERT_TRUE(gl_.Open("glow test", kWidth, kHeight));
+
+    // Terrain faces become the octree's collision faces, which hide lamps.
+    InstallMeshSurfaceServices();
+    RegisterGameLevelType();
+    world_ = std::make_unique<CGameWorld>(nullptr, nullptr, nullptr);
+    RegisterMeshLoader(*world_->GetResourceRegistry());
+    RegisterTextureLoaders(*world_->GetResourceRegistry());
+    world_->LoadLevel("NumTerrainMeshes = 1\nTerrainMesh0 = levels/lamps.mesh\n", 0);
+    level_ = dynamic_cast<CGameLevel*>(world_->GetCurrentLevel());
+    ASSERT_NE(level_, nullptr);
+    ASSERT_EQ(level_->GetTerrainInstances().size(), 1u);
+    level_->CreateGlowEmitters(*level_->GetTerrainInstances()[0]);
+    ASSERT_EQ(GlowEmitterRegistry().size(), 1u);
+    ResetGlowPassState();
+    context_.AttachRasterizer(gl_.rasterizer.get(), nullptr);
+  }
+
+  void TearDown() override {
+    context_.SetRasterizer(nullptr);
+    world_.reset();
+    UnregisterGameObjectType(kObjectTypeLevel);
+    gl_.Close();
+    inFolder_.reset();
+  }
+
+  // What the checks look at: the frame's centre (where the lamp is), a point
+  // of its middle row near the left edge, and its top left corner.
+  struct Samples {
+    uint32_t centre = 0, left = 0, corner = 0;
+  };
+
+  // One frame of the level after `seconds` more of world time.
+  Samples DrawAfter(float seconds) {
+    world_->Tick(seconds);
+    context_.SetCamera(&camera_, nullptr);
+    level_->Render(context_, nullptr, kPassAll);
+    Samples samples;
+    LockedSurfaceInfo* info = gl_.rasterizer->LockBackBuffer();
+    EXPECT_NE(info, nullptr);
+    if (info == nullptr) return samples;
+    const auto pixel = [info](uint32_t x, uint32_t y) {
+      uint32_t value = 0;
+      std::memcpy(&value, static_cast<const uint8_t*>(info->bits) + size_t{y} * info->pitch + size_t{x} * 4, 4);
+      return value;
+    };
+    samples = {pixel(kWidth / 2, kHeight / 2), pixel(10, kHeight / 2), pixel(0, 0)};
+    gl_.rasterizer->UnlockBackBuffer();
+    gl_.rasterizer->Present();
+    return samples;
+  }
+
+  static bool IsHaloColour(uint32_t pixel) {
+    const uint32_t r = pixel >> 16 & 0xFF, g = pixel >> 8 & 0xFF, b = pixel & 0xFF;
+    return r > 200 && b > 200 && g < 60;
+  }
+
+  testing_support::TempDir folder_;
+  std::unique_ptr<testing_support::ScopedWorkingDirectory> inFolder_;
+  testing_support::GlRasterizer gl_;
+  std::unique_ptr<CGameWorld> world_;
+  CGameLevel* level_ = nullptr;
+  CRenderContext context_;
+  TCamera camera_;
+};
+
+// false: nothing between camera and lamp; true: a wall half way.
+TEST_P(GlowPassGlTest, HaloShowsAtTheLampUnlessAWallHidesIt) {
+  const bool walled = GetParam();
+  const CGlowEmitter& lamp = *GlowEmitterRegistry()[0];
+  DrawAfter(0.1f);  // seen, but its first ray is not due yet
+  EXPECT_EQ(lamp.intensity, 0);
+  const Samples frame = DrawAfter(0.3f);
+  EXPECT_EQ(lamp.target, walled ? 0 : 255);
+  EXPECT_EQ(IsHaloColour(frame.centre), !walled) << std::hex << frame.centre;
+  // The halo is a square about the lamp: away from it the frame shows the level.
+  EXPECT_FALSE(IsHaloColour(frame.left));
+  EXPECT_FALSE(IsHaloColour(frame.corner));
+}
+
+INSTANTIATE_TEST_SUITE_P(Walls, GlowPassGlTest, ::testing::Bool());
+
+}  // namespace
