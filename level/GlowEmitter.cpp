@@ -256,7 +256,8 @@ void RenderGlowPass(CRenderContext& context) {
   if (rasterizer) rasterizer->EnableBackfaceCulling(false);
   for (const GlowQuad& quad : quads) {
     // A level's text may name any file: only a texture is drawn with.
-    const bool isTexture = registry && registry->GetType(quad.texture) == kResourceTexture;
+    const uint32_t type = registry ? registry->GetType(quad.texture) : kResourceNone;
+    const bool isTexture = type == kResourceTexture || type == kResourceTarga;
     auto* texture = isTexture ? static_cast<CTexture*>(registry->GetObject(quad.texture)) : nullptr;
     ScreenPoint corners[4];
     for (int i = 0; i < 4; ++i) corners[i] = ScreenPoint{quad.x[i], quad.y[i], quad.u[i], quad.v[i], quad.color};

@@ -1,6 +1,7 @@
-// A level's lamp halo drawn by the level's own passes on a real OpenGL
-// context: the halo shows where the lamp is, over a black frame, and stays
-// away while a wall of the level stands between the camera and the lamp.
+// Lamp halos drawn by the level's own passes on a real OpenGL context: a
+// halo shows where its lamp is and stays away while a wall of the level
+// stands between the camera and the lamp; the generated cruise level's
+// harbour lamps glow.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "actors/ActorFactory.h"
 #include "framework/Camera.h"
 #include "framework/GameObjectFactory.h"
 #include "framework/GameWorld.h"
@@ -16,12 +18,15 @@
 #include "level/GlowEmitter.h"
 #include "mesh/MeshData.h"
 #include "mesh/MeshInstance.h"
+#include "mesh/MeshInstanceServices.h"
 #include "mesh/MeshNode.h"
 #include "mesh/MeshTerrainServices.h"
 #include "render/TextureResources.h"
 #include "render/render/KeepVideoLoaded.h"
 #include "scene/RenderContext.h"
+#include "support/BuiltContent.h"
 #include "support/GlRasterizer.h"
+#include "support/ProgramRun.h"
 #include "support/TempDir.h"
 #include "tools/ImageWriter.h"
 #include "tools/MeshWriter.h"
@@ -157,3 +162,89 @@ TEST_P(GlowPassGlTest, HaloShowsAtTheLampUnlessAWallHidesIt) {
 INSTANTIATE_TEST_SUITE_P(Walls, GlowPassGlTest, ::testing::Bool());
 
 }  // namespace
+
+// The generated cruise level, loaded as the program loads it: its harbour
+// gate carries two lamps, and their halos brighten the frame where they are.
+class HarbourLampsGlTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    ASSERT_FALSE(testing_support::BuiltDataFiles().empty()) << "the build generates the game folder's data";
+    cwd_ = std::make_unique<testing_support::ScopedWorkingDirectory>(testing_support::BuiltGameFolder());
+    ASSERT_TRUE(gl_.Open("harbour lamps", kWidth, kHeight));
+    InstallMeshInstanceServices();
+    InstallMeshSurfaceServices();
+    InstallActorFactory();
+    RegisterGameLevelType();
+    world_ = std::make_unique<CGameWorld>(nullptr, nullptr, nullptr);
+    RegisterMeshLoader(*world_->GetResourceRegistry());
+    RegisterTextureLoaders(*world_->GetResourceRegistry());
+    world_->LoadLevel(testing_support::ReadText("data/levels/cruise/BigBoat.ini").c_str(), 0);
+    level_ = dynamic_cast<CGameLevel*>(world_->GetCurrentLevel());
+    ASSERT_NE(level_, nullptr);
+    ResetGlowPassState();
+    context_.AttachRasterizer(gl_.rasterizer.get(), nullptr);
+  }
+
+  void TearDown() override {
+    context_.SetRasterizer(nullptr);
+    world_.reset();
+    InstallLevelActorFactory(nullptr);
+    UnregisterGameObjectType(kObjectTypeLevel);
+    gl_.Close();
+  }
+
+  // The frame's pixel at each point, drawn with the given passes.
+  std::vector<uint32_t> DrawAndSample(uint32_t passes, const std::vector<TVector>& points) {
+    world_->Tick(0.3f);
+    context_.SetCamera(&camera_, nullptr);
+    level_->Render(context_, nullptr, passes);
+    std::vector<uint32_t> samples;
+    LockedSurfaceInfo* info = gl_.rasterizer->LockBackBuffer();
+    EXPECT_NE(info, nullptr);
+    if (info == nullptr) return samples;
+    for (const TVector& point : points) {
+      float x = 0, y = 0, z = 0, rhw = 0;
+      uint32_t value = 0;
+      if (context_.Project(context_.ToCameraSpace(point), x, y, z, rhw) && x >= 0 && y >= 0 && x < kWidth &&
+          y < kHeight) {
+        std::memcpy(&value, static_cast<const uint8_t*>(info->bits) + static_cast<size_t>(y) * info->pitch +
+                                static_cast<size_t>(x) * 4, 4);
+      }
+      samples.push_back(value);
+    }
+    gl_.rasterizer->UnlockBackBuffer();
+    gl_.rasterizer->Present();
+    return samples;
+  }
+
+  static int Brightness(uint32_t pixel) {
+    return static_cast<int>((pixel >> 16 & 0xFF) + (pixel >> 8 & 0xFF) + (pixel & 0xFF));
+  }
+
+  std::unique_ptr<testing_support::ScopedWorkingDirectory> cwd_;
+  testing_support::GlRasterizer gl_;
+  std::unique_ptr<CGameWorld> world_;
+  CGameLevel* level_ = nullptr;
+  CRenderContext context_;
+  TCamera camera_;
+};
+
+TEST_F(HarbourLampsGlTest, TheGatesLampsGlowWhereTheyStand) {
+  ASSERT_EQ(GlowEmitterRegistry().size(), 2u) << "one lamp over each post of the gate";
+  std::vector<TVector> lamps;
+  for (const CGlowEmitter* lamp : GlowEmitterRegistry()) lamps.push_back(lamp->frame.GetPosition());
+  const TVector between = (lamps[0] + lamps[1]) * 0.5f;
+  camera_.frame.position = between + TVector(-25.0f, 0.0f, 1.0f);
+  camera_.frame.TurnTowards(between, true);
+  camera_.SetAspect(static_cast<float>(kWidth) / static_cast<float>(kHeight));
+
+  DrawAndSample(kPassAll, lamps);  // the lamps are seen; their first rays run next frame
+  const std::vector<uint32_t> dark = DrawAndSample(kPassAll & ~kPassGlow, lamps);
+  const std::vector<uint32_t> lit = DrawAndSample(kPassAll, lamps);
+  ASSERT_EQ(lit.size(), 2u);
+  for (size_t i = 0; i < lit.size(); ++i) {
+    EXPECT_EQ(GlowEmitterRegistry()[i]->target, 255) << "nothing stands between the camera and lamp " << i;
+    EXPECT_GT(Brightness(lit[i]), Brightness(dark[i]) + 60) << std::hex << lit[i] << " over " << dark[i];
+  }
+}
