@@ -68,7 +68,76 @@ std::vector<uint8_t> LampLevelMesh(bool wall) {
   return WriteMeshFile(s);
 }
 
-class GlowPassGlTest : public ::testing::TestWithParam<bool> {
+// A level drawn by its own passes into a window of its own, with pixels
+// of the frame read back where a test looks.
+class LevelFrameTest {
+ protected:
+  // Starts the device and the world in the current folder and loads the level text.
+  bool Start(const char* title, const std::string& levelText) {
+    if (!gl_.Open(title, kWidth, kHeight)) return false;
+    // Terrain faces become the octree's collision faces, which hide lamps.
+    InstallMeshInstanceServices();
+    InstallMeshSurfaceServices();
+    RegisterGameLevelType();
+    world_ = std::make_unique<CGameWorld>(nullptr, nullptr, nullptr);
+    RegisterMeshLoader(*world_->GetResourceRegistry());
+    RegisterTextureLoaders(*world_->GetResourceRegistry());
+    world_->LoadLevel(levelText.c_str(), 0);
+    level_ = dynamic_cast<CGameLevel*>(world_->GetCurrentLevel());
+    ResetGlowPassState();
+    context_.AttachRasterizer(gl_.rasterizer.get(), nullptr);
+    return level_ != nullptr;
+  }
+
+  void Stop() {
+    context_.SetRasterizer(nullptr);
+    world_.reset();
+    UnregisterGameObjectType(kObjectTypeLevel);
+    gl_.Close();
+  }
+
+  // One frame of the given passes after `seconds` more of world time: the
+  // frame's pixel at each world point (0 where it falls off the frame).
+  std::vector<uint32_t> DrawAfter(float seconds, uint32_t passes, const std::vector<TVector>& points) {
+    world_->Tick(seconds);
+    context_.SetCamera(&camera_, nullptr);
+    level_->Render(context_, nullptr, passes);
+    std::vector<uint32_t> samples(points.size(), 0);
+    LockedSurfaceInfo* info = gl_.rasterizer->LockBackBuffer();
+    EXPECT_NE(info, nullptr);
+    if (info == nullptr) return samples;
+    for (size_t i = 0; i < points.size(); ++i) {
+      float x = 0, y = 0, z = 0, rhw = 0;
+      if (!context_.Project(context_.ToCameraSpace(points[i]), x, y, z, rhw)) continue;
+      if (x < 0 || y < 0 || x >= kWidth || y >= kHeight) continue;
+      std::memcpy(&samples[i],
+                  static_cast<const uint8_t*>(info->bits) + static_cast<size_t>(y) * info->pitch +
+                      static_cast<size_t>(x) * 4,
+                  4);
+    }
+    gl_.rasterizer->UnlockBackBuffer();
+    gl_.rasterizer->Present();
+    return samples;
+  }
+
+  testing_support::GlRasterizer gl_;
+  std::unique_ptr<CGameWorld> world_;
+  CGameLevel* level_ = nullptr;
+  CRenderContext context_;
+  TCamera camera_;  // at the origin, looking along +x
+};
+
+bool IsHaloColour(uint32_t pixel) {
+  const uint32_t r = pixel >> 16 & 0xFF, g = pixel >> 8 & 0xFF, b = pixel & 0xFF;
+  return r > 200 && b > 200 && g < 60;
+}
+
+int Brightness(uint32_t pixel) {
+  return static_cast<int>((pixel >> 16 & 0xFF) + (pixel >> 8 & 0xFF) + (pixel & 0xFF));
+}
+
+// false: nothing between camera and lamp; true: a wall half way.
+class GlowPassGlTest : public ::testing::TestWithParam<bool>, protected LevelFrameTest {
  protected:
   void SetUp() override {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (run under xvfb-run)";
@@ -78,156 +147,58 @@ class GlowPassGlTest : public ::testing::TestWithParam<bool> {
     const std::vector<uint8_t> mesh = LampLevelMesh(GetParam());
     folder_.Write("levels/lamps.mesh", std::string(mesh.begin(), mesh.end()));
     inFolder_ = std::make_unique<testing_support::ScopedWorkingDirectory>(folder_.Path());
-
-    ASSERT_TRUE(gl_.Open("glow test", kWidth, kHeight));
-
-    // Terrain faces become the octree's collision faces, which hide lamps.
-    InstallMeshSurfaceServices();
-    RegisterGameLevelType();
-    world_ = std::make_unique<CGameWorld>(nullptr, nullptr, nullptr);
-    RegisterMeshLoader(*world_->GetResourceRegistry());
-    RegisterTextureLoaders(*world_->GetResourceRegistry());
-    world_->LoadLevel("NumTerrainMeshes = 1\nTerrainMesh0 = levels/lamps.mesh\n", 0);
-    level_ = dynamic_cast<CGameLevel*>(world_->GetCurrentLevel());
-    ASSERT_NE(level_, nullptr);
+    ASSERT_TRUE(Start("glow test", "NumTerrainMeshes = 1\nTerrainMesh0 = levels/lamps.mesh\n"));
     ASSERT_EQ(level_->GetTerrainInstances().size(), 1u);
     level_->CreateGlowEmitters(*level_->GetTerrainInstances()[0]);
     ASSERT_EQ(GlowEmitterRegistry().size(), 1u);
-    ResetGlowPassState();
-    context_.AttachRasterizer(gl_.rasterizer.get(), nullptr);
   }
 
   void TearDown() override {
-    context_.SetRasterizer(nullptr);
-    world_.reset();
-    UnregisterGameObjectType(kObjectTypeLevel);
-    gl_.Close();
+    Stop();
     inFolder_.reset();
-  }
-
-  // What the checks look at: the frame's centre (where the lamp is), a point
-  // of its middle row near the left edge, and its top left corner.
-  struct Samples {
-    uint32_t centre = 0, left = 0, corner = 0;
-  };
-
-  // One frame of the level after `seconds` more of world time.
-  Samples DrawAfter(float seconds) {
-    world_->Tick(seconds);
-    context_.SetCamera(&camera_, nullptr);
-    level_->Render(context_, nullptr, kPassAll);
-    Samples samples;
-    LockedSurfaceInfo* info = gl_.rasterizer->LockBackBuffer();
-    EXPECT_NE(info, nullptr);
-    if (info == nullptr) return samples;
-    const auto pixel = [info](uint32_t x, uint32_t y) {
-      uint32_t value = 0;
-      std::memcpy(&value, static_cast<const uint8_t*>(info->bits) + size_t{y} * info->pitch + size_t{x} * 4, 4);
-      return value;
-    };
-    samples = {pixel(kWidth / 2, kHeight / 2), pixel(10, kHeight / 2), pixel(0, 0)};
-    gl_.rasterizer->UnlockBackBuffer();
-    gl_.rasterizer->Present();
-    return samples;
-  }
-
-  static bool IsHaloColour(uint32_t pixel) {
-    const uint32_t r = pixel >> 16 & 0xFF, g = pixel >> 8 & 0xFF, b = pixel & 0xFF;
-    return r > 200 && b > 200 && g < 60;
   }
 
   testing_support::TempDir folder_;
   std::unique_ptr<testing_support::ScopedWorkingDirectory> inFolder_;
-  testing_support::GlRasterizer gl_;
-  std::unique_ptr<CGameWorld> world_;
-  CGameLevel* level_ = nullptr;
-  CRenderContext context_;
-  TCamera camera_;
 };
 
-// false: nothing between camera and lamp; true: a wall half way.
 TEST_P(GlowPassGlTest, HaloShowsAtTheLampUnlessAWallHidesIt) {
   const bool walled = GetParam();
   const CGlowEmitter& lamp = *GlowEmitterRegistry()[0];
-  DrawAfter(0.1f);  // seen, but its first ray is not due yet
+  // The lamp, a point of the middle row near the left edge, the top left corner.
+  const std::vector<TVector> points = {TVector(kLampDistance, 0, 0), TVector(kLampDistance, 9, 0),
+                                       TVector(kLampDistance, 12, 9)};
+  DrawAfter(0.1f, kPassAll, points);  // seen, but its first ray is not due yet
   EXPECT_EQ(lamp.intensity, 0);
-  const Samples frame = DrawAfter(0.3f);
+  const std::vector<uint32_t> frame = DrawAfter(0.3f, kPassAll, points);
   EXPECT_EQ(lamp.target, walled ? 0 : 255);
-  EXPECT_EQ(IsHaloColour(frame.centre), !walled) << std::hex << frame.centre;
+  EXPECT_EQ(IsHaloColour(frame[0]), !walled) << std::hex << frame[0];
   // The halo is a square about the lamp: away from it the frame shows the level.
-  EXPECT_FALSE(IsHaloColour(frame.left));
-  EXPECT_FALSE(IsHaloColour(frame.corner));
+  EXPECT_FALSE(IsHaloColour(frame[1])) << std::hex << frame[1];
+  EXPECT_FALSE(IsHaloColour(frame[2])) << std::hex << frame[2];
 }
 
 INSTANTIATE_TEST_SUITE_P(Walls, GlowPassGlTest, ::testing::Bool());
 
-}  // namespace
-
 // The generated cruise level, loaded as the program loads it: its harbour
 // gate carries two lamps, and their halos brighten the frame where they are.
-class HarbourLampsGlTest : public ::testing::Test {
+class HarbourLampsGlTest : public ::testing::Test, protected LevelFrameTest {
  protected:
   void SetUp() override {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (run under xvfb-run)";
     ASSERT_FALSE(testing_support::BuiltDataFiles().empty()) << "the build generates the game folder's data";
     cwd_ = std::make_unique<testing_support::ScopedWorkingDirectory>(testing_support::BuiltGameFolder());
-    ASSERT_TRUE(gl_.Open("harbour lamps", kWidth, kHeight));
-    InstallMeshInstanceServices();
-    InstallMeshSurfaceServices();
     InstallActorFactory();
-    RegisterGameLevelType();
-    world_ = std::make_unique<CGameWorld>(nullptr, nullptr, nullptr);
-    RegisterMeshLoader(*world_->GetResourceRegistry());
-    RegisterTextureLoaders(*world_->GetResourceRegistry());
-    world_->LoadLevel(testing_support::ReadText("data/levels/cruise/BigBoat.ini").c_str(), 0);
-    level_ = dynamic_cast<CGameLevel*>(world_->GetCurrentLevel());
-    ASSERT_NE(level_, nullptr);
-    ResetGlowPassState();
-    context_.AttachRasterizer(gl_.rasterizer.get(), nullptr);
+    ASSERT_TRUE(Start("harbour lamps", testing_support::ReadText("data/levels/cruise/BigBoat.ini")));
   }
 
   void TearDown() override {
-    context_.SetRasterizer(nullptr);
-    world_.reset();
+    Stop();
     InstallLevelActorFactory(nullptr);
-    UnregisterGameObjectType(kObjectTypeLevel);
-    gl_.Close();
-  }
-
-  // The frame's pixel at each point, drawn with the given passes.
-  std::vector<uint32_t> DrawAndSample(uint32_t passes, const std::vector<TVector>& points) {
-    world_->Tick(0.3f);
-    context_.SetCamera(&camera_, nullptr);
-    level_->Render(context_, nullptr, passes);
-    std::vector<uint32_t> samples;
-    LockedSurfaceInfo* info = gl_.rasterizer->LockBackBuffer();
-    EXPECT_NE(info, nullptr);
-    if (info == nullptr) return samples;
-    for (const TVector& point : points) {
-      float x = 0, y = 0, z = 0, rhw = 0;
-      uint32_t value = 0;
-      if (context_.Project(context_.ToCameraSpace(point), x, y, z, rhw) && x >= 0 && y >= 0 && x < kWidth &&
-          y < kHeight) {
-        std::memcpy(&value, static_cast<const uint8_t*>(info->bits) + static_cast<size_t>(y) * info->pitch +
-                                static_cast<size_t>(x) * 4, 4);
-      }
-      samples.push_back(value);
-    }
-    gl_.rasterizer->UnlockBackBuffer();
-    gl_.rasterizer->Present();
-    return samples;
-  }
-
-  static int Brightness(uint32_t pixel) {
-    return static_cast<int>((pixel >> 16 & 0xFF) + (pixel >> 8 & 0xFF) + (pixel & 0xFF));
+    cwd_.reset();
   }
 
   std::unique_ptr<testing_support::ScopedWorkingDirectory> cwd_;
-  testing_support::GlRasterizer gl_;
-  std::unique_ptr<CGameWorld> world_;
-  CGameLevel* level_ = nullptr;
-  CRenderContext context_;
-  TCamera camera_;
 };
 
 TEST_F(HarbourLampsGlTest, TheGatesLampsGlowWhereTheyStand) {
@@ -239,12 +210,13 @@ TEST_F(HarbourLampsGlTest, TheGatesLampsGlowWhereTheyStand) {
   camera_.frame.TurnTowards(between, true);
   camera_.SetAspect(static_cast<float>(kWidth) / static_cast<float>(kHeight));
 
-  DrawAndSample(kPassAll, lamps);  // the lamps are seen; their first rays run next frame
-  const std::vector<uint32_t> dark = DrawAndSample(kPassAll & ~kPassGlow, lamps);
-  const std::vector<uint32_t> lit = DrawAndSample(kPassAll, lamps);
-  ASSERT_EQ(lit.size(), 2u);
+  DrawAfter(0.3f, kPassAll, lamps);  // the lamps are seen; their first rays run next frame
+  const std::vector<uint32_t> dark = DrawAfter(0.3f, kPassAll & ~kPassGlow, lamps);
+  const std::vector<uint32_t> lit = DrawAfter(0.3f, kPassAll, lamps);
   for (size_t i = 0; i < lit.size(); ++i) {
     EXPECT_EQ(GlowEmitterRegistry()[i]->target, 255) << "nothing stands between the camera and lamp " << i;
     EXPECT_GT(Brightness(lit[i]), Brightness(dark[i]) + 60) << std::hex << lit[i] << " over " << dark[i];
   }
 }
+
+}  // namespace
