@@ -24,6 +24,7 @@
 #include "render/TextureResources.h"
 #include "render/render/KeepVideoLoaded.h"
 #include "scene/RenderContext.h"
+#include "scene/SceneServices.h"
 #include "support/BuiltContent.h"
 #include "support/GlRasterizer.h"
 #include "support/ProgramRun.h"
@@ -78,6 +79,7 @@ class LevelFrameTest {
     // Terrain faces become the octree's collision faces, which hide lamps.
     InstallMeshInstanceServices();
     InstallMeshSurfaceServices();
+    InstallSceneServices();
     RegisterGameLevelType();
     world_ = std::make_unique<CGameWorld>(nullptr, nullptr, nullptr);
     RegisterMeshLoader(*world_->GetResourceRegistry());
