@@ -13,29 +13,18 @@
 
 namespace {
 
-using frontend_test::FrontEndWorld;
-
 // The scene's frame in its own units: 640 x 480 pixels at 0.01 units each.
 constexpr float kFrameRight = 6.4f;
 constexpr float kFrameTop = 4.8f;
 
-class MenuSceneryTest : public ::testing::Test {
+class MenuSceneryTest : public frontend_test::MainMenuTest {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(world_.ContentWritten());
-    screen_ = new CMainScreen(false);
-    world_.World().PushLayer(screen_);
-    ASSERT_NE(screen_->GetScene(), nullptr);
-  }
-  C3DUIElement* Element(const char* name) { return screen_->GetScene()->FindElementAny(name); }
+  C3DUIElement* Element(const char* name) { return Scene()->FindElementAny(name); }
   static TVector Place(C3DUIElement& element) { return element.GetMesh()->GetWorld().position; }
   // Runs the scene's animations for `seconds`, as the menu's frames do.
   void Run(float seconds) {
-    for (float t = 0.0f; t < seconds; t += 0.05f) screen_->GetScene()->Update(0.05f);
+    for (float t = 0.0f; t < seconds; t += 0.05f) Scene()->Update(0.05f);
   }
-
-  FrontEndWorld world_;
-  CMainScreen* screen_ = nullptr;  // owned by the world
 };
 
 TEST_F(MenuSceneryTest, EveryAnimatedPieceMovesByItsSequence) {
