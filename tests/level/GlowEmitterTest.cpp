@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "framework/Camera.h"
@@ -9,7 +10,11 @@
 #include "mesh/MeshData.h"
 #include "mesh/MeshInstance.h"
 #include "mesh/MeshInstanceFixtures.h"
+#include "render/TextureResources.h"
+#include "scene/RenderContext.h"
+#include "scene/SceneFakes.h"
 #include "support/TempDir.h"
+#include "tools/ImageWriter.h"
 
 namespace {
 
@@ -52,6 +57,21 @@ TEST_F(GlowEmitterTest, IncompleteTextsMakeNoEmitter) {
   };
   for (const char* text : texts) EXPECT_EQ(Make(text), nullptr) << text;
   EXPECT_TRUE(GlowEmitterRegistry().empty());
+}
+
+// The texture's path is built in a buffer of 256 bytes with its terminator.
+TEST_F(GlowEmitterTest, TexturePathsFitTheirBufferOrMakeNoEmitter) {
+  const std::string folder = "data\\textures\\";
+  const struct {
+    size_t pathLength;
+    bool made;
+  } cases[] = {{255, true}, {256, false}};
+  for (const auto& c : cases) {
+    const std::string name = std::string(c.pathLength - folder.size() - 4, 'h') + ".tga";
+    dir_.Write("data/textures/" + name, "x");
+    auto emitter = Make(("glow=" + name + ", fov=5, Size=1").c_str());
+    EXPECT_EQ(emitter != nullptr, c.made) << c.pathLength;
+  }
 }
 
 TEST_F(GlowEmitterTest, KeysIgnoreCaseAndColoursRepeatTheLastGiven) {
@@ -123,6 +143,39 @@ TEST_F(GlowEmitterTest, EmitterBehindTheCameraIsNotDrawn) {
   RunGlowPass(view, 1.0, nullptr, quads);
   EXPECT_TRUE(quads.empty());
   EXPECT_EQ(emitter->intensity, 0);
+}
+
+// The pass hands each halo to the render context as one screen square; a text
+// naming a file that is not a texture draws its halo untextured.
+TEST_F(GlowEmitterTest, PassDrawsOneSquarePerHaloAndOnlyWithATexture) {
+  RegisterMeshLoader(*world_->GetResourceRegistry());
+  RegisterTextureLoaders(*world_->GetResourceRegistry());
+  const std::vector<uint8_t> image = WriteTga(4, 4, 32, std::vector<uint8_t>(4 * 4 * 4, 0xFF));
+  dir_.Write("data/textures/halo.tga", std::string(image.begin(), image.end()));
+  const std::vector<uint8_t> mesh = WriteMeshFile(instance_fixtures::Squares("thing", {0.0f}));
+  dir_.Write("data/textures/thing.mesh", std::string(mesh.begin(), mesh.end()));
+  auto halo = Make("glow=halo.tga, fov=10, Size=0");
+  auto notATexture = Make("glow=thing.mesh, fov=10, Size=0");
+  ASSERT_NE(halo, nullptr);
+  ASSERT_NE(notATexture, nullptr);
+  CRecordingRasterizer rasterizer(640, 480);
+  CRenderContext context;
+  context.AttachRasterizer(&rasterizer, nullptr);
+  TCamera camera;
+  context.SetCamera(&camera, nullptr);
+  halo->seen = notATexture->seen = true;
+  world_->Tick(0.3f);
+  ASSERT_TRUE(context.BeginScene(nullptr, nullptr));
+  RenderGlowPass(context);
+  context.EndScene();
+  context.SetRasterizer(nullptr);
+  ASSERT_EQ(rasterizer.draws.size(), 2u);
+  for (const CRecordingRasterizer::Triangles& square : rasterizer.draws) {
+    EXPECT_EQ(square.vertices.size(), 4u);
+    EXPECT_EQ(square.indices.size(), 6u);
+  }
+  EXPECT_NE(rasterizer.draws[0].texture, nullptr);
+  EXPECT_EQ(rasterizer.draws[1].texture, nullptr);
 }
 
 TEST(GlowFadeTest, IntensityStopsAtTheTarget) {
