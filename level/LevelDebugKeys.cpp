@@ -1,5 +1,7 @@
 #include "level/LevelDebugKeys.h"
 
+#include <cstdint>
+#include <iterator>
 #include <utility>
 
 #include "framework/DebugSwitches.h"
