@@ -1,6 +1,7 @@
 // The generated characters are skinned figures: every guest and crew mesh
 // carries the six-bone skeleton and one key track per bone, and playing a
-// sequence moves the vertices through the bones.
+// sequence moves the vertices through the bones. Their sound-trigger
+// companions load with them and play while the animation runs.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,11 +10,15 @@
 #include <filesystem>
 #include <string>
 
+#include "framework/ResourceRegistry.h"
+#include "level/LevelObjectFixtures.h"
+#include "level/SoundTriggerInstance.h"
 #include "mesh/AnimSequence.h"
 #include "mesh/KeyTrack.h"
 #include "mesh/MeshData.h"
 #include "mesh/MeshInstance.h"
 #include "mesh/Skeleton.h"
+#include "mesh/SoundTrigger.h"
 #include "mesh/VertexFetchInterface.h"
 #include "support/BuiltContent.h"
 #include "support/TempDir.h"
@@ -90,6 +95,47 @@ TEST_F(PeopleContentTest, SittingMovesTheFeetAndHeadThroughTheBones) {
   TVector head;
   figure.GetVertexFetch()->GetPosition(top, head);
   EXPECT_LT(head.z, rest[top].z - 0.2f) << "the head comes down";
+}
+
+// Every figure loads its companion with it: each trigger names a sequence of
+// the figure, a moment inside it and a sound of the data tree; playing the
+// sequence plays the sound once, when the moment passes.
+TEST_F(PeopleContentTest, EveryFigurePlaysTheSoundsOfItsAnimations) {
+  size_t figures = 0;
+  for (const auto& entry : fs::directory_iterator("data/objects/people")) {
+    if (entry.path().extension() != ".mesh") continue;
+    SCOPED_TRACE(entry.path().string());
+    ++figures;
+    MeshData mesh;
+    ASSERT_TRUE(mesh.Load(entry.path().string().c_str(), nullptr, 0, false, true, false));
+    ASSERT_EQ(mesh.soundTriggers.size(), 2u) << "Puke and seasick";
+    CMeshInstance figure;
+    figure.Init(&mesh, nullptr, nullptr);
+    for (const auto& desc : mesh.soundTriggers) {
+      SCOPED_TRACE(desc->m_AnimationName);
+      const AnimSequence* sequence = figure.GetSequenceTable()->Find(desc->m_AnimationName.c_str());
+      ASSERT_NE(sequence, nullptr);
+      EXPECT_LT(desc->m_LocalAnimationTriggerTime, sequence->duration);
+      const std::optional<std::string> wav = desc->ResolveWavPath();
+      ASSERT_TRUE(wav.has_value());
+      EXPECT_TRUE(fs::is_regular_file(*wav)) << *wav;
+
+      level_objects::FakeEnvironment environment;
+      CResourceRegistry registry;
+      environment.resources = &registry;
+      CSoundTriggerInstance trigger;
+      trigger.Load(nullptr, &figure, 0, nullptr, 0);
+      trigger.SetDescriptor(desc.get());
+      ASSERT_NE(figure.PlayAnimation(desc->m_AnimationName.c_str(), true), nullptr);
+      for (int step = 0; step < 8; ++step) {
+        figure.UpdateOps(sequence->duration / 10.0f);
+        trigger.Update(sequence->duration / 10.0f);
+      }
+      ASSERT_EQ(environment.sound.played.size(), 1u);
+      EXPECT_EQ(environment.sound.played[0].soundId, registry.GetIndex(wav->c_str()));
+    }
+  }
+  EXPECT_GE(figures, 13u);
 }
 
 }  // namespace

@@ -348,6 +348,9 @@ MeshFileSpec Model::PartSpec(const ModelPart& part, bool root) const {
       record.frameCount = sequence.frameCount;
       record.framesPerSecond = kFramesPerSecond;
       record.duration = static_cast<float>(sequence.frameCount) / kFramesPerSecond;
+      // A looped sequence's clock runs through its cycles at this rate; at 0
+      // it would stay on its first frame however long it played.
+      record.cyclesPerSecond = record.duration > 0.0f ? 1.0f / record.duration : 0.0f;
       records.push_back(record);
     }
     ByteWriter table;
