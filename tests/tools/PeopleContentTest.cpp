@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "framework/ResourceRegistry.h"
 #include "level/LevelObjectFixtures.h"
@@ -38,6 +39,16 @@ class PeopleContentTest : public ::testing::Test {
     inFolder_ = std::make_unique<testing_support::ScopedWorkingDirectory>(testing_support::BuiltGameFolder());
   }
 
+  // Every character mesh of the generated tree, in name order.
+  static std::vector<std::string> FigureFiles() {
+    std::vector<std::string> files;
+    for (const auto& entry : fs::directory_iterator("data/objects/people")) {
+      if (entry.path().extension() == ".mesh") files.push_back(entry.path().string());
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+  }
+
   std::unique_ptr<testing_support::ScopedWorkingDirectory> inFolder_;
 };
 
@@ -47,13 +58,11 @@ bool HasTrackNamed(const KeyTrackList& tracks, const char* name) {
 }
 
 TEST_F(PeopleContentTest, EveryFigureHasTheSkeletonAndATrackPerBone) {
-  size_t figures = 0;
-  for (const auto& entry : fs::directory_iterator("data/objects/people")) {
-    if (entry.path().extension() != ".mesh") continue;
-    SCOPED_TRACE(entry.path().string());
-    ++figures;
+  const std::vector<std::string> figures = FigureFiles();
+  for (const std::string& file : figures) {
+    SCOPED_TRACE(file);
     MeshData mesh;
-    ASSERT_TRUE(mesh.Load(entry.path().string().c_str(), nullptr, 0, false, true, false));
+    ASSERT_TRUE(mesh.Load(file.c_str(), nullptr, 0, false, true, false));
     const SkeletonData* skeleton = GetMeshSkeleton(mesh);
     ASSERT_NE(skeleton, nullptr);
     ASSERT_EQ(skeleton->GetBoneCount(), std::size(kBones));
@@ -68,7 +77,7 @@ TEST_F(PeopleContentTest, EveryFigureHasTheSkeletonAndATrackPerBone) {
     }
     for (uint32_t v = 0; v < mesh.vertexCount; ++v) ASSERT_EQ(skeleton->GetWeightCount(v), 1u) << v;
   }
-  EXPECT_GE(figures, 13u);
+  EXPECT_GE(figures.size(), 13u);
 }
 
 // Sitting bends the legs at the hips and lowers the body: the feet swing out
@@ -101,13 +110,11 @@ TEST_F(PeopleContentTest, SittingMovesTheFeetAndHeadThroughTheBones) {
 // the figure, a moment inside it and a sound of the data tree; playing the
 // sequence plays the sound once, when the moment passes.
 TEST_F(PeopleContentTest, EveryFigurePlaysTheSoundsOfItsAnimations) {
-  size_t figures = 0;
-  for (const auto& entry : fs::directory_iterator("data/objects/people")) {
-    if (entry.path().extension() != ".mesh") continue;
-    SCOPED_TRACE(entry.path().string());
-    ++figures;
+  const std::vector<std::string> figures = FigureFiles();
+  for (const std::string& file : figures) {
+    SCOPED_TRACE(file);
     MeshData mesh;
-    ASSERT_TRUE(mesh.Load(entry.path().string().c_str(), nullptr, 0, false, true, false));
+    ASSERT_TRUE(mesh.Load(file.c_str(), nullptr, 0, false, true, false));
     ASSERT_EQ(mesh.soundTriggers.size(), 2u) << "Puke and seasick";
     CMeshInstance figure;
     figure.Init(&mesh, nullptr, nullptr);
@@ -135,7 +142,7 @@ TEST_F(PeopleContentTest, EveryFigurePlaysTheSoundsOfItsAnimations) {
       EXPECT_EQ(environment.sound.played[0].soundId, registry.GetIndex(wav->c_str()));
     }
   }
-  EXPECT_GE(figures, 13u);
+  EXPECT_GE(figures.size(), 13u);
 }
 
 }  // namespace
