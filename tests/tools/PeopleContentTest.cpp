@@ -106,6 +106,31 @@ TEST_F(PeopleContentTest, SittingMovesTheFeetAndHeadThroughTheBones) {
   EXPECT_LT(head.z, rest[top].z - 0.2f) << "the head comes down";
 }
 
+// A looped sequence keeps playing: a walking figure's foot swings forward and
+// back through the cycle, and stands where it started a cycle later.
+TEST_F(PeopleContentTest, AWalkKeepsStepping) {
+  MeshData mesh;
+  ASSERT_TRUE(mesh.Load("data/objects/people/maid.mesh", nullptr, 0, false, true, false));
+  CMeshInstance figure;
+  figure.Init(&mesh, nullptr, nullptr);
+  const AnimSequence* walk = figure.PlayAnimation("Walk", true);
+  ASSERT_NE(walk, nullptr);
+  ASSERT_EQ(walk->loopMode, AnimSequence::kLoop);
+  const TVector* rest = mesh.CurrentPositions();
+  uint32_t foot = 0;
+  for (uint32_t v = 0; v < mesh.vertexCount; ++v) foot = rest[v].z < rest[foot].z ? v : foot;
+  std::vector<float> strides;
+  for (int quarter = 1; quarter <= 4; ++quarter) {
+    figure.UpdateOps(walk->duration / 4.0f);
+    figure.UpdateWorld();  // as drawing does each frame
+    TVector at;
+    figure.GetVertexFetch()->GetPosition(foot, at);
+    strides.push_back(at.x);
+  }
+  EXPECT_GT(std::fabs(strides[0] - strides[2]), 0.3f) << "the foot swings forward and back";
+  EXPECT_NEAR(strides[3], rest[foot].x, 1e-3f) << "a cycle later it is back";
+}
+
 // Every figure loads its companion with it: each trigger names a sequence of
 // the figure, a moment inside it and a sound of the data tree; playing the
 // sequence plays the sound once, when the moment passes.
