@@ -4,7 +4,8 @@
 // buffers), against a yardstick in the same run: the same triangles as plain
 // static vertex buffers, one draw per instance, a trivial unlit shader.
 // Counters per frame: "cpuMs" (CPU time of the drawing thread), "vsYardstick"
-// (that time against the yardstick's), "bytesUploaded" and "glCalls".
+// (that time against the yardstick's), "bytesUploaded", "glCalls", and of
+// those "draws", "programBinds", "uniformUploads" and "stateChanges".
 // Run under Xvfb: xvfb-run -a -s "-screen 0 1024x768x24" bench_scene_Frame
 #include <benchmark/benchmark.h>
 
@@ -84,6 +85,10 @@ void Report(benchmark::State& state, double cpuSeconds, const DeviceCounters& fr
   if (YardstickSeconds() > 0) state.counters["vsYardstick"] = perFrame / YardstickSeconds();
   state.counters["bytesUploaded"] = static_cast<double>(frame.bufferBytesUploaded);
   state.counters["glCalls"] = static_cast<double>(frame.apiCalls);
+  state.counters["draws"] = static_cast<double>(frame.drawCalls);
+  state.counters["programBinds"] = static_cast<double>(frame.programBinds);
+  state.counters["uniformUploads"] = static_cast<double>(frame.uniformUploads);
+  state.counters["stateChanges"] = static_cast<double>(frame.stateChanges);
 }
 
 // Draws frames with the context on the scene's rasterizer and reports them;

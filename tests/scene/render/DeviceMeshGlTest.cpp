@@ -472,3 +472,44 @@ TEST_F(HeightFogSectionsGlTest, UploadsNoGeometryAfterItsFirstFrame) {
 }
 
 }  // namespace
+
+namespace {
+
+// Instances of one mesh that differ only in where they stand: each further
+// one costs its world matrix and its draw, with the camera, material and
+// program left as they are.
+TEST_F(DeviceMeshGlTest, EachFurtherInstanceOfAMeshCostsItsWorldMatrixAndItsDraw) {
+  std::vector<std::unique_ptr<CMeshInstance>> instances;
+  for (int n = 0; n < 3; ++n) {
+    COrientation place;
+    place.SetIdentity();
+    place.position = TVector(2.0f * static_cast<float>(n), 0.0f, 0.0f);
+    instances.push_back(std::make_unique<CMeshInstance>());
+    instances.back()->Init(&mesh_, &place, nullptr);
+  }
+  InstallDeviceMeshes(true);
+  CRenderContext context;
+  context.AttachRasterizer(rasterizer_.get(), nullptr);
+  TCamera camera;
+  auto countFrame = [&](size_t drawn) {
+    context.SetCamera(&camera, nullptr);
+    context.BeginScene(nullptr, nullptr);
+    context.Clear(true, true, kBackground);
+    for (size_t n = 0; n < drawn; ++n) context.DrawMesh(instances[n].get());
+    context.Flush();
+    context.EndScene();
+    ReadFrame();
+    return rasterizer_->GetDevice()->GetPresentedFrameCounters();
+  };
+  countFrame(3);  // builds the buffers and links the program
+  const DeviceCounters one = countFrame(1);
+  const DeviceCounters three = countFrame(3);
+  context.SetRasterizer(nullptr);
+  EXPECT_EQ(three.drawCalls - one.drawCalls, 2u);
+  EXPECT_LE(three.uniformUploads, 3u) << "at most a world matrix each; the camera's stay";
+  EXPECT_EQ(three.programBinds, one.programBinds);
+  EXPECT_LE(three.apiCalls - one.apiCalls, 2u * 5u) << "at most five calls each";
+  EXPECT_EQ(three.bufferBytesUploaded, 0u);
+}
+
+}  // namespace
