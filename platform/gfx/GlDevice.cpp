@@ -522,7 +522,7 @@ class GlDevice : public IDevice {
     Matrix& slot = transforms_[static_cast<size_t>(kind)];
     if (slot.m == matrix.m) return;
     slot = matrix;
-    Touch(kUniformTransforms);
+    Touch(kind == TransformKind::World ? kUniformWorld : kUniformCamera);
   }
   void SetLight(uint32_t index, const Light& light) override {
     if (index >= kMaxDeviceLights || std::memcmp(&lights_[index], &light, sizeof light) == 0) return;
@@ -1418,9 +1418,9 @@ class GlDevice : public IDevice {
                                  static_cast<float>(viewport_.width), static_cast<float>(viewport_.height)};
       Uniform4fv(program.viewport, 1, viewport);
     }
-    if (Due(program, kUniformTransforms)) {
+    if (Due(program, kUniformWorld)) UniformMatrix(program.world, transforms_[static_cast<size_t>(TransformKind::World)]);
+    if (Due(program, kUniformCamera)) {
       const Matrix& view = transforms_[static_cast<size_t>(TransformKind::View)];
-      UniformMatrix(program.world, transforms_[static_cast<size_t>(TransformKind::World)]);
       UniformMatrix(program.view, view);
       if (program.viewProj >= 0) {
         UniformMatrix(program.viewProj, Multiply(view, transforms_[static_cast<size_t>(TransformKind::Projection)]));
