@@ -48,6 +48,8 @@ TEST(PlayScriptTest, RefusesLinesThatAreNoStep) {
       {"jump 1", false},
       {"close now", false},
       {"shot", false},
+      {"absent \"Window: room bookings\"", true},
+      {"absent", false},
       {"soak 60 10", true},
       {"soak 10 10", false},  // nothing left to sample after settling
       {"soak 60 0", false},

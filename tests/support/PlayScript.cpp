@@ -27,7 +27,7 @@ const std::map<std::string, Arity, std::less<>>& Verbs() {
   static const std::map<std::string, Arity, std::less<>> verbs = {
       {"start", {0, 0}}, {"wait", {1, 2}},   {"click", {2, 2}}, {"press", {2, 2}}, {"rightclick", {2, 2}}, {"move", {2, 2}},   {"key", {1, 16}},
       {"hold", {2, 2}},  {"type", {1, 1}},   {"pause", {1, 1}}, {"shot", {1, 1}},   {"look", {1, 1}},
-      {"forbid", {1, 1}}, {"close", {0, 0}}, {"exit", {0, 0}}, {"drag", {3, 3}},   {"soak", {2, 2}}, {"steady", {0, 0}},
+      {"forbid", {1, 1}}, {"absent", {1, 1}}, {"close", {0, 0}}, {"exit", {0, 0}}, {"drag", {3, 3}},   {"soak", {2, 2}}, {"steady", {0, 0}},
   };
   return verbs;
 }
@@ -161,6 +161,7 @@ std::string PlayRunner::RunStep(const PlayStep& step) {
     forbidden_.push_back(w[0]);
     return {};
   }
+  if (step.verb == "absent") return Absent(w[0]);
   if (step.verb == "pause") {
     std::this_thread::sleep_for(Seconds(w[0]));
     return {};
@@ -314,6 +315,11 @@ std::string PlayRunner::Finish(bool close) {
   constexpr size_t kShown = 6000;
   return "the program ended with status " + std::to_string(exitStatus_) + "; the end of its output:\n" +
          output.substr(output.size() > kShown ? output.size() - kShown : 0);
+}
+
+std::string PlayRunner::Absent(const std::string& text) const {
+  if (ReadText(work_ / "game.log").find(text) == std::string::npos) return {};
+  return "the debug log holds \"" + text + "\" already";
 }
 
 std::string PlayRunner::Faults() const {

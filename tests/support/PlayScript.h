@@ -22,6 +22,7 @@
 //   shot NAME                   a screenshot that must show something new
 //   look NAME                   a screenshot that must show something
 //   forbid "text"               the run fails if the debug log ever holds it
+//   absent "text"               the debug log does not hold it yet
 //   close                       closes the window; the program must end with 0
 //   exit                        the program must end by itself with 0
 //   soak MINUTES SETTLE         samples resident memory at each simulated
@@ -71,6 +72,7 @@ class PlayRunner {
   std::string WaitForText(const std::string& text, double seconds);
   std::string Shoot(const std::string& name, bool mustChange);
   std::string Finish(bool close);
+  std::string Absent(const std::string& text) const;
   std::string Xdotool(const std::vector<std::string>& arguments);
   // Whether the program still runs; its exit status is kept once it ended.
   bool Alive();

@@ -41,6 +41,8 @@ TEST(PlayThroughTest, ThePlayersPathRunsFromTheSplashScreensToTheEnd) { EXPECT_E
 
 TEST(PlayThroughTest, TheStatisticsWindowsBookingsAndSailingFollow) { EXPECT_EQ(PlayScriptNamed("sailing"), ""); }
 
+TEST(PlayThroughTest, KeysInPortOpenNothingAndGuestsPayAtTheBar) { EXPECT_EQ(PlayScriptNamed("port"), ""); }
+
 TEST(PlayThroughTest, TheInGameWindowsOpenFromTheMenusAndThePeopleOnBoard) { EXPECT_EQ(PlayScriptNamed("windows"), ""); }
 
 }  // namespace
