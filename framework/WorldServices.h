@@ -199,6 +199,8 @@ class UiResourceCacheService {
 class FontRegistryService {
  public:
   virtual ~FontRegistryService() = default;
+  // Makes every font's device texture again (a level load releases them).
+  virtual void RebuildAll() {}
 };
 
 class ParamManagerService {

@@ -141,6 +141,9 @@ class CRasterizerInterface {
   virtual uint32_t GetTextureState(CBitmapBase* bitmap);
 
   uint32_t statusWord = 0;
+  // Translucent mesh faces go through the depth-sorted batch; off, they draw
+  // at once in mesh order (a level may ask for that).
+  bool meshFaceAlphaSort = true;
   LockedSurfaceInfo* lockedSurface = nullptr;
   uint32_t polygonCount = 0;
 };
