@@ -180,7 +180,8 @@ bool CResourceRegistry::SetMeshModelBuilder(uint32_t type, MeshModelBuilder buil
 void CResourceRegistry::SetMeshNodeQuery(MeshNodeQuery query) { meshNodeQuery_ = std::move(query); }
 
 ResourceHandle CResourceRegistry::FindOrRegister(const char* path) {
-  if (path == nullptr) return kNoResource;
+  // No name is a caller asking for nothing (a kind without that sound, say), not a path to refuse.
+  if (path == nullptr || *path == '\0') return kNoResource;
   std::string key(path);
   std::replace(key.begin(), key.end(), '\\', '/');
   if (const auto found = byPath_.find(key); found != byPath_.end()) return found->second;

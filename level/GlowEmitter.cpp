@@ -11,6 +11,8 @@
 #include "framework/GameWorld.h"
 #include "framework/ResourceRegistry.h"
 #include "mesh/MeshInstance.h"
+#include "render/RasterizerInterface.h"
+#include "scene/RenderContext.h"
 #include "spatial/GenericIntersection.h"
 #include "spatial/Octree.h"
 
@@ -223,4 +225,43 @@ void RunGlowPass(const GlowView& view, double worldTime, COctree* octree, std::v
       emitter->intensity = 0;
     }
   }
+}
+
+GlowView GlowViewOf(const CRenderContext& context) {
+  GlowView view;
+  view.camera = &context.GetCamera();
+  view.viewportX = context.proj.left;
+  view.viewportY = context.proj.top;
+  view.viewportWidth = context.proj.width;
+  view.viewportHeight = context.proj.height;
+  view.perspectiveScale = context.proj.focal;
+  view.orthographicScale = context.proj.orthoScale;
+  CRasterizerInterface* rasterizer = context.GetActiveRasterizer();
+  const LockedSurfaceInfo* backBuffer = rasterizer ? rasterizer->GetLockedSurfaceInfo() : nullptr;
+  view.screenWidth = backBuffer ? static_cast<float>(backBuffer->width) : context.proj.width;
+  return view;
+}
+
+void RenderGlowPass(CRenderContext& context) {
+  CGameWorld* world = GetGameWorld();
+  const double now = world ? world->GetWorldTime() : 0.0;
+  // Kept between frames: the pass allocates nothing once it has seen its most halos.
+  static std::vector<GlowQuad> quads;
+  quads.clear();
+  RunGlowPass(GlowViewOf(context), now, GetCurrentOctree(), quads);
+  CResourceRegistry* registry = world ? world->GetResourceRegistry() : nullptr;
+  // A halo is a screen square: neither side of it is a back.
+  CRasterizerInterface* rasterizer = context.GetActiveRasterizer();
+  const bool culling = rasterizer && rasterizer->IsBackfaceCullingEnabled();
+  if (rasterizer) rasterizer->EnableBackfaceCulling(false);
+  for (const GlowQuad& quad : quads) {
+    // A level's text may name any file: only a texture is drawn with.
+    const uint32_t type = registry ? registry->GetType(quad.texture) : kResourceNone;
+    const bool isTexture = type == kResourceTexture || type == kResourceTarga;
+    auto* texture = isTexture ? static_cast<CTexture*>(registry->GetObject(quad.texture)) : nullptr;
+    ScreenPoint corners[4];
+    for (int i = 0; i < 4; ++i) corners[i] = ScreenPoint{quad.x[i], quad.y[i], quad.u[i], quad.v[i], quad.color};
+    context.DrawScreenPolygon(corners, texture, 4);
+  }
+  if (rasterizer) rasterizer->EnableBackfaceCulling(culling);
 }

@@ -11,6 +11,7 @@
 
 class CMeshInstance;
 class COctree;
+class CRenderContext;
 class TCamera;
 
 inline constexpr int32_t kGlowFullIntensity = 255;
@@ -80,5 +81,11 @@ struct GlowView {
 // One glow pass at a world time: fades and tests every emitter of the registry
 // against the octree (none: nothing hides them) and appends the halos to draw.
 void RunGlowPass(const GlowView& view, double worldTime, COctree* octree, std::vector<GlowQuad>& out);
+// The level's glow pass: runs the pass at the world's time from the render
+// context's camera, tested against the current octree, and hands each halo
+// to the context as a screen quad, so it lies over everything drawn before.
+void RenderGlowPass(CRenderContext& context);
+// The view of the render context's current camera and viewport.
+GlowView GlowViewOf(const CRenderContext& context);
 // Starts the pass clock and the colour cycle over (tests, a new program run).
 void ResetGlowPassState();

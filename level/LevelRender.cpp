@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "level/GlowEmitter.h"
 #include "level/ParamManager.h"
 #include "level/WeatherSystem.h"
 #include "mesh/MeshData.h"
@@ -104,6 +105,7 @@ void CGameLevel::Render(CRenderContext& context, const float* target, uint32_t p
   if ((passFlags & kPassWeather) != 0) weather_->Render(context);
   if (particleEffects_) particleEffects_->Render(context);
   context.Flush();
+  if ((passFlags & kPassGlow) != 0) RenderGlowPass(context);
   if ((passFlags & kPassNear) != 0) RenderNearPass(context, slices.nearSlice);
   context.EndScene();
 }

@@ -84,7 +84,11 @@ CShaderInterface* CShaderManager::ChooseShader(const ShaderChoiceSubject& subjec
   ShaderKey key;
   BuildShaderKey(key, subject);
   if (rasterizer_->HasVertexShaders()) {
-    if (key.waveWarp || key.refraction || key.animatedTexture || key.boneWeights > 0) {
+    // The fixed shaders fog a whole object by one height; a sectioned mesh
+    // lying in the height-fog band needs the linked program, which fogs each
+    // vertex by its own height as the software path does.
+    const bool fogsPerVertex = subject.rootExists && subject.rootInHeightFogWithSections;
+    if (key.waveWarp || key.refraction || key.animatedTexture || key.boneWeights > 0 || fogsPerVertex) {
       return ChooseDynamicShader(subject, key);
     }
   } else if (key.animatedTexture) {

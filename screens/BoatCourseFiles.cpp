@@ -5,6 +5,7 @@
 #include "framework/FileUtils.h"
 #include "framework/KeyValueReader.h"
 #include "platform/Profile.h"
+#include "ship/RouteIni.h"
 
 namespace {
 
@@ -51,6 +52,13 @@ std::string GetRouteFile(int courseIndex) {
   char section[24];
   std::snprintf(section, sizeof section, "Route%.2d", courseIndex + 1);
   return ReadProfileText(section, "RouteFile", "", kRouteFileChars, kRouteInfoFile);
+}
+
+std::string CourseNameOf(int32_t course) {
+  if (course <= 0) return std::string();
+  std::string text;
+  ReadConfinedIniText(GetRouteFile(course - 1), "CourseName", false, text);
+  return IniTextString(text, "RouteInfo", "RouteName", "");
 }
 
 std::vector<int32_t> ReadInstantActionCourses(const std::string& shipFile) {

@@ -21,6 +21,9 @@ const char* BoatPictureOf(int boat);
 // The "RouteFile" of section "Route<courseIndex + 1, two digits>"; empty when
 // missing. Callers pass the course number minus 1.
 std::string GetRouteFile(int courseIndex);
+// The "RouteName" of course number `course`'s route file; empty for course
+// 0 or less, or a route file that is refused or cannot be read.
+std::string CourseNameOf(int32_t course);
 // The ship file's "InstantActionRoutes" Route1..Route9 in order, up to the
 // first value of 0 or less.
 std::vector<int32_t> ReadInstantActionCourses(const std::string& shipFile);

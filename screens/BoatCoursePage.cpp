@@ -12,6 +12,7 @@ namespace {
 
 constexpr const char* kBoatDescription = "BOATSELSCREEN_BOATDESCRIPT";
 constexpr const char* kCourseDescription = "COURSESELSCREEN_COURSEDESCRIPT";
+constexpr const char* kCareerCourseName = "CAREER_COURSENAME";
 
 int StepWrapped(int value, int step, int count) {
   if (count <= 0) return 0;
@@ -53,6 +54,11 @@ void CMainScreen::ShowCourseDescription() {
     box->SetWordWrap(true);
     box->Clear();
     if (course > 0) box->AddText(CruiseRoute::GetDescription(GetRouteFile(course - 1)).c_str(), true);
+  }
+  // The career page names the course it sails.
+  if (C3DUITextField* name = FindTextField(GetScene(), kCareerCourseName)) {
+    name->Clear();
+    name->AddText(CourseNameOf(course).c_str(), true);
   }
 }
 

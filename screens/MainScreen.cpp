@@ -78,11 +78,14 @@ bool CMainScreen::StartAnimation(const char* element, const char* animation, boo
   return true;
 }
 
-// The panel opens and closes by its animations; a scene without them shows
-// and hides the panel by its state, so that it never stands over the menu.
+// The panel opens and closes by its animations. Out of sight it is hidden as
+// well, so that its controls take no pointer while away; a scene without the
+// animations only shows and hides it, so that it never stands over the menu.
 void CMainScreen::ShowOptionsPanel(bool shown) const {
-  if (!StartAnimation("OPTIONS_SCREEN", shown ? "Unhide" : "Hide", !shown && state_ != kMenuOptions, 1.0f))
-    SetElementState("OPTIONS_SCREEN", shown ? k3DStateNormal : k3DStateHidden);
+  if (shown) SetElementState("OPTIONS_SCREEN", k3DStateNormal);
+  const bool sliding = !shown && state_ == kMenuOptions;
+  const bool animated = StartAnimation("OPTIONS_SCREEN", shown ? "Unhide" : "Hide", !shown && !sliding, 1.0f);
+  if (!shown && !(animated && sliding)) SetElementState("OPTIONS_SCREEN", k3DStateHidden);
 }
 
 // ---------------------------------------------------------------- building
@@ -153,6 +156,7 @@ void CMainScreen::EnterState(int32_t state) {
   PlayerProfile& profile = GetPlayerProfile();
   switch (state) {
     case kMenuMain:
+      if (state_ == kMenuOptionsClosing) ShowOptionsPanel(false);  // the panel has slid away
       SetElementState("MAIN_SCREEN", k3DStateNormal);
       SetElementState("BACK", k3DStateHidden);
       SetElementState("OK", k3DStateHidden);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "framework/ByteWriter.h"
+#include "mesh/AnimSequence.h"
 
 namespace {
 
@@ -266,6 +267,29 @@ std::vector<uint8_t> WriteSkeletonBlock(const MeshWriterSkeleton& skeleton) {
   ByteWriter w;
   WriteSkeleton(w, skeleton);
   return w.Take();
+}
+
+MeshWriterNode SequenceTableNode(const std::vector<MeshWriterSequence>& sequences) {
+  std::vector<AnimSequence> records;
+  for (const MeshWriterSequence& sequence : sequences) {
+    AnimSequence& record = records.emplace_back();
+    std::strncpy(record.name, sequence.name.c_str(), AnimSequence::kNameSize - 1);
+    record.type = AnimSequence::kKeyRange;
+    record.loopMode = sequence.loopMode;
+    record.startFrame = sequence.firstFrame;
+    record.frameCount = sequence.frameCount;
+    record.framesPerSecond = sequence.framesPerSecond;
+    record.duration = sequence.framesPerSecond > 0.0f ? static_cast<float>(sequence.frameCount) / sequence.framesPerSecond : 0.0f;
+    // Looping modes wrap by the cycles per second: without them a loop
+    // would stand on its first frame.
+    record.cyclesPerSecond = record.duration > 0.0f ? 1.0f / record.duration : 0.0f;
+  }
+  ByteWriter table;
+  AnimSequenceTable::Write(table, records);
+  MeshWriterNode node;
+  node.type = kNodeAnimSequences;
+  node.data = table.Take();
+  return node;
 }
 
 MeshFileSpec MakeGridMesh(uint32_t columns, uint32_t rows) {

@@ -32,6 +32,16 @@ struct MeshWriterNode {
   std::vector<NodeFrame> frames;  // empty: not animated, else one per mesh frame
 };
 
+// One named range of a mesh's key-track frames, as its sequence-table node
+// stores it. The duration and the cycles per second follow from the frames.
+struct MeshWriterSequence {
+  std::string name;  // at most 63 characters
+  uint32_t loopMode = 0;  // AnimSequence::LoopMode
+  uint32_t firstFrame = 0;
+  uint32_t frameCount = 1;
+  float framesPerSecond = 30.0f;
+};
+
 struct MeshWriterBone {
   float rotation[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
   TVector position;
@@ -126,6 +136,8 @@ struct MeshFileSpec {
 std::vector<uint8_t> WriteMeshFile(const MeshFileSpec& meshSpec);
 // The skeleton block alone, as a mesh file stores it (for meshes built in memory).
 std::vector<uint8_t> WriteSkeletonBlock(const MeshWriterSkeleton& skeleton);
+// The node that carries a mesh's named sequences (type 63).
+MeshWriterNode SequenceTableNode(const std::vector<MeshWriterSequence>& sequences);
 // A flat grid of columns x rows quads (two faces each) with UVs, one texture
 // slot, vertex normals, coverage and a section table: a complete current mesh.
 MeshFileSpec MakeGridMesh(uint32_t columns, uint32_t rows);

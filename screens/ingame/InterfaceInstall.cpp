@@ -3,6 +3,7 @@
 #include "ingame/IngameLogic.h"
 #include "ingame/IngameScreens.h"
 #include "screens/ingame/IngameInterface.h"
+#include "screens/ingame/InterfaceLayout.h"
 #include "screens/ingame/TrashWindow.h"
 
 namespace {
@@ -13,12 +14,22 @@ void OpenTrashWindow(CGameWorld& world) {
   if (CIngameLogic* logic = GetIngameLogic()) world.PushLayer(new CTrashWindow(*logic));
 }
 
+CIngameInterface* RunningInterface() {
+  CIngameLogic* logic = GetIngameLogic();
+  return logic != nullptr ? dynamic_cast<CIngameInterface*>(logic->GetInterface()) : nullptr;
+}
+
 // The character goes into the interface's hand, as if picked in the view.
 void PickUpCharacter(CGameWorld& world, uint32_t characterId) {
   (void)world;
-  CIngameLogic* logic = GetIngameLogic();
-  auto* face = logic != nullptr ? dynamic_cast<CIngameInterface*>(logic->GetInterface()) : nullptr;
-  if (face != nullptr) face->PickUpCharacter(characterId);
+  if (CIngameInterface* face = RunningInterface()) face->PickUpCharacter(characterId);
+}
+
+// The open menu's column and, when one is out, its submenu's strip beside it.
+int OpenMenuReach() {
+  const CIngameInterface* face = RunningInterface();
+  if (face == nullptr || face->GetOpenMenu() == kNoMenu) return 0;
+  return kMenuPanelWidth + SubmenuWidth(face->GetOpenSubmenu());
 }
 
 }  // namespace
@@ -28,4 +39,5 @@ void InstallIngameInterface() {
   IngameScreens& screens = GetIngameScreens();
   screens.openTrashWindow = OpenTrashWindow;
   screens.pickUpCharacter = PickUpCharacter;
+  screens.openMenuReach = OpenMenuReach;
 }

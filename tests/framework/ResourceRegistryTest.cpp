@@ -138,6 +138,7 @@ TEST_F(ResourceRegistryTest, PathsBecomeDenseHandlesWithSlashesTurnedAndCaseKept
 
   platform::DebugCapture capture;
   EXPECT_EQ(registry.GetIndex(nullptr), kNoResource);
+  EXPECT_EQ(registry.GetIndex(""), kNoResource);
   EXPECT_EQ(registry.GetIndex("data/meshes/missing.mesh"), kNoResource);
   EXPECT_EQ(registry.GetIndex("data/meshes/"), kNoResource);
   EXPECT_EQ(capture.Text(), "");  // a missing file is the caller's business

@@ -138,8 +138,35 @@ TEST_F(ShaderChoiceTest, FixedChoiceByLightmapping) {
   EXPECT_EQ(Manager().ChooseShader(subject), Manager().GetShader(5));
   subject.treeHasRefractive = subject.sceneHasReflectionManager = true;
   EXPECT_EQ(Manager().ChooseShader(subject), Manager().GetShader(5)) << "a lightmapped root clears refraction";
+  EXPECT_EQ(linked, 0);
+}
+
+// The fixed shaders fog a whole object by one height: a sectioned root in the
+// height fog is drawn by a linked program that fogs each vertex, or, on a
+// device without vertex programs, in software.
+TEST_F(ShaderChoiceTest, SectionedRootInHeightFogTakesALinkedProgram) {
+  ShaderChoiceSubject subject;
+  subject.rootExists = subject.rootLightmapped = subject.rootMeshHasLightmapRecords = true;
+  subject.rootInHeightFogWithSections = true;
+  CShaderInterface* shader = Manager().ChooseShader(subject);
+  ASSERT_NE(shader, nullptr);
+  EXPECT_GE(shader->GetShaderType(), CShaderManager::kFixedShaderCount);
+  EXPECT_EQ(linked, 1);
+  EXPECT_EQ(lastKey.fogMode, 2u);
+  EXPECT_EQ(lastKey.lightmapUV, 1);
+  EXPECT_EQ(Manager().ChooseShader(subject), shader) << "one program for every such root";
+  EXPECT_EQ(linked, 1);
+  subject.rootInHeightFogWithSections = false;
+  EXPECT_EQ(Manager().ChooseShader(subject), Manager().GetShader(5));
+}
+
+TEST_F(ShaderChoiceWithoutVertexShadersTest, SectionedRootInHeightFogDrawsInSoftware) {
+  ShaderChoiceSubject subject;
+  subject.rootExists = subject.rootLightmapped = subject.rootMeshHasLightmapRecords = true;
   subject.rootInHeightFogWithSections = true;
   EXPECT_EQ(Manager().ChooseShader(subject), nullptr);
+  subject.rootInHeightFogWithSections = false;
+  EXPECT_EQ(Manager().ChooseShader(subject), Manager().GetShader(5));
   EXPECT_EQ(linked, 0);
 }
 

@@ -47,6 +47,23 @@ TEST(BoatCourseFilesTest, CoursePicturesAreLettersFromA) {
   for (const auto& [course, name] : cases) EXPECT_EQ(CoursePictureOf(course), name) << course;
 }
 
+TEST(BoatCourseFilesTest, ACoursesNameIsItsRouteFilesRouteName) {
+  TempDir dir;
+  dir.Write("data/challenge/routes/RouteInfo.ini",
+            "[Route01]\nRouteFile = data/objects/routes/a.ini\n[Route02]\nRouteFile = data/objects/routes/b.ini\n"
+            "[Route03]\nRouteFile = data/objects/routes/gone.ini\n[Route04]\nRouteFile = ../outside.ini\n"
+            "[Route05]\nRouteFile = data/objects/routes/unnamed.ini\n");
+  dir.Write("data/objects/routes/a.ini", "[RouteInfo]\nRouteName = Coral Ring\n");
+  dir.Write("data/objects/routes/b.ini", "[RouteInfo]\nRouteName = Northern Lights\nRouteDescription = Cold.\n");
+  dir.Write("data/objects/routes/unnamed.ini", "[RouteInfo]\nRouteDescription = No name.\n");
+  dir.Write("outside.ini", "[RouteInfo]\nRouteName = Outside\n");
+  ScopedWorkingDirectory cwd(dir.Path());
+  const std::pair<int32_t, const char*> cases[] = {
+      {1, "Coral Ring"}, {2, "Northern Lights"}, {3, ""} /* missing file */, {4, ""} /* outside the game folder */,
+      {5, ""},           {6, ""} /* no such course */, {0, ""}, {-1, ""}};
+  for (const auto& [course, name] : cases) EXPECT_EQ(CourseNameOf(course), name) << course;
+}
+
 TEST(BoatCourseFilesTest, BoatsOutsideTheFourDescribeTheSmallShipAndStartNone) {
   TempDir dir;
   dir.Write("data/ships/shipinfo.ini", "[Ship1]\nShipFile = data/ships/a.ini\n[Ship2]\nShipFile = NULL\n"

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -238,6 +239,24 @@ TEST_F(CareerPageTest, TheCourseArrowsWrapBothWays) {
   EXPECT_EQ(screen_->GetCourseIndex(), count - 1);
   Click("CAREER_NEXT");
   EXPECT_EQ(screen_->GetCourseIndex(), 0);
+}
+
+TEST_F(CareerPageTest, ThePageNamesTheChosenCourse) {
+  EXPECT_EQ(StateOf(Scene(), "CAREER_COURSENAME"), k3DStateNormal);
+  EXPECT_EQ(Lines("CAREER_COURSENAME"), (std::vector<std::string>{"Coral Ring"}));
+  // The small ship offers a second route, and a course that has no route.
+  std::ofstream(world_.Folder() / "data/objects/routes/Northern.ini") << "[RouteInfo]\nRouteName = Northern Lights\n";
+  ASSERT_TRUE(platform::WritePrivateProfileString("Route02", "RouteFile", "data/objects/routes/Northern.ini",
+                                                  "data/challenge/routes/RouteInfo.ini"));
+  ASSERT_TRUE(platform::WritePrivateProfileString("InstantActionRoutes", "Route2", "2", "data/ships/smallship.ini"));
+  ASSERT_TRUE(platform::WritePrivateProfileString("InstantActionRoutes", "Route3", "9", "data/ships/smallship.ini"));
+  ChooseShip(1);
+  ChooseShip(0);  // the small ship's courses are read again
+  const std::vector<std::string> names[] = {{"Northern Lights"}, {""}, {"Coral Ring"}};
+  for (const std::vector<std::string>& name : names) {
+    Click("CAREER_NEXT");
+    EXPECT_EQ(Lines("CAREER_COURSENAME"), name) << screen_->GetCourseIndex();
+  }
 }
 
 TEST_F(CareerPageTest, SettingSailStartsTheShipOnItsCourseAndKeepsTheCourse) {

@@ -12,6 +12,7 @@
 
 #include "framework/GameWorld.h"
 #include "screens/FrontEndGame.h"
+#include "screens/MainScreen.h"
 #include "framework/ResourceRegistry.h"
 #include "mesh/MeshData.h"
 #include "support/BuiltContent.h"
@@ -69,6 +70,22 @@ class RecordingStarter final : public FrontEndGameStarter {
   std::vector<StartedGameSettings> startSettings;
   std::vector<std::string> loaded;
   std::vector<StartedGameSettings> loadSettings;
+};
+
+// A main menu (built without its title) on its generated scene, in the
+// world above.
+class MainMenuTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(world_.ContentWritten());
+    screen_ = new CMainScreen(false);
+    world_.World().PushLayer(screen_);
+    ASSERT_NE(screen_->GetScene(), nullptr);
+  }
+  C3DUIManager* Scene() { return screen_->GetScene(); }
+
+  FrontEndWorld world_;
+  CMainScreen* screen_ = nullptr;  // owned by the world
 };
 
 // Puts the named element into the selected state, as a click does.

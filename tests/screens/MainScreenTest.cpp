@@ -24,22 +24,12 @@ InputEvent Event(int32_t code) {
   return event;
 }
 
-class MainScreenTest : public ::testing::Test {
+class MainScreenTest : public frontend_test::MainMenuTest {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(world_.ContentWritten());
-    screen_ = new CMainScreen(false);
-    world_.World().PushLayer(screen_);
-    ASSERT_NE(screen_->GetScene(), nullptr);
-  }
-  C3DUIManager* Scene() { return screen_->GetScene(); }
   // Runs frames until the transition has ended.
   void Settle() {
     for (int i = 0; i < 20 && IsMenuTransitionState(screen_->GetState()); ++i) screen_->Update(0.1f);
   }
-
-  FrontEndWorld world_;
-  CMainScreen* screen_ = nullptr;  // owned by the world
 };
 
 TEST_F(MainScreenTest, OpensOnTheMainMenuWithThePagesClosed) {

@@ -8,26 +8,14 @@
 #include <vector>
 
 #include "framework/ResourceRegistry.h"
-#include "mesh/MeshData.h"
-#include "mesh/MeshDataOps.h"
-#include "mesh/MeshInstanceServices.h"
-#include "mesh/MeshSectionTable.h"
-#include "mesh/MeshTerrainServices.h"
-#include "scene/SceneServices.h"
 #include "support/TempDir.h"
+#include "tools/content/challenge/HeadlessGame.h"
 
 namespace content_testing {
 
 // The loaders and services the program installs at start for the cruise
 // game's meshes and scene.
-inline void InstallCruiseSceneServices(CResourceRegistry& registry) {
-  RegisterMeshLoader(registry);
-  InstallMeshDataOpsHooks();
-  InstallMeshSurfaceServices();
-  InstallMeshSectionHooks();
-  InstallMeshInstanceServices();
-  InstallSceneServices();
-}
+using ::InstallCruiseSceneServices;
 
 using ContentWriter = bool (*)(const std::filesystem::path&, const std::filesystem::path&, std::vector<std::string>&);
 

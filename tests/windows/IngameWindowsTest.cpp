@@ -359,3 +359,21 @@ TEST_F(IngameWindowsTest, LeavingTheGameEmptiesTheQuickSelectLists) {
 }
 
 }  // namespace
+
+TEST(WindowPlacementTest, WindowsOpenCentredOrClearOfAnOpenMenu) {
+  struct Case {
+    int screen, window, reach, left;
+  };
+  const Case cases[] = {
+      {800, 440, 0, 180},     // every menu shut
+      {800, 440, 180, 180},   // the menu ends at the centred edge
+      {800, 440, 257, 257},   // the statistics menu's widest submenu out
+      {800, 440, 360, 360},   // the window just fits beside the menu
+      {800, 440, 361, 180},   // one past: no room, so centred over it
+      {1024, 440, 257, 292},  // a wide screen leaves the menu clear anyway
+      {801, 440, 0, 180},     // halves round toward zero
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(WindowLeft(c.screen, c.window, c.reach), c.left) << c.screen << " " << c.window << " " << c.reach;
+  }
+}

@@ -6,10 +6,12 @@
 #include "tools/content/audio/AudioContent.h"
 #include "tools/content/audio/EffectContent.h"
 #include "tools/content/audio/FontContent.h"
+#include "tools/content/challenge/ChallengeContent.h"
 #include "tools/content/doors/DoorContent.h"
 #include "tools/content/editor/EditorContent.h"
 #include "tools/content/frontend/FrontEndContent.h"
 #include "tools/content/interface/IngameInterfaceContent.h"
+#include "tools/content/shellsounds/ShellSoundContent.h"
 #include "tools/content/voyage/VoyageContent.h"
 #include "tools/content/windows/WindowArt.h"
 
@@ -20,6 +22,17 @@ template <ContentWriterFunction Write>
 bool FromAudioSources(const std::filesystem::path& sourceRoot, const std::filesystem::path& dataRoot,
                       std::vector<std::string>& written) {
   return Write(sourceRoot / "tools/content/audio/sources", dataRoot, written);
+}
+
+bool FromShellSoundSources(const std::filesystem::path& sourceRoot, const std::filesystem::path& dataRoot,
+                           std::vector<std::string>& written) {
+  return WriteShellSoundContent(sourceRoot / "tools/content/shellsounds/sources", dataRoot, written);
+}
+
+// The challenge games are started on the finished tree, so they run last.
+bool FromChallengeSources(const std::filesystem::path& sourceRoot, const std::filesystem::path& dataRoot,
+                          std::vector<std::string>& written) {
+  return WriteChallengeContent(sourceRoot / "tools/content/challenge", dataRoot, written);
 }
 
 }  // namespace
@@ -39,10 +52,12 @@ const std::vector<ContentModule>& ContentModules() {
       {"fonts", FromAudioSources<WriteFontContent>},
       {"effects", FromAudioSources<WriteEffectContent>},
       {"frontend", WriteFrontEndContent},
+      {"shellsounds", FromShellSoundSources},
       {"interface", WriteIngameInterfaceContent},
       {"voyage", WriteVoyageContent},
       {"editor", WriteEditorContent},
       {"windows", WriteWindowArt},
+      {"challenge", FromChallengeSources},
   };
   return modules;
 }

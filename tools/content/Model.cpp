@@ -339,23 +339,12 @@ MeshFileSpec Model::PartSpec(const ModelPart& part, bool root) const {
   }
   const std::vector<ModelSequence>& sequences = root ? sequences_ : part.sequences;
   if (!sequences.empty()) {
-    std::vector<AnimSequence> records;
+    std::vector<MeshWriterSequence> records;
     for (const ModelSequence& sequence : sequences) {
-      AnimSequence record;
-      std::strncpy(record.name, sequence.name.c_str(), AnimSequence::kNameSize - 1);
-      record.loopMode = sequence.once ? AnimSequence::kOnce : AnimSequence::kLoop;
-      record.startFrame = sequence.firstFrame;
-      record.frameCount = sequence.frameCount;
-      record.framesPerSecond = kFramesPerSecond;
-      record.duration = static_cast<float>(sequence.frameCount) / kFramesPerSecond;
-      records.push_back(record);
+      records.push_back({sequence.name, sequence.once ? AnimSequence::kOnce : AnimSequence::kLoop, sequence.firstFrame,
+                         sequence.frameCount, kFramesPerSecond});
     }
-    ByteWriter table;
-    AnimSequenceTable::Write(table, records);
-    MeshWriterNode node;
-    node.type = kNodeAnimSequences;
-    node.data = table.Buffer();
-    s.nodes.push_back(std::move(node));
+    s.nodes.push_back(SequenceTableNode(records));
   }
   return s;
 }

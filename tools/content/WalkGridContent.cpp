@@ -29,23 +29,6 @@ constexpr int kMaxShips = 4;
 // Metres between lightmap samples on the level's terrain.
 constexpr float kLightmapSpacing = 4.0f;
 
-// The game folder is the working directory while the grids are built.
-class GameFolder {
- public:
-  explicit GameFolder(const std::filesystem::path& folder) : previous_(std::filesystem::current_path()) {
-    std::filesystem::current_path(folder);
-  }
-  ~GameFolder() {
-    std::error_code error;
-    std::filesystem::current_path(previous_, error);
-  }
-  GameFolder(const GameFolder&) = delete;
-  GameFolder& operator=(const GameFolder&) = delete;
-
- private:
-  std::filesystem::path previous_;
-};
-
 std::string Profile(const char* section, const char* key, const char* path) {
   char value[256] = {};
   platform::GetPrivateProfileString(section, key, "", value, sizeof value, path);
@@ -91,7 +74,7 @@ bool WriteWalkGrids(const std::filesystem::path&, const std::filesystem::path& d
   InstallMeshSurfaceServices();
   InstallMeshSectionHooks();
   InstallMeshInstanceServices();
-  GameFolder cwd(dataRoot.parent_path());
+  ScopedGameFolder cwd(dataRoot.parent_path());
   platform::DebugCapture quiet;  // the engine's load chatter
   bool ok = true;
   std::vector<std::string> folders;

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -17,8 +18,11 @@
 #include "platform/gfx/DeviceWindow.h"
 #include "render/D3DRasterizer.h"
 #include "render/render/KeepVideoLoaded.h"
+#include "scene/FogState.h"
 #include "scene/RenderContext.h"
 #include "scene/SceneDeviceServices.h"
+#include "scene/lighting/EnvironmentContext.h"
+#include "scene/lighting/LightManager.h"
 #include "mesh/PatchLodState.h"
 #include "mesh/Skeleton.h"
 #include "render/ShaderManager.h"
@@ -99,6 +103,23 @@ class DeviceMeshGlTest : public ::testing::Test {
     return pixels;
   }
 
+  // Two frames drawn by `draw` on the device path: the first builds the
+  // device buffers, the second sends no vertex or index bytes.
+  void ExpectGeometryUploadedOnlyInTheFirstFrame(CEnvironmentContext* environment,
+                                                 const std::function<void(CRenderContext&)>& draw) {
+    InstallDeviceMeshes(true);
+    CRenderContext context;
+    context.AttachRasterizer(rasterizer_.get(), environment);
+    draw(context);
+    const DeviceCounters first = rasterizer_->GetDevice()->GetPresentedFrameCounters();
+    draw(context);
+    const DeviceCounters second = rasterizer_->GetDevice()->GetPresentedFrameCounters();
+    context.SetRasterizer(nullptr);
+    EXPECT_GT(first.bufferBytesUploaded, 0u);
+    EXPECT_EQ(second.bufferBytesUploaded, 0u);
+    EXPECT_GE(second.drawCalls, 1u);
+  }
+
   static int ChannelDifference(uint32_t a, uint32_t b) {
     int largest = 0;
     for (int shift = 0; shift < 24; shift += 8) {
@@ -130,17 +151,7 @@ TEST_F(DeviceMeshGlTest, StaticMeshDrawsTheSamePixelsOnTheDeviceAsInSoftware) {
 }
 
 TEST_F(DeviceMeshGlTest, StaticSceneUploadsNoGeometryAfterItsFirstFrame) {
-  InstallDeviceMeshes(true);
-  CRenderContext context;
-  context.AttachRasterizer(rasterizer_.get(), nullptr);
-  DrawFrame(context);
-  const DeviceCounters first = rasterizer_->GetDevice()->GetPresentedFrameCounters();
-  DrawFrame(context);
-  const DeviceCounters second = rasterizer_->GetDevice()->GetPresentedFrameCounters();
-  context.SetRasterizer(nullptr);
-  EXPECT_GT(first.bufferBytesUploaded, 0u);
-  EXPECT_EQ(second.bufferBytesUploaded, 0u);
-  EXPECT_GE(second.drawCalls, 1u);
+  ExpectGeometryUploadedOnlyInTheFirstFrame(nullptr, [this](CRenderContext& context) { DrawFrame(context); });
 }
 
 TEST_F(DeviceMeshGlTest, SoftwarePathStreamsItsVerticesEveryFrame) {
@@ -357,6 +368,107 @@ TEST_F(DeviceMeshGlTest, InstancesMadeWhileTheDeviceIsJoinedGetTheirBuffersAtOnc
   EXPECT_NE(mesh_.GetRenderData().GetDeviceData(), nullptr) << "drawn from device buffers";
   context->SetRasterizer(nullptr);
   EXPECT_FALSE(static_cast<bool>(GetMeshInstanceHooks().createDeviceData));
+}
+
+}  // namespace
+
+namespace {
+
+// A level mesh cut into sections, standing in a band of height fog that
+// thins towards its top: the fixed shaders fog a whole object by one height,
+// so the device draws it with a linked program that fogs every vertex by its
+// own height, as the software path does.
+class HeightFogSectionsGlTest : public DeviceMeshGlTest {
+ protected:
+  void SetUp() override {
+    DeviceMeshGlTest::SetUp();
+    if (IsSkipped()) return;
+    mesh_.box = TBox(TVector(6.0f, -3.0f, -2.0f), TVector(6.0f, 3.0f, 2.0f));
+    const TVector anyExtent(3.4028235e38f, 3.4028235e38f, 3.4028235e38f);
+    mesh_.BuildSections(mesh_.faceCount, true, true, anyExtent, 12);
+    ASSERT_NE(mesh_.sectionTable, nullptr);
+    instance_.Init(&mesh_, nullptr, nullptr);
+    // Static, vertex-lit level geometry, as a level's terrain: the software
+    // path fogs each vertex by its height.
+    instance_.EnableDynamicLighting(true, true);
+    instance_.FreezeWorldGeometry();
+    for (uint32_t s = 0; s < mesh_.sectionTable->SectionCount(); ++s) {
+      sections_.push_back(std::make_unique<CMeshSection>());
+      sections_.back()->Init(instance_, false, s);
+      instance_.GetSectionLists().sections.push_back(sections_.back().get());
+    }
+    FogSettings fog;
+    fog.constantFog = false;
+    fog.zeroVisibilityDistance = 6.0f;
+    fog.fogStartElevation = -2.5f;
+    fog.fogEndElevation = 2.5f;
+    // The camera stands half way into the band: every point gets at least
+    // 0.3 of the fog.
+    fog.offsetCoefficient = 0.6f;
+    fog.insideFogColor = fog.outsideFogColor = 0xFF2040C0u;
+    environment_.fogState->Set(fog);
+    // A scene without lights: both paths draw the sheet unlit, so the fog
+    // alone shades it.
+    delete environment_.lightManager;
+    environment_.lightManager = nullptr;
+  }
+
+  void TearDown() override {
+    instance_.GetSectionLists().sections.clear();
+    DeviceMeshGlTest::TearDown();
+  }
+
+  // One frame in which the visibility pass reached every section.
+  std::vector<uint32_t> DrawFoggedFrame(CRenderContext& context) {
+    TCamera camera;
+    context.SetCamera(&camera, nullptr);
+    context.BeginScene(nullptr, nullptr);
+    for (const auto& section : sections_) section->passKey = context.passKey;
+    context.Clear(true, true, kBackground);
+    context.DrawMesh(&instance_);
+    context.Flush();
+    context.EndScene();
+    return ReadFrame();
+  }
+
+  std::vector<uint32_t> DrawFoggedWith(bool device) {
+    InstallDeviceMeshes(device);
+    CRenderContext context;
+    context.AttachRasterizer(rasterizer_.get(), &environment_);
+    std::vector<uint32_t> pixels = DrawFoggedFrame(context);
+    context.SetRasterizer(nullptr);
+    return pixels;
+  }
+
+  CEnvironmentContext environment_;
+  std::vector<std::unique_ptr<CMeshSection>> sections_;
+};
+
+TEST_F(HeightFogSectionsGlTest, DrawsTheSamePixelsOnTheDeviceAsInSoftware) {
+  const std::vector<uint32_t> software = DrawFoggedWith(false);
+  const std::vector<uint32_t> device = DrawFoggedWith(true);
+  EXPECT_NE(mesh_.GetRenderData().GetDeviceData(), nullptr) << "drawn from device buffers";
+  EXPECT_GT(rasterizer_->GetShaderManager().GetShaderCount(), CShaderManager::kFixedShaderCount)
+      << "a linked program drew the mesh";
+  // The sheet covers rows 90 to 150.
+  const size_t top = size_t{kHeight / 2 - 26} * kWidth + kWidth / 2;
+  const size_t bottom = size_t{kHeight / 2 + 26} * kWidth + kWidth / 2;
+  EXPECT_GT(ChannelDifference(software[top], software[bottom]), 40) << "the fog thickens downwards";
+  // The software path measures a vertex's distance by a fast estimate that
+  // runs a few percent long off the view axis: a little more fog there.
+  constexpr int kTolerance = 12;
+  for (size_t at : {top, bottom}) {
+    EXPECT_LE(ChannelDifference(device[at], software[at]), kTolerance)
+        << std::hex << "device " << device[at] << " software " << software[at];
+  }
+  size_t differing = 0;
+  for (size_t i = 0; i < device.size(); ++i) differing += ChannelDifference(device[i], software[i]) > kTolerance ? 1 : 0;
+  EXPECT_LT(differing, device.size() / 100);
+}
+
+TEST_F(HeightFogSectionsGlTest, UploadsNoGeometryAfterItsFirstFrame) {
+  ExpectGeometryUploadedOnlyInTheFirstFrame(&environment_,
+                                            [this](CRenderContext& context) { DrawFoggedFrame(context); });
 }
 
 }  // namespace

@@ -278,6 +278,17 @@ TEST_F(FrontEndProgramTest, PassesTheSplashesOpensEachMenuPageAndQuits) {
   }
 }
 
+// The menu's sea rocks on its own: a moment later the menu shows another
+// picture, and the options panel slides in over the same sea.
+TEST_F(FrontEndProgramTest, TheMainMenusSceneMovesFromMomentToMoment) {
+  StartToMainMenu();
+  std::this_thread::sleep_for(std::chrono::milliseconds(700));
+  Shot("main-menu-a-moment-later");
+  Step(kOptions.x, kOptions.y, "CMainScreen: state 3\n", "options-slid-in");
+  Shot("options-a-moment-later");
+  CloseWindow();
+}
+
 // Play, instant action, the book's OK: a game on the sample ship loads its
 // level and runs in place of the menu.
 TEST_F(FrontEndProgramTest, StartsAGameOnTheSampleShipFromTheBoatAndCoursePage) {

@@ -16,7 +16,10 @@
 #include "tools/ContentTestSupport.h"
 #include "game/RasterizerAdapter.h"
 #include "level/GenericCam.h"
+#include "mesh/MeshData.h"
 #include "mesh/MeshInstance.h"
+#include "mesh/MeshRenderData.h"
+#include "render/BufferManager.h"
 #include "platform/DebugSink.h"
 #include "platform/Profile.h"
 #include "platform/gfx/DeviceWindow.h"
@@ -272,6 +275,32 @@ TEST_P(SampleSceneRenderTest, TheLevelsFirstCameraLooksAtTheShip) {
   EXPECT_FALSE(IsBlueish(frame.At(kWidth / 2, kHeight / 2))) << "the ship fills the middle of the view";
   const ShipPixels ship = CompareWithEmptyScene(frame, empty);
   EXPECT_GT(ship.brightness, kLitShipBrightness) << "the ship is lit, not a black silhouette";
+}
+
+// The level's terrain lies in its height-fog band and is cut into sections.
+// It draws from device buffers, also after a device reset, when it is chosen
+// anew with its sections, and a still frame sends no geometry.
+TEST_P(SampleSceneRenderTest, TheTerrainDrawsFromDeviceBuffersAlsoAfterADeviceReset) {
+  if (!GetParam()) GTEST_SKIP() << "the device path only";
+  LoadLevelAndShip();
+  ASSERT_FALSE(level_->GetTerrainInstances().empty());
+  const TCamera view = ShipView();
+  for (int reset = 0; reset < 2; ++reset) {
+    if (reset == 1) {
+      rasterizer_->ReleaseDeviceResources();
+      rasterizer_->RestoreDeviceResources();
+    }
+    Draw(view, ShotName(reset == 0 ? "sample-terrain" : "sample-terrain-after-reset"));
+    const Frame still = Draw(view, ShotName(reset == 0 ? "sample-terrain" : "sample-terrain-after-reset"));
+    EXPECT_GT(DistinctColours(still), 8u);
+    EXPECT_EQ(rasterizer_->GetDevice()->GetPresentedFrameCounters().bufferBytesUploaded, 0u) << "reset " << reset;
+    for (const auto& terrain : level_->GetTerrainInstances()) {
+      const CMeshBufferData* data = terrain->GetMesh()->GetRenderData().GetDeviceData();
+      ASSERT_NE(data, nullptr) << terrain->GetMesh()->name;
+      EXPECT_FALSE(data->frames.empty()) << terrain->GetMesh()->name << " drawn on the device, reset " << reset;
+    }
+  }
+  EXPECT_FALSE(level_->GetTerrainInstances().front()->GetSectionLists().sections.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, SampleSceneRenderTest, ::testing::Bool(),

@@ -32,14 +32,14 @@ MeshWriterNode NodeAt(uint32_t type, const TVector& at, std::vector<uint8_t> dat
 
 // A reference to another mesh, placed at the node: header, flags (no
 // shadows), the offsets of the name and of the properties, then both texts.
-MeshWriterNode DoorReference(const std::string& doorMesh, const std::string& properties, const TVector& at) {
+MeshWriterNode MeshReference(const std::string& mesh, const std::string& properties, const TVector& at) {
   ByteWriter w;
   const auto nameAt = kXrefHeaderSize;
   w.U32(kXrefHeaderSize);
   w.U32(0);
   w.U32(nameAt);
-  w.U32(nameAt + static_cast<uint32_t>(doorMesh.size()) + 1);
-  w.CString(doorMesh);
+  w.U32(nameAt + static_cast<uint32_t>(mesh.size()) + 1);
+  w.CString(mesh);
   w.CString(properties);
   return NodeAt(kXrefNodeType, at, w.Take());
 }
@@ -54,8 +54,14 @@ MeshWriterNode Trigger(const TVector& at, const TVector& low, const TVector& hig
   return NodeAt(kTriggerNodeType, at, w.Take());
 }
 
+std::string FileName(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 // The frame around the opening: two posts and a lintel, in level
-// coordinates, with the door's reference and its trigger.
+// coordinates, with the door's reference and its trigger, and the lamps'
+// references over the posts when the gate has lamps.
 Model GateFrame(const SourceSection& gate, const std::string& doorName) {
   Model model(gate.Get("File"));
   const uint32_t stone = model.Material("gatestone", PaintColour{150, 140, 125, 255});
@@ -69,11 +75,16 @@ Model GateFrame(const SourceSection& gate, const std::string& doorName) {
     const float outer = side * (half + kPostWidth);
     model.Box(frame, at + TVector(-kPostWidth * 0.5f, std::min(inner, outer), 0),
               at + TVector(kPostWidth * 0.5f, std::max(inner, outer), height + kLintelHeight), stone);
+    const std::string lamp = gate.Get("LampFile");
+    if (!lamp.empty()) {
+      const TVector top = at + TVector(0, (inner + outer) * 0.5f, height + kLintelHeight);
+      frame.nodes.push_back(MeshReference(FileName(lamp), "type = none", top));
+    }
   }
   model.Box(frame, at + TVector(-kPostWidth * 0.5f, -half, height), at + TVector(kPostWidth * 0.5f, half, height + kLintelHeight),
             stone);
   const std::string id = gate.Get("DoorId");
-  frame.nodes.push_back(DoorReference(doorName, "type = door, id = " + id, at));
+  frame.nodes.push_back(MeshReference(doorName, "type = door, id = " + id, at));
   const std::vector<float> box = SourceNumbers(gate.Get("TriggerBox"), 6);
   frame.nodes.push_back(Trigger(at, TVector(box[0], box[1], box[2]), TVector(box[3], box[4], box[5]),
                                 "type = prox_cam, id = " + id));
@@ -104,11 +115,6 @@ bool WriteModel(const Model& model, ContentOutput& out) {
   bool ok = true;
   for (const auto& [path, bytes] : model.Write()) ok = out.Bytes(path, bytes) && ok;
   return ok;
-}
-
-std::string FileName(const std::string& path) {
-  const size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 }  // namespace

@@ -23,8 +23,14 @@ struct SceneSource {
   SceneBackdrop backdrop;
 };
 
+constexpr SceneBackdrop kAddedScene{0, 0, 640, 480, false, false};
+
 const SceneSource kScenes[] = {
     {"UI.scene", "ui/Shell/UI.mesh", {}},
+    // Added to the main menu's scene, which gives them its camera.
+    {"water.scene", "ui/Shell/water.mesh", kAddedScene},
+    {"dolphins.scene", "ui/Shell/dolphins.mesh", kAddedScene},
+    {"book.scene", "ui/Shell/book.mesh", kAddedScene},
     {"shell_yesno.scene", "ui/shell_yesno/shell_yesno.mesh", {150, 150, 340, 180, false}},
     {"shell_entername.scene", "ui/shell_entername/shell_entername.mesh", {130, 130, 380, 200, false}},
     {"CAREER_CONGRATS.scene", "ui/CAREER_CONGRATS/CAREER_CONGRATS.mesh", {120, 110, 400, 260, false}},
@@ -80,6 +86,15 @@ class ContentWriter {
 
 bool WriteScenes(const fs::path& module, ContentWriter& writer) {
   bool ok = true;
+  SceneArt art;
+  std::string shapes;
+  if (ReadText(module / "scenes" / "shapes.txt", shapes)) {
+    std::vector<std::string> errors;
+    art.shapes = ParseSceneShapes(shapes, errors);
+    for (const std::string& error : errors) ok = writer.Fail("shapes.txt " + error);
+  } else {
+    ok = writer.Fail("missing shapes.txt");
+  }
   for (const SceneSource& scene : kScenes) {
     std::string text;
     if (!ReadText(module / "scenes" / scene.layout, text)) {
@@ -88,8 +103,9 @@ bool WriteScenes(const fs::path& module, ContentWriter& writer) {
     }
     std::vector<std::string> errors;
     const std::vector<SceneElementLine> elements = ParseSceneLayout(text, errors);
+    art.animations = ParseSceneAnimations(text, errors);
     for (const std::string& error : errors) ok = writer.Fail(std::string(scene.layout) + " " + error);
-    for (const SceneFile& file : BuildSceneFiles(scene.meshPath, elements, scene.backdrop))
+    for (const SceneFile& file : BuildSceneFiles(scene.meshPath, elements, scene.backdrop, art))
       ok = writer.Write(file.path, file.bytes) && ok;
   }
   return ok;

@@ -14,6 +14,7 @@
 #include "tools/ImageWriter.h"
 #include "tools/MeshWriter.h"
 #include "tools/content/frontend/CaptionCanvas.h"
+#include "tools/content/frontend/SceneArt.h"
 
 namespace {
 
@@ -27,20 +28,6 @@ constexpr uint32_t kCameraNode = 107;
 constexpr uint32_t kOrdinaryMesh = 0x2;
 constexpr int kLargestPieceTexture = 256;
 constexpr int kSmallestTexture = 128;
-
-std::string Trim(const std::string& text) {
-  const size_t first = text.find_first_not_of(" \t\r");
-  if (first == std::string::npos) return std::string();
-  return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
-}
-
-std::vector<std::string> SplitBars(const std::string& line) {
-  std::vector<std::string> fields;
-  std::stringstream in(line);
-  std::string field;
-  while (std::getline(in, field, '|')) fields.push_back(Trim(field));
-  return fields;
-}
 
 // Screen pixels to scene units: x to the right, y up from the frame's bottom.
 TVector ScenePoint(float x, float y, float z) {
@@ -83,9 +70,16 @@ MeshWriterNode TextBoxNode(const SceneElementLine& e, const TVector& origin) {
   return node;
 }
 
+// Linked pieces share the root's table: every file carries all of it.
+void SetTextureTable(MeshFileSpec& meshSpec, const std::vector<std::string>& textures) {
+  meshSpec.textureNames = textures;
+  meshSpec.textureSlotCount = static_cast<uint32_t>(textures.size());
+  meshSpec.coverage = std::vector<float>(textures.size(), 1.0f);
+}
+
 // A square of w x h pixels with its lower left corner at the origin, drawn
 // with texture slot `slot` of the scene's shared texture table.
-void AddSquare(MeshFileSpec& meshSpec, float w, float h, const std::vector<std::string>& textures, uint32_t slot) {
+void AddSquare(MeshFileSpec& meshSpec, float w, float h, uint32_t slot) {
   const float width = w * kUnitsPerPixel;
   const float height = h * kUnitsPerPixel;
   meshSpec.vertexCount = 4;
@@ -95,10 +89,6 @@ void AddSquare(MeshFileSpec& meshSpec, float w, float h, const std::vector<std::
   auto corner = [](uint32_t uv) { return CornerTexture{uv, kMeshNone, {255, 255, 255, 255}}; };
   meshSpec.faceTextures = {{slot, {corner(0), corner(1), corner(2)}}, {slot, {corner(0), corner(2), corner(3)}}};
   meshSpec.faceNormals = std::vector<TVector>{{0, 0, 1}, {0, 0, 1}};
-  // Linked pieces share the root's table: every file carries all of it.
-  meshSpec.textureNames = textures;
-  meshSpec.textureSlotCount = static_cast<uint32_t>(textures.size());
-  meshSpec.coverage = std::vector<float>(textures.size(), 1.0f);
 }
 
 struct KindLook {
@@ -157,8 +147,8 @@ std::string TextureName(const std::string& meshStem, const std::string& element)
 
 class SceneBuilder {
  public:
-  SceneBuilder(const std::string& meshPath, const std::vector<SceneElementLine>& elements)
-      : meshPath_(meshPath), elements_(elements) {
+  SceneBuilder(const std::string& meshPath, const std::vector<SceneElementLine>& elements, const SceneArt& art)
+      : meshPath_(meshPath), elements_(elements), art_(art) {
     const size_t slash = meshPath.find_last_of('/');
     folder_ = slash == std::string::npos ? std::string() : meshPath.substr(0, slash + 1);
     const std::string file = meshPath.substr(folder_.size());
@@ -166,17 +156,21 @@ class SceneBuilder {
   }
 
   std::vector<SceneFile> Build(const SceneBackdrop& backdrop) {
-    textures_.push_back(TextureName(stem_, "backdrop"));
+    if (backdrop.shown) textures_.push_back(TextureName(stem_, "backdrop"));
     for (const SceneElementLine& e : elements_) {
       if (!IsPart(e)) textures_.push_back(TextureName(stem_, e.name));
     }
     MeshFileSpec root;
     root.name = stem_;
-    AddSquare(root, backdrop.w, backdrop.h, textures_, 0);
-    const TVector corner = ScenePoint(backdrop.x, backdrop.y + backdrop.h, backdrop.sea ? -1.0f : 0.0f);
-    for (TVector& p : root.positions) p = TVector(p.x + corner.x, p.y + corner.y, p.z + corner.z);
-    files_.push_back({folder_ + TextureName(stem_, "backdrop"), BackdropTexture(backdrop.sea)});
-    root.nodes.push_back(CameraNode());
+    SetTextureTable(root, textures_);
+    // A scene added to another has neither backdrop nor camera of its own.
+    if (backdrop.shown) {
+      AddSquare(root, backdrop.w, backdrop.h, 0);
+      const TVector corner = ScenePoint(backdrop.x, backdrop.y + backdrop.h, backdrop.sea ? -1.0f : 0.0f);
+      for (TVector& p : root.positions) p = TVector(p.x + corner.x, p.y + corner.y, p.z + corner.z);
+      files_.push_back({folder_ + TextureName(stem_, "backdrop"), BackdropTexture(backdrop.sea)});
+      root.nodes.push_back(CameraNode());
+    }
     AddChildren(root, "-", TVector(0, 0, 0), meshPath_);
     files_.insert(files_.begin(), {meshPath_, WriteMeshFile(root)});
     return files_;
@@ -236,22 +230,43 @@ class SceneBuilder {
     piece.extraFlags = kOrdinaryMesh;
     const std::string texture = TextureName(stem_, e.name);
     const auto slot = static_cast<uint32_t>(std::find(textures_.begin(), textures_.end(), texture) - textures_.begin());
-    AddSquare(piece, e.w, e.h, textures_, slot);
+    SetTextureTable(piece, textures_);
+    std::string properties = e.properties;
+    const SceneShape* shape = FindShape(TakeShapeProperty(properties));
+    if (shape != nullptr) {
+      AddShapeFaces(piece, *shape, e.w, e.h, kUnitsPerPixel, slot);
+    } else {
+      AddSquare(piece, e.w, e.h, slot);
+    }
     const char* type = e.kind == "button"  ? "button"
                        : e.kind == "group" ? "button group"
                        : e.kind == "list"  ? "scroll list box"
                        : e.kind == "treebox" ? "scroll tree control"
                                            : "node";
     std::string text = std::string("type = ") + type + ", ID = " + e.name;
-    if (!e.properties.empty()) text += ", " + e.properties;
+    if (!properties.empty()) text += ", " + properties;
     piece.nodes.push_back(PropertyNode(text));
+    if (std::optional<PieceMotion> motion = BuildPieceMotion(art_.animations, e.name, kUnitsPerPixel)) {
+      piece.keyTracks = std::move(motion->tracks);
+      piece.nodes.push_back(std::move(motion->sequenceTable));
+    }
     AddChildren(piece, e.name, at, path);
     files_.push_back({path, WriteMeshFile(piece)});
-    files_.push_back({folder_ + texture, CaptionTexture(e, e.kind == "group" ? std::string() : e.caption)});
+    files_.push_back({folder_ + texture, shape != nullptr ? TextureRecord(ShapePalette(*shape), e.name, kSmallestTexture)
+                                                          : CaptionTexture(e, e.kind == "group" ? std::string() : e.caption)});
+  }
+
+  const SceneShape* FindShape(const std::string& name) const {
+    if (name.empty()) return nullptr;
+    for (const SceneShape& shape : art_.shapes) {
+      if (shape.name == name) return &shape;
+    }
+    return nullptr;
   }
 
   std::string meshPath_;
   const std::vector<SceneElementLine>& elements_;
+  const SceneArt& art_;
   std::string folder_;
   std::string stem_;
   std::vector<SceneFile> files_;
@@ -262,12 +277,9 @@ class SceneBuilder {
 
 std::vector<SceneElementLine> ParseSceneLayout(const std::string& text, std::vector<std::string>& errors) {
   std::vector<SceneElementLine> elements;
-  std::stringstream in(text);
-  std::string line;
-  for (int number = 1; std::getline(in, line); ++number) {
-    const std::string trimmed = Trim(line);
-    if (trimmed.empty() || trimmed[0] == '#') continue;
-    const std::vector<std::string> fields = SplitBars(trimmed);
+  ForEachSceneLine(text, [&](int number, const std::string& trimmed) {
+    const std::vector<std::string> fields = SceneLineFields(trimmed);
+    if (fields.size() > 1 && fields[1] == kSceneAnimationKind) return;  // read by ParseSceneAnimations
     SceneElementLine e;
     if (fields.size() >= 4) {
       e.name = fields[0];
@@ -279,15 +291,15 @@ std::vector<SceneElementLine> ParseSceneLayout(const std::string& text, std::vec
         if (fields.size() > 4) e.caption = fields[4];
         if (fields.size() > 5) e.properties = fields[5];
         elements.push_back(e);
-        continue;
+        return;
       }
     }
     errors.push_back("line " + std::to_string(number) + ": " + trimmed);
-  }
+  });
   return elements;
 }
 
 std::vector<SceneFile> BuildSceneFiles(const std::string& meshPath, const std::vector<SceneElementLine>& elements,
-                                       const SceneBackdrop& backdrop) {
-  return SceneBuilder(meshPath, elements).Build(backdrop);
+                                       const SceneBackdrop& backdrop, const SceneArt& art) {
+  return SceneBuilder(meshPath, elements, art).Build(backdrop);
 }

@@ -11,9 +11,12 @@
 //   parent: "-" for the scene's root; x, y from the top left, in pixels
 //   z: the layer, higher lies nearer the camera
 //   properties: further node properties, as "key = value, ..."
+// Animation lines and shapes: see SceneArt.h.
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "tools/content/frontend/SceneArt.h"
 
 struct SceneElementLine {
   std::string name;
@@ -37,9 +40,12 @@ struct SceneFile {
 struct SceneBackdrop {
   float x = 0, y = 0, w = 640, h = 480;
   bool sea = true;  // sky and sea, or a plain panel
+  bool shown = true;  // false: a scene added to another, without backdrop or camera
 };
 
 // The root mesh at meshPath (relative to the data root, e.g.
 // "data/ui/Shell/UI.mesh"), its linked pieces and their textures.
+// Pieces move by the art's animations and are drawn as its shapes where
+// their lines ask for them.
 std::vector<SceneFile> BuildSceneFiles(const std::string& meshPath, const std::vector<SceneElementLine>& elements,
-                                       const SceneBackdrop& backdrop);
+                                       const SceneBackdrop& backdrop, const SceneArt& art = {});

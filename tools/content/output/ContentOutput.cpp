@@ -46,3 +46,12 @@ std::string ReadSourceText(const std::filesystem::path& path) {
   ReadSourceText(path, text);
   return text;
 }
+
+ScopedGameFolder::ScopedGameFolder(const std::filesystem::path& folder) : previous_(std::filesystem::current_path()) {
+  std::filesystem::current_path(folder);
+}
+
+ScopedGameFolder::~ScopedGameFolder() {
+  std::error_code error;
+  std::filesystem::current_path(previous_, error);
+}

@@ -29,3 +29,16 @@ class ContentOutput {
 bool ReadSourceText(const std::filesystem::path& path, std::string& out);
 // The same for callers that treat a missing source as empty.
 std::string ReadSourceText(const std::filesystem::path& path);
+
+// The game folder is the working directory while it lives: the engine's own
+// calls that build content name their files from there ("data/...").
+class ScopedGameFolder {
+ public:
+  explicit ScopedGameFolder(const std::filesystem::path& folder);
+  ~ScopedGameFolder();
+  ScopedGameFolder(const ScopedGameFolder&) = delete;
+  ScopedGameFolder& operator=(const ScopedGameFolder&) = delete;
+
+ private:
+  std::filesystem::path previous_;
+};

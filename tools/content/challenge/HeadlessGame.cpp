@@ -1,0 +1,29 @@
+#include "tools/content/challenge/HeadlessGame.h"
+
+#include "mesh/MeshData.h"
+#include "mesh/MeshDataOps.h"
+#include "mesh/MeshInstanceServices.h"
+#include "mesh/MeshSectionTable.h"
+#include "mesh/MeshTerrainServices.h"
+#include "people/BoatCharacter.h"
+#include "people/Guest.h"
+#include "people/InteractionUsePointServices.h"
+#include "scene/SceneServices.h"
+#include "ship/GuestRoom.h"
+
+void InstallCruiseSceneServices(CResourceRegistry& registry) {
+  RegisterMeshLoader(registry);
+  InstallMeshDataOpsHooks();
+  InstallMeshSurfaceServices();
+  InstallMeshSectionHooks();
+  InstallMeshInstanceServices();
+  InstallSceneServices();
+}
+
+void InstallHeadlessGameServices(CResourceRegistry& registry) {
+  InstallCruiseSceneServices(registry);
+  InstallGuestRooms();
+  InstallBoatCharacterHooks();
+  InstallGuestHooks();
+  InstallInteractionServices();
+}
