@@ -43,6 +43,8 @@ TEST(PlayScriptTest, RefusesLinesThatAreNoStep) {
       {"press 800 10", false},
       {"steady", true},
       {"steady now", false},
+      {"home", true},
+      {"home 0 0", false},
       {"hold Up 2.5", true},
       {"hold Up soon", false},
       {"pause 0", true},

@@ -32,7 +32,7 @@ const std::map<std::string, Arity, std::less<>>& Verbs() {
   static const std::map<std::string, Arity, std::less<>> verbs = {
       {"start", {0, 0}}, {"wait", {1, 2}},   {"click", {2, 2}}, {"press", {2, 2}}, {"rightclick", {2, 2}}, {"move", {2, 2}},   {"key", {1, 16}},
       {"hold", {2, 2}},  {"type", {1, 1}},   {"pause", {1, 1}}, {"shot", {1, 1}},   {"look", {1, 1}},
-      {"forbid", {1, 1}}, {"absent", {1, 1}}, {"close", {0, 0}}, {"exit", {0, 0}}, {"drag", {3, 3}},   {"soak", {2, 2}}, {"steady", {0, 0}},
+      {"forbid", {1, 1}}, {"absent", {1, 1}}, {"close", {0, 0}}, {"exit", {0, 0}}, {"drag", {3, 3}},   {"soak", {2, 2}}, {"steady", {0, 0}}, {"home", {0, 0}},
       {"include", {1, 10}},
   };
   return verbs;
@@ -231,6 +231,7 @@ std::string PlayRunner::RunStep(const PlayStep& step) {
     steadyPointer_ = true;
     return {};
   }
+  if (step.verb == "home") return PushPointerHome();
   if (step.verb == "forbid") {
     forbidden_.push_back(w[0]);
     return {};
@@ -305,12 +306,19 @@ std::string PlayRunner::WaitForText(const std::string& text, double seconds) {
 std::string PlayRunner::MovePointer(const std::string& x, const std::string& y) {
   std::string fault;
   if (!steadyPointer_) {
-    fault = Xdotool({"mousemove_relative", "--", "-4000", "-4000"});
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    fault = PushPointerHome();
     if (fault.empty()) fault = Xdotool({"mousemove_relative", "--", x, y});
   } else {
     fault = Xdotool({"mousemove", x, y});
   }
+  std::this_thread::sleep_for(kPointerRest);
+  return fault;
+}
+
+// Both pointers stop in the top left corner, whatever motion the game missed
+// before (a window that took its focus late misses the first moves).
+std::string PlayRunner::PushPointerHome() {
+  std::string fault = Xdotool({"mousemove_relative", "--", "-4000", "-4000"});
   std::this_thread::sleep_for(kPointerRest);
   return fault;
 }

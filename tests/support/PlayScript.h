@@ -14,6 +14,9 @@
 //   steady                      from here on the pointer goes straight to each
 //                               position, never by the screen's corner (the
 //                               in-game camera pans while it rests on an edge)
+//   home                        pushes the pointer into the screen's top left
+//                               corner, where the game's pointer and the
+//                               display's meet again
 //   drag X Y DX                 left button down at X, Y, DX pixels to the right, up
 //   key NAME...                 presses and releases keys (xdotool names)
 //   hold NAME SECONDS           holds a key down
@@ -80,6 +83,7 @@ class PlayRunner {
   // Whether the program still runs; its exit status is kept once it ended.
   bool Alive();
   std::string MovePointer(const std::string& x, const std::string& y);
+  std::string PushPointerHome();
   std::string PressButton(const std::string& x, const std::string& y, const std::string& button);
   std::string Drag(const std::string& x, const std::string& y, const std::string& dx);
   std::string Soak(const std::string& minutes, const std::string& settle);

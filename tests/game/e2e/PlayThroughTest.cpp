@@ -48,6 +48,8 @@ TEST(PlayThroughTest, TheInGameWindowsOpenFromTheMenusAndThePeopleOnBoard) { EXP
 
 TEST(PlayThroughTest, ACareerIsSavedLoadedAndSailedToItsResult) { EXPECT_EQ(PlayScriptNamed("career"), ""); }
 
+TEST(PlayThroughTest, TheFirstChallengeIsPlayedToItsVerdict) { EXPECT_EQ(PlayScriptNamed("challenge"), ""); }
+
 TEST(PlayThroughTest, AGameWithGuestsAndCrewRunsLongAtTheTopSpeedWithoutGrowing) { EXPECT_EQ(PlayScriptNamed("soak"), ""); }
 
 }  // namespace
