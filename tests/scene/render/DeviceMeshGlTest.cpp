@@ -12,6 +12,7 @@
 #include "framework/Camera.h"
 #include "mesh/MeshData.h"
 #include "mesh/MeshInstance.h"
+#include "mesh/MeshLayer.h"
 #include "mesh/MeshRenderData.h"
 #include "mesh/MeshSection.h"
 #include "mesh/MeshSectionTable.h"
@@ -577,6 +578,43 @@ TEST_F(HeightFogSectionsGlTest, LightmapTexelsLandWhereTheirCoordinatesSayOnTheD
     rasterizer_->ReleaseDeviceResources();
     rasterizer_->RestoreDeviceResources();
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A shadow projected from the camera's place onto the sheet, through a
+// narrow projector: the darkened patch lies in the sheet's middle, the rest
+// of the sheet keeps its colour, on the device as in software.
+TEST_F(DeviceMeshGlTest, ProjectedShadowDarkensTheMiddleOfTheSheetOnTheDeviceAsInSoftware) {
+  std::unique_ptr<CTexture> shade = SolidTexture(0xC0000000u);
+  TCamera projector;
+  projector.SetFieldOfView(0.4f);
+  projector.SetAspect(1.0f);
+  ASSERT_TRUE(projector.BuildFrustum(false));
+  projector.UpdateViewProjection();
+  CMeshLayer layer;
+  layer.Bind(&instance_, 0, shade.get(), 1.0f, 10.0f);
+  std::vector<uint32_t> faces(mesh_.faceCount);
+  for (uint32_t f = 0; f < mesh_.faceCount; ++f) faces[f] = f;
+  layer.BuildGeometry(projector, 0xFFFFFFFFu, 0xFFFFFFFFu, faces);
+  ASSERT_FALSE(layer.GetPolygons().empty()) << "the projector reaches the sheet";
+  std::vector<uint32_t> pixels[2] = {DrawWith(false), DrawWith(true)};
+  EXPECT_NE(mesh_.GetRenderData().GetDeviceData(), nullptr) << "drawn from device buffers";
+  const size_t centre = size_t{kHeight / 2} * kWidth + kWidth / 2;
+  const size_t lit = size_t{kHeight / 2} * kWidth + kWidth / 2 + 35;
+  for (bool device : {false, true}) {
+    const char* path = device ? "device" : "software";
+    const uint32_t shaded = pixels[device][centre], open = pixels[device][lit];
+    EXPECT_NE(open & 0xFFFFFF, kBackground & 0xFFFFFF) << path << ": the sheet beside the shadow";
+    EXPECT_GT(ChannelDifference(open, shaded), 80) << path << std::hex << " shaded " << shaded << " open " << open;
+    EXPECT_LT((shaded >> 8 & 0xFF), (open >> 8 & 0xFF)) << path << std::hex << " shaded " << shaded << " open " << open;
+  }
+  size_t differing = 0;
+  for (size_t i = 0; i < pixels[0].size(); ++i) differing += ChannelDifference(pixels[0][i], pixels[1][i]) > 3 ? 1 : 0;
+  EXPECT_LT(differing, pixels[0].size() / 100);
+  layer.ReleaseGeometry();
 }
 
 }  // namespace
