@@ -84,11 +84,12 @@ class MeshInstanceServiceAdapter : public CMeshInstanceServices {
     }
   }
 
-  // A node's text is its data when that holds a terminated string.
+  // A node's text starts where its type puts it (after the point list's
+  // count and offset on a region, occluder or portal node); "" when none.
   const char* GetNodeText(const CMeshInstance& instance, int nodeIndex) override {
-    const MeshNode* node = NodeOf(instance, nodeIndex);
-    if (node == nullptr || node->data.empty() || std::memchr(node->Data(), 0, node->DataSize()) == nullptr) return "";
-    return reinterpret_cast<const char*>(node->Data());
+    const MeshData* mesh = NodeOf(instance, nodeIndex) != nullptr ? instance.GetMesh() : nullptr;
+    const char* text = mesh != nullptr ? mesh->GetNodeText(static_cast<uint32_t>(nodeIndex)) : nullptr;
+    return text != nullptr ? text : "";
   }
 
   COrientation GetNodeWorldFrame(CMeshInstance& instance, int nodeIndex) override {

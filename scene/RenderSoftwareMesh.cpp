@@ -34,6 +34,14 @@ MeshUv LightmapCorner(const CMeshInstance& instance, uint32_t face, int corner) 
 }
 
 uint8_t ColourByte(float component) { return static_cast<uint8_t>(std::clamp(static_cast<int>(component * 255.0f), 0, 255)); }
+
+// An instance that keeps no colours of its own still fades by its alpha: the
+// mesh's shared corner colour carries it for this draw only.
+uint32_t FadedBy(uint32_t argb, float alpha) {
+  if (alpha >= 1.0f) return argb;
+  const float own = static_cast<float>(argb >> 24) / 255.0f;
+  return (argb & 0xFFFFFFu) | static_cast<uint32_t>(ColourByte(own * alpha)) << 24;
+}
 }  // namespace
 
 uint32_t* CRenderContext::VertexState(CMeshInstance* instance, uint32_t vertex) {
@@ -113,6 +121,7 @@ void CRenderContext::DrawFaceRanges(CMeshInstance* lod, const std::vector<FaceRa
   if (mesh.allPositions.size() < framePositions + mesh.vertexCount) return;
   const TVector* positions = &mesh.allPositions[framePositions];
   const float now = WorldTime();
+  const float fade = lod->GetAlpha();
   // A skinned mesh's corners are moved by its bones before they are seen, so
   // its faces are culled by their winding on screen, not by stored normals.
   const SkeletonData* skeleton = lod->GetSkeleton();
@@ -177,7 +186,7 @@ void CRenderContext::DrawFaceRanges(CMeshInstance* lod, const std::vector<FaceRa
         // lightmaps land there on meshes that keep no colours per instance.
         tlPointer[tl].diffuse = block != nullptr && colourIndex < block->cornerColours.size()
                                     ? block->cornerColours[colourIndex]
-                                    : ConvertColour(lod->GetCornerColor(f, static_cast<uint32_t>(c)));
+                                    : FadedBy(ConvertColour(lod->GetCornerColor(f, static_cast<uint32_t>(c))), fade);
       }
       ClipTriangle(cam[0], cam[1], cam[2], behind);
       if (lightmapped) ++drawStamp;

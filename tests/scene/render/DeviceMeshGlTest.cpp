@@ -12,6 +12,7 @@
 #include "framework/Camera.h"
 #include "mesh/MeshData.h"
 #include "mesh/MeshInstance.h"
+#include "mesh/MeshLayer.h"
 #include "mesh/MeshRenderData.h"
 #include "mesh/MeshSection.h"
 #include "mesh/MeshSectionTable.h"
@@ -519,10 +520,10 @@ TEST_F(DeviceMeshGlTest, EachFurtherInstanceOfAMeshCostsItsWorldMatrixAndItsDraw
 
 namespace {
 
-std::unique_ptr<CTexture> SolidTexture(uint32_t argb) {
+std::unique_ptr<CTexture> SolidTexture(uint32_t argb, const char* name = "base") {
   std::vector<uint32_t> pixels(4 * 4, argb);
   auto texture = std::make_unique<CTexture>();
-  texture->Create(pixels.data(), 4, 4, 4, 0xFF0000, 0xFF00, 0xFF, 0xFF000000, kTextureMipmaps, "base", true);
+  texture->Create(pixels.data(), 4, 4, 4, 0xFF0000, 0xFF00, 0xFF, 0xFF000000, kTextureMipmaps, name, true);
   return texture;
 }
 
@@ -577,6 +578,113 @@ TEST_F(HeightFogSectionsGlTest, LightmapTexelsLandWhereTheirCoordinatesSayOnTheD
     rasterizer_->ReleaseDeviceResources();
     rasterizer_->RestoreDeviceResources();
   }
+}
+
+}  // namespace
+
+namespace {
+namespace {
+
+// Appends a sheet's vertices and faces to a mesh, its faces on one texture slot.
+void AppendSheet(MeshData& into, const MeshData& sheet, uint32_t slot) {
+  const auto base = static_cast<uint32_t>(into.allPositions.size());
+  into.allPositions.insert(into.allPositions.end(), sheet.allPositions.begin(), sheet.allPositions.end());
+  into.uvs.insert(into.uvs.end(), sheet.uvs.begin(), sheet.uvs.end());
+  for (size_t f = 0; f < sheet.faces.size(); ++f) {
+    MeshFace face = sheet.faces[f];
+    for (uint16_t& v : face.v) v = static_cast<uint16_t>(v + base);
+    into.faces.push_back(face);
+    FaceTextureRecord record = sheet.faceTextures[f];
+    record.textureSlot = slot;
+    for (CornerTexture& corner : record.corners) corner.uvIndex += base;
+    into.faceTextures.push_back(record);
+  }
+  into.vertexCount = static_cast<uint32_t>(into.allPositions.size());
+  into.faceCount = static_cast<uint32_t>(into.faces.size());
+}
+
+// A red sheet in front of a wider blue one, the near sheet's faces listed
+// first: drawn half transparent, the faces must go down farthest first, so
+// where the sheets overlap red lies over blue and blue still shows through.
+TEST_F(DeviceMeshGlTest, TranslucentFacesDrawFarthestFirstOnTheDeviceAsInSoftware) {
+  MeshData nearSheet, farSheet;
+  sheet_mesh::MakeSheet(nearSheet, 4, 4, 5.0f, 2.0f, 1.5f);
+  sheet_mesh::MakeSheet(farSheet, 4, 4, 7.0f, 7.0f, 4.5f);
+  MeshData mesh;
+  AppendSheet(mesh, nearSheet, 0);
+  AppendSheet(mesh, farSheet, 1);
+  mesh.centre = TVector(6.0f, 0.0f, 0.0f);
+  mesh.radius = 5.0f;
+  mesh.flags = farSheet.flags;
+  mesh.ComputeFaceNormals();
+  mesh.textureSlotCount = 2;
+  const TVector anyExtent(3.4028235e38f, 3.4028235e38f, 3.4028235e38f);
+  mesh.BuildSections(mesh.faceCount, true, true, anyExtent, 12);
+  std::unique_ptr<CTexture> red = SolidTexture(0xFFFF0000u, "red"), blue = SolidTexture(0xFF0000FFu, "blue");
+  mesh.slotTextures = {red.get(), blue.get()};
+  CMeshInstance instance;
+  instance.Init(&mesh, nullptr, nullptr);
+  instance.SetAlpha(0.5f, false);
+  ASSERT_EQ(instance.GetVertexColors(), nullptr) << "it fades without colours of its own";
+  std::vector<uint32_t> pixels[2];
+  for (bool device : {false, true}) {
+    InstallDeviceMeshes(device);
+    CRenderContext context;
+    context.AttachRasterizer(rasterizer_.get(), nullptr);
+    context.SetDeferTranslucent(true);
+    pixels[device] = DrawFrame(context, instance, TCamera());
+    context.SetRasterizer(nullptr);
+  }
+  EXPECT_NE(mesh.GetRenderData().GetDeviceData(), nullptr) << "drawn from device buffers";
+  const size_t centre = size_t{kHeight / 2} * kWidth + kWidth / 2;
+  const size_t farOnly = size_t{kHeight / 2} * kWidth + kWidth / 2 + 32;
+  for (bool device : {false, true}) {
+    const char* path = device ? "device" : "software";
+    const uint32_t over = pixels[device][centre], beside = pixels[device][farOnly];
+    EXPECT_GT(over >> 16 & 0xFF, (over & 0xFF) + 20) << path << std::hex << " overlap " << over;
+    EXPECT_GT(over & 0xFF, 20u) << path << std::hex << " overlap " << over << ": the far sheet shows through";
+    EXPECT_GT(beside & 0xFF, 60u) << path << std::hex << " far sheet alone " << beside;
+    EXPECT_LT(beside >> 16 & 0xFF, 20u) << path << std::hex << " far sheet alone " << beside;
+  }
+  size_t differing = 0;
+  for (size_t i = 0; i < pixels[0].size(); ++i) differing += ChannelDifference(pixels[0][i], pixels[1][i]) > 3 ? 1 : 0;
+  EXPECT_LT(differing, pixels[0].size() / 100);
+}
+
+}  // namespace
+
+
+// A shadow projected from the camera's place onto the sheet, through a
+// narrow projector: the darkened patch lies in the sheet's middle, the rest
+// of the sheet keeps its colour, on the device as in software.
+TEST_F(DeviceMeshGlTest, ProjectedShadowDarkensTheMiddleOfTheSheetOnTheDeviceAsInSoftware) {
+  std::unique_ptr<CTexture> shade = SolidTexture(0xC0000000u);
+  TCamera projector;
+  projector.SetFieldOfView(0.4f);
+  projector.SetAspect(1.0f);
+  ASSERT_TRUE(projector.BuildFrustum(false));
+  projector.UpdateViewProjection();
+  CMeshLayer layer;
+  layer.Bind(&instance_, 0, shade.get(), 1.0f, 10.0f);
+  std::vector<uint32_t> faces(mesh_.faceCount);
+  for (uint32_t f = 0; f < mesh_.faceCount; ++f) faces[f] = f;
+  layer.BuildGeometry(projector, 0xFFFFFFFFu, 0xFFFFFFFFu, faces);
+  ASSERT_FALSE(layer.GetPolygons().empty()) << "the projector reaches the sheet";
+  std::vector<uint32_t> pixels[2] = {DrawWith(false), DrawWith(true)};
+  EXPECT_NE(mesh_.GetRenderData().GetDeviceData(), nullptr) << "drawn from device buffers";
+  const size_t centre = size_t{kHeight / 2} * kWidth + kWidth / 2;
+  const size_t lit = size_t{kHeight / 2} * kWidth + kWidth / 2 + 35;
+  for (bool device : {false, true}) {
+    const char* path = device ? "device" : "software";
+    const uint32_t shaded = pixels[device][centre], open = pixels[device][lit];
+    EXPECT_NE(open & 0xFFFFFF, kBackground & 0xFFFFFF) << path << ": the sheet beside the shadow";
+    EXPECT_GT(ChannelDifference(open, shaded), 80) << path << std::hex << " shaded " << shaded << " open " << open;
+    EXPECT_LT((shaded >> 8 & 0xFF), (open >> 8 & 0xFF)) << path << std::hex << " shaded " << shaded << " open " << open;
+  }
+  size_t differing = 0;
+  for (size_t i = 0; i < pixels[0].size(); ++i) differing += ChannelDifference(pixels[0][i], pixels[1][i]) > 3 ? 1 : 0;
+  EXPECT_LT(differing, pixels[0].size() / 100);
+  layer.ReleaseGeometry();
 }
 
 }  // namespace
