@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
@@ -99,22 +100,17 @@ class FrontEndProgramTest : public ::testing::Test {
   }
   void TearDown() override {
     if (game_ > 0) platform::StopProcess(game_);
-    if (display_ > 0) platform::StopProcess(display_);
+    display_.reset();
   }
 
   // A display of this test's own, so parallel tests cannot take its focus.
+  // The server picks a free number itself: a number chosen here could be
+  // taken by a parallel test's server before ours starts, and the two tests
+  // would then click into each other's games.
   void StartDisplay() {
-    int number = 40 + static_cast<int>(getpid() % 200);
-    while (fs::exists("/tmp/.X11-unix/X" + std::to_string(number)) || fs::exists("/tmp/.X" + std::to_string(number) + "-lock")) ++number;
-    display_ = platform::StartProcess("/usr/bin/Xvfb", {":" + std::to_string(number), "-screen", "0",
-                                                        std::to_string(kWidth) + "x" + std::to_string(kHeight) + "x24",
-                                                        "-nolisten", "tcp"});
-    ASSERT_GT(display_, 0);
-    const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
-    const auto deadline = Clock::now() + kPatience;
-    while (!fs::exists(socket) && Clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    ASSERT_TRUE(fs::exists(socket)) << "Xvfb did not start";
-    setenv("DISPLAY", (":" + std::to_string(number)).c_str(), 1);
+    display_ = std::make_unique<testing_support::VirtualDisplay>(kWidth, kHeight);
+    ASSERT_FALSE(display_->Name().empty()) << "Xvfb did not start";
+    setenv("DISPLAY", display_->Name().c_str(), 1);
   }
 
   void StartGame() {
@@ -216,7 +212,7 @@ class FrontEndProgramTest : public ::testing::Test {
     ASSERT_TRUE(WaitForLog("Solvantis: first frame\n"));
     Shot("publisher-splash");
     Step(400, 300, "Splash: publisher logo done\n", "maker-splash");
-    Step(400, 300, "CMainScreen: first frame\n", "");
+    Step(400, 560, "CMainScreen: first frame\n", "");
     const auto toMenu = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started_);
     std::printf("start to first main-menu frame: %lld ms (splashes clicked away, screenshots taken)\n",
                 static_cast<long long>(toMenu.count()));
@@ -250,7 +246,7 @@ class FrontEndProgramTest : public ::testing::Test {
 
   testing_support::TempDir temp_;
   fs::path program_;
-  int display_ = -1;
+  std::unique_ptr<testing_support::VirtualDisplay> display_;
   int game_ = -1;
   size_t logRead_ = 0;
   int shots_ = 0;
