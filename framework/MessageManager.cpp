@@ -1,5 +1,8 @@
 #include "framework/MessageManager.h"
 
+#include <cstring>
+
+#include "framework/FileUtils.h"
 #include "framework/GameWorld.h"
 
 namespace {
@@ -38,6 +41,7 @@ uint32_t CMessageManager::AddLine(const MessageLineRect& rect, UiFont* font, uin
 
 void CMessageManager::ShowMessage(const char* text, uint32_t line) {
   if (text == nullptr || *text == '\0') return;
+  DebugPrintf("Message: %s%s", text, text[std::strlen(text) - 1] == '\n' ? "" : "\n");
   if (MessageLineContainer* container = Container()) {
     container->ShowMessageLine(text, line);
     return;

@@ -458,9 +458,13 @@ void CMainScreen::HandleInput(const InputEvent& event) {
     if (keyOrClick) SetState(target_, -1);
     return;
   }
-  // The release of a click made before the menu came up (on a splash
-  // screen, say) presses none of its buttons.
-  if (event.code == kInputLeftPressed) pressSeen_ = true;
+  // A click made before the menu was drawn (on a splash screen, say, in the
+  // tick that ended it) presses none of its buttons: neither its press nor
+  // its release reaches the scene.
+  if (event.code == kInputLeftPressed) {
+    if (!drawn_) return;
+    pressSeen_ = true;
+  }
   if (event.code == kInputLeftReleased && !pressSeen_) return;
   if (state_ == kMenuProfiles && keyOrClick) profiles_.ShowSelected(GetScene());
   C3DUIActionLayer::HandleInput(event);

@@ -318,10 +318,11 @@ TEST_F(FrontEndProgramTest, AGamesNoticeShowsOnTheMessageLayersFirstLine) {
   Step(kInstantAction.x, kInstantAction.y, "CMainScreen: state 6\n", "boat-and-course");
   Step(kBookOk.x, kBookOk.y, "FrontEndGame: game running on 'data/ships/smallship.ini'\n", "game-started");
   const size_t whiteBefore = WhitePixelsBelow(previous_, kHeight * 300 / 480);
+  // Held, the keys step the gamma every frame, and every step writes its notice.
   Run({"/usr/bin/xdotool", "keydown", "ctrl", "keydown", "KP_Add"});
-  std::this_thread::sleep_for(std::chrono::milliseconds(400));  // a few frames with the keys held
-  Run({"/usr/bin/xdotool", "keyup", "KP_Add", "keyup", "ctrl"});
+  ASSERT_TRUE(WaitForLog("Message: Setting Gamma to"));
   Shot("gamma-notice");
+  Run({"/usr/bin/xdotool", "keyup", "KP_Add", "keyup", "ctrl"});
   EXPECT_GT(WhitePixelsBelow(previous_, kHeight * 300 / 480), whiteBefore + 200) << "no notice on line 0";
   CloseWindow();
 }
