@@ -94,6 +94,10 @@ class CIngameInterface : public CArtSetLayer, public IngameInterfaceLink {
   void DragCharacter(float dt);
   void DropCharacter(int x, int y);
   void UpdateCameraButtons(float dt);
+  // Once a second, the screen position of a guest standing still on the
+  // viewed deck in the debug log: where a scripted run finds a person to
+  // right click.
+  void ReportStandingGuest(float dt);
   void PressMenuButton(int menu);
   void TogglePause();
 
@@ -247,6 +251,7 @@ class CIngameInterface : public CArtSetLayer, public IngameInterfaceLink {
   int32_t shownDeck_ = -1;
   double shownCash_ = -3.4028234663852886e38;
   uint32_t heldCharacter_ = kNoHeldCharacter;
+  float standingReportClock_ = 0.0f;
   int32_t lastDanger_ = -1;
   CBuildWindow* buildWindow_ = nullptr;
   AnchorOffsets offsets_;

@@ -14,6 +14,7 @@
 #include "level/GameLevel.h"
 #include "mesh/MeshInstance.h"
 #include "people/BoatCharacter.h"
+#include "people/CharacterBehaviour.h"
 #include "screens/ingame/IngameInterface.h"
 #include "screens/ingame/KeyPoll.h"
 #include "screens/ingame/TrashWindow.h"
@@ -157,6 +158,31 @@ CGameObject* CIngameInterface::PickObjectUnderCursor(float x, float y) {
     }
   }
   return best;
+}
+
+void CIngameInterface::ReportStandingGuest(float dt) {
+  standingReportClock_ += dt;
+  if (standingReportClock_ < 1.0f) return;
+  standingReportClock_ = 0.0f;
+  CGameWorld* world = GetGameWorld();
+  const TCamera* camera = world != nullptr ? world->GetCurrentCamera() : nullptr;
+  CDeck* deck = logic_.Ship().GetDeck(static_cast<size_t>(logic_.Ship().GetViewedDeck()));
+  if (camera == nullptr || deck == nullptr) return;
+  uint32_t width = 0, height = 0;
+  GetScreenSize(width, height);
+  const float w = static_cast<float>(width);
+  const float above = static_cast<float>(height) - kBarTopFromBottom;
+  for (const uint32_t id : deck->Guests) {
+    const CBoatCharacter* guest = CharacterOf(logic_.FindLiveObject(id));
+    if (guest == nullptr || (guest->GetState() != kStateInteracting && guest->GetState() != kStateWaiting)) continue;
+    // the middle of the figure, lying or standing; its place before it has bounds
+    const TBox& box = guest->Bounds;
+    const TVector middle = box.max.z > box.min.z ? (box.min + box.max) * 0.5f : guest->Placement.GetPosition();
+    const TVector4 p = camera->ProjectToScreen(middle, w, static_cast<float>(height));
+    if (p.w <= 0.0f || p.x < 0.0f || p.x >= w || p.y < 0.0f || p.y >= above) continue;
+    DebugPrintf("Interface: guest standing at %d %d\n", static_cast<int>(p.x), static_cast<int>(p.y));
+    return;
+  }
 }
 
 // ---------------------------------------------------------------- carrying

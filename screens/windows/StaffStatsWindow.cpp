@@ -80,6 +80,7 @@ void CStaffStatsWindow::Fire(CStaff& crew) {
   if (CPlaceableObject* workplace = Workplace(crew); workplace != nullptr && workplace->HasKind(kKindBuilding)) {
     workplace->RemoveStaff(crew.GetId());
   }
+  DebugPrintf("Staff: fired %s\n", TypeName(crew).c_str());
   crew.RemoveFromWorld();
   MarkForDestroy();
 }

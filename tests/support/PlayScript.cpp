@@ -5,7 +5,9 @@
 
 #include <charconv>
 #include <cstdio>
+#include <algorithm>
 #include <map>
+#include <sstream>
 #include <thread>
 
 namespace testing_support {
@@ -33,7 +35,7 @@ const std::map<std::string, Arity, std::less<>>& Verbs() {
       {"start", {0, 0}}, {"wait", {1, 2}},   {"click", {2, 2}}, {"press", {2, 2}}, {"rightclick", {2, 2}}, {"move", {2, 2}},   {"key", {1, 16}},
       {"hold", {2, 2}},  {"type", {1, 1}},   {"pause", {1, 1}}, {"shot", {1, 1}},   {"look", {1, 1}},
       {"forbid", {1, 1}}, {"absent", {1, 1}}, {"close", {0, 0}}, {"exit", {0, 0}}, {"drag", {3, 3}},   {"soak", {2, 2}}, {"steady", {0, 0}}, {"home", {0, 0}},
-      {"include", {1, 10}},
+      {"include", {1, 10}}, {"rightclickat", {1, 2}},
   };
   return verbs;
 }
@@ -73,7 +75,7 @@ bool NumbersValid(const PlayStep& step) {
     return ReadNumber(step.words[0], value) && value < kPlayWindowWidth && ReadNumber(step.words[1], value) &&
            value < kPlayWindowHeight && (step.verb != "drag" || ReadNumber(step.words[2], value));
   }
-  if (step.verb == "wait") return step.words.size() == 1 || ReadNumber(step.words[1], value);
+  if (step.verb == "wait" || step.verb == "rightclickat") return step.words.size() == 1 || ReadNumber(step.words[1], value);
   if (step.verb == "hold") return ReadNumber(step.words[1], value);
   if (step.verb == "pause") return ReadNumber(step.words[0], value);
   if (step.verb == "soak") {
@@ -251,6 +253,7 @@ std::string PlayRunner::RunStep(const PlayStep& step) {
   }
   if (step.verb == "press") return PressButton(w[0], w[1], "1");
   if (step.verb == "rightclick") return PressButton(w[0], w[1], "3");
+  if (step.verb == "rightclickat") return RightClickAtLogged(w[0], w.size() > 1 ? static_cast<double>(Seconds(w[1]).count()) / 1000.0 : 60.0);
   if (step.verb == "key") {
     std::vector<std::string> arguments{"key"};
     arguments.insert(arguments.end(), w.begin(), w.end());
@@ -296,6 +299,21 @@ std::string PlayRunner::WaitForText(const std::string& text, double seconds) {
   }
   const std::string rest = ReadText(work_ / "game.log").substr(std::min(logRead_, ReadText(work_ / "game.log").size()));
   return "no \"" + text + "\" in the debug log; after the last step it holds:\n" + rest.substr(0, 4000);
+}
+
+std::string PlayRunner::RightClickAtLogged(const std::string& text, double seconds) {
+  std::string fault = WaitForText(text, seconds);
+  if (!fault.empty()) return fault;
+  // the newest such line: the program may have logged several while waiting
+  const std::string log = ReadText(work_ / "game.log");
+  const size_t newest = log.rfind(text);
+  std::istringstream numbers(log.substr(newest + text.size(), log.find('\n', newest) - newest - text.size()));
+  int x = -1, y = -1;
+  numbers >> x >> y;
+  if (numbers.fail() || x < 0 || x >= kPlayWindowWidth || y < 0 || y >= kPlayWindowHeight)
+    return "no position in the window after \"" + text + "\" in the debug log";
+  logRead_ = std::max(logRead_, newest + text.size());
+  return PressButton(std::to_string(x), std::to_string(y), "3");
 }
 
 // The game's pointer follows the mouse's motion, so the pointer is pushed into

@@ -10,6 +10,9 @@
 //                               see only a press that lasts a frame (the
 //                               in-game ones)
 //   rightclick X Y              right click at X, Y, held as press holds it
+//   rightclickat "text" [seconds]  waits for the text in the debug log and
+//                               right clicks at the position "X Y" that
+//                               follows its newest line
 //   move X Y                    moves the pointer to window position X, Y
 //   steady                      from here on the pointer goes straight to each
 //                               position, never by the screen's corner (the
@@ -85,6 +88,7 @@ class PlayRunner {
   std::string MovePointer(const std::string& x, const std::string& y);
   std::string PushPointerHome();
   std::string PressButton(const std::string& x, const std::string& y, const std::string& button);
+  std::string RightClickAtLogged(const std::string& text, double seconds);
   std::string Drag(const std::string& x, const std::string& y, const std::string& dx);
   std::string Soak(const std::string& minutes, const std::string& settle);
   void KeepLogs() const;
