@@ -4,7 +4,8 @@
 // buffers), against a yardstick in the same run: the same triangles as plain
 // static vertex buffers, one draw per instance, a trivial unlit shader.
 // Counters per frame: "cpuMs" (CPU time of the drawing thread), "vsYardstick"
-// (that time against the yardstick's), "bytesUploaded" and "glCalls".
+// (that time against the yardstick's), "bytesUploaded", "glCalls", and of
+// those "draws", "programBinds", "uniformUploads" and "stateChanges".
 // Run under Xvfb: xvfb-run -a -s "-screen 0 1024x768x24" bench_scene_Frame
 #include <benchmark/benchmark.h>
 
@@ -84,11 +85,14 @@ void Report(benchmark::State& state, double cpuSeconds, const DeviceCounters& fr
   if (YardstickSeconds() > 0) state.counters["vsYardstick"] = perFrame / YardstickSeconds();
   state.counters["bytesUploaded"] = static_cast<double>(frame.bufferBytesUploaded);
   state.counters["glCalls"] = static_cast<double>(frame.apiCalls);
+  state.counters["draws"] = static_cast<double>(frame.drawCalls);
+  state.counters["programBinds"] = static_cast<double>(frame.programBinds);
+  state.counters["uniformUploads"] = static_cast<double>(frame.uniformUploads);
+  state.counters["stateChanges"] = static_cast<double>(frame.stateChanges);
 }
 
-// Draws frames with the context on the scene's rasterizer and reports them;
-// `draw` fills each frame between its clear and its end. Gives the CPU
-// seconds of one frame.
+// Draws frames with the context on the scene's rasterizer; `draw` fills each
+// frame between its clear and its end. Gives the CPU seconds of the frames.
 template <typename Draw>
 double RunFrames(benchmark::State& state, Scene& scene, bool devicePath, Draw draw) {
   InstallDeviceMeshes(devicePath);
@@ -108,8 +112,7 @@ double RunFrames(benchmark::State& state, Scene& scene, bool devicePath, Draw dr
   }
   context.SetRasterizer(nullptr);
   InstallDeviceMeshes(false);
-  Report(state, cpu, scene.rasterizer->GetDevice()->GetPresentedFrameCounters());
-  return cpu / static_cast<double>(state.iterations());
+  return cpu;
 }
 
 struct SheetVertex {
@@ -134,7 +137,7 @@ void BM_Yardstick(benchmark::State& state) {
   device.UnlockVertexBuffer(buffer);
   std::memcpy(device.LockIndexBuffer(indices), mesh.faces.data(), mesh.faceCount * 6);
   device.UnlockIndexBuffer(indices);
-  YardstickSeconds() = RunFrames(state, *scene, false, [&](CRenderContext&) {
+  const double cpu = RunFrames(state, *scene, false, [&](CRenderContext&) {
     device.SetVertexFormat(kFvfXyz | kFvfDiffuse);
     device.SetRenderState(RenderState::Lighting, 0);
     device.SetStreamSource(buffer, sizeof(SheetVertex));
@@ -147,6 +150,8 @@ void BM_Yardstick(benchmark::State& state) {
       device.DrawIndexedPrimitive(PrimitiveType::TriangleList, 0, mesh.vertexCount, 0, mesh.faceCount);
     }
   });
+  YardstickSeconds() = cpu / static_cast<double>(state.iterations());
+  Report(state, cpu, device.GetPresentedFrameCounters());
   device.ReleaseVertexBuffer(buffer);
   device.ReleaseIndexBuffer(indices);
   // The device was driven past the rasterizer: it forgets what it bound.
@@ -160,10 +165,11 @@ void RunScene(benchmark::State& state, bool devicePath) {
     state.SkipWithError("no OpenGL window (run under xvfb-run)");
     return;
   }
-  RunFrames(state, *scene, devicePath, [&](CRenderContext& context) {
+  const double cpu = RunFrames(state, *scene, devicePath, [&](CRenderContext& context) {
     for (const auto& instance : scene->instances) context.DrawMesh(instance.get());
     context.Flush();
   });
+  Report(state, cpu, scene->rasterizer->GetDevice()->GetPresentedFrameCounters());
 }
 
 void BM_SoftwarePath(benchmark::State& state) { RunScene(state, false); }

@@ -65,6 +65,16 @@ struct LinkedInstance {
   uint32_t node = 0;
 };
 
+// The scene renderer's fog: enabled, height fog switched off, a cached value,
+// the fog level (height) and a scale.
+struct FogRecord {
+  uint8_t enabled = 0;
+  uint8_t heightFogOff = 0;
+  float value = 0.0f;
+  float level = 0.0f;
+  float scale = 0.0f;
+};
+
 // The per-corner colours and relighting state of one instance.
 struct VertexColorBlock {
   struct VertexRecord {
@@ -81,9 +91,8 @@ struct VertexColorBlock {
   std::vector<uint32_t> groupLightSlots;
   std::vector<std::vector<uint32_t>> groupLightLists;
   float instanceFog = -1.0f;
-  float cachedFogValue = -1.0f;
-  float cachedFogLevel = -1.0f;
-  uint8_t cachedFogSwitch = 0xFF;
+  // The fog the frozen per-vertex factors were made for.
+  FogRecord cachedFog{0xFF, 0xFF, -1.0f, -1.0f, -1.0f};
 };
 
 // A light made from a light node, kept on the root instance.
@@ -122,16 +131,6 @@ struct FaceLightmapRecord {
 inline constexpr size_t kLightNodeSize = 120;
 inline constexpr uint32_t kLightMovesWithInstance = 0x80;
 inline constexpr uint32_t kLightDynamic = 0x2;
-
-// The scene renderer's fog: enabled, height fog switched off, a cached value,
-// the fog level (height) and a scale.
-struct FogRecord {
-  uint8_t enabled = 0;
-  uint8_t heightFogOff = 0;
-  float value = 0.0f;
-  float level = 0.0f;
-  float scale = 0.0f;
-};
 
 // What the instance asks of the drawing side. Each hook may be left empty.
 struct MeshInstanceHooks {

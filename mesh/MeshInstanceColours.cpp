@@ -249,11 +249,17 @@ float FogFactorAt(const FogRecord& fog, float height) {
   return std::clamp((fog.level - height) * fog.scale, 0.0f, 1.0f);
 }
 
+namespace {
+// Switching the fog on or off, or moving its band, changes every factor.
+bool SameFog(const FogRecord& a, const FogRecord& b) {
+  return a.enabled == b.enabled && a.heightFogOff == b.heightFogOff && a.value == b.value && a.level == b.level &&
+         a.scale == b.scale;
+}
+}  // namespace
+
 void CMeshInstance::ComputeFogFactors(const FogRecord& fog) {
   if (colours_ == nullptr || mesh_ == nullptr) return;
-  colours_->cachedFogValue = fog.value;
-  colours_->cachedFogLevel = fog.level;
-  colours_->cachedFogSwitch = fog.heightFogOff;
+  colours_->cachedFog = fog;
   const TVector* positions = mesh_->CurrentPositions();
   if (positions == nullptr) return;
   const COrientation& world = GetWorld();
@@ -268,9 +274,7 @@ void CMeshInstance::WriteFogToVertices(float factor) {
 void CMeshInstance::UpdateHeightFog(const FogRecord& fog) {
   if (colours_ == nullptr) return;
   if (frozen_) {
-    if (colours_->cachedFogValue != fog.value || colours_->cachedFogLevel != fog.level ||
-        colours_->cachedFogSwitch != fog.heightFogOff)
-      ComputeFogFactors(fog);
+    if (!SameFog(colours_->cachedFog, fog)) ComputeFogFactors(fog);
     return;
   }
   const float factor = FogFactorAt(fog, GetWorld().GetPosition().z);

@@ -45,8 +45,10 @@ extern const char* const kOverlayFragment;
 
 // The groups of uniforms a draw may have to send; the device stamps each group
 // when its values change, a program remembers the stamps it was sent.
-enum UniformGroup { kUniformViewport, kUniformTransforms, kUniformMaterial, kUniformColours, kUniformLights,
-                    kUniformConstants, kUniformGroups };
+// The world transform changes per object, the camera's (view and
+// projection) per scene: each is sent on its own.
+enum UniformGroup { kUniformViewport, kUniformWorld, kUniformCamera, kUniformMaterial, kUniformColours,
+                    kUniformLights, kUniformConstants, kUniformGroups };
 
 // A linked program with its uniform locations, looked up once at link.
 struct LinkedProgram {

@@ -157,8 +157,38 @@ TEST(MeshInstanceColoursTest, FogFactors) {
 
   moving.instance.FreezeWorldGeometry();
   moving.instance.UpdateHeightFog(fog);
-  EXPECT_FLOAT_EQ(block.cachedFogLevel, 10.0f);
+  EXPECT_FLOAT_EQ(block.cachedFog.level, 10.0f);
   EXPECT_FLOAT_EQ(block.vertices[0].fog, 0.5f);
+}
+
+// A frozen instance keeps its per-vertex factors until the fog they were
+// made for changes: switched on after being off, or its band moved.
+TEST(MeshInstanceColoursTest, FrozenFogFactorsFollowEveryChangeOfTheFog) {
+  FogRecord fog;
+  fog.enabled = 1;
+  fog.level = 10.0f;
+  fog.scale = 0.1f;
+  COrientation placement;
+  placement.SetIdentity();
+  placement.position = TVector(0, 0, 5);
+  struct Change {
+    const char* name;
+    FogRecord before;
+    float factorAfter;  // at height 5 under `fog`
+  };
+  FogRecord off = fog;
+  off.enabled = 0;
+  FogRecord narrow = fog;
+  narrow.scale = 0.2f;
+  FogRecord same = fog;
+  for (const Change& change : {Change{"switched on", off, 0.5f}, Change{"band widened", narrow, 0.5f},
+                               Change{"unchanged", same, 0.5f}}) {
+    ColouredInstance still(&placement);
+    still.instance.FreezeWorldGeometry();
+    still.instance.UpdateHeightFog(change.before);
+    still.instance.UpdateHeightFog(fog);
+    EXPECT_FLOAT_EQ(still.instance.GetVertexColors()->vertices[0].fog, change.factorAfter) << change.name;
+  }
 }
 
 TEST(MeshInstanceColoursTest, DynamicLightingListFollowsTheInstances) {

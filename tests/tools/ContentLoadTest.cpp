@@ -10,6 +10,7 @@
 #include "mesh/MeshData.h"
 #include "mesh/MeshDataOps.h"
 #include "mesh/MeshSectionTable.h"
+#include "mesh/SoundTrigger.h"
 #include "mesh/MeshTerrainServices.h"
 #include "platform/DebugSink.h"
 #include "render/ImageImport.h"
@@ -43,6 +44,10 @@ bool LoadsWithItsReader(const std::string& path, std::string& kind) {
     if (MeshData::IsLinkedMeshFileName(path)) return true;
     MeshData mesh;
     return mesh.Load(path.c_str(), nullptr, 0, false, true, false);
+  }
+  if (ext == ".sndt") {
+    MeshData mesh;
+    return SoundTriggerFile::ReadText(bytes.c_str(), mesh) && !mesh.soundTriggers.empty();
   }
   if (ext == ".tex") {
     CTexture texture;

@@ -1,6 +1,7 @@
 // The generated characters are skinned figures: every guest and crew mesh
 // carries the six-bone skeleton and one key track per bone, and playing a
-// sequence moves the vertices through the bones.
+// sequence moves the vertices through the bones. Their sound-trigger
+// companions load with them and play while the animation runs.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,12 +9,17 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "framework/ResourceRegistry.h"
+#include "level/LevelObjectFixtures.h"
+#include "level/SoundTriggerInstance.h"
 #include "mesh/AnimSequence.h"
 #include "mesh/KeyTrack.h"
 #include "mesh/MeshData.h"
 #include "mesh/MeshInstance.h"
 #include "mesh/Skeleton.h"
+#include "mesh/SoundTrigger.h"
 #include "mesh/VertexFetchInterface.h"
 #include "support/BuiltContent.h"
 #include "support/TempDir.h"
@@ -33,6 +39,16 @@ class PeopleContentTest : public ::testing::Test {
     inFolder_ = std::make_unique<testing_support::ScopedWorkingDirectory>(testing_support::BuiltGameFolder());
   }
 
+  // Every character mesh of the generated tree, in name order.
+  static std::vector<std::string> FigureFiles() {
+    std::vector<std::string> files;
+    for (const auto& entry : fs::directory_iterator("data/objects/people")) {
+      if (entry.path().extension() == ".mesh") files.push_back(entry.path().string());
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+  }
+
   std::unique_ptr<testing_support::ScopedWorkingDirectory> inFolder_;
 };
 
@@ -42,13 +58,11 @@ bool HasTrackNamed(const KeyTrackList& tracks, const char* name) {
 }
 
 TEST_F(PeopleContentTest, EveryFigureHasTheSkeletonAndATrackPerBone) {
-  size_t figures = 0;
-  for (const auto& entry : fs::directory_iterator("data/objects/people")) {
-    if (entry.path().extension() != ".mesh") continue;
-    SCOPED_TRACE(entry.path().string());
-    ++figures;
+  const std::vector<std::string> figures = FigureFiles();
+  for (const std::string& file : figures) {
+    SCOPED_TRACE(file);
     MeshData mesh;
-    ASSERT_TRUE(mesh.Load(entry.path().string().c_str(), nullptr, 0, false, true, false));
+    ASSERT_TRUE(mesh.Load(file.c_str(), nullptr, 0, false, true, false));
     const SkeletonData* skeleton = GetMeshSkeleton(mesh);
     ASSERT_NE(skeleton, nullptr);
     ASSERT_EQ(skeleton->GetBoneCount(), std::size(kBones));
@@ -63,7 +77,7 @@ TEST_F(PeopleContentTest, EveryFigureHasTheSkeletonAndATrackPerBone) {
     }
     for (uint32_t v = 0; v < mesh.vertexCount; ++v) ASSERT_EQ(skeleton->GetWeightCount(v), 1u) << v;
   }
-  EXPECT_GE(figures, 13u);
+  EXPECT_GE(figures.size(), 13u);
 }
 
 // Sitting bends the legs at the hips and lowers the body: the feet swing out
@@ -90,6 +104,70 @@ TEST_F(PeopleContentTest, SittingMovesTheFeetAndHeadThroughTheBones) {
   TVector head;
   figure.GetVertexFetch()->GetPosition(top, head);
   EXPECT_LT(head.z, rest[top].z - 0.2f) << "the head comes down";
+}
+
+// A looped sequence keeps playing: a walking figure's foot swings forward and
+// back through the cycle, and stands where it started a cycle later.
+TEST_F(PeopleContentTest, AWalkKeepsStepping) {
+  MeshData mesh;
+  ASSERT_TRUE(mesh.Load("data/objects/people/maid.mesh", nullptr, 0, false, true, false));
+  CMeshInstance figure;
+  figure.Init(&mesh, nullptr, nullptr);
+  const AnimSequence* walk = figure.PlayAnimation("Walk", true);
+  ASSERT_NE(walk, nullptr);
+  ASSERT_EQ(walk->loopMode, AnimSequence::kLoop);
+  const TVector* rest = mesh.CurrentPositions();
+  uint32_t foot = 0;
+  for (uint32_t v = 0; v < mesh.vertexCount; ++v) foot = rest[v].z < rest[foot].z ? v : foot;
+  std::vector<float> strides;
+  for (int quarter = 1; quarter <= 4; ++quarter) {
+    figure.UpdateOps(walk->duration / 4.0f);
+    figure.UpdateWorld();  // as drawing does each frame
+    TVector at;
+    figure.GetVertexFetch()->GetPosition(foot, at);
+    strides.push_back(at.x);
+  }
+  EXPECT_GT(std::fabs(strides[0] - strides[2]), 0.3f) << "the foot swings forward and back";
+  EXPECT_NEAR(strides[3], rest[foot].x, 1e-3f) << "a cycle later it is back";
+}
+
+// Every figure loads its companion with it: each trigger names a sequence of
+// the figure, a moment inside it and a sound of the data tree; playing the
+// sequence plays the sound once, when the moment passes.
+TEST_F(PeopleContentTest, EveryFigurePlaysTheSoundsOfItsAnimations) {
+  const std::vector<std::string> figures = FigureFiles();
+  for (const std::string& file : figures) {
+    SCOPED_TRACE(file);
+    MeshData mesh;
+    ASSERT_TRUE(mesh.Load(file.c_str(), nullptr, 0, false, true, false));
+    ASSERT_EQ(mesh.soundTriggers.size(), 2u) << "Puke and seasick";
+    CMeshInstance figure;
+    figure.Init(&mesh, nullptr, nullptr);
+    for (const auto& desc : mesh.soundTriggers) {
+      SCOPED_TRACE(desc->m_AnimationName);
+      const AnimSequence* sequence = figure.GetSequenceTable()->Find(desc->m_AnimationName.c_str());
+      ASSERT_NE(sequence, nullptr);
+      EXPECT_LT(desc->m_LocalAnimationTriggerTime, sequence->duration);
+      const std::optional<std::string> wav = desc->ResolveWavPath();
+      ASSERT_TRUE(wav.has_value());
+      EXPECT_TRUE(fs::is_regular_file(*wav)) << *wav;
+
+      level_objects::FakeEnvironment environment;
+      CResourceRegistry registry;
+      environment.resources = &registry;
+      CSoundTriggerInstance trigger;
+      trigger.Load(nullptr, &figure, 0, nullptr, 0);
+      trigger.SetDescriptor(desc.get());
+      ASSERT_NE(figure.PlayAnimation(desc->m_AnimationName.c_str(), true), nullptr);
+      for (int step = 0; step < 8; ++step) {
+        figure.UpdateOps(sequence->duration / 10.0f);
+        trigger.Update(sequence->duration / 10.0f);
+      }
+      ASSERT_EQ(environment.sound.played.size(), 1u);
+      EXPECT_EQ(environment.sound.played[0].soundId, registry.GetIndex(wav->c_str()));
+    }
+  }
+  EXPECT_GE(figures.size(), 13u);
 }
 
 }  // namespace

@@ -3,13 +3,16 @@
 // legs, arms and head, a hat for the crew, skinned to a skeleton of six bones
 // (root, spine, arms at the shoulders, legs at the hips) whose key tracks
 // play every sequence the people code plays. Guests and each crew kind
-// differ in size, build and colours.
+// differ in size, build and colours. Beside each mesh, its sound triggers
+// (sources/animsounds.txt): the sounds its animations play.
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
 
 #include "framework/Orientation.h"
+#include "mesh/SoundTrigger.h"
+#include "tools/MeshWriter.h"
 #include "tools/content/ContentModules.h"
 #include "tools/content/output/ContentOutput.h"
 #include "tools/content/Model.h"
@@ -219,8 +222,50 @@ Model PersonModel(const std::string& file, const SourceSection& look) {
   return model;
 }
 
+// The sound triggers of a type's figure: everyone's, then the type's own;
+// false for a line that names no moment and sound.
+bool FigureTriggers(const std::vector<SourceSection>& sounds, const std::string& type,
+                    std::vector<SoundTriggerDesc>& out) {
+  for (const SourceSection& section : sounds) {
+    if (section.name != "Everyone" && section.name != type) continue;
+    for (const SourceLine& line : section.lines) {
+      const size_t comma = line.value.find(',');
+      if (comma == std::string::npos) return false;
+      const float moment = SourceNumbers(line.value.substr(0, comma), 1)[0];
+      const std::vector<std::string> sound = SourceWords(line.value.substr(comma + 1));
+      if (line.key.empty() || moment < 0.0f || sound.size() != 1) return false;
+      SoundTriggerDesc& trigger = out.emplace_back();
+      trigger.m_AnimationName = line.key;
+      trigger.m_TriggerNameReference = line.key;
+      trigger.m_LocalAnimationTriggerTime = moment;
+      trigger.m_WavFilename = sound[0];
+      trigger.m_bFadesWithDistance = 1;
+    }
+  }
+  return true;
+}
+
+// "name.mesh" -> "name.sndt": the companion the mesh loader looks for.
+std::string TriggerFileOf(const std::string& mesh) { return mesh.substr(0, mesh.size() - 4) + "sndt"; }
+
+bool WriteTriggers(const std::vector<SourceSection>& sounds, const std::string& type, const std::string& mesh,
+                   ContentOutput& out) {
+  std::vector<SoundTriggerDesc> triggers;
+  if (!FigureTriggers(sounds, type, triggers)) {
+    std::fprintf(stderr, "content: animsounds.txt: a line for %s names no moment and sound\n", type.c_str());
+    return false;
+  }
+  return triggers.empty() || out.Text(TriggerFileOf(mesh), WriteSoundTriggerText("1.2", triggers));
+}
+
+struct FigureSources {
+  std::vector<SourceSection> looks;
+  std::vector<SourceSection> sounds;
+};
+
 bool WriteTypes(const std::filesystem::path& sourceRoot, const char* file, const char* list,
-                const std::vector<SourceSection>& looks, ContentOutput& out) {
+                const FigureSources& sources, ContentOutput& out) {
+  const std::vector<SourceSection>& looks = sources.looks;
   const std::vector<SourceSection> types = ParseSourceText(ReadSourceText(sourceRoot / "data/objects/people" / file));
   const SourceSection* names = nullptr;
   for (const SourceSection& s : types) names = s.name == list ? &s : names;
@@ -236,8 +281,9 @@ bool WriteTypes(const std::filesystem::path& sourceRoot, const char* file, const
       ok = false;
       continue;
     }
-    for (const auto& [path, bytes] : PersonModel("objects/people/" + type->Get("MeshName"), *look).Write())
-      ok = out.Bytes(path, bytes) && ok;
+    const std::string mesh = "objects/people/" + type->Get("MeshName");
+    for (const auto& [path, bytes] : PersonModel(mesh, *look).Write()) ok = out.Bytes(path, bytes) && ok;
+    ok = WriteTriggers(sources.sounds, look->name, mesh, out) && ok;
   }
   return ok;
 }
@@ -246,8 +292,9 @@ bool WriteTypes(const std::filesystem::path& sourceRoot, const char* file, const
 
 bool WritePeopleContent(const std::filesystem::path& sourceRoot, const std::filesystem::path& dataRoot,
                         std::vector<std::string>& written) {
-  const std::vector<SourceSection> looks = ParseSourceText(ReadSourceText(sourceRoot / "tools/content/sources/people.txt"));
+  const FigureSources sources{ParseSourceText(ReadSourceText(sourceRoot / "tools/content/sources/people.txt")),
+                              ParseSourceText(ReadSourceText(sourceRoot / "tools/content/sources/animsounds.txt"))};
   ContentOutput out(dataRoot, written);
-  const bool guests = WriteTypes(sourceRoot, "Guests.ini", "GuestTypes", looks, out);
-  return WriteTypes(sourceRoot, "Staff.ini", "StaffTypes", looks, out) && guests;
+  const bool guests = WriteTypes(sourceRoot, "Guests.ini", "GuestTypes", sources, out);
+  return WriteTypes(sourceRoot, "Staff.ini", "StaffTypes", sources, out) && guests;
 }

@@ -13,6 +13,7 @@
 #include "render/D3DRasterizer.h"
 #include "render/Texture.h"
 #include "render/TextureCache.h"
+#include "support/QuadrantTexture.h"
 #include "support/TempDir.h"
 
 using namespace platform::gfx;
@@ -44,22 +45,7 @@ class TextureCacheGlTest : public ::testing::Test {
   }
 
   // 16 x 16 in quadrants: red, green (top), blue, white (bottom).
-  static std::unique_ptr<CTexture> QuadrantTexture() {
-    std::vector<uint8_t> pixels(16 * 16 * 4);
-    for (uint32_t y = 0; y < 16; ++y) {
-      for (uint32_t x = 0; x < 16; ++x) {
-        uint8_t* p = &pixels[(y * 16 + x) * 4];
-        const bool right = x >= 8, bottom = y >= 8;
-        p[0] = bottom ? 0xFF : 0;                           // blue
-        p[1] = (!bottom && right) || (bottom && right) ? 0xFF : 0;  // green
-        p[2] = (!bottom && !right) || (bottom && right) ? 0xFF : 0;  // red
-        p[3] = 0xFF;
-      }
-    }
-    auto texture = std::make_unique<CTexture>();
-    texture->Create(pixels.data(), 4, 16, 16, 0xFF0000, 0xFF00, 0xFF, 0xFF000000, kTextureMipmaps, "quadrants", true);
-    return texture;
-  }
+  static std::unique_ptr<CTexture> QuadrantTexture() { return testing_support::QuadrantTexture("quadrants"); }
 
   void DrawQuad(float x0, float y0, float x1, float y1, uint32_t colour, CTexture* texture) {
     TLVertex v[4];

@@ -16,6 +16,7 @@
 #include "mesh/MeshSection.h"
 #include "mesh/MeshSectionTable.h"
 #include "platform/gfx/DeviceWindow.h"
+#include "render/BufferManager.h"
 #include "render/D3DRasterizer.h"
 #include "render/render/KeepVideoLoaded.h"
 #include "scene/FogState.h"
@@ -26,7 +27,9 @@
 #include "mesh/PatchLodState.h"
 #include "mesh/Skeleton.h"
 #include "render/ShaderManager.h"
+#include "render/Texture.h"
 #include "support/ShaderFragments.h"
+#include "support/QuadrantTexture.h"
 #include "support/SheetMesh.h"
 #include "support/TempDir.h"
 #include "tools/MeshWriter.h"
@@ -469,6 +472,111 @@ TEST_F(HeightFogSectionsGlTest, DrawsTheSamePixelsOnTheDeviceAsInSoftware) {
 TEST_F(HeightFogSectionsGlTest, UploadsNoGeometryAfterItsFirstFrame) {
   ExpectGeometryUploadedOnlyInTheFirstFrame(&environment_,
                                             [this](CRenderContext& context) { DrawFoggedFrame(context); });
+}
+
+}  // namespace
+
+namespace {
+
+// Instances of one mesh that differ only in where they stand: each further
+// one costs its world matrix and its draw, with the camera, material and
+// program left as they are.
+TEST_F(DeviceMeshGlTest, EachFurtherInstanceOfAMeshCostsItsWorldMatrixAndItsDraw) {
+  std::vector<std::unique_ptr<CMeshInstance>> instances;
+  for (int n = 0; n < 3; ++n) {
+    COrientation place;
+    place.SetIdentity();
+    place.position = TVector(2.0f * static_cast<float>(n), 0.0f, 0.0f);
+    instances.push_back(std::make_unique<CMeshInstance>());
+    instances.back()->Init(&mesh_, &place, nullptr);
+  }
+  InstallDeviceMeshes(true);
+  CRenderContext context;
+  context.AttachRasterizer(rasterizer_.get(), nullptr);
+  TCamera camera;
+  auto countFrame = [&](size_t drawn) {
+    context.SetCamera(&camera, nullptr);
+    context.BeginScene(nullptr, nullptr);
+    context.Clear(true, true, kBackground);
+    for (size_t n = 0; n < drawn; ++n) context.DrawMesh(instances[n].get());
+    context.Flush();
+    context.EndScene();
+    ReadFrame();
+    return rasterizer_->GetDevice()->GetPresentedFrameCounters();
+  };
+  countFrame(3);  // builds the buffers and links the program
+  const DeviceCounters one = countFrame(1);
+  const DeviceCounters three = countFrame(3);
+  context.SetRasterizer(nullptr);
+  EXPECT_EQ(three.drawCalls - one.drawCalls, 2u);
+  EXPECT_LE(three.uniformUploads, 3u) << "at most a world matrix each; the camera's stay";
+  EXPECT_EQ(three.programBinds, one.programBinds);
+  EXPECT_LE(three.apiCalls - one.apiCalls, 2u * 5u) << "at most five calls each";
+  EXPECT_EQ(three.bufferBytesUploaded, 0u);
+}
+
+}  // namespace
+
+namespace {
+
+std::unique_ptr<CTexture> SolidTexture(uint32_t argb) {
+  std::vector<uint32_t> pixels(4 * 4, argb);
+  auto texture = std::make_unique<CTexture>();
+  texture->Create(pixels.data(), 4, 4, 4, 0xFF0000, 0xFF00, 0xFF, 0xFF000000, kTextureMipmaps, "base", true);
+  return texture;
+}
+
+// The sheet lightmapped: each corner's lightmap coordinates are its place on
+// the sheet, so the lightmap's quadrants cover the sheet's.
+TEST_F(HeightFogSectionsGlTest, LightmapTexelsLandWhereTheirCoordinatesSayOnTheDeviceAsInSoftware) {
+  std::unique_ptr<CTexture> lightmap = testing_support::QuadrantTexture("lightmap");
+  std::vector<FaceLightmapRecord> records(mesh_.faceCount);
+  for (uint32_t f = 0; f < mesh_.faceCount; ++f) {
+    for (uint32_t c = 0; c < 3; ++c) {
+      const TVector& p = mesh_.allPositions[mesh_.faces[f].v[c]];
+      // Screen left is +y, the top +z.
+      records[f].corners[c] = MeshUv{0.5f - p.y / 6.0f, 0.5f - p.z / 4.0f};
+    }
+  }
+  // A white base texture under the lightmap, as a level's faces have.
+  std::unique_ptr<CTexture> base = SolidTexture(0xFFFFFFFFu);
+  mesh_.slotTextures = {base.get()};
+  for (FaceTextureRecord& face : mesh_.faceTextures) face.textureSlot = 0;
+  instance_.Init(&mesh_, nullptr, nullptr);
+  instance_.EnableDynamicLighting(true, true);
+  instance_.FreezeWorldGeometry();
+  instance_.SetLightmapped(true);
+  instance_.SetFaceLightmaps(records);
+  instance_.SetLightmaps({lightmap.get()}, {});
+  struct Case {
+    const char* name;
+    bool heightFog;
+  };
+  for (const Case& c : {Case{"fixed lightmap shader", false}, Case{"linked program in height fog", true}}) {
+    environment_.fogState->fogEnabled = c.heightFog ? 1 : 0;
+    const std::vector<uint32_t> software = DrawFoggedWith(false);
+    const std::vector<uint32_t> device = DrawFoggedWith(true);
+    EXPECT_FALSE(mesh_.GetRenderData().GetDeviceData()->frames.empty()) << c.name << ": drawn on the device";
+    // Quadrant centres of the sheet (rows 90 to 150, columns 115 to 205).
+    const uint32_t xs[2] = {137, 183}, ys[2] = {105, 135};
+    for (uint32_t qy = 0; qy < 2; ++qy) {
+      for (uint32_t qx = 0; qx < 2; ++qx) {
+        const size_t at = size_t{ys[qy]} * kWidth + xs[qx];
+        const uint32_t red = device[at] >> 16 & 0xFF, green = device[at] >> 8 & 0xFF, blue = device[at] & 0xFF;
+        if (!c.heightFog) {
+          const bool wantRed = qx == qy, wantGreen = qx == 1, wantBlue = qy == 1;
+          EXPECT_EQ(red > 128, wantRed) << c.name << " quadrant " << qx << "," << qy << std::hex << " " << device[at];
+          EXPECT_EQ(green > 128, wantGreen) << c.name << " quadrant " << qx << "," << qy;
+          EXPECT_EQ(blue > 128, wantBlue) << c.name << " quadrant " << qx << "," << qy;
+        }
+        EXPECT_LE(ChannelDifference(device[at], software[at]), 12)
+            << c.name << std::hex << " device " << device[at] << " software " << software[at];
+      }
+    }
+    // The next case's shader is chosen afresh, as after a device reset.
+    rasterizer_->ReleaseDeviceResources();
+    rasterizer_->RestoreDeviceResources();
+  }
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
@@ -60,6 +61,17 @@ size_t DistinctPixels(const std::string& pixels) {
   return seen.size();
 }
 
+// Pixels of the dump's rows from `top` down whose colour is white, as the
+// game's notices are drawn.
+size_t WhitePixelsBelow(const std::string& pixels, int top) {
+  size_t white = 0;
+  for (size_t i = static_cast<size_t>(top) * kWidth * 4; i + 4 <= pixels.size(); i += 4) {
+    const auto* p = reinterpret_cast<const uint8_t*>(pixels.data() + i);
+    if (p[0] >= 240 && p[1] >= 240 && p[2] >= 240) ++white;
+  }
+  return white;
+}
+
 // Screen positions of the main menu's buttons in the 800 x 600 window.
 struct Place {
   int x, y;
@@ -88,22 +100,17 @@ class FrontEndProgramTest : public ::testing::Test {
   }
   void TearDown() override {
     if (game_ > 0) platform::StopProcess(game_);
-    if (display_ > 0) platform::StopProcess(display_);
+    display_.reset();
   }
 
   // A display of this test's own, so parallel tests cannot take its focus.
+  // The server picks a free number itself: a number chosen here could be
+  // taken by a parallel test's server before ours starts, and the two tests
+  // would then click into each other's games.
   void StartDisplay() {
-    int number = 40 + static_cast<int>(getpid() % 200);
-    while (fs::exists("/tmp/.X11-unix/X" + std::to_string(number)) || fs::exists("/tmp/.X" + std::to_string(number) + "-lock")) ++number;
-    display_ = platform::StartProcess("/usr/bin/Xvfb", {":" + std::to_string(number), "-screen", "0",
-                                                        std::to_string(kWidth) + "x" + std::to_string(kHeight) + "x24",
-                                                        "-nolisten", "tcp"});
-    ASSERT_GT(display_, 0);
-    const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
-    const auto deadline = Clock::now() + kPatience;
-    while (!fs::exists(socket) && Clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    ASSERT_TRUE(fs::exists(socket)) << "Xvfb did not start";
-    setenv("DISPLAY", (":" + std::to_string(number)).c_str(), 1);
+    display_ = std::make_unique<testing_support::VirtualDisplay>(kWidth, kHeight);
+    ASSERT_FALSE(display_->Name().empty()) << "Xvfb did not start";
+    setenv("DISPLAY", display_->Name().c_str(), 1);
   }
 
   void StartGame() {
@@ -205,7 +212,7 @@ class FrontEndProgramTest : public ::testing::Test {
     ASSERT_TRUE(WaitForLog("Solvantis: first frame\n"));
     Shot("publisher-splash");
     Step(400, 300, "Splash: publisher logo done\n", "maker-splash");
-    Step(400, 300, "CMainScreen: first frame\n", "");
+    Step(400, 560, "CMainScreen: first frame\n", "");
     const auto toMenu = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started_);
     std::printf("start to first main-menu frame: %lld ms (splashes clicked away, screenshots taken)\n",
                 static_cast<long long>(toMenu.count()));
@@ -239,7 +246,7 @@ class FrontEndProgramTest : public ::testing::Test {
 
   testing_support::TempDir temp_;
   fs::path program_;
-  int display_ = -1;
+  std::unique_ptr<testing_support::VirtualDisplay> display_;
   int game_ = -1;
   size_t logRead_ = 0;
   int shots_ = 0;
@@ -298,6 +305,24 @@ TEST_F(FrontEndProgramTest, StartsAGameOnTheSampleShipFromTheBoatAndCoursePage) 
   Step(kBookOk.x, kBookOk.y, "Adding Cameras.\n", "");
   ASSERT_TRUE(WaitForLog("FrontEndGame: game running on 'data/ships/smallship.ini'\n"));
   Shot("game-started");
+  CloseWindow();
+}
+
+// In a running game, Ctrl and the keypad's + brighten the screen, and the
+// notice of the new gamma appears on the message layer's line 0 across the
+// screen's lower part, in white, over the room bookings that open with the game.
+TEST_F(FrontEndProgramTest, AGamesNoticeShowsOnTheMessageLayersFirstLine) {
+  UsePrivateGameFolder();  // the new gamma is saved with the settings
+  StartToMainMenu();
+  Step(kPlay.x, kPlay.y, "CMainScreen: state 2\n", "play-menu");
+  Step(kInstantAction.x, kInstantAction.y, "CMainScreen: state 6\n", "boat-and-course");
+  Step(kBookOk.x, kBookOk.y, "FrontEndGame: game running on 'data/ships/smallship.ini'\n", "game-started");
+  const size_t whiteBefore = WhitePixelsBelow(previous_, kHeight * 300 / 480);
+  Run({"/usr/bin/xdotool", "keydown", "ctrl", "keydown", "KP_Add"});
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));  // a few frames with the keys held
+  Run({"/usr/bin/xdotool", "keyup", "KP_Add", "keyup", "ctrl"});
+  Shot("gamma-notice");
+  EXPECT_GT(WhitePixelsBelow(previous_, kHeight * 300 / 480), whiteBefore + 200) << "no notice on line 0";
   CloseWindow();
 }
 

@@ -27,6 +27,7 @@
 #include "scene/RenderContext.h"
 #include "ship/BoatGameWorld.h"
 #include "ship/BoatLevel.h"
+#include "ship/Deck.h"
 #include "ship/Ship.h"
 #include "support/BuiltContent.h"
 #include "support/TempDir.h"
@@ -275,6 +276,31 @@ TEST_P(SampleSceneRenderTest, TheLevelsFirstCameraLooksAtTheShip) {
   EXPECT_FALSE(IsBlueish(frame.At(kWidth / 2, kHeight / 2))) << "the ship fills the middle of the view";
   const ShipPixels ship = CompareWithEmptyScene(frame, empty);
   EXPECT_GT(ship.brightness, kLitShipBrightness) << "the ship is lit, not a black silhouette";
+}
+
+// The level draws the ship's hull and its decks' meshes, nothing else of
+// the ship model: every part with faces (the sea effects aside) is one of
+// them, so the deckhouse, funnel and mast show with their decks.
+TEST_P(SampleSceneRenderTest, EveryPartOfTheShipIsDrawnWithItsHullOrADeck) {
+  LoadLevelAndShip();
+  std::set<const CMeshInstance*> drawn;
+  drawn.insert(ship_->GetShipMesh()->FindInstance("hull", false));
+  for (size_t d = 0; d < ship_->GetDeckCount(); ++d) {
+    drawn.insert(ship_->GetDeck(d)->GetOutsideMesh());
+    drawn.insert(ship_->GetDeck(d)->GetInsideMesh());
+  }
+  const std::set<std::string> seaEffects = {"wake", "caustic"};
+  for (const LinkedInstance& part : ship_->GetShipMesh()->GetLinkedChildren()) {
+    const MeshData* mesh = part.instance != nullptr ? part.instance->GetMesh() : nullptr;
+    if (mesh == nullptr || mesh->faceCount == 0 || seaEffects.count(mesh->name) != 0) continue;
+    EXPECT_TRUE(drawn.count(part.instance.get()) != 0) << mesh->name << " is never drawn";
+  }
+  // The funnel's red stands above the sun deck in the ship view.
+  Frame empty;
+  const Frame frame = DrawWithAndWithoutShip(ShipView(), "sample-ship-parts", empty);
+  size_t red = 0;
+  for (uint32_t rgb : frame.pixels) red += Channel(rgb, 16) > 120 && Channel(rgb, 8) < 70 && Channel(rgb, 0) < 70 ? 1 : 0;
+  EXPECT_GT(red, 200u) << "the funnel";
 }
 
 // The level's terrain lies in its height-fog band and is cut into sections.
