@@ -139,10 +139,27 @@ bool CTrueTypeFont::Init(uint32_t charset, const char* face, int height, uint32_
     }
   }
   face_.reset();
+  glyphs_.clear();
   if (face == nullptr || std::strlen(face) > kMaxFaceNameLength) return false;
   const int pixels = std::min(std::abs(height), kMaxFontHeight) << scaleShift_;
   face_ = platform::FontFace::Open(face, pixels, bold, italic);
   return face_ != nullptr;
+}
+
+const platform::GlyphBitmap* CTrueTypeFont::Glyph(uint8_t character) {
+  glyphs_.resize(256);
+  CachedGlyph& glyph = glyphs_[character];
+  if (!glyph.rendered) {
+    glyph.rendered = true;
+    platform::GlyphBitmap bitmap;
+    glyph.drawable = face_->RenderGlyph(character, bitmap);
+    if (glyph.drawable) {
+      glyph.coverage.assign(bitmap.coverage, bitmap.coverage + static_cast<size_t>(bitmap.rows) * bitmap.pitch);
+      glyph.bitmap = bitmap;
+      glyph.bitmap.coverage = glyph.coverage.data();
+    }
+  }
+  return glyph.drawable ? &glyph.bitmap : nullptr;
 }
 
 int CTrueTypeFont::ScaledWidth(std::string_view text) {
@@ -238,8 +255,8 @@ void CTrueTypeFont::Render(const DibSurfaceDesc* surface, std::span<const std::s
     const int64_t baseline = top0 + lineHeight * static_cast<int64_t>(i) + face_->Ascent();
     int64_t pen = pen0;
     for (char c : lines[i]) {
-      platform::GlyphBitmap glyph;
-      if (face_->RenderGlyph(static_cast<uint8_t>(c), glyph)) {
+      if (const platform::GlyphBitmap* cached = Glyph(static_cast<uint8_t>(c))) {
+        const platform::GlyphBitmap& glyph = *cached;
         for (int gy = 0; gy < glyph.rows; ++gy) {
           const int64_t py = baseline - glyph.top + gy;
           if (py < vt || py >= vb) continue;

@@ -48,7 +48,18 @@ class CTrueTypeFont : public CFont {
   // in unscaled surface pixels, clip already limited by the caller.
   void Render(const DibSurfaceDesc* surface, std::span<const std::string_view> lines, int penX, int penY, Rect clip);
 
+  // A character's rendered glyph, kept from its first drawing on: the face
+  // renders the same bitmap for a character every time.
+  struct CachedGlyph {
+    bool rendered = false;
+    bool drawable = false;
+    std::vector<uint8_t> coverage;
+    platform::GlyphBitmap bitmap;  // its coverage points into `coverage`
+  };
+  const platform::GlyphBitmap* Glyph(uint8_t character);
+
   std::unique_ptr<platform::FontFace> face_;
+  std::vector<CachedGlyph> glyphs_;
   uint32_t colour_ = 0;
   bool shadow_ = false;
   int shadowX_ = 0;

@@ -47,7 +47,11 @@ TEST_F(IncomeTest, TheBookedCabinsFaresArePaidAsTheShipLeavesTheFirstPort) {
 TEST_F(IncomeTest, GuestsClimbToTheBarOnTheSunDeckAndPayThere) {
   auto* cabin = dynamic_cast<CGuestRoom*>(Build("TwinPortal", TVector(-12.0f, 0.0f, kHoldDeckHeight)));
   ASSERT_NE(cabin, nullptr);
-  CPlaceableObject* pub = Build("Pub", TVector(-10.0f, 0.0f, kSunDeckHeight));
+  CPlaceableObject* pub = nullptr;
+  // the first clear place along the sun deck
+  for (float x : {-10.0f, -6.0f, -2.0f, 2.0f}) {
+    if (pub == nullptr) pub = Build("Pub", TVector(x, 0.0f, kSunDeckHeight));
+  }
   ASSERT_NE(pub, nullptr);
   logic_->CompleteBuildings();
   EXPECT_EQ(pub->GetStaff().size(), 1u) << "the bartender comes with the bar";

@@ -110,6 +110,21 @@ TEST_F(FontTest, DrawTextStaysInsideItsRectangle) {
   }
 }
 
+// Glyphs are kept from their first drawing: a second drawing is the same,
+// and a font made again at another height draws at the new one.
+TEST_F(FontTest, KeptGlyphsDrawTheSameAndFollowANewHeight) {
+  CTrueTypeFont font(0, "DejaVu Sans", 12, 0xFFFFFF, false, false, false, 0, 0, 0, 1);
+  TestSurface first(60, 60, 32);
+  TestSurface again(60, 60, 32);
+  font.DrawTextAt(&first.desc, 2, 2, "Ag", 0, 0, 60, 60, -1);
+  font.DrawTextAt(&again.desc, 2, 2, "Ag", 0, 0, 60, 60, -1);
+  EXPECT_EQ(first.pixels, again.pixels);
+  ASSERT_TRUE(font.Init(0, "DejaVu Sans", 36, 0xFFFFFF, false, false, false, 0, 0, 0, 1));
+  TestSurface taller(60, 60, 32);
+  font.DrawTextAt(&taller.desc, 2, 2, "Ag", 0, 0, 60, 60, -1);
+  EXPECT_GT(LitPixels(taller), 3 * LitPixels(first));
+}
+
 TEST_F(FontTest, DrawTextAtClipsAndDrawsTheShadowFirst) {
   TestSurface surface(60, 30, 32);
   CFont* font = cache_->GetFont("DejaVu Sans", 20, 0xFF0000, false, false, true, 0, 0, 0x0000FF, 0);
