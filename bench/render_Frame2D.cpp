@@ -8,7 +8,8 @@
 // own processor time (the driver's worker threads left out), which a loaded
 // machine disturbs far less than the wall-clock "copies".
 // "Cleared" frames hold only a clear under the 2D pass; "drawn" frames a
-// triangle as well, so the device must read the frame back.
+// triangle as well, so the device must read the frame back: the whole frame
+// for a plain lock, only the sprite's rows for a lock of rows ("Rows").
 // Run under Xvfb: xvfb-run -a -s "-screen 0 1024x768x24" bench_render_Frame2D
 #include <benchmark/benchmark.h>
 
@@ -76,16 +77,21 @@ void BlitSprite(const LockedSurfaceInfo& info, const std::vector<uint8_t>& sprit
 }
 
 enum class Frame { Cleared, Drawn };
+enum class Lock { Whole, Rows };
+
+LockedSurfaceInfo* LockFor2D(CD3DRasterizer& rasterizer, Lock lock) {
+  return lock == Lock::Rows ? rasterizer.LockBackBufferRows(200, kSpriteHeight) : rasterizer.LockBackBuffer();
+}
 
 // One frame; true when the 2D pass locked the back buffer.
-bool DrawFrame(CD3DRasterizer& rasterizer, Frame frame, const std::vector<uint8_t>* sprite) {
+bool DrawFrame(CD3DRasterizer& rasterizer, Frame frame, Lock lock, const std::vector<uint8_t>* sprite) {
   rasterizer.BeginFrame();
   rasterizer.Clear(true, true, 0xFF102030u);
   if (frame == Frame::Drawn) DrawTriangle(rasterizer);
   rasterizer.EndFrame();
   bool locked = false;
   if (sprite) {
-    LockedSurfaceInfo* info = rasterizer.LockBackBuffer();
+    LockedSurfaceInfo* info = LockFor2D(rasterizer, lock);
     locked = info != nullptr;
     if (info) BlitSprite(*info, *sprite);
     rasterizer.UnlockBackBuffer();
@@ -120,7 +126,7 @@ double ThreadSeconds() {
 
 // Frames without and with the 2D pass, one after the other, so that both
 // see the same load on the machine.
-void RunFrames(benchmark::State& state, uint32_t bits, Frame frame) {
+void RunFrames(benchmark::State& state, uint32_t bits, Frame frame, Lock lock = Lock::Whole) {
   CD3DRasterizer* rasterizer = ScreenAt(bits);
   if (!rasterizer) {
     state.SkipWithError("no OpenGL window (run under xvfb-run)");
@@ -135,10 +141,10 @@ void RunFrames(benchmark::State& state, uint32_t bits, Frame frame) {
   for (auto _ : state) {
     const auto start = Clock::now();
     const double cpuStart = ThreadSeconds();
-    DrawFrame(*rasterizer, frame, nullptr);
+    DrawFrame(*rasterizer, frame, lock, nullptr);
     const auto middle = Clock::now();
     const double cpuMiddle = ThreadSeconds();
-    locked = DrawFrame(*rasterizer, frame, &sprite) && locked;
+    locked = DrawFrame(*rasterizer, frame, lock, &sprite) && locked;
     without += middle - start;
     with += Clock::now() - middle;
     cpuWithout += cpuMiddle - cpuStart;
@@ -169,9 +175,13 @@ void BM_ClearedFrame32(benchmark::State& state) { RunFrames(state, 32, Frame::Cl
 BENCHMARK(BM_ClearedFrame32)->Unit(benchmark::kMillisecond);
 void BM_DrawnFrame32(benchmark::State& state) { RunFrames(state, 32, Frame::Drawn); }
 BENCHMARK(BM_DrawnFrame32)->Unit(benchmark::kMillisecond);
+void BM_DrawnFrame32Rows(benchmark::State& state) { RunFrames(state, 32, Frame::Drawn, Lock::Rows); }
+BENCHMARK(BM_DrawnFrame32Rows)->Unit(benchmark::kMillisecond);
 void BM_ClearedFrame16(benchmark::State& state) { RunFrames(state, 16, Frame::Cleared); }
 BENCHMARK(BM_ClearedFrame16)->Unit(benchmark::kMillisecond);
 void BM_DrawnFrame16(benchmark::State& state) { RunFrames(state, 16, Frame::Drawn); }
 BENCHMARK(BM_DrawnFrame16)->Unit(benchmark::kMillisecond);
+void BM_DrawnFrame16Rows(benchmark::State& state) { RunFrames(state, 16, Frame::Drawn, Lock::Rows); }
+BENCHMARK(BM_DrawnFrame16Rows)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -456,8 +456,12 @@ void CGameWorld::CloseLayers() {
   }
 }
 
+// The message layer's notices stay over whatever window has the screen.
 void CGameWorld::DeactivateLayers() {
-  for (CGameActionLayer* layer : layers_) layer->SetActive(false);
+  const CGameActionLayer* messages = CMessageManager::GetCurrent();
+  for (CGameActionLayer* layer : layers_) {
+    if (layer != messages) layer->SetActive(false);
+  }
 }
 
 void CGameWorld::ActivateLayers() {

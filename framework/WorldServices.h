@@ -125,6 +125,14 @@ class RasterizerService {
   virtual ~RasterizerService() = default;
   // The back-buffer image, or null when it cannot be locked.
   virtual CpuSurface* LockBackBuffer() = 0;
+  // A lock for a caller that reads and writes only rows [firstRow, firstRow
+  // + rowCount): the other rows may hold anything, and what is written there
+  // may be lost. After a 3D pass it reads back only those rows.
+  virtual CpuSurface* LockBackBufferRows(uint32_t firstRow, uint32_t rowCount) {
+    (void)firstRow;
+    (void)rowCount;
+    return LockBackBuffer();
+  }
   virtual void UnlockBackBuffer() = 0;
   // The back buffer's record while locked (its bits are null otherwise).
   virtual const CpuSurface* GetBackBufferRecord() const = 0;
@@ -199,6 +207,8 @@ class UiResourceCacheService {
 class FontRegistryService {
  public:
   virtual ~FontRegistryService() = default;
+  // Makes every font's device texture again (a level load releases them).
+  virtual void RebuildAll() {}
 };
 
 class ParamManagerService {

@@ -41,6 +41,7 @@
 #include "mesh/MeshInstanceServices.h"
 #include "mesh/MeshPhysicsServices.h"
 #include "level/GameLevel.h"
+#include "level/LevelDebugKeys.h"
 #include "game/ParamEditorOpener.h"
 #include "game/ParamEditorScene.h"
 #include "level/ParamManager.h"
@@ -230,6 +231,7 @@ void CGameShell::InitGame() {
   InstallFrontEndGameStarter(world_.get());
   InstallIngameInterface();
   InstallVoyageScreens();
+  InstallLevelTitleSetter([this](const char* title) { window_->SetTitle(title); });
 
   displayModes_ = std::make_unique<CDisplayModes>(*this, *settings_);
   SetShellDisplayModes(displayModes_.get());
@@ -268,6 +270,7 @@ void CGameShell::ShutdownGame() {
   world_->GetSoundManager()->CallMusicRoutine("DM_all_music_stop");
   SetShellDisplayModes(nullptr);
   InstallFrontEndGameStarter(nullptr);
+  InstallLevelTitleSetter(nullptr);
   UninstallSceneServices();
   InstallSceneParticleView(nullptr);
   GetMeshInstanceHooks().worldTime = nullptr;

@@ -1,7 +1,12 @@
 #include "game/RasterizerAdapter.h"
 
-CpuSurface* CRasterizerAdapter::LockBackBuffer() {
-  const LockedSurfaceInfo* locked = rasterizer_->LockBackBuffer();
+CpuSurface* CRasterizerAdapter::LockBackBuffer() { return Describe(rasterizer_->LockBackBuffer()); }
+
+CpuSurface* CRasterizerAdapter::LockBackBufferRows(uint32_t firstRow, uint32_t rowCount) {
+  return Describe(rasterizer_->LockBackBufferRows(firstRow, rowCount));
+}
+
+CpuSurface* CRasterizerAdapter::Describe(const LockedSurfaceInfo* locked) {
   if (locked == nullptr || locked->bits == nullptr) return nullptr;
   surface_.bits = static_cast<uint8_t*>(locked->bits);
   surface_.width = locked->width;

@@ -13,6 +13,7 @@ class CRasterizerAdapter final : public RasterizerService {
   CD3DRasterizer& Rasterizer() { return *rasterizer_; }
 
   CpuSurface* LockBackBuffer() override;
+  CpuSurface* LockBackBufferRows(uint32_t firstRow, uint32_t rowCount) override;
   void UnlockBackBuffer() override;
   const CpuSurface* GetBackBufferRecord() const override { return &surface_; }
   // Ends the frame that a clear or a drawing began, then shows it.
@@ -29,6 +30,8 @@ class CRasterizerAdapter final : public RasterizerService {
   uint32_t GetScreenHeight() const override;
 
  private:
+  // The record of a lock, or null when it failed.
+  CpuSurface* Describe(const LockedSurfaceInfo* locked);
   void BeginFrameIfNeeded();
 
   std::unique_ptr<CD3DRasterizer> rasterizer_;

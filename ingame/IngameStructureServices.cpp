@@ -1,6 +1,7 @@
 #include "ingame/IngameStructureServices.h"
 
 #include "ingame/IngameLogic.h"
+#include "framework/FileUtils.h"
 
 void CIngameStructureServices::StartMoving(CAnimatedObject& structure) { logic_.StartMoving(structure.GetId()); }
 
@@ -8,4 +9,8 @@ int CIngameStructureServices::GetVoyageState() { return logic_.GetVoyageState();
 
 void CIngameStructureServices::AddCash(double amount) { logic_.AddCash(amount); }
 
-void CIngameStructureServices::AddGuestPayment(double amount) { logic_.EarnIncome(amount); }
+void CIngameStructureServices::AddGuestPayment(double amount) {
+  logic_.EarnIncome(amount);
+  // Whole prices only: what a guest pays by the second would fill the log.
+  if (amount >= 1.0) DebugPrintf("Income: a guest paid %.0f\n", amount);
+}

@@ -20,6 +20,7 @@
 #include "level/ObjectiveController.h"
 #include "level/WeatherSystem.h"
 #include "mesh/MeshInstance.h"
+#include "render/RasterizerInterface.h"
 #include "render/TextureCache.h"
 #include "scene/ReflectionManager.h"
 #include "scene/RenderContext.h"
@@ -62,9 +63,23 @@ CTexture* GlowTexture() {
   return registry ? static_cast<CTexture*>(registry->GetObjectByPath("data/textures/glow.tga")) : nullptr;
 }
 
-RasterizerService* WorldRasterizer() {
+CRasterizerInterface* LevelRasterizer() {
+  CRenderContext* context = WorldRenderContext();
+  return context ? context->defaultRasterizer : nullptr;
+}
+
+// The textures made from fonts were released with the device's others.
+void RebuildFontTextures() {
   CGameWorld* world = GetGameWorld();
-  return world ? world->GetRasterizer() : nullptr;
+  if (FontRegistryService* fonts = world ? world->GetFontRegistry() : nullptr) fonts->RebuildAll();
+}
+
+// One opaque black frame while the level loads.
+void ShowBlackFrame(CRasterizerInterface& rasterizer) {
+  rasterizer.BeginFrame();
+  rasterizer.Clear(true, true, 0xFF000000u);
+  rasterizer.EndFrame();
+  rasterizer.Present();
 }
 
 }  // namespace
@@ -145,10 +160,11 @@ void CGameLevel::Init(const char* text, uint32_t argument) {
   if (CRenderContext* context = WorldRenderContext()) context->SetEnvironment(this);
   settings_ = text ? text : "";
   dataFolder_ = LevelDataFolder(Settings());
-  if (RasterizerService* rasterizer = WorldRasterizer()) {
+  if (CRasterizerInterface* rasterizer = LevelRasterizer()) {
+    rasterizer->ReleaseCustomTextures();
     ConfigureTextureCache();
-    rasterizer->Clear(0xFF000000u, true, true);
-    rasterizer->Present();
+    RebuildFontTextures();
+    ShowBlackFrame(*rasterizer);
   }
   const bool loadScreen = ShowLoadScreen();
   if (loadScreen) UpdateLoadScreen(0);
@@ -181,6 +197,9 @@ void CGameLevel::Init(const char* text, uint32_t argument) {
 void CGameLevel::ReadRenderSettings() {
   const char* text = Settings();
   if (CSettings* settings = GetSettings()) settings->Display().forceHardAlpha = GetBool(text, "ForceHardAlpha") ? 1 : 0;
+  if (CRasterizerInterface* rasterizer = LevelRasterizer()) {
+    rasterizer->meshFaceAlphaSort = !GetBool(text, "DisableMeshFaceAlphaSort");
+  }
   lightManager->lightScale =
       HasKey(text, "LightMultiplier") ? GetVector(text, "LightMultiplier") : TVector(1.0f, 1.0f, 1.0f);
   XrefSwitches& xrefs = GetXrefSwitches();
@@ -195,10 +214,15 @@ bool CGameLevel::ShowLoadScreen() { return false; }
 
 void CGameLevel::UpdateLoadScreen(uint32_t stage) { (void)stage; }
 
+bool CGameLevel::RasterizerIsSteady() {
+  CRasterizerInterface* rasterizer = LevelRasterizer();
+  return rasterizer == nullptr || rasterizer->GetStatusWord() == 0;
+}
+
 void CGameLevel::ConfigureTextureCache() {
   CFixedTextureCache* cache = GetTextureCache();
   const CSettings* settings = GetSettings();
-  if (cache == nullptr) return;
+  if (cache == nullptr || !RasterizerIsSteady()) return;
   cache->SetCacheLimits(kTextureCacheMinimum, kTextureCacheMaximum,
                         TextureCacheRatios(settings ? settings->Display().textureDetail : 1.0f));
 }

@@ -149,6 +149,9 @@ class CGameLevel : public CEnvironmentContext, public CGameObject, public LevelS
   virtual void RenderLatePass(CRenderContext& context);
   // The terrain pass; the reflection maps draw the terrain through it too.
   void HandleLightDataKeys(CRenderContext& context);
+  // Bakes the first terrain instance's light maps into their files at the
+  // sample spacing, then asks the program to end.
+  void GenerateLightData(float resolution);
   void DrawLevelMeshes(CRenderContext& context) override { HandleLightDataKeys(context); }
 
   // ---- per tick (GameLevel.cpp)
@@ -217,6 +220,9 @@ class CGameLevel : public CEnvironmentContext, public CGameObject, public LevelS
 
  protected:
   const char* Settings() const { return settings_.c_str(); }
+  // The texture budget is changed only while the rasterizer's status word is
+  // 0: a device in trouble keeps the budget it has.
+  static bool RasterizerIsSteady();
   std::unique_ptr<CObjectiveController> objective_;
 
  private:
@@ -231,6 +237,12 @@ class CGameLevel : public CEnvironmentContext, public CGameObject, public LevelS
   void RefineOctree();
   std::string SkeletonPath() const;
   void CreateStructureForXref(CMeshInstance& instance, const MeshNode& node, uint32_t nodeIndex);
+  // ---- engine-debug keys (LevelDebugKeys.cpp)
+  void PollWireframeKey(CRenderContext& context);
+  void PollLightDataKeys();
+  void PollRenderDebugKeys(CRenderContext& context, const BoundedObjectList& drawList, const TVector& sortDirection);
+  void ReportDrawList(CRenderContext& context, const BoundedObjectList& drawList, const TVector& sortDirection);
+  void DrawSceneDebug(CRenderContext& context);
 
   std::unique_ptr<COctree> octree_;
   std::unique_ptr<CShadowManager> shadows_;

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "framework/Stopwatch.h"
 #include "level/GlowEmitter.h"
+#include "level/LevelDebugKeys.h"
 #include "level/ParamManager.h"
 #include "level/WeatherSystem.h"
 #include "mesh/MeshData.h"
@@ -10,7 +12,9 @@
 #include "scene/ReflectionManager.h"
 #include "scene/RenderContext.h"
 #include "scene/shadows/ShadowManager.h"
+#include "render/RasterizerInterface.h"
 #include "spatial/Octree.h"
+#include "spatial/VisibilityCondition.h"
 #include "spatial/VisibilityNetwork.h"
 
 namespace {
@@ -63,7 +67,12 @@ void CGameLevel::Render(CRenderContext& context, const float* target, uint32_t p
   CRasterizerInterface* rasterizer = context.GetActiveRasterizer();
   if (rasterizer == nullptr) return;
   context.SetEnvironment(this);
-  TCamera cull = context.GetCamera();
+  const LevelRenderDebug& debug = GetLevelRenderDebug();
+  TCamera cull = debug.cullCameraOn ? debug.cullCamera : context.GetCamera();
+  LevelRenderTimes times;
+  CStopwatch::ResetCalibration();
+  CStopwatch watch;
+  watch.Start();
   VisibilityCondition* conditions = visibility_ ? visibility_->ComputeVisibility(cull) : nullptr;
   BoundedObjectList visible;
   if ((passFlags & kPassShadows) != 0) shadows_->Render();
@@ -71,6 +80,8 @@ void CGameLevel::Render(CRenderContext& context, const float* target, uint32_t p
   if (conditions != nullptr) octree_->QueryCondition(*conditions, &visible, kVisibleQueryMask);
   // The visibility pass built the copy's frustum; the copy dies with this call.
   cull.FreeFrustum();
+  times.fetch = watch.Stop();
+  watch.Start();
   context.SetDeferTranslucent(true);
   if (!context.BeginScene(target, rasterizer, true)) return;
   const TCamera& camera = context.GetCamera();
@@ -79,7 +90,7 @@ void CGameLevel::Render(CRenderContext& context, const float* target, uint32_t p
     context.EndScene();
     return;
   }
-  context.Clear(true, !sky_, kOpaqueBlack);
+  context.Clear(true, !sky_ || debug.cullCameraOn, kOpaqueBlack);
   g_drawList.clear();
   for (CBoundedObject* object : visible) {
     if ((object->Flags & kDrawsItselfAtOnce) != 0) {
@@ -100,6 +111,9 @@ void CGameLevel::Render(CRenderContext& context, const float* target, uint32_t p
       if (object->Mesh != nullptr && object->Mesh->GetShadowState().refresh) shadows_->RenderShadowFor(object->Mesh);
     }
   }
+  times.terrain = watch.Stop();
+  watch.Start();
+  if (debug.cullCameraOn && conditions != nullptr) DrawVisibilityConditions(context, conditions);
   if (!renderSkyFirst_ && (passFlags & kPassSky) != 0) RenderSky(context, slices.sky);
   RenderLatePass(context);
   if ((passFlags & kPassWeather) != 0) weather_->Render(context);
@@ -107,7 +121,12 @@ void CGameLevel::Render(CRenderContext& context, const float* target, uint32_t p
   context.Flush();
   if ((passFlags & kPassGlow) != 0) RenderGlowPass(context);
   if ((passFlags & kPassNear) != 0) RenderNearPass(context, slices.nearSlice);
+  times.background = watch.Stop();
+  watch.Start();
+  PollRenderDebugKeys(context, g_drawList, g_sortDirection);
   context.EndScene();
+  times.glow = watch.Stop();
+  ReportRenderTiming(times);
 }
 
 void CGameLevel::RenderSky(CRenderContext& context, const float* viewport) {
@@ -120,7 +139,12 @@ void CGameLevel::RenderSky(CRenderContext& context, const float* viewport) {
   context.SetCamera(&camera, viewport);
   FogState* previousFog = context.GetFogState();
   context.SetFogState(skyFog_ ? skyFog_.get() : fogState);
+  // The sky stays solid while the level is shown in wireframe.
+  const bool wireframe = GetLevelRenderDebug().wireframe;
+  CRasterizerInterface* rasterizer = context.GetActiveRasterizer();
+  if (wireframe && rasterizer != nullptr) rasterizer->EnableWireframe(false);
   context.DrawMesh(sky_.get());
+  if (wireframe && rasterizer != nullptr) rasterizer->EnableWireframe(true);
   context.SetFogState(previousFog);
   camera.farPlane = farPlane;
   context.SetCamera(&camera, saved);
@@ -137,5 +161,7 @@ void CGameLevel::RenderLatePass(CRenderContext& context) {
 }
 
 void CGameLevel::HandleLightDataKeys(CRenderContext& context) {
+  PollWireframeKey(context);
   for (auto& instance : terrain_) context.DrawMesh(instance.get());
+  PollLightDataKeys();
 }

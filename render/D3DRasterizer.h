@@ -75,7 +75,10 @@ class CD3DRasterizer : public CRasterizerInterface {
   // Frame, camera, lights
   uint32_t SetDeviceLights(const std::vector<const RasterizerLight*>* lights);
   void SetMaterialColour(const float rgb[3], float alpha);
-  void FillSurfaceInfo(LockedSurfaceInfo& record, const platform::gfx::SurfacePtr& surface, bool lock);
+  // A lock of rows [firstRow, firstRow + rowCount) guarantees only those
+  // rows' pixels (the device's LockSurfaceRows).
+  void FillSurfaceInfo(LockedSurfaceInfo& record, const platform::gfx::SurfacePtr& surface, bool lock,
+                       uint32_t firstRow = 0, uint32_t rowCount = UINT32_MAX);
 
   // Immediate drawing
   void FlushLines();
@@ -143,6 +146,7 @@ class CD3DRasterizer : public CRasterizerInterface {
   void DrawMeshSimple(CMeshSection* section, uint32_t face) override;
   LockedSurfaceInfo* GetLockedSurfaceInfo() override { return &backBufferInfo_; }
   LockedSurfaceInfo* LockBackBuffer() override;
+  LockedSurfaceInfo* LockBackBufferRows(uint32_t firstRow, uint32_t rowCount) override;
   void UnlockBackBuffer() override;
   void* Reserved7() override { return nullptr; }
   LockedSurfaceInfo* LockDepthBuffer() override;

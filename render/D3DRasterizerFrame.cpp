@@ -269,7 +269,8 @@ void CD3DRasterizer::EnableAlphaTest(bool on, uint8_t reference) {
   device->SetRenderState(RenderState::AlphaRef, reference);
 }
 
-void CD3DRasterizer::FillSurfaceInfo(LockedSurfaceInfo& record, const SurfacePtr& surface, bool lock) {
+void CD3DRasterizer::FillSurfaceInfo(LockedSurfaceInfo& record, const SurfacePtr& surface, bool lock, uint32_t firstRow,
+                                     uint32_t rowCount) {
   if (!surface) {
     record.bits = nullptr;
     return;
@@ -294,7 +295,7 @@ void CD3DRasterizer::FillSurfaceInfo(LockedSurfaceInfo& record, const SurfacePtr
   }
   IDevice* device = GetDevice();
   LockedRect rect;
-  const Result result = device ? device->LockSurface(*surface, rect) : kErrInvalidCall;
+  const Result result = device ? device->LockSurfaceRows(*surface, firstRow, rowCount, rect) : kErrInvalidCall;
   if (result == kOk) {
     record.bits = rect.bits;
     record.pitch = static_cast<uint32_t>(rect.pitch);
@@ -308,9 +309,11 @@ void CD3DRasterizer::FillSurfaceInfo(LockedSurfaceInfo& record, const SurfacePtr
   DebugPrintf("Error in surface lock!\n%s", GetD3DErrorText(result));
 }
 
-LockedSurfaceInfo* CD3DRasterizer::LockBackBuffer() {
+LockedSurfaceInfo* CD3DRasterizer::LockBackBuffer() { return LockBackBufferRows(0, UINT32_MAX); }
+
+LockedSurfaceInfo* CD3DRasterizer::LockBackBufferRows(uint32_t firstRow, uint32_t rowCount) {
   if (!HasDevice()) return nullptr;
-  FillSurfaceInfo(backBufferInfo_, display_->GetCurrentTarget(), true);
+  FillSurfaceInfo(backBufferInfo_, display_->GetCurrentTarget(), true, firstRow, rowCount);
   if (!backBufferInfo_.bits) return nullptr;
   lockedSurface = &backBufferInfo_;
   return lockedSurface;

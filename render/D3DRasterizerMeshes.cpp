@@ -275,7 +275,7 @@ void CD3DRasterizer::DrawMeshPart(CMeshSection* section, MeshSortRecord* sortRec
   const uint32_t group = meshSource_->GetSectionGroup(section);
   if (group + 1 >= mesh->GetFaceStarts().size()) return;
   CTexture* texture = meshSource_->GetGroupTexture(instance, group);
-  if (!IsGroupTranslucent(texture, meshSource_->GetAlpha(instance), false) || !sortRecords) {
+  if (!IsGroupTranslucent(texture, meshSource_->GetAlpha(instance), false) || !sortRecords || !meshFaceAlphaSort) {
     DrawGroup(instance, group, texture);
     return;
   }

@@ -67,6 +67,14 @@ class CRasterizerInterface {
   virtual void CreateInstanceDeviceData(CMeshInstance* instance);
   virtual LockedSurfaceInfo* GetLockedSurfaceInfo() = 0;
   virtual LockedSurfaceInfo* LockBackBuffer() = 0;
+  // A lock for a caller that reads and writes only rows [firstRow, firstRow
+  // + rowCount): the other rows may hold anything, and what is written there
+  // may be lost. It costs only what those rows cost.
+  virtual LockedSurfaceInfo* LockBackBufferRows(uint32_t firstRow, uint32_t rowCount) {
+    (void)firstRow;
+    (void)rowCount;
+    return LockBackBuffer();
+  }
   virtual void UnlockBackBuffer() {}
   virtual void* Reserved7() = 0;
   virtual void Reserved8() {}
@@ -141,6 +149,9 @@ class CRasterizerInterface {
   virtual uint32_t GetTextureState(CBitmapBase* bitmap);
 
   uint32_t statusWord = 0;
+  // Translucent mesh faces go through the depth-sorted batch; off, they draw
+  // at once in mesh order (a level may ask for that).
+  bool meshFaceAlphaSort = true;
   LockedSurfaceInfo* lockedSurface = nullptr;
   uint32_t polygonCount = 0;
 };

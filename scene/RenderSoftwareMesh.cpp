@@ -81,7 +81,8 @@ void CRenderContext::DrawMeshInSoftware(CMeshInstance* lod, CMeshInstance* owner
     if (!faceRanges_.empty() && (texture != pairTexture || lightmap != pairLightmap)) drawCollected();
     pairTexture = texture;
     pairLightmap = lightmap;
-    deferred = (renderFlags & 1u) && texture != nullptr &&
+    const bool sorting = (renderFlags & 1u) && (!activeRasterizer || activeRasterizer->meshFaceAlphaSort);
+    deferred = sorting && texture != nullptr &&
                ((texture->material & kMaterialBlendMode3) || (alpha < 1.0f && BlendModeOf(texture) != 2));
     if (texture != nullptr && (texture->flags & kTextureNeverDrawn)) continue;
     faceRanges_.push_back(range);

@@ -157,11 +157,13 @@ void CMainScreen::EnterState(int32_t state) {
   switch (state) {
     case kMenuMain:
       if (state_ == kMenuOptionsClosing) ShowOptionsPanel(false);  // the panel has slid away
+      PutAwayClosedBook();
       SetElementState("MAIN_SCREEN", k3DStateNormal);
       SetElementState("BACK", k3DStateHidden);
       SetElementState("OK", k3DStateHidden);
       break;
     case kMenuPlay:
+      PutAwayClosedBook();
       profile.careerGame = false;
       SetElementState("PLAY_SCREEN", k3DStateNormal);
       SetElementState("BACK", k3DStateNormal);
@@ -201,6 +203,12 @@ void CMainScreen::EnterState(int32_t state) {
       break;
     default: break;
   }
+}
+
+// The book that has slid away is hidden as well, so that it takes no pointer
+// from the menus; the next page it opens on shows it again.
+void CMainScreen::PutAwayClosedBook() const {
+  if (state_ == kMenuBookClosing || state_ == kMenuBookClosingBoth) SetElementState("BOOK_BACKGROUND", k3DStateHidden);
 }
 
 void CMainScreen::EnterOptions() {

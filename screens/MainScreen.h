@@ -135,6 +135,7 @@ class CMainScreen : public C3DUIActionLayer {
   void ScrollCredits(float dt);
   void StartMenuMusic();
   void ShowOptionsPanel(bool shown) const;
+  void PutAwayClosedBook() const;
   void Leave(bool quit);
 
   int32_t state_;

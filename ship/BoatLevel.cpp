@@ -100,7 +100,7 @@ void CBoatLevel::Init(const char* text, uint32_t argument) {
 
 void CBoatLevel::ConfigureTextureCache() {
   CFixedTextureCache* cache = GetTextureCache();
-  if (cache == nullptr) return;
+  if (cache == nullptr || !RasterizerIsSteady()) return;
   const CSettings* settings = GetSettings();
   const BoatTextureBudget budget = ComputeBoatTextureBudget(settings ? settings->Display().textureDetail : 1.0f);
   cache->SetCacheLimits(kBoatTextureCacheMinimum, kBoatTextureCacheMaximum, budget.ratios);

@@ -162,21 +162,27 @@ void CMouseCursor::Present(CpuSurface& frame) {
   BlitCpuSurfaceRect(frame, rect_.left, rect_.top, source.width, source.height, source, 0, 0);
 }
 
+// After a 3D pass a lock reads the frame back, so the cursor's own lock
+// asks only for the rows it covers.
+CpuSurface* CMouseCursor::LockRows(RenderContextService* context, const DibRect& rect) {
+  RasterizerService* rasterizer = context != nullptr ? context->GetRasterizer() : nullptr;
+  if (rasterizer == nullptr) return nullptr;
+  const int first = std::max(rect.top, 0);
+  const int count = std::max(rect.bottom + 1 - first, 0);
+  return rasterizer->LockBackBufferRows(static_cast<uint32_t>(first), static_cast<uint32_t>(count));
+}
+
 void CMouseCursor::Draw(RenderContextService* context, CpuSurface*& lockedSurface) {
   if (sprite_ == nullptr) return;
-  if (lockedSurface == nullptr) {
-    RasterizerService* rasterizer = context != nullptr ? context->GetRasterizer() : nullptr;
-    if (rasterizer == nullptr) return;
-    lockedSurface = rasterizer->LockBackBuffer();
-    if (lockedSurface == nullptr) return;
-  }
-  CpuSurface& frame = *lockedSurface;
-  if (!IsUsable(frame)) return;
   int x = static_cast<int>(sprite_->x), y = static_cast<int>(sprite_->y);
   GetCursorPos(x, y);
   sprite_->x = static_cast<float>(x);
   sprite_->y = static_cast<float>(y);
   const DibRect rect = EvenScreenRect();
+  if (lockedSurface == nullptr) lockedSurface = LockRows(context, rect);
+  if (lockedSurface == nullptr) return;
+  CpuSurface& frame = *lockedSurface;
+  if (!IsUsable(frame)) return;
   if (HasSurfaces() && !SurfacesMatch(rect, frame)) ReleaseSurfaces();
   rect_ = rect;
   if (!HasSurfaces()) CreateSurfaces(frame);

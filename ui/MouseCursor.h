@@ -39,8 +39,9 @@ class CMouseCursor final : public MouseCursorService {
   void Update() override;
   bool IsVisible() const override;
   void ClearPixelsSaved() override { pixelsSaved_ = 0; }
-  // lockedSurface: the locked back buffer; when null it is locked here
-  // through the context's rasterizer and handed back to the caller.
+  // lockedSurface: the locked back buffer; when null the rows under the
+  // cursor are locked here through the context's rasterizer and the lock
+  // handed back to the caller (to unlock: it holds only those rows).
   void Draw(RenderContextService* context, CpuSurface*& lockedSurface) override;
 
   // Null when the cursor file could not be read.
@@ -62,6 +63,7 @@ class CMouseCursor final : public MouseCursorService {
 
   void GetCursorPos(int& x, int& y);
   DibRect EvenScreenRect() const;
+  CpuSurface* LockRows(RenderContextService* context, const DibRect& rect);
   bool SurfacesMatch(const DibRect& rect, const CpuSurface& frame) const;
   void CreateSurfaces(const CpuSurface& frame);
   void ReleaseSurfaces();

@@ -21,6 +21,10 @@ constexpr int kFramesFew[9] = {0, 0, 1, 2, 0, 2, 2, 3, 4};
 
 bool HotkeyMatches(int32_t hotkey, char character) {
   const int32_t c = static_cast<signed char>(character);
+  // A key without a character (a function key, Shift, an arrow) comes with
+  // character 0: it is nobody's hotkey, or a button made with 0 would take
+  // every such key.
+  if (c == 0) return false;
   if (hotkey == c) return true;
   // Folding is for letter case; a control-code hotkey (Enter) must not
   // match the printable character that differs from it by 0x20.

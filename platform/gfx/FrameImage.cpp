@@ -15,7 +15,9 @@ void FrameImage::Reset(uint32_t format, uint32_t width, uint32_t height) {
   pitch_ = static_cast<size_t>(ColourBytes(format)) * width;
   image_.assign(pitch_ * height, 0);
   shadow_.assign(pitch_ * height, 0);
-  rowInShadow_.assign(height, 0);
+  rows_.assign(height, kRowUnknown);
+  lockFirst_ = 0;
+  lockEnd_ = height;
   clearRow_.assign(pitch_, 0);
   clearRowReady_ = false;
   imageIsClear_ = false;
@@ -40,32 +42,66 @@ void FrameImage::FrameDrawn() {
   uploaded_ = Rect{};
 }
 
-void FrameImage::ImageForLock() {
-  KeepUploaded();
-  if (gpu_ != Gpu::Cleared) return;
-  const uint32_t first = imageIsClear_ ? dirtyFirst_ : 0;
-  const uint32_t end = imageIsClear_ ? dirtyEnd_ : height_;
-  for (uint32_t y = first; y < end; ++y) std::memcpy(Row(y), clearRow_.data(), pitch_);
-  imageIsClear_ = true;
-  dirtyFirst_ = dirtyEnd_ = 0;
-  std::fill(rowInShadow_.begin(), rowInShadow_.end(), 0);
-  gpu_ = Gpu::Image;
+bool FrameImage::NeedsReadback(uint32_t first, uint32_t end) const {
+  if (gpu_ != Gpu::Rows) return gpu_ == Gpu::Unknown;
+  return UnknownRows(first, end).count != 0;
 }
 
-void FrameImage::ReadBack() {
-  uploaded_ = Rect{};
-  imageIsClear_ = false;
-  shadow_ = image_;
-  std::fill(rowInShadow_.begin(), rowInShadow_.end(), 1);
-  gpu_ = Gpu::Image;
+void FrameImage::TrackRows() {
+  if (gpu_ == Gpu::Rows) return;
+  if (gpu_ == Gpu::Cleared) {
+    // The image becomes the clear colour wherever it may differ from it.
+    const uint32_t first = imageIsClear_ ? dirtyFirst_ : 0;
+    const uint32_t end = imageIsClear_ ? dirtyEnd_ : height_;
+    for (uint32_t y = first; y < end; ++y) std::memcpy(Row(y), clearRow_.data(), pitch_);
+    imageIsClear_ = true;
+    dirtyFirst_ = dirtyEnd_ = 0;
+  }
+  std::fill(rows_.begin(), rows_.end(), gpu_ == Gpu::Cleared ? kRowClear : kRowUnknown);
+  gpu_ = Gpu::Rows;
+}
+
+void FrameImage::ImageForLock(uint32_t first, uint32_t end) {
+  KeepUploaded();
+  TrackRows();
+  lockFirst_ = std::min(first, height_);
+  lockEnd_ = std::max(lockFirst_, EndRow(end));
+}
+
+FrameImage::Rect FrameImage::UnknownRows(uint32_t first, uint32_t end) const {
+  end = EndRow(end);
+  first = std::min(first, end);
+  if (gpu_ == Gpu::Cleared) return Rect{};
+  if (gpu_ == Gpu::Unknown) return Rect{first, end - first, 0, width_};
+  while (first < end && rows_[first] != kRowUnknown) ++first;
+  uint32_t last = first;
+  while (last < end && rows_[last] == kRowUnknown) ++last;
+  return Rect{first, last - first, 0, width_};
+}
+
+void FrameImage::ReadBack(uint32_t first, uint32_t count) {
+  TrackRows();
+  first = std::min(first, height_);
+  const uint32_t end = count < height_ - first ? first + count : height_;
+  if (end == first) return;
+  MarkDirty(first, end);
+  std::memcpy(shadow_.data() + first * pitch_, image_.data() + first * pitch_, (end - first) * pitch_);
+  std::fill(rows_.begin() + first, rows_.begin() + end, kRowShadow);
+}
+
+void FrameImage::MarkDirty(uint32_t first, uint32_t end) {
+  if (dirtyFirst_ == dirtyEnd_) dirtyFirst_ = first;
+  dirtyFirst_ = std::min(dirtyFirst_, first);
+  dirtyEnd_ = std::max(dirtyEnd_, end);
 }
 
 const uint8_t* FrameImage::Reference(uint32_t y) const {
-  return rowInShadow_[y] ? shadow_.data() + y * pitch_ : clearRow_.data();
+  return rows_[y] == kRowShadow ? shadow_.data() + y * pitch_ : clearRow_.data();
 }
 
+// A row nobody knows the frame's pixels of is not the lock's to send.
 bool FrameImage::RowChanged(uint32_t y) const {
-  return std::memcmp(image_.data() + y * pitch_, Reference(y), pitch_) != 0;
+  return rows_[y] != kRowUnknown && std::memcmp(image_.data() + y * pitch_, Reference(y), pitch_) != 0;
 }
 
 namespace {
@@ -98,22 +134,22 @@ size_t LastDifference(const uint8_t* a, const uint8_t* b, size_t bytes) {
 
 FrameImage::Rect FrameImage::ChangedRect() {
   KeepUploaded();
-  uint32_t first = 0;
-  while (first < height_ && !RowChanged(first)) ++first;
-  if (first == height_) return Rect{};
-  uint32_t last = height_ - 1;
+  if (gpu_ != Gpu::Rows) return Rect{};
+  uint32_t first = lockFirst_;
+  while (first < lockEnd_ && !RowChanged(first)) ++first;
+  if (first == lockEnd_) return Rect{};
+  uint32_t last = lockEnd_ - 1;
   while (last > first && !RowChanged(last)) --last;
   size_t left = pitch_, right = 0;
   for (uint32_t y = first; y <= last; ++y) {
+    if (rows_[y] == kRowUnknown) continue;
     const uint8_t* row = image_.data() + y * pitch_;
     const size_t from = FirstDifference(row, Reference(y), pitch_);
     if (from == pitch_) continue;
     left = std::min(left, from);
     right = std::max(right, LastDifference(row, Reference(y), pitch_));
   }
-  if (dirtyFirst_ == dirtyEnd_) dirtyFirst_ = first;
-  dirtyFirst_ = std::min(dirtyFirst_, first);
-  dirtyEnd_ = std::max(dirtyEnd_, last + 1);
+  MarkDirty(first, last + 1);
   const size_t bytes = ColourBytes(format_);
   const auto leftPixel = static_cast<uint32_t>(left / bytes);
   return Rect{first, last - first + 1, leftPixel, static_cast<uint32_t>(right / bytes) + 1 - leftPixel};
@@ -153,7 +189,7 @@ void FrameImage::KeepUploaded() {
   // rows of the image are what the GPU holds.
   const size_t start = uploaded_.first * pitch_;
   std::memcpy(shadow_.data() + start, image_.data() + start, uploaded_.count * pitch_);
-  std::fill_n(rowInShadow_.begin() + uploaded_.first, uploaded_.count, 1);
+  std::fill_n(rows_.begin() + uploaded_.first, uploaded_.count, kRowShadow);
   uploaded_ = Rect{};
 }
 

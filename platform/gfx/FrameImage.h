@@ -1,8 +1,8 @@
 #pragma once
 // The CPU image of the back buffer that locks hand out. It is kept between
-// locks with a record of what the GPU's frame holds, so that a lock reads the
-// frame back only when something was drawn into it since, and an unlock sends
-// back only the rectangle the caller changed.
+// locks with a record of what each row of the GPU's frame holds, so that a
+// lock reads back only the rows it needs that were drawn into since, and an
+// unlock sends back only the rectangle the caller changed.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -33,20 +33,34 @@ class FrameImage {
   void FrameDrawn();
   void FrameCleared(uint32_t colour);
 
-  // Whether a lock must read the frame back into Bits(); when it need not,
-  // ImageForLock makes the image the frame's.
-  bool NeedsReadback() const { return gpu_ == Gpu::Unknown; }
-  void ImageForLock();
-  // The image now holds what was read back.
-  void ReadBack();
+  // Whether a lock of rows [first, end) must read some of them back into
+  // Bits().
+  bool NeedsReadback(uint32_t first = 0, uint32_t end = UINT32_MAX) const;
+  // Starts a lock of rows [first, end): every row the frame is known in gets
+  // the frame's pixels; UnknownRows then names the rows still to read back.
+  void ImageForLock(uint32_t first = 0, uint32_t end = UINT32_MAX);
+  // The first run of rows of [first, end) whose pixels are not known
+  // (count 0: none).
+  Rect UnknownRows(uint32_t first = 0, uint32_t end = UINT32_MAX) const;
+  // The image now holds what was read back in these rows (all of them by
+  // default).
+  void ReadBack(uint32_t first = 0, uint32_t count = UINT32_MAX);
 
-  // At the unlock: the smallest rectangle holding every pixel that differs
-  // from the GPU's frame. Uploaded then records it as the frame's.
+  // At the unlock: the smallest rectangle holding every pixel of the locked
+  // rows that differs from the GPU's frame. Uploaded then records it as the
+  // frame's.
   Rect ChangedRect();
   void Uploaded(Rect rect);
 
  private:
-  enum class Gpu : uint8_t { Unknown, Cleared, Image };
+  // Unknown: drawn into everywhere; Cleared: the clear colour everywhere;
+  // Rows: each row as `rows_` says.
+  enum class Gpu : uint8_t { Unknown, Cleared, Rows };
+  enum RowState : uint8_t { kRowUnknown, kRowClear, kRowShadow };
+  uint32_t EndRow(uint32_t end) const { return end < height_ ? end : height_; }
+  // Makes `rows_` tell what the GPU holds.
+  void TrackRows();
+  void MarkDirty(uint32_t first, uint32_t end);
   const uint8_t* Reference(uint32_t y) const;
   bool RowChanged(uint32_t y) const;
   // The rows last uploaded become the reference's only when a later lock
@@ -57,10 +71,12 @@ class FrameImage {
   size_t pitch_ = 0;
   Gpu gpu_ = Gpu::Unknown;
   std::vector<uint8_t> image_;
-  // What each row of the GPU's frame holds: its copy in `shadow_`, or the
-  // clear colour (`clearRow_`).
+  // What each row of the GPU's frame holds: its copy in `shadow_`, the
+  // clear colour (`clearRow_`), or nothing known.
   std::vector<uint8_t> shadow_;
-  std::vector<uint8_t> rowInShadow_;
+  std::vector<RowState> rows_;
+  // The rows of the lock in progress (or the last one).
+  uint32_t lockFirst_ = 0, lockEnd_ = 0;
   Rect uploaded_;
   std::vector<uint8_t> clearRow_;
   uint32_t clearColour_ = 0;

@@ -39,6 +39,15 @@ class IDevice {
   virtual Result GetViewport(Viewport& out) = 0;
   virtual Result SetViewport(const Viewport& viewport) = 0;
   virtual Result LockSurface(Surface& surface, LockedRect& out) = 0;
+  // A lock for a caller that reads and writes only rows [firstRow, firstRow
+  // + rowCount): the bits are the surface's origin as with LockSurface, but
+  // the other rows may hold anything and what is written there may be lost.
+  // A device may hand out more than the rows asked for.
+  virtual Result LockSurfaceRows(Surface& surface, uint32_t firstRow, uint32_t rowCount, LockedRect& out) {
+    (void)firstRow;
+    (void)rowCount;
+    return LockSurface(surface, out);
+  }
   virtual Result UnlockSurface(Surface& surface) = 0;
 
   // Frame.

@@ -361,6 +361,10 @@ class GlDevice : public IDevice {
   }
 
   Result LockSurface(Surface& surface, LockedRect& out) override {
+    return LockSurfaceRows(surface, 0, UINT32_MAX, out);
+  }
+
+  Result LockSurfaceRows(Surface& surface, uint32_t firstRow, uint32_t rowCount, LockedRect& out) override {
     auto& gl = static_cast<GlSurface&>(surface);
     out = LockedRect{};
     if (gl.locked || gl.texture != 0) return kErrInvalidCall;
@@ -373,11 +377,12 @@ class GlDevice : public IDevice {
     }
     MakeCurrent();
     if (&gl == backBuffer_.get()) {
-      if (frame_.NeedsReadback()) {
-        ReadFrame();
-        frame_.ReadBack();
-      } else {
-        frame_.ImageForLock();
+      const uint32_t end = rowCount < desc.height - std::min(firstRow, desc.height) ? firstRow + rowCount : desc.height;
+      frame_.ImageForLock(firstRow, end);
+      for (FrameImage::Rect run = frame_.UnknownRows(firstRow, end); run.count != 0;
+           run = frame_.UnknownRows(run.first + run.count, end)) {
+        ReadFrameRows(run.first, run.count);
+        frame_.ReadBack(run.first, run.count);
       }
       return FinishLock(gl, frame_.Bits(), static_cast<uint32_t>(frame_.Pitch()), out);
     }
@@ -1117,29 +1122,30 @@ class GlDevice : public IDevice {
     state_.CountDraw();
   }
 
-  // The GPU's frame into the lock's image. It is read as R, G, B, A, which
-  // the driver copies as it stores it (B, G, R, A it converts pixel by
-  // pixel, far slower), and turned into B, G, R, A in one tight pass: in
-  // place for 32-bit layouts, in a kept staging image for the others.
-  void ReadFrame() {
+  // Rows of the GPU's frame into the lock's image. They are read as R, G,
+  // B, A, which the driver copies as it stores it (B, G, R, A it converts
+  // pixel by pixel, far slower), and turned into B, G, R, A in one tight
+  // pass: in place for 32-bit layouts, in a kept staging image for the
+  // others.
+  void ReadFrameRows(uint32_t first, uint32_t count) {
     const auto width = static_cast<GLsizei>(frame_.Width());
-    const auto height = static_cast<GLsizei>(frame_.Height());
     state_.BindReadFramebuffer(fbo_);
     state_.PixelStore(GL_PACK_ALIGNMENT, 1);
     const uint32_t format = frame_.Format();
-    const size_t pixels = static_cast<size_t>(frame_.Width()) * frame_.Height();
+    const size_t pixels = static_cast<size_t>(frame_.Width()) * count;
     if (format == kFormatR8G8B8) {
-      glReadPixels(0, 0, width, height, GL_BGR, GL_UNSIGNED_BYTE, frame_.Bits());
-      state_.CountReadBack(frame_.Pitch() * frame_.Height());
+      glReadPixels(0, static_cast<GLint>(first), width, static_cast<GLsizei>(count), GL_BGR, GL_UNSIGNED_BYTE,
+                   frame_.Row(first));
+      state_.CountReadBack(frame_.Pitch() * count);
       return;
     }
     const bool direct = ColourBytes(format) == 4;
     if (!direct) staging_.resize(pixels * 4);
-    uint8_t* target = direct ? frame_.Bits() : staging_.data();
-    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, target);
+    uint8_t* target = direct ? frame_.Row(first) : staging_.data();
+    glReadPixels(0, static_cast<GLint>(first), width, static_cast<GLsizei>(count), GL_RGBA, GL_UNSIGNED_BYTE, target);
     state_.CountReadBack(pixels * 4);
     SwapRedAndBlue(target, pixels);
-    if (!direct) PackPixels(format, staging_.data(), frame_.Bits(), pixels);
+    if (!direct) PackPixels(format, staging_.data(), frame_.Row(first), pixels);
   }
 
   // A rectangle of the lock's image back into the frame. It goes into an

@@ -162,6 +162,7 @@ class CIngameInterface : public CArtSetLayer, public IngameInterfaceLink {
   void OpenExitConfirmation();
   void PollSpeedKeys();
   void SetGameSpeed(int frame, float scale);
+  void SetTimeScale(float scale);
   void CycleGameSpeed();
   void ToggleSway();
   void OpenDeckPopup();

@@ -163,6 +163,10 @@ void CIngameInterface::ToggleSway() {
 
 void CIngameInterface::SetGameSpeed(int frame, float scale) {
   if (speedPicture_ != nullptr && speedPicture_->GetSprite() != nullptr) speedPicture_->GetSprite()->SetFrame(frame);
+  SetTimeScale(scale);
+}
+
+void CIngameInterface::SetTimeScale(float scale) {
   logic_.SetTimeScale(scale);
   DebugPrintf("Interface: speed %g\n", static_cast<double>(scale));
 }
@@ -180,8 +184,9 @@ void CIngameInterface::PollSpeedKeys() {
   if (KeyPressedSinceLastQuery(vk::Function(1))) SetGameSpeed(0, 1.0f);
   if (KeyPressedSinceLastQuery(vk::Function(2))) SetGameSpeed(1, 2.0f);
   if (KeyPressedSinceLastQuery(vk::Function(3))) SetGameSpeed(2, 4.0f);
+  // F4 leaves the speed picture as it is.
   if (KeyPressedSinceLastQuery(vk::Function(4)) && logic_.GetTimeScale() < kMaxDoubledScale)
-    logic_.SetTimeScale(logic_.GetTimeScale() * 2.0f);
+    SetTimeScale(logic_.GetTimeScale() * 2.0f);
 }
 
 // ---------------------------------------------------------------- exit menu
@@ -230,6 +235,7 @@ void CIngameInterface::SaveCareerGame() {
   }
   SetElementState(bar_id::kSavedCaption, kUIStateNormal);
   savedAt_ = statusClock_;
+  DebugPrintf("Interface: career game saved '%s'\n", path.c_str());
 }
 
 void CIngameInterface::OpenExitConfirmation() {

@@ -105,7 +105,11 @@ void CIngameInterface::HandleInput(const InputEvent& event) {
     return;
   }
   if (event.code != kInputRightReleased) return;
-  if (auto* object = dynamic_cast<CAnimatedObject*>(PickObjectUnderCursor(event.x, event.y))) object->OnSelected();
+  auto* object = dynamic_cast<CAnimatedObject*>(PickObjectUnderCursor(event.x, event.y));
+  const char* name = object != nullptr ? object->GetDisplayName() : nullptr;
+  DebugPrintf("Interface: picked '%s' at %d %d\n", name != nullptr ? name : (object != nullptr ? "?" : "nothing"),
+              static_cast<int>(event.x), static_cast<int>(event.y));
+  if (object != nullptr) object->OnSelected();
 }
 
 void CIngameInterface::HandlePlacementInput(const InputEvent& event, float width, float height) {

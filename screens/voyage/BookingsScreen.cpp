@@ -1,9 +1,12 @@
 #include "screens/voyage/BookingsScreen.h"
 
+#include "framework/MessageManager.h"
+
 #include <algorithm>
 
 #include "framework/FileUtils.h"
 #include "framework/GameWorld.h"
+#include "framework/MessageManager.h"
 #include "ingame/IngameInterface.h"
 #include "ingame/IngameLogic.h"
 #include "screens/voyage/VoyagePanel.h"
@@ -185,7 +188,9 @@ void CBookings::OpenRoomBooking(const std::vector<CAnimatedObject*>& cabins,
   if (IngameInterfaceLink* link = logic != nullptr ? logic->GetInterface() : nullptr) link->GetLayer().SetActive(false);
   if (CGameWorld* world = GetGameWorld()) {
     for (CGameActionLayer* layer : world->GetLayers()) {
-      if (layer != this && dynamic_cast<CIngameLogic*>(layer) == nullptr) layer->SetActive(false);
+      // The message layer's notices stay over the bookings.
+      if (layer != this && layer != CMessageManager::GetCurrent() && dynamic_cast<CIngameLogic*>(layer) == nullptr)
+        layer->SetActive(false);
     }
   }
   ShowBookRooms(false);

@@ -50,7 +50,6 @@ void CNavigationUI::OnAdded(bool addedNew) {
   ShowFuelSection(false);
   if (CUIManager* manager = GetLayerUIManager(*this)) manager->raiseActiveButtons = true;
   built_ = true;
-  DebugPrintf("Window: navigation\n");
   if (route_ != nullptr) Open();
 }
 
@@ -77,10 +76,12 @@ void CNavigationUI::SetRoute(CruiseRoute* route) {
   if (built_ && route_ != nullptr) Open();
 }
 
+// The panel is built once and opened again at each Set Sail.
 void CNavigationUI::Open() {
   openingFuel_ = route_ != nullptr ? route_->fuel : 0.0f;
   ShowFuelSection(true);
   ShowFuel();
+  DebugPrintf("Window: navigation\n");
 }
 
 void CNavigationUI::ShowFuelSection(bool shown) {

@@ -73,7 +73,7 @@ CUIButton* AddButton(const PanelParts& parts, const char* entry, int32_t id, int
   CArtSprite* sprite = parts.art->CreateSprite(entry);
   if (sprite == nullptr) return nullptr;
   auto* button =
-      new CUIButton(id, sprite, x, y, 0, SoundIndex(clickSound), SoundIndex(hoverSound), 0, false, false);
+      new CUIButton(id, sprite, x, y, -1, SoundIndex(clickSound), SoundIndex(hoverSound), 0, false, false);
   parts.manager->AddElement(button);
   return button;
 }

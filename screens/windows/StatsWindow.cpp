@@ -184,7 +184,7 @@ CUISprite* CStatsWindow::AddSprite(CUIManager& to, int32_t id, const char* entry
 CUIButton* CStatsWindow::AddButton(CUIManager& to, int32_t id, const char* entry, const char* tooltip,
                                    const char* clickSound, const char* hoverSound) {
   auto* button =
-      new CUIButton(id, MakeSprite(entry), 0, 0, 0, SoundIndex(clickSound), SoundIndex(hoverSound), 0, false, false);
+      new CUIButton(id, MakeSprite(entry), 0, 0, -1, SoundIndex(clickSound), SoundIndex(hoverSound), 0, false, false);
   if (tooltip != nullptr) button->SetTooltip(tooltip);
   to.AddElement(button);
   return button;

@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "framework/Camera.h"
@@ -81,9 +83,15 @@ class FakeRasterizer : public RasterizerService {
   }
   CpuSurface* LockBackBuffer() override {
     ++locks;
+    lockedRows = {0, UINT32_MAX};
     image.bits = pixels.data();
     record = image;
     return &image;
+  }
+  CpuSurface* LockBackBufferRows(uint32_t firstRow, uint32_t rowCount) override {
+    CpuSurface* locked = LockBackBuffer();
+    lockedRows = {firstRow, rowCount};
+    return locked;
   }
   void UnlockBackBuffer() override {
     ++unlocks;
@@ -108,6 +116,8 @@ class FakeRasterizer : public RasterizerService {
   CpuSurface image;
   CpuSurface record;
   int locks = 0, unlocks = 0, presents = 0, clears = 0, flushes = 0, releases = 0, restores = 0, recoveries = 0;
+  // The rows of the last lock: first and count (all rows: 0 and UINT32_MAX).
+  std::pair<uint32_t, uint32_t> lockedRows{0, UINT32_MAX};
   uint32_t clearColor = 0;
   float gamma = 0.0f;
 };

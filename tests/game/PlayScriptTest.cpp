@@ -2,8 +2,11 @@
 // broken script fails with its line rather than half-way through a run.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "support/MemorySoak.h"
 #include "support/PlayScript.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -48,6 +51,8 @@ TEST(PlayScriptTest, RefusesLinesThatAreNoStep) {
       {"jump 1", false},
       {"close now", false},
       {"shot", false},
+      {"absent \"Window: room bookings\"", true},
+      {"absent", false},
       {"soak 60 10", true},
       {"soak 10 10", false},  // nothing left to sample after settling
       {"soak 60 0", false},
@@ -81,6 +86,77 @@ TEST(PlayScriptTest, SoakTailMayNotGrowPastItsMargin) {
     EXPECT_EQ(testing_support::GrowthAfter(test.kilobytes, 2, 5.0).empty(), test.flat) << test.name;
   }
   EXPECT_EQ(testing_support::SoakTable({700, 800}), "minute  resident KB\n     1          700\n     2          800\n");
+}
+
+// A step list used in several scripts lives in a file of its own; its $1 to
+// $9 are the words the include gives, and every included step stands at the
+// include's line.
+TEST(PlayScriptTest, IncludesScriptsBesideItWithTheirWordsFilledIn) {
+  testing_support::TempDir folder;
+  folder.Write("leg.txt", "wait \"arrived at $1\" 240\nshot welcome-$2\n");
+  folder.Write("steps/outer.txt", "include inner\n");
+  folder.Write("steps/inner.txt", "pause 1\n");
+  folder.Write("self.txt", "include self\n");
+  // a chain of includes: c1 holds a step, each next one includes the one before
+  folder.Write("c1.txt", "pause 1\n");
+  for (int link = 2; link <= 5; ++link) {
+    folder.Write("c" + std::to_string(link) + ".txt", "include c" + std::to_string(link - 1) + "\n");
+  }
+  folder.Write("bad.txt", "jump 1\n");
+  struct Case {
+    const char* script;
+    bool valid;
+    size_t steps;
+    const char* fault;  // part of the error when not valid
+  };
+  const Case cases[] = {
+      {"start\ninclude leg \"Brinecliff Bay\" brinecliff\n", true, 3, ""},
+      {"include steps/outer\n", true, 1, ""},  // its own includes are beside it
+      {"include leg \"Saltmarrow\"\n", false, 0, "line 1 (include leg): the script wants more words"},
+      {"start\ninclude nowhere\n", false, 0, "line 2 (include nowhere): no script"},
+      {"include c4\n", true, 1, ""},                       // four includes deep: the limit
+      {"include c5\n", false, 0, "nest deeper than 4"},    // one past it
+      {"include self\n", false, 0, "nest deeper than 4"},
+      {"include bad\n", false, 0, "line 1 (include bad): line 1: no step \"jump\""},
+      {"include\n", false, 0, "line 1: \"include\" does not take these words"},
+  };
+  for (const Case& test : cases) {
+    std::vector<PlayStep> steps;
+    std::string error;
+    EXPECT_EQ(ParsePlayScript(test.script, steps, error, folder.Path()), test.valid) << test.script << error;
+    if (test.valid) {
+      EXPECT_EQ(steps.size(), test.steps) << test.script;
+    } else {
+      EXPECT_NE(error.find(test.fault), std::string::npos) << test.script << " gave " << error;
+    }
+  }
+  std::vector<PlayStep> steps;
+  std::string error;
+  ASSERT_TRUE(ParsePlayScript("start\n\ninclude leg \"Brinecliff Bay\" brinecliff\n", steps, error, folder.Path()));
+  ASSERT_EQ(steps.size(), 3u);
+  EXPECT_EQ(steps[1].line, 3);
+  EXPECT_EQ(steps[1].words, (std::vector<std::string>{"arrived at Brinecliff Bay", "240"}));
+  EXPECT_EQ(steps[2].line, 3);
+  EXPECT_EQ(steps[2].words, (std::vector<std::string>{"welcome-brinecliff"}));
+  // without the script's folder nothing can be included
+  EXPECT_FALSE(ParsePlayScript("include leg a b\n", steps, error));
+}
+
+// Every play-through script parses with its includes, so a broken step shows
+// here at once rather than minutes into its run.
+TEST(PlayScriptTest, EveryPlayThroughScriptReads) {
+  const std::filesystem::path folder = std::filesystem::path(SOLVANTIS_SOURCE_DIR) / "tests/game/e2e";
+  size_t scripts = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    if (entry.path().extension() != ".txt") continue;
+    ++scripts;
+    std::vector<PlayStep> steps;
+    std::string error;
+    EXPECT_TRUE(ParsePlayScript(testing_support::ReadText(entry.path()), steps, error, folder))
+        << entry.path() << ": " << error;
+    EXPECT_FALSE(steps.empty()) << entry.path();
+  }
+  EXPECT_GE(scripts, 5u);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "ingame/SampleGame.h"
 #include "ship/GuestRoom.h"
+#include "ship/PlaceableObject.h"
 
 namespace sample_game {
 namespace {
@@ -38,6 +39,31 @@ TEST_F(IncomeTest, TheBookedCabinsFaresArePaidAsTheShipLeavesTheFirstPort) {
   EXPECT_DOUBLE_EQ(logic_->Profile().cash - before, 540.0);
   EXPECT_DOUBLE_EQ(logic_->GetCruiseIncome(), 540.0);
   EXPECT_DOUBLE_EQ(logic_->incomeTotal, 75.0 + 540.0);
+}
+
+// The sample ship's guests come aboard on the lower deck, settle in their
+// cabin there and climb the stairs to a bar on the sun deck, where the
+// bartender hired with it serves them and what they pay is income.
+TEST_F(IncomeTest, GuestsClimbToTheBarOnTheSunDeckAndPayThere) {
+  auto* cabin = dynamic_cast<CGuestRoom*>(Build("TwinPortal", TVector(-12.0f, 0.0f, kHoldDeckHeight)));
+  ASSERT_NE(cabin, nullptr);
+  CPlaceableObject* pub = Build("Pub", TVector(-10.0f, 0.0f, kSunDeckHeight));
+  ASSERT_NE(pub, nullptr);
+  logic_->CompleteBuildings();
+  EXPECT_EQ(pub->GetStaff().size(), 1u) << "the bartender comes with the bar";
+  cabin->SetBookedFare(540.0f);
+  world_->Tick(0.033f);
+  logic_->Voyage().portIndex = 1;
+  logic_->Voyage().state = CVoyage::kCourseSelection;
+  world_->Tick(0.033f);
+  ASSERT_FALSE(cabin->GetOwners().empty()) << "the booking party boarded";
+  const double afterFares = logic_->incomeTotal;
+  bool served = false;
+  for (float seconds = 0.0f; seconds < 120.0f && !served; seconds += 0.033f) {
+    world_->Tick(0.033f);
+    served = !pub->CollectCustomers().empty() && logic_->incomeTotal > afterFares;
+  }
+  EXPECT_TRUE(served) << "a guest at the bar paid";
 }
 
 // The price a guest pays at a structure reaches the logic through the

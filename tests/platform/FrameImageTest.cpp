@@ -96,6 +96,55 @@ TEST_F(FrameImageTest, AReadBackBecomesTheReference) {
   EXPECT_EQ(frame_.ChangedRect().first, 4u);
 }
 
+// The frame is 6 rows high: a lock's rows end at its bottom row.
+TEST_F(FrameImageTest, ALockOfRowsLeavesTheOtherRowsUnread) {
+  struct Case {
+    uint32_t first, end;
+    uint32_t unknownFirst, unknownCount;
+  };
+  for (const Case c : {Case{0, 6, 0, 6}, Case{2, 4, 2, 2}, Case{5, 6, 5, 1}, Case{5, 7, 5, 1}, Case{6, 7, 6, 0},
+                       Case{3, 3, 3, 0}}) {
+    frame_.FrameDrawn();
+    frame_.ImageForLock(c.first, c.end);
+    const FrameImage::Rect unknown = frame_.UnknownRows(c.first, c.end);
+    EXPECT_EQ(unknown.first, c.unknownFirst) << c.first << ".." << c.end;
+    EXPECT_EQ(unknown.count, c.unknownCount) << c.first << ".." << c.end;
+    EXPECT_EQ(frame_.NeedsReadback(c.first, c.end), c.unknownCount != 0);
+  }
+  frame_.FrameDrawn();
+  frame_.ImageForLock(2, 4);
+  frame_.ReadBack(2, 2);
+  EXPECT_FALSE(frame_.NeedsReadback(2, 4));
+  EXPECT_TRUE(frame_.NeedsReadback(1, 4));
+  EXPECT_EQ(frame_.UnknownRows(0, 6).count, 2u) << "rows 0 and 1 come first";
+  EXPECT_EQ(frame_.UnknownRows(2, 6).first, 4u) << "then rows 4 and 5";
+  EXPECT_EQ(frame_.UnknownRows(2, 6).count, 2u);
+}
+
+TEST_F(FrameImageTest, AnUnlockSendsOnlyTheLockedRows) {
+  frame_.FrameDrawn();
+  frame_.ImageForLock(2, 4);
+  Poke(0, 2, 0x99);  // stands for what the GPU gave
+  frame_.ReadBack(2, 2);
+  Poke(1, 1, 0x41);  // outside the lock: not the caller's to write
+  Poke(1, 5, 0x42);
+  EXPECT_EQ(frame_.ChangedRect().count, 0u);
+  Poke(6, 3, 0x43);
+  const FrameImage::Rect rect = frame_.ChangedRect();
+  EXPECT_EQ(rect.first, 3u);
+  EXPECT_EQ(rect.count, 1u);
+  EXPECT_EQ(rect.left, 6u);
+  frame_.Uploaded(rect);
+  frame_.ImageForLock();  // the rows read and sent are known; the others not
+  EXPECT_EQ(frame_.UnknownRows().first, 0u);
+  EXPECT_EQ(frame_.UnknownRows().count, 2u);
+  EXPECT_EQ(frame_.Row(3)[6 * 4], 0x43);
+  frame_.FrameCleared(0xFF102030u);
+  frame_.ImageForLock();
+  EXPECT_EQ(frame_.Row(3)[6 * 4], 0x30) << "a clear refills the rows read back and sent";
+  EXPECT_EQ(frame_.Row(2)[0], 0x30);
+}
+
 TEST_F(FrameImageTest, AClearedFrameLocksAsTheColourPackedInItsLayout) {
   struct Case {
     uint32_t format;

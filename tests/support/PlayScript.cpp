@@ -15,6 +15,11 @@ namespace fs = std::filesystem;
 
 // A simulated minute takes longest in the dev build at the highest scale.
 constexpr double kSoakMinutePatience = 120.0;
+// A loaded machine runs the dev build at a few frames a second: the pointer
+// rests where it was moved, and a press is held, for longer than a frame, so
+// no frame sees the move and the press, or the press and the release, at once.
+constexpr std::chrono::milliseconds kPointerRest{300};
+constexpr std::chrono::milliseconds kPressHold{400};
 // Allocators keep some slack: a flat tail may still wobble this much.
 constexpr double kSoakGrowthPercent = 5.0;
 
@@ -27,7 +32,8 @@ const std::map<std::string, Arity, std::less<>>& Verbs() {
   static const std::map<std::string, Arity, std::less<>> verbs = {
       {"start", {0, 0}}, {"wait", {1, 2}},   {"click", {2, 2}}, {"press", {2, 2}}, {"rightclick", {2, 2}}, {"move", {2, 2}},   {"key", {1, 16}},
       {"hold", {2, 2}},  {"type", {1, 1}},   {"pause", {1, 1}}, {"shot", {1, 1}},   {"look", {1, 1}},
-      {"forbid", {1, 1}}, {"close", {0, 0}}, {"exit", {0, 0}}, {"drag", {3, 3}},   {"soak", {2, 2}}, {"steady", {0, 0}},
+      {"forbid", {1, 1}}, {"absent", {1, 1}}, {"close", {0, 0}}, {"exit", {0, 0}}, {"drag", {3, 3}},   {"soak", {2, 2}}, {"steady", {0, 0}},
+      {"include", {1, 10}},
   };
   return verbs;
 }
@@ -85,9 +91,63 @@ std::chrono::milliseconds Seconds(const std::string& word) {
 
 std::string At(const PlayStep& step) { return "line " + std::to_string(step.line) + " (" + step.verb + "): "; }
 
-}  // namespace
+// A script that includes itself fails at its line instead of going on without end.
+constexpr int kIncludeDepth = 4;
 
-bool ParsePlayScript(const std::string& text, std::vector<PlayStep>& steps, std::string& error) {
+// $1 to $9 in an included script stand for the words after its name; false
+// when the text names a word the include does not give.
+bool FillWords(std::string& text, const std::vector<std::string>& words) {
+  for (size_t at = text.find('$'); at != std::string::npos; at = text.find('$', at)) {
+    const bool numbered = at + 1 < text.size() && text[at + 1] >= '1' && text[at + 1] <= '9';
+    if (!numbered) {
+      ++at;
+      continue;
+    }
+    const auto index = static_cast<size_t>(text[at + 1] - '1');
+    if (index >= words.size()) return false;
+    text.replace(at, 2, words[index]);
+    at += words[index].size();
+  }
+  return true;
+}
+
+bool ParseLines(const std::string& text, const fs::path& folder, int depth, std::vector<PlayStep>& steps,
+                std::string& error);
+
+// The included script's steps, each at the include's line, so a run's fault
+// points at the line of the script that was run.
+bool Include(const PlayStep& include, const fs::path& folder, int depth, std::vector<PlayStep>& steps,
+             std::string& error) {
+  const std::string at = "line " + std::to_string(include.line) + " (include " + include.words[0] + "): ";
+  const fs::path script = folder / (include.words[0] + ".txt");
+  std::error_code missing;
+  if (folder.empty() || !fs::is_regular_file(script, missing)) {
+    error = at + "no script " + script.string();
+    return false;
+  }
+  if (depth >= kIncludeDepth) {
+    error = at + "includes nest deeper than " + std::to_string(kIncludeDepth);
+    return false;
+  }
+  std::string text = ReadText(script);
+  if (!FillWords(text, std::vector<std::string>(include.words.begin() + 1, include.words.end()))) {
+    error = at + "the script wants more words";
+    return false;
+  }
+  std::vector<PlayStep> included;
+  if (!ParseLines(text, script.parent_path(), depth + 1, included, error)) {
+    error = at + error;
+    return false;
+  }
+  for (PlayStep& step : included) {
+    step.line = include.line;
+    steps.push_back(std::move(step));
+  }
+  return true;
+}
+
+bool ParseLines(const std::string& text, const fs::path& folder, int depth, std::vector<PlayStep>& steps,
+                std::string& error) {
   int number = 0;
   size_t start = 0;
   while (start <= text.size()) {
@@ -111,9 +171,20 @@ bool ParsePlayScript(const std::string& text, std::vector<PlayStep>& steps, std:
       error = "line " + std::to_string(number) + ": \"" + step.verb + "\" does not take these words";
       return false;
     }
-    steps.push_back(std::move(step));
+    if (step.verb != "include") {
+      steps.push_back(std::move(step));
+    } else if (!Include(step, folder, depth, steps, error)) {
+      return false;
+    }
   }
   return true;
+}
+
+}  // namespace
+
+bool ParsePlayScript(const std::string& text, std::vector<PlayStep>& steps, std::string& error,
+                     const fs::path& folder) {
+  return ParseLines(text, folder, 0, steps, error);
 }
 
 PlayRunner::PlayRunner(fs::path program, fs::path captures, fs::path workFolder)
@@ -144,7 +215,10 @@ std::string PlayRunner::Run(const std::vector<PlayStep>& steps) {
   for (const PlayStep& step : steps) {
     std::string fault = RunStep(step);
     if (fault.empty()) fault = Faults();
-    if (!fault.empty()) return At(step) + fault;
+    if (!fault.empty()) {
+      KeepLogs();
+      return At(step) + fault;
+    }
   }
   if (Alive()) return "the script ends with the program still running";
   return {};
@@ -161,6 +235,7 @@ std::string PlayRunner::RunStep(const PlayStep& step) {
     forbidden_.push_back(w[0]);
     return {};
   }
+  if (step.verb == "absent") return Absent(w[0]);
   if (step.verb == "pause") {
     std::this_thread::sleep_for(Seconds(w[0]));
     return {};
@@ -236,7 +311,7 @@ std::string PlayRunner::MovePointer(const std::string& x, const std::string& y) 
   } else {
     fault = Xdotool({"mousemove", x, y});
   }
-  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  std::this_thread::sleep_for(kPointerRest);
   return fault;
 }
 
@@ -245,7 +320,7 @@ std::string PlayRunner::MovePointer(const std::string& x, const std::string& y) 
 std::string PlayRunner::PressButton(const std::string& x, const std::string& y, const std::string& button) {
   std::string fault = MovePointer(x, y);
   if (fault.empty()) fault = Xdotool({"mousedown", button});
-  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  std::this_thread::sleep_for(kPressHold);
   const std::string released = Xdotool({"mouseup", button});
   return fault.empty() ? released : fault;
 }
@@ -265,11 +340,18 @@ std::string PlayRunner::Drag(const std::string& x, const std::string& y, const s
   return fault.empty() ? released : fault;
 }
 
+// Samples from the next simulated minute the game logs, whichever that is:
+// the clock counts from the game's start, not from this step.
 std::string PlayRunner::Soak(const std::string& minutes, const std::string& settle) {
-  const auto last = static_cast<size_t>(std::stod(minutes));
-  std::vector<size_t> samples;
-  for (size_t minute = 1; minute <= last; ++minute) {
-    std::string fault = WaitForText("Clock: minute " + std::to_string(minute) + "\n", kSoakMinutePatience);
+  const auto count = static_cast<size_t>(std::stod(minutes));
+  std::string fault = WaitForText("Clock: minute ", kSoakMinutePatience);
+  if (!fault.empty()) return fault;
+  size_t minute = 0;
+  const std::string log = ReadText(work_ / "game.log");
+  std::from_chars(log.data() + std::min(logRead_, log.size()), log.data() + log.size(), minute);
+  std::vector<size_t> samples{ResidentKilobytes(game_)};
+  while (samples.size() < count) {
+    fault = WaitForText("Clock: minute " + std::to_string(minute + samples.size()) + "\n", kSoakMinutePatience);
     if (fault.empty()) fault = Faults();
     if (!fault.empty()) return fault;
     samples.push_back(ResidentKilobytes(game_));
@@ -314,6 +396,20 @@ std::string PlayRunner::Finish(bool close) {
   constexpr size_t kShown = 6000;
   return "the program ended with status " + std::to_string(exitStatus_) + "; the end of its output:\n" +
          output.substr(output.size() > kShown ? output.size() - kShown : 0);
+}
+
+std::string PlayRunner::Absent(const std::string& text) const {
+  if (ReadText(work_ / "game.log").find(text) == std::string::npos) return {};
+  return "the debug log holds \"" + text + "\" already";
+}
+
+// A failed run's debug log and output stay beside its screenshots, where a
+// maintainer looks first.
+void PlayRunner::KeepLogs() const {
+  std::error_code error;
+  for (const char* file : {"game.log", "output.txt"}) {
+    fs::copy_file(work_ / file, captures_ / file, fs::copy_options::overwrite_existing, error);
+  }
 }
 
 std::string PlayRunner::Faults() const {

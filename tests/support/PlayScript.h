@@ -22,11 +22,14 @@
 //   shot NAME                   a screenshot that must show something new
 //   look NAME                   a screenshot that must show something
 //   forbid "text"               the run fails if the debug log ever holds it
+//   absent "text"               the debug log does not hold it yet
 //   close                       closes the window; the program must end with 0
 //   exit                        the program must end by itself with 0
-//   soak MINUTES SETTLE         samples resident memory at each simulated
-//                               minute the game logs; it must not grow after
-//                               minute SETTLE
+//   include NAME [WORD...]      the steps of NAME.txt beside the script, its
+//                               $1 to $9 standing for the words given
+//   soak MINUTES SETTLE         samples resident memory at each of the next
+//                               MINUTES simulated minutes the game logs; it
+//                               must not grow after sample SETTLE
 //
 // '#' starts a comment; words with blanks are quoted.
 #include <sys/types.h>
@@ -51,8 +54,9 @@ struct PlayStep {
 };
 
 // The steps of a script; false with the line's fault in `error` when a line
-// is not a step.
-bool ParsePlayScript(const std::string& text, std::vector<PlayStep>& steps, std::string& error);
+// is not a step. Included scripts are looked for in `folder`, the script's own.
+bool ParsePlayScript(const std::string& text, std::vector<PlayStep>& steps, std::string& error,
+                     const std::filesystem::path& folder = {});
 
 class PlayRunner {
  public:
@@ -71,6 +75,7 @@ class PlayRunner {
   std::string WaitForText(const std::string& text, double seconds);
   std::string Shoot(const std::string& name, bool mustChange);
   std::string Finish(bool close);
+  std::string Absent(const std::string& text) const;
   std::string Xdotool(const std::vector<std::string>& arguments);
   // Whether the program still runs; its exit status is kept once it ended.
   bool Alive();
@@ -78,6 +83,7 @@ class PlayRunner {
   std::string PressButton(const std::string& x, const std::string& y, const std::string& button);
   std::string Drag(const std::string& x, const std::string& y, const std::string& dx);
   std::string Soak(const std::string& minutes, const std::string& settle);
+  void KeepLogs() const;
   // The forbidden texts and sanitizer reports found in what the program wrote.
   std::string Faults() const;
 

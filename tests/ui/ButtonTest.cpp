@@ -143,6 +143,16 @@ TEST_F(ButtonTest, HotkeysFoldLetterCaseOnlyAbove32) {
   EXPECT_EQ(letter->GetState(), kUIStateDisabled);
 }
 
+// Keys without a character arrive with character 0; they press no button,
+// whatever hotkey it was made with.
+TEST_F(ButtonTest, AKeyWithoutACharacterPressesNoButton) {
+  for (int32_t hotkey : {0, -1, int32_t{'A'}, 27}) {
+    std::unique_ptr<CUIButton> button(Button(1, "six", 0, hotkey));
+    for (int virtualKey : {0x70, 0x10, 0x25}) button->HandleKey(virtualKey, 0);
+    EXPECT_EQ(button->GetState(), kUIStateNormal) << hotkey;
+  }
+}
+
 TEST_F(ButtonTest, RaisedButtonsAreDrawnAgain) {
   CUIManager manager;
   manager.raiseActiveButtons = true;

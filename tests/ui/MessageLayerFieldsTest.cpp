@@ -57,6 +57,17 @@ TEST_F(MessageLayerFieldsTest, TheLayersContainerDrawsTheLinesText) {
   EXPECT_GE(font_.drawn.front().y, 300);
 }
 
+// A window that takes the screen stops every other layer, but not the notices.
+TEST_F(MessageLayerFieldsTest, TheLayerStaysActiveWhenTheOthersAreStopped) {
+  auto* other = new CUIActionLayer();
+  world->PushLayer(other);
+  world->DeactivateLayers();
+  EXPECT_FALSE(other->IsActive());
+  EXPECT_TRUE(Messages()->IsActive());
+  world->ActivateLayers();
+  EXPECT_TRUE(other->IsActive());
+}
+
 // Once its text has gone the layer draws nothing, so it takes no frame lock.
 TEST_F(MessageLayerFieldsTest, LinesScrollAwayWithTheTicks) {
   Messages()->AddLine({0, 300, 640, 480}, &font_, 5, 2.0f);

@@ -234,6 +234,29 @@ TEST_F(MouseCursorTest, LocksTheBackBufferWhenNoneIsGiven) {
   EXPECT_NE(cursor->GetLastDrawTime(), 0u);
 }
 
+// A lock of its own asks only for the rows the cursor covers, from the top
+// edge of the frame on when it reaches above it.
+TEST_F(MouseCursorTest, LocksOnlyTheRowsUnderTheCursor) {
+  struct Case {
+    int shape, x, y;
+    uint32_t first, count;
+  };
+  // Shape 1 is 31 x 20 drawn from 3 rows above the cursor, shape 2 8 x 8 from it.
+  for (const Case c : {Case{2, 5, 6, 6, 8}, Case{1, 10, 4, 1, 20}, Case{1, 10, 3, 0, 20}, Case{1, 10, 2, 0, 19},
+                       Case{1, 0, 0, 0, 17}}) {
+    auto cursor = MakeCursor(c.shape);
+    FakeRenderContext context;
+    auto owned = std::make_unique<FakeRasterizer>();
+    FakeRasterizer* rasterizer = owned.get();
+    context.AttachRasterizer(std::move(owned));
+    input_.cursorX = c.x;
+    input_.cursorY = c.y;
+    CpuSurface* locked = nullptr;
+    cursor->Draw(&context, locked);
+    EXPECT_EQ(rasterizer->lockedRows, std::make_pair(c.first, c.count)) << c.shape << " at " << c.x << ", " << c.y;
+  }
+}
+
 TEST_F(MouseCursorTest, OversizedFrameIsRefused) {
   ArtSetWriterImage huge = Block(4, 4, 0, 0);
   huge.used[2] = 5000;

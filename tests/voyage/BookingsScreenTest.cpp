@@ -48,6 +48,26 @@ TEST_F(BookingsScreenTest, DockingShowsOnlyTheBookRoomsButtonAndTheMessage) {
   EXPECT_EQ(world_->GetLayers().back(), static_cast<CGameActionLayer*>(bookings));
 }
 
+// No button of the screen has a hotkey: a key, with or without a character
+// of its own, must not open the room bookings in port.
+TEST_F(BookingsScreenTest, NoKeyOpensTheRoomBookings) {
+  struct Key {
+    int virtualKey;
+    int character;
+  };
+  const Key keys[] = {{0x70, 0}, {0x10, 0}, {0x25, 0}, {0x41, 'a'}, {0x50, 'p'}, {0x31, '1'},
+                      {0x20, ' '}, {0x0D, 13}, {0x1B, 27}, {0x08, 8}};
+  for (const Key& key : keys) {
+    InputEvent event;
+    event.code = kInputKeyDown;
+    event.x = static_cast<float>(key.virtualKey);
+    event.y = static_cast<float>(key.character);
+    bookings->HandleInput(event);
+    EXPECT_EQ(StateOf(*bookings, kBookRoomsId), kUIStateNormal) << key.virtualKey;
+    EXPECT_FALSE(bookings->UpdateDepartureCountdown(60.0f, false)) << key.virtualKey;
+  }
+}
+
 TEST_F(BookingsScreenTest, CountdownIsWrittenOnlyOnceTheVoyageAsksForIt) {
   EXPECT_FALSE(bookings->UpdateDepartureCountdown(75.4f, false));
   EXPECT_EQ(TextOf(bookings->GetMessageField()), "");

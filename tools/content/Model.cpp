@@ -9,6 +9,7 @@
 #include "framework/ByteWriter.h"
 #include "framework/Orientation.h"
 #include "level/CutScene.h"
+#include "level/GameLevel.h"
 #include "level/WeatherSystem.h"
 #include "mesh/AnimSequence.h"
 #include "mesh/MeshNode.h"
@@ -16,6 +17,7 @@
 #include "render/Texture.h"
 #include "render/TextureBitmap.h"
 #include "scene/lighting/Light.h"
+#include "tools/content/PathImage.h"
 #include "render/TextureFile.h"
 
 namespace {
@@ -190,6 +192,16 @@ void Model::TextNode(ModelPart& part, uint32_t type, const TVector& at, const st
   part.nodes.push_back(std::move(node));
 }
 
+void Model::PathNode(ModelPart& part, const std::vector<TVector>& points) {
+  std::vector<PathImagePoint> chain;
+  for (const TVector& point : points) chain.push_back({point, 0.0f});
+  MeshWriterNode node;
+  node.type = kPathNodeType;
+  node.position = points.empty() ? TVector() : points.front();
+  node.data = PathImage(chain, PathJoin::kBothWays, part.name + " path");
+  part.nodes.push_back(std::move(node));
+}
+
 void Model::LightNode(ModelPart& part, uint32_t kind, const TVector& colour, const TVector& at) {
   constexpr float kReach = 5000.0f;
   // A directional light shines along its first axis: from where it stands
@@ -284,6 +296,12 @@ bool Model::Read(const std::vector<SourceSection>& sections) {
         const std::vector<float> box = SourceNumbers(line.value.substr(0, bar), 6);
         WeatherZoneNode(part, Numbers3(box, 0), Numbers3(box, 3),
                         "weatherzone\n" + (bar == std::string::npos ? std::string() : NodeText(line.value.substr(bar + 1))));
+      }
+      if (line.key == "Path") {
+        const std::vector<float> p = SourceNumbers(line.value, SourceWords(line.value).size());
+        std::vector<TVector> points;
+        for (size_t i = 0; i + 2 < p.size(); i += 3) points.push_back(Numbers3(p, i));
+        PathNode(part, points);
       }
       if (line.key == "Node") {
         const size_t bar = line.value.find('|');

@@ -79,6 +79,9 @@ class Model {
   // its first axis looking at `target`.
   static void CameraNode(ModelPart& part, uint32_t index, const TVector& lens, const TVector& at,
                          const TVector& target);
+  // A walk path (a C3DPath node) through the points, each joined to the next:
+  // a ship's stairs, whose ends lie on the walk grids of two decks.
+  static void PathNode(ModelPart& part, const std::vector<TVector>& points);
   // A weather zone: the box from low to high with its properties (text as for TextNode).
   static void WeatherZoneNode(ModelPart& part, const TVector& low, const TVector& high, const std::string& text);
 

@@ -30,7 +30,7 @@ class CTextureFontRegistry : public FontRegistryService {
   // The entry's index, or -1.
   int32_t FindFont(uint32_t charset, const char* face, bool bold, bool italic) const;
   // Creates every font's device texture again (after a level load released them).
-  void RebuildAll();
+  void RebuildAll() override;
   size_t GetFontCount() const { return entries_.size(); }
 
  private:

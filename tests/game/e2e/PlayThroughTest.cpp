@@ -21,7 +21,8 @@ std::string PlayScriptNamed(const std::string& name) {
   std::vector<testing_support::PlayStep> steps;
   std::string error;
   const fs::path script = fs::path(SOLVANTIS_SOURCE_DIR) / "tests/game/e2e" / (name + ".txt");
-  if (!testing_support::ParsePlayScript(testing_support::ReadText(script), steps, error)) return error;
+  if (!testing_support::ParsePlayScript(testing_support::ReadText(script), steps, error, script.parent_path()))
+    return error;
 
   testing_support::TempDir work;
   const auto started = std::chrono::steady_clock::now();
@@ -41,6 +42,12 @@ TEST(PlayThroughTest, ThePlayersPathRunsFromTheSplashScreensToTheEnd) { EXPECT_E
 
 TEST(PlayThroughTest, TheStatisticsWindowsBookingsAndSailingFollow) { EXPECT_EQ(PlayScriptNamed("sailing"), ""); }
 
+TEST(PlayThroughTest, KeysInPortOpenNothingAndGuestsPayAtTheBar) { EXPECT_EQ(PlayScriptNamed("port"), ""); }
+
 TEST(PlayThroughTest, TheInGameWindowsOpenFromTheMenusAndThePeopleOnBoard) { EXPECT_EQ(PlayScriptNamed("windows"), ""); }
+
+TEST(PlayThroughTest, ACareerIsSavedLoadedAndSailedToItsResult) { EXPECT_EQ(PlayScriptNamed("career"), ""); }
+
+TEST(PlayThroughTest, AGameWithGuestsAndCrewRunsLongAtTheTopSpeedWithoutGrowing) { EXPECT_EQ(PlayScriptNamed("soak"), ""); }
 
 }  // namespace

@@ -175,6 +175,24 @@ TEST_F(RasterizerGlTest, BackBufferLockRoundTrip) {
   R().UnlockDepthBuffer();
 }
 
+// A lock of some rows after a draw reads back only those rows, one past the
+// drawn quad's last row included.
+TEST_F(RasterizerGlTest, ARowLockAfterADrawReadsBackOnlyItsRows) {
+  ASSERT_TRUE(R().BeginFrame());
+  R().Clear(true, true, 0xFF000000u);
+  DrawQuad(0, 100, kWidth, 110, 0xFFFFFFFFu);
+  R().EndFrame();
+  const uint64_t before = R().GetDevice()->GetFrameCounters().bytesReadBack;
+  LockedSurfaceInfo* info = R().LockBackBufferRows(105, 6);
+  ASSERT_NE(info, nullptr);
+  EXPECT_EQ(R().GetDevice()->GetFrameCounters().bytesReadBack - before, 6u * info->width * 4);
+  const auto* rows = static_cast<const uint8_t*>(info->bits);
+  EXPECT_EQ(rows[109 * info->pitch + 7 * info->bytesPerPixel], 0xFF) << "the quad's last row";
+  EXPECT_EQ(rows[110 * info->pitch + 7 * info->bytesPerPixel], 0x00) << "the row below it";
+  R().UnlockBackBuffer();
+  EXPECT_TRUE(R().Present());
+}
+
 TEST_F(RasterizerGlTest, ScreenLinesAreClippedAndDrawn) {
   ASSERT_TRUE(R().BeginFrame());
   R().Clear(true, true, 0xFF000000u);

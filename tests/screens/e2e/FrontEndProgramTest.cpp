@@ -61,6 +61,17 @@ size_t DistinctPixels(const std::string& pixels) {
   return seen.size();
 }
 
+// Pixels of the dump's rows from `top` down whose colour is white, as the
+// game's notices are drawn.
+size_t WhitePixelsBelow(const std::string& pixels, int top) {
+  size_t white = 0;
+  for (size_t i = static_cast<size_t>(top) * kWidth * 4; i + 4 <= pixels.size(); i += 4) {
+    const auto* p = reinterpret_cast<const uint8_t*>(pixels.data() + i);
+    if (p[0] >= 240 && p[1] >= 240 && p[2] >= 240) ++white;
+  }
+  return white;
+}
+
 // Screen positions of the main menu's buttons in the 800 x 600 window.
 struct Place {
   int x, y;
@@ -294,6 +305,24 @@ TEST_F(FrontEndProgramTest, StartsAGameOnTheSampleShipFromTheBoatAndCoursePage) 
   Step(kBookOk.x, kBookOk.y, "Adding Cameras.\n", "");
   ASSERT_TRUE(WaitForLog("FrontEndGame: game running on 'data/ships/smallship.ini'\n"));
   Shot("game-started");
+  CloseWindow();
+}
+
+// In a running game, Ctrl and the keypad's + brighten the screen, and the
+// notice of the new gamma appears on the message layer's line 0 across the
+// screen's lower part, in white, over the room bookings that open with the game.
+TEST_F(FrontEndProgramTest, AGamesNoticeShowsOnTheMessageLayersFirstLine) {
+  UsePrivateGameFolder();  // the new gamma is saved with the settings
+  StartToMainMenu();
+  Step(kPlay.x, kPlay.y, "CMainScreen: state 2\n", "play-menu");
+  Step(kInstantAction.x, kInstantAction.y, "CMainScreen: state 6\n", "boat-and-course");
+  Step(kBookOk.x, kBookOk.y, "FrontEndGame: game running on 'data/ships/smallship.ini'\n", "game-started");
+  const size_t whiteBefore = WhitePixelsBelow(previous_, kHeight * 300 / 480);
+  Run({"/usr/bin/xdotool", "keydown", "ctrl", "keydown", "KP_Add"});
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));  // a few frames with the keys held
+  Run({"/usr/bin/xdotool", "keyup", "KP_Add", "keyup", "ctrl"});
+  Shot("gamma-notice");
+  EXPECT_GT(WhitePixelsBelow(previous_, kHeight * 300 / 480), whiteBefore + 200) << "no notice on line 0";
   CloseWindow();
 }
 
