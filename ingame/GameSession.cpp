@@ -8,6 +8,7 @@
 #include "framework/FileUtils.h"
 #include "framework/GameWorld.h"
 #include "framework/SessionManager.h"
+#include "ingame/GameShutdown.h"
 #include "ingame/IngameInterface.h"
 #include "ingame/IngameLogic.h"
 #include "level/GenericCam.h"
@@ -28,18 +29,6 @@ constexpr uint32_t kTopDeck = 99;
 constexpr uint32_t kFinalLoadStep = 4;
 
 LoadFailureNotice g_notice = platform::ShowMessageBox;
-
-// A game starts without the interactions, use points and deck marks of the
-// one before, numbering them afresh: a game is the same from the same seed
-// and input however many ran before it.
-void ForgetPreviousGame() {
-  DeleteAllInteractions();
-  SetNextInteractionId(kFirstInteractionId);
-  UsePointTable::Clear();
-  CUsePoint::SetNextId(kFirstUsePointId);
-  DeckDecalTable::Clear();
-  RestartDeckDecalIds();
-}
 
 CBoatLevel* BoatLevelOf(CGameWorld& world) { return dynamic_cast<CBoatLevel*>(world.GetCurrentLevel()); }
 
@@ -145,17 +134,23 @@ void AttachInterface(CGameWorld& world, CIngameLogic& logic) {
   logic.SetInterface(link);
 }
 
-// What a half-read file left behind goes with the level.
-void DropHalfLoadedGame(CGameWorld& world) {
+// Ends the game in the world (a whole one, or what a half-read file left)
+// before another takes its place, so that the two never run side by side nor
+// share the catalogue and types the old one read. Its layers are only marked,
+// the world deletes them in its next pass: safe from a layer's own update.
+void EndRunningGame(CGameWorld& world) {
   if (CBoatLevel* level = BoatLevelOf(world)) {
     if (CIngameLogic* logic = LogicOf(*level)) {
       if (IngameInterfaceLink* link = logic->GetInterface()) link->GetLayer().MarkForDestroy();
+      // The port model points into the level's meshes, which go now.
+      logic->DeletePortModel();
+      logic->Ship().LeaveGameTables();
       logic->MarkForDestroy();
       level->SetLogic(nullptr);
     }
   }
   world.UnloadLevel(false);
-  ForgetPreviousGame();
+  ForgetEndedGame();
 }
 
 void TellLoadFailed() {
@@ -182,8 +177,8 @@ LoadOutcome ReadWholeGame(CGameWorld& world, const uint8_t* data, size_t size) {
   bool levelReplaced = false;
   const ScenarioLoader loadScenario = [&](const std::string& scenario) -> SavedLevelContent* {
     levelReplaced = true;
+    EndRunningGame(world);
     world.LoadLevelFromFile(scenario.c_str(), 0);
-    ForgetPreviousGame();
     CBoatLevel* level = BoatLevelOf(world);
     if (level == nullptr) return nullptr;
     content = std::make_unique<CRunningLevelContent>(world, *level);
@@ -211,8 +206,8 @@ void BeginLocalSession(CGameWorld& world) {
 }
 
 CIngameLogic* StartNewGame(CGameWorld& world, const NewGameRequest& request) {
+  EndRunningGame(world);
   BeginLocalSession(world);
-  ForgetPreviousGame();
   const std::string scenario = ReadScenarioFile(request.shipFile);
   world.LoadLevelFromFile(scenario.c_str(), 0);
   CBoatLevel* level = BoatLevelOf(world);
@@ -258,9 +253,9 @@ bool LoadWholeGameData(CGameWorld& world, const uint8_t* data, size_t size) {
   const LoadOutcome outcome = ReadWholeGame(world, data, size);
   if (outcome == LoadOutcome::kLoaded) return true;
   if (outcome == LoadOutcome::kRefusedHalfLoaded) {
-    DropHalfLoadedGame(world);
+    EndRunningGame(world);
     const std::vector<uint8_t>& kept = previous.Buffer();
-    if (hadGame && ReadWholeGame(world, kept.data(), kept.size()) != LoadOutcome::kLoaded) DropHalfLoadedGame(world);
+    if (hadGame && ReadWholeGame(world, kept.data(), kept.size()) != LoadOutcome::kLoaded) EndRunningGame(world);
   }
   TellLoadFailed();
   return false;

@@ -6,8 +6,11 @@
 #include "ingame/IngameScreens.h"
 #include "people/CharacterAttributes.h"
 #include "people/InteractionBase.h"
+#include "ship/AnimatedObject.h"
 #include "ship/BoatLevel.h"
+#include "ship/Ship.h"
 #include "ship/StructureCatalogue.h"
+#include "ship/UsePoint.h"
 #include "sound/SoundMan.h"
 
 IngameScreens& GetIngameScreens() {
@@ -26,8 +29,16 @@ void ShutDownGame(CGameWorld& world) {
   world.CloseLayers();
   InitRenderDevice();
   if (auto* sound = dynamic_cast<CSoundMan*>(world.GetSoundManager())) sound->StopAllSounds(false);
+  ForgetEndedGame();
+}
+
+void ForgetEndedGame() {
   DeleteAllInteractions();
   SetNextInteractionId(kFirstInteractionId);
+  UsePointTable::Clear();
+  CUsePoint::SetNextId(kFirstUsePointId);
+  DeckDecalTable::Clear();
+  RestartDeckDecalIds();
   FreeStructureCatalogue();
   FreeCharacterTypes();
 }

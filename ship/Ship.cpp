@@ -131,6 +131,7 @@ CShip::CShip() = default;
 
 CShip::~CShip() {
   Unload();
+  if (!ownsGameTables_) return;
   UsePointTable::Clear();
   DeckDecalTable::Clear();
 }

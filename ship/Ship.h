@@ -125,6 +125,9 @@ class CShip : public CAttachObjectCarrier {
  public:
   CShip();
   ~CShip() override;
+  // The use point and deck mark tables are the running game's: a ship whose
+  // game ended, deleted only after the next game filled them, leaves them be.
+  void LeaveGameTables() { ownsGameTables_ = false; }
 
   void Load(const char* shipFilePath, bool makeUsePoints);
   virtual bool LoadRecord(ByteReader& reader);
@@ -203,4 +206,5 @@ class CShip : public CAttachObjectCarrier {
   float decalTimer_ = 0.0f;
   uint32_t embarkPoint0_ = kNoUsePointId;
   uint32_t embarkPoint4_ = kNoUsePointId;
+  bool ownsGameTables_ = true;
 };

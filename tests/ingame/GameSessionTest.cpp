@@ -10,6 +10,8 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -27,6 +29,7 @@
 #include "platform/Random.h"
 #include "ship/BoatGameWorld.h"
 #include "ship/BoatLevel.h"
+#include "ship/StructureCatalogue.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -55,9 +58,7 @@ class GameSessionTest : public ::testing::Test {
     InstallLoadFailureNotice(RecordNotice);
     dir_.Write("BigBoat.ini", "NumTerrainMeshes = 0\n");
     dir_.Write("data/savedgames/.keep", "");
-    world_ = std::make_unique<CBoatGameWorld>(nullptr, nullptr, nullptr);
-    RegisterMeshLoader(*world_->GetResourceRegistry());
-    InstallMeshInstanceServices();
+    MakeWorld();
   }
   ~GameSessionTest() override {
     world_.reset();
@@ -73,7 +74,7 @@ class GameSessionTest : public ::testing::Test {
   }
   CBoatLevel* Level() { return dynamic_cast<CBoatLevel*>(world_->GetCurrentLevel()); }
   // One square, enough for a character's collider.
-  void WritePersonMesh() {
+  void WritePersonMesh(const char* file = "peep.mesh") {
     InstallBoatCharacterHooks();
     MeshFileSpec mesh;
     mesh.name = "peep.mesh";
@@ -81,7 +82,13 @@ class GameSessionTest : public ::testing::Test {
     mesh.positions = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
     mesh.faces = {{{0, 1, 2}}, {{0, 2, 3}}};
     const std::vector<uint8_t> bytes = WriteMeshFile(mesh);
-    dir_.Write("peep.mesh", std::string(bytes.begin(), bytes.end()));
+    dir_.Write(file, std::string(bytes.begin(), bytes.end()));
+  }
+  void MakeWorld() {
+    world_.reset();
+    world_ = std::make_unique<CBoatGameWorld>(nullptr, nullptr, nullptr);
+    RegisterMeshLoader(*world_->GetResourceRegistry());
+    InstallMeshInstanceServices();
   }
 
   testing_support::TempDir dir_;
@@ -154,6 +161,92 @@ TEST_F(GameSessionTest, BrokenSaveKeepsTheRunningGameAndTellsThePlayer) {
     EXPECT_FALSE(LoadWholeGame(*world_, file)) << file;
     EXPECT_EQ(GetIngameLogic(), logic) << file;
   }
+}
+
+// What a game holds beside the world, counted after the world's next pass,
+// when the layers of a game that ended are gone.
+struct GameTables {
+  size_t structureTypes = 0;
+  size_t structureNames = 0;  // distinct
+  size_t characterTypes = 0;
+  size_t characterNames = 0;  // distinct
+  size_t logicLayers = 0;
+  bool operator==(const GameTables&) const = default;
+};
+
+void PrintTo(const GameTables& tables, std::ostream* out) {
+  *out << "structures " << tables.structureTypes << " (" << tables.structureNames << " names), characters "
+       << tables.characterTypes << " (" << tables.characterNames << " names), logic layers " << tables.logicLayers;
+}
+
+GameTables CountGameTables(CGameWorld& world) {
+  world.Tick(0.033f);
+  GameTables tables;
+  std::set<std::string> names;
+  for (const CCommonStructureAttributes* type : GetAllStructureTypes()) names.insert(type->UniqueName);
+  tables.structureTypes = GetAllStructureTypes().size();
+  tables.structureNames = names.size();
+  names.clear();
+  for (const CCommonCharacterAttributes* type : AllCharacterTypes()) names.insert(type->uniqueName);
+  tables.characterTypes = AllCharacterTypes().size();
+  tables.characterNames = names.size();
+  for (CGameActionLayer* layer : world.GetLayers()) tables.logicLayers += dynamic_cast<CIngameLogic*>(layer) != nullptr;
+  return tables;
+}
+
+// Starting or loading a game over a running one ends that one first: the
+// catalogue and the character types are read once, one logic runs, and the
+// old game's guests, which point into the old types, go before them.
+TEST_F(GameSessionTest, AGameOverARunningOneHoldsWhatAFreshLoadHolds) {
+  dir_.Write("data/objects/buildings/Bars.ini", "[BarTypes]\nCafe = 1\n[Cafe]\nUniqueName = Cafe\n");
+  dir_.Write("data/objects/people/Guests.ini", "[GuestTypes]\nG =\n[G]\nUniqueName = Tourist\nMeshName = peep.mesh\n");
+  dir_.Write("data/objects/people/Staff.ini", "[StaffTypes]\nS =\n[S]\nUniqueName = Maid\nMeshName = peep.mesh\n");
+  WritePersonMesh("data/objects/people/peep.mesh");
+  enum class Step { kStart, kLoad };
+  const auto startWithGuest = [this]() {
+    CIngameLogic* logic = Start();
+    if (logic != nullptr && !GuestCharacterTypes().empty()) {
+      GuestCharacterTypes()[0]->CreateCharacter(logic, COrientation());
+    }
+    return logic;
+  };
+  // The saved game has no guest: one on this shipless test level could not be read back.
+  ASSERT_NE(Start(), nullptr);
+  ASSERT_TRUE(SaveWholeGame(*world_, "data/savedgames/one.sav"));
+  // A load into a world without a game, as the front end makes one.
+  MakeWorld();
+  FreeStructureCatalogue();
+  FreeCharacterTypes();
+  ASSERT_TRUE(LoadWholeGame(*world_, "data/savedgames/one.sav"));
+  const GameTables fresh = CountGameTables(*world_);
+  ASSERT_EQ(fresh, (GameTables{1, 1, 2, 2, 1}));
+
+  struct Case {
+    const char* name;
+    std::vector<Step> steps;
+  };
+  const Case cases[] = {
+      {"loading once", {Step::kLoad}},
+      {"loading twice", {Step::kLoad, Step::kLoad}},
+      {"starting again", {Step::kStart}},
+      {"starting twice", {Step::kStart, Step::kStart}},
+      {"loading, then starting", {Step::kLoad, Step::kStart}},
+  };
+  for (const Case& c : cases) {
+    MakeWorld();
+    ASSERT_NE(startWithGuest(), nullptr) << c.name;
+    for (Step step : c.steps) {
+      if (step == Step::kLoad) {
+        ASSERT_TRUE(LoadWholeGame(*world_, "data/savedgames/one.sav")) << c.name;
+      } else {
+        ASSERT_NE(startWithGuest(), nullptr) << c.name;
+      }
+    }
+    ASSERT_NE(Level(), nullptr) << c.name;
+    EXPECT_EQ(Level()->GetLogic(), GetIngameLogic()) << c.name;
+    EXPECT_EQ(CountGameTables(*world_), fresh) << c.name;
+  }
+  EXPECT_TRUE(g_notices.empty());
 }
 
 // A save killed at any moment leaves the previous save whole.
