@@ -35,6 +35,22 @@ std::string Profile(const char* section, const char* key, const char* path) {
   return value;
 }
 
+bool IsGridOrLightmap(const std::filesystem::path& file) {
+  return file.extension() == ".grid" || file.extension() == ".lit" ||
+         file.filename().string().find("_lightmaps.bin") != std::string::npos;
+}
+
+// The ship reads a deck's grid from the data folder when one lies there, so
+// what an earlier run wrote would outlive a changed deck mesh: it goes first.
+void RemoveEarlierGrids(const std::string& folder) {
+  std::error_code error;
+  std::vector<std::filesystem::path> earlier;
+  for (const auto& file : std::filesystem::directory_iterator(folder, error)) {
+    if (IsGridOrLightmap(file.path())) earlier.push_back(file.path());
+  }
+  for (const auto& file : earlier) std::filesystem::remove(file, error);
+}
+
 // Builds the grids of one ship in its scenario level; the grid files land in
 // the level's data folder.
 bool BuildShipGrids(const std::string& shipFile, std::vector<std::string>& folders) {
@@ -54,6 +70,7 @@ bool BuildShipGrids(const std::string& shipFile, std::vector<std::string>& folde
   if (level == nullptr) return false;
   if (std::find(folders.begin(), folders.end(), level->GetDataFolder()) == folders.end()) {
     folders.push_back(level->GetDataFolder());
+    RemoveEarlierGrids(level->GetDataFolder());
     // The level reads a terrain mesh's lightmaps from its data folder by the
     // mesh's file name.
     for (const auto& terrain : level->GetTerrainInstances()) {
@@ -87,9 +104,7 @@ bool WriteWalkGrids(const std::filesystem::path&, const std::filesystem::path& d
   for (const std::string& folder : folders) {
     std::error_code error;
     for (const auto& file : std::filesystem::directory_iterator(folder, error)) {
-      const std::string ext = file.path().extension().string();
-      const bool lightmap = ext == ".lit" || file.path().filename().string().find("_lightmaps.bin") != std::string::npos;
-      if (ext == ".grid" || lightmap)
+      if (IsGridOrLightmap(file.path()))
         written.push_back(std::filesystem::relative(file.path(), "data").generic_string());
     }
   }
