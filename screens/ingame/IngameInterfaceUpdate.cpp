@@ -81,7 +81,7 @@ void CIngameInterface::Update(float dt) {
     speedPicture_->GetSprite()->SetFrame(scale == 1 ? 0 : scale == 2 ? 1 : 2);
   }
   if (heldCharacter_ != kNoHeldCharacter) DragCharacter(dt);
-  ReportStandingGuest(dt);
+  ReportStandingPeople(dt);
   if (logic_.GetPlacing() == kPlacingActive) {
     ResetBarStates();
     return;
