@@ -50,6 +50,8 @@ TEST(PlayThroughTest, ACareerIsSavedLoadedAndSailedToItsResult) { EXPECT_EQ(Play
 
 TEST(PlayThroughTest, TheFirstChallengeIsPlayedToItsVerdict) { EXPECT_EQ(PlayScriptNamed("challenge"), ""); }
 
+TEST(PlayThroughTest, TheDeveloperKeysAndTheParameterEditorWorkOnTheLevel) { EXPECT_EQ(PlayScriptNamed("developer"), ""); }
+
 TEST(PlayThroughTest, AGameWithGuestsAndCrewRunsLongAtTheTopSpeedWithoutGrowing) { EXPECT_EQ(PlayScriptNamed("soak"), ""); }
 
 }  // namespace
