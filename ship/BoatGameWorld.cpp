@@ -44,7 +44,7 @@ void CBoatGameWorld::DrawCursor(RenderContextService* context, CpuSurface*& lock
   CUIResourceCache* fonts = GetUIResourceCache();
   auto* input = dynamic_cast<CInputMan*>(GetInputManager());
   if (text.empty() || rasterizer == nullptr || fonts == nullptr || input == nullptr) return;
-  if (lockedSurface == nullptr || lockedSurface->bits == nullptr) lockedSurface = rasterizer->LockBackBuffer();
+  lockedSurface = rasterizer->LockRowsFor(lockedSurface, FrameRows{});
   if (lockedSurface != nullptr && lockedSurface->bits != nullptr) {
     CFont* font = fonts->GetFont(kTooltipFontFace, 14, 0xFFFF00u, true, false, true, 1, 1, 0, 2);
     float x = 0.0f, y = 0.0f;
