@@ -105,6 +105,7 @@ void CDeckPopupWindow::Update(float dt) {
     if (picture_->GetSprite() != nullptr) {
       picture_->GetSprite()->SetFrame(DeckPictureFrame(shownDeck_, static_cast<int32_t>(ship->GetDeckCount())));
     }
+    DebugPrintf("Deck popup: deck %d\n", shownDeck_ + 1);
     Refresh();
   }
   const CDeck* deck = ship->GetDeck(static_cast<size_t>(ship->GetViewedDeck()));
@@ -115,6 +116,7 @@ void CDeckPopupWindow::Update(float dt) {
       if (page_ != id) {
         page_ = id;
         Refresh();
+        DebugPrintf("Deck popup: page %d\n", id);
       }
       break;
     case kDeckBuildingsPage:
@@ -123,10 +125,14 @@ void CDeckPopupWindow::Update(float dt) {
         page_ = id;
         if (deck == nullptr) ShowRows({});
         if (deck != nullptr) ShowRows(id == kDeckBuildingsPage ? DeckBuildingRows(*deck) : DeckPeopleRows(*deck));
+        DebugPrintf("Deck popup: page %d, %zu rows\n", id, items_->GetRows().size());
       }
       break;
     case kStatsMoveUpId:
-    case kStatsMoveDownId: Scroll(*items_, id); break;
+    case kStatsMoveDownId:
+      Scroll(*items_, id);
+      DebugPrintf("Deck popup: row %d\n", items_->GetSelection());
+      break;
     case kStatsCloseId: MarkForDestroy(); break;
     default: break;
   }
