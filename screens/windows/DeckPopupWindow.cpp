@@ -96,7 +96,7 @@ void CDeckPopupWindow::StepDeck(CShip& ship, int32_t buttonId, int32_t step) {
 void CDeckPopupWindow::Update(float dt) {
   CStatsWindow::Update(dt);
   if (items_ == nullptr || IsMarkedForDestroy()) return;
-  if (EscapePressed()) MarkForDestroy();
+  if (EscapePressed()) Close();
   const int32_t id = PollSelectedId();
   CShip* ship = RunningShip();
   if (ship == nullptr) return;
@@ -133,9 +133,14 @@ void CDeckPopupWindow::Update(float dt) {
       Scroll(*items_, id);
       DebugPrintf("Deck popup: row %d\n", items_->GetSelection());
       break;
-    case kStatsCloseId: MarkForDestroy(); break;
+    case kStatsCloseId: Close(); break;
     default: break;
   }
+}
+
+void CDeckPopupWindow::Close() {
+  DebugPrintf("Deck popup: closed\n");
+  MarkForDestroy();
 }
 
 void OpenDeckPopup(CGameWorld& world) {
