@@ -417,3 +417,30 @@ TEST_F(IngameWindowsTest, ATooltipLastsOnlyWhileSomethingRaisesIt) {
   world_->Tick(0.033f);
   EXPECT_EQ(GlobalTooltipText(), "");
 }
+
+// The deck popup's list buttons on an empty list change nothing, and a page
+// pressed again is not rebuilt: what the list holds stays until another page.
+TEST_F(IngameWindowsTest, DeckPopupListButtonsAndARepeatedPage) {
+  GetIngameScreens().openDeckPopup(*world_);
+  CDeckPopupWindow* popup = Find<CDeckPopupWindow>();
+  ASSERT_NE(popup, nullptr);
+  popup->Update(0.033f);
+  CUIButtonGroup* pages = dynamic_cast<CUIButtonGroup*>(GetLayerUIManager(*popup)->GetElement(3));
+  ASSERT_NE(pages, nullptr);
+  PressTab(*popup, *pages, kDeckBuildingsPage);
+  CUIListBox& items = *popup->GetItems();
+  ASSERT_TRUE(items.GetRows().empty());
+  const int selection = items.GetSelection();
+  for (int32_t button : {kStatsMoveDownId, kStatsMoveUpId}) {
+    Press(*popup, button);
+    EXPECT_EQ(items.GetSelection(), selection) << button;
+    EXPECT_EQ(items.firstRow, 0) << button;
+  }
+  items.AddRow("kept");
+  PressTab(*popup, *pages, kDeckBuildingsPage);
+  EXPECT_EQ(Joined(items), "kept|");
+  PressTab(*popup, *pages, kDeckPeoplePage);
+  EXPECT_EQ(Joined(items), "");
+  Press(*popup, kStatsCloseId);
+  EXPECT_TRUE(popup->IsMarkedForDestroy());
+}
