@@ -184,6 +184,8 @@ void CIngameInterface::ReportStandingGuest(float dt) {
     const TVector middle = box.max.z > box.min.z ? (box.min + box.max) * 0.5f : guest->Placement.GetPosition();
     const TVector4 p = camera->ProjectToScreen(middle, w, static_cast<float>(height));
     if (p.w <= 0.0f || p.x < 0.0f || p.x >= w || p.y < 0.0f || p.y >= above) continue;
+    // only a guest a click there would pick, not one behind a building
+    if (PickObjectUnderCursor(p.x, p.y) != guest) continue;
     DebugPrintf("Interface: guest standing at %d %d\n", static_cast<int>(p.x), static_cast<int>(p.y));
     return;
   }
