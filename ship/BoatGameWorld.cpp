@@ -24,6 +24,11 @@ std::unique_ptr<CGameObject> CBoatGameWorld::CreateObject(uint32_t typeId) {
   return level;
 }
 
+bool CBoatGameWorld::Tick(float dt) {
+  GlobalTooltipText().clear();
+  return CGameWorld::Tick(dt);
+}
+
 void CBoatGameWorld::UpdateSound(float dt) {
   SoundService* sounds = GetSoundManager();
   if (sounds == nullptr) return;
