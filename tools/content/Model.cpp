@@ -257,6 +257,26 @@ void Model::WeatherZoneNode(ModelPart& part, const TVector& low, const TVector& 
   part.nodes.push_back(std::move(node));
 }
 
+void Model::VisibilityBoxNode(ModelPart& part, const TVector& low, const TVector& high, const std::string& text) {
+  constexpr uint32_t kCorners = 8;
+  // The points follow the name, on a four-byte boundary.
+  const auto offset = static_cast<uint32_t>((8 + text.size() + 1 + 3) & ~size_t{3});
+  ByteWriter w;
+  w.U32(kCorners);
+  w.U32(offset);
+  for (char c : text) w.U8(static_cast<uint8_t>(c));
+  while (w.Size() < offset) w.U8(0);
+  for (uint32_t k = 0; k < kCorners; ++k) {
+    w.F32((k & 1) != 0 ? high.x : low.x);
+    w.F32((k & 2) != 0 ? high.y : low.y);
+    w.F32((k & 4) != 0 ? high.z : low.z);
+  }
+  MeshWriterNode node;
+  node.type = kNodeValues8;
+  node.data = w.Buffer();
+  part.nodes.push_back(std::move(node));
+}
+
 bool Model::Read(const std::vector<SourceSection>& sections) {
   for (const SourceSection& s : sections) {
     const size_t space = s.name.find(' ');
@@ -296,6 +316,13 @@ bool Model::Read(const std::vector<SourceSection>& sections) {
         const std::vector<float> box = SourceNumbers(line.value.substr(0, bar), 6);
         WeatherZoneNode(part, Numbers3(box, 0), Numbers3(box, 3),
                         "weatherzone\n" + (bar == std::string::npos ? std::string() : NodeText(line.value.substr(bar + 1))));
+      }
+      if (line.key == "VisibilityBox") {
+        const size_t bar = line.value.find('|');
+        const std::vector<float> box = SourceNumbers(line.value.substr(0, bar), 6);
+        const std::vector<std::string> label =
+            bar == std::string::npos ? std::vector<std::string>() : SourceWords(line.value.substr(bar + 1));
+        VisibilityBoxNode(part, Numbers3(box, 0), Numbers3(box, 3), label.empty() ? std::string() : label.front());
       }
       if (line.key == "Path") {
         const std::vector<float> p = SourceNumbers(line.value, SourceWords(line.value).size());

@@ -84,6 +84,10 @@ class Model {
   static void PathNode(ModelPart& part, const std::vector<TVector>& points);
   // A weather zone: the box from low to high with its properties (text as for TextNode).
   static void WeatherZoneNode(ModelPart& part, const TVector& low, const TVector& high, const std::string& text);
+  // A point-list node of the box's eight corners named by `text`: the level
+  // builds its visibility network from the ones whose name holds "region",
+  // "portal" or "occluder".
+  static void VisibilityBoxNode(ModelPart& part, const TVector& low, const TVector& high, const std::string& text);
 
   const std::string& File() const { return file_; }
   std::vector<ModelPart>& Parts() { return parts_; }
