@@ -27,6 +27,10 @@ constexpr int kTextureSize = 64;
 constexpr uint32_t kMaxPlaneCells = 64;
 constexpr float kPi = 3.14159265f;
 constexpr float kFramesPerSecond = 8.0f;
+// The mesh class of an ordinary mesh, which its parent's drawing draws too.
+constexpr uint32_t kOrdinaryMeshClass = 0x2;
+// The blend mode of faces drawn over what lies behind them by their alpha.
+constexpr uint32_t kBlendTranslucent = 0x300;
 
 TVector Numbers3(const std::vector<float>& n, size_t at) { return TVector(n[at], n[at + 1], n[at + 2]); }
 
@@ -290,6 +294,7 @@ bool Model::Read(const std::vector<SourceSection>& sections) {
     }
     if (kind != "part") continue;
     ModelPart& part = Part(name, Numbers3(SourceNumbers(s.Get("At"), 3), 0));
+    part.drawnWithRoot = s.Number("DrawnWithRoot") != 0.0f;
     for (const SourceLine& line : s.lines) {
       const std::vector<std::string> words = SourceWords(line.value);
       const std::vector<float> n = SourceNumbers(line.value, 8);
@@ -344,6 +349,7 @@ bool Model::Read(const std::vector<SourceSection>& sections) {
 MeshFileSpec Model::PartSpec(const ModelPart& part, bool root) const {
   MeshFileSpec s;
   s.name = part.name;
+  if (part.drawnWithRoot) s.extraFlags = kOrdinaryMeshClass;
   s.vertexCount = static_cast<uint32_t>(part.positions.size());
   s.frameCount = frames_;
   s.faces = part.faces;
@@ -395,12 +401,12 @@ MeshFileSpec Model::PartSpec(const ModelPart& part, bool root) const {
 }
 
 std::vector<uint8_t> Model::MaterialTexture(const ModelMaterial& material) const {
-  // Textures are opaque: their colour is all a placeholder face needs.
-  PaintColour colour = material.colour;
-  colour.a = 255;
+  // The colour is all a placeholder face needs; its alpha, when below 255,
+  // blends the faces over what lies behind them (foam on the sea).
+  const PaintColour colour = material.colour;
   Canvas canvas(kTextureSize, kTextureSize, colour);
   const PaintColour edge{static_cast<uint8_t>(colour.r * 3 / 4), static_cast<uint8_t>(colour.g * 3 / 4),
-                         static_cast<uint8_t>(colour.b * 3 / 4), 255};
+                         static_cast<uint8_t>(colour.b * 3 / 4), colour.a};
   if (material.edged) canvas.Frame(0, 0, kTextureSize - 1, kTextureSize - 1, edge);
   if (!material.label.empty()) {
     const int scale = Canvas::LabelWidth(material.label, 1) * 2 <= kTextureSize - 2 ? 2 : 1;
@@ -416,6 +422,7 @@ std::vector<uint8_t> Model::MaterialTexture(const ModelMaterial& material) const
   CTexture texture;
   texture.Create(pixels.data(), 4, kTextureSize, kTextureSize, 0xFF0000, 0xFF00, 0xFF, 0xFF000000, kBitmapMipmapped,
                  TextureName(Stem(), material).c_str(), true);
+  if (colour.a < 255) texture.SetBlendMode(kBlendTranslucent, 0, 0, true);
   texture.flags |= kTextureTwoSided | (material.surface << 24);
   std::vector<uint8_t> bytes;
   texture.Serialize(bytes, kTextureModeRaw);

@@ -20,7 +20,7 @@
 
 struct ModelMaterial {
   std::string name;
-  PaintColour colour;
+  PaintColour colour;  // an alpha below 255 makes the faces translucent
   uint32_t surface = 0;
   std::string label;  // block letters painted across the texture
   bool edged = true;  // a darker frame round the texture marks each face's edges
@@ -49,6 +49,10 @@ struct ModelPart {
   // A skinned part: its bones and vertex weights, and the bones' key tracks.
   std::optional<MeshWriterSkeleton> skeleton;
   std::optional<KeyTrackList> keyTracks;
+  // An ordinary mesh: drawn whenever the root is, with its own visibility
+  // and alpha (a ship's wake and caustics with its hull). Other linked parts
+  // are drawn only by whoever draws them by name.
+  bool drawnWithRoot = false;
 };
 
 class Model {
