@@ -200,8 +200,11 @@ bool CD3DRasterizer::DrawMeshInstance(CMeshInstance* instance, uint32_t passes) 
       translucent = true;
       // With face sorting off the faces go down in their own order, as on
       // the software path.
-      if ((passes & 2) && meshFaceAlphaSort) DeferGroupFaces(instance, group, texture);
-      if ((passes & 2) && !meshFaceAlphaSort) DrawGroup(instance, group, texture);
+      if ((passes & 2) && meshFaceAlphaSort) {
+        DeferGroupFaces(instance, group, texture);
+      } else if (passes & 2) {
+        DrawGroup(instance, group, texture);
+      }
     } else if (passes & 1) {
       DrawGroup(instance, group, texture);
     }
