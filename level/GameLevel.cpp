@@ -474,4 +474,14 @@ void CGameLevel::UpdateTicking(float dt) {
   }
 }
 
-const WindChannel* CGameLevel::GetWindChannel(int index) const { return weather_ ? weather_->GetWindChannel(index) : nullptr; }
+// The programs sway wind-blown meshes by the channel's weight, the wave
+// node's animated alpha.
+bool CGameLevel::GetWindChannel(int index, ShaderWindChannel& out) const {
+  const WindChannel* channel = weather_ ? weather_->GetWindChannel(index) : nullptr;
+  if (channel == nullptr) return false;
+  out.frame = channel->frame;
+  out.strength = channel->strength;
+  out.reciprocalStrength = channel->reciprocalStrength;
+  out.animationTime = channel->weight;
+  return true;
+}

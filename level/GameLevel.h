@@ -201,7 +201,7 @@ class CGameLevel : public CEnvironmentContext, public CGameObject, public LevelS
   FogState* GetMainFog() const { return fogState; }
   FogState* GetSkyFog() const { return skyFog_.get(); }
   bool HasSkyMesh() const override { return sky_ != nullptr; }
-  const WindChannel* GetWindChannel(int index) const override;
+  bool GetWindChannel(int index, ShaderWindChannel& out) const override;
   CVisibilityNetwork* GetVisibilityNetwork() const { return visibility_.get(); }
   TVector GetWorldOffset() const override { return worldOffset_; }
   const TBox& GetWorldBounds() const { return worldBounds_; }

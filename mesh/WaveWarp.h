@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "framework/Vector.h"
+#include "render/ShaderWind.h"
 
 enum class WaveWarpLock { kNone, kEdge, kCenter };
 
@@ -14,9 +15,9 @@ struct WaveWarp {
   float inversePeriod = 0.0f;
   float maxSlope = 0.13f;
   float largestEdgeDistance = 0.0f;
-  // Kept by the drawing code: time of its last update and the two wave phases.
-  double drawTime = 0.0;
-  float drawPhase[2] = {0.0f, 0.0f};
+  // Kept by the drawing code: the wind registers' factors, the time of
+  // their last update and the two wave phases.
+  ShaderWarpBlock drawing;
   float largestWarp = 0.0f;
   float inverseLargestWarp = 0.0f;
   TVector maxWarp;

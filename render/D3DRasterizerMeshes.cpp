@@ -198,7 +198,13 @@ bool CD3DRasterizer::DrawMeshInstance(CMeshInstance* instance, uint32_t passes) 
     CTexture* texture = meshSource_->GetGroupTexture(instance, group);
     if (IsGroupTranslucent(texture, alpha, true)) {
       translucent = true;
-      if (passes & 2) DeferGroupFaces(instance, group, texture);
+      // With face sorting off the faces go down in their own order, as on
+      // the software path.
+      if ((passes & 2) && meshFaceAlphaSort) {
+        DeferGroupFaces(instance, group, texture);
+      } else if (passes & 2) {
+        DrawGroup(instance, group, texture);
+      }
     } else if (passes & 1) {
       DrawGroup(instance, group, texture);
     }

@@ -11,28 +11,9 @@
 #include "framework/Orientation.h"
 #include "render/FixedShaders.h"
 #include "render/ShaderInterface.h"
+#include "render/ShaderWind.h"
 
 class CD3DRasterizer;
-
-// The warp block of a mesh: its factors, the time of its last update and the
-// state the constants advance.
-struct ShaderWarpBlock {
-  float phaseFactor = 0.0f;
-  float bendFactor = 0.0f;
-  float amount = 0.0f;
-  float swayFactor = 0.0f;
-  float refractionFactor = 0.0f;
-  double lastTime = 0.0;
-  float phase[2] = {0.0f, 0.0f};
-  TVector sway[2];
-};
-
-struct ShaderWindChannel {
-  COrientation frame;  // first axis: the wind's direction
-  float strength = 0.0f;
-  float reciprocalStrength = 0.0f;
-  float animationTime = 0.0f;
-};
 
 // What the linked programs read beyond the fixed shaders' services; the mesh
 // and scene code implement it.

@@ -4,9 +4,11 @@
 #include "mesh/MeshInstance.h"
 #include "mesh/MeshRenderData.h"
 #include "mesh/Skeleton.h"
+#include "mesh/WaveWarp.h"
 #include "scene/ReflectionManager.h"
 #include "scene/SceneMeshSource.h"
 #include "scene/SceneShaderServices.h"
+#include "scene/lighting/EnvironmentContext.h"
 
 namespace {
 
@@ -91,14 +93,33 @@ void CSceneDynamicShaderServices::GetDecompressionFactors(CXFormNode* instance, 
   out[3] = -data.GetTexCoordOffset();
 }
 
-// Meshes carry a wave warp of their own (per-vertex weights), not the
-// wind-driven warp block: the wind registers stay zero.
-ShaderWarpBlock* CSceneDynamicShaderServices::GetWarpBlock(CXFormNode* /*instance*/) { return nullptr; }
+// A wind-blown mesh's wave warp gives the warp block: its waves run at the
+// wave speed with the period's inverse as their number per metre, sway by
+// the slope over a period along the two warp directions, and refract nothing.
+ShaderWarpBlock* CSceneDynamicShaderServices::GetWarpBlock(CXFormNode* instance) {
+  MeshData* mesh = MeshOf(instance);
+  WaveWarp* warp = mesh != nullptr ? mesh->waveWarp.get() : nullptr;
+  if (warp == nullptr) return nullptr;
+  ShaderWarpBlock& block = warp->drawing;
+  block.phaseFactor = warp->waveSpeed;
+  block.bendFactor = warp->period;
+  block.amount = warp->inversePeriod;
+  block.swayFactor = warp->maxSlope;
+  block.refractionFactor = 0.0f;
+  block.sway[0] = warp->direction1;
+  block.sway[1] = warp->direction2;
+  return &block;
+}
 
-// The weather system lives with the level, which the scene does not see.
-bool CSceneDynamicShaderServices::SceneHasWeather() { return false; }
+bool CSceneDynamicShaderServices::SceneHasWeather() {
+  const CEnvironmentContext* environment = fixed_.GetEnvironment();
+  return environment != nullptr && environment->weatherSystem != nullptr;
+}
 
-bool CSceneDynamicShaderServices::GetWindChannel(uint32_t /*index*/, ShaderWindChannel& /*out*/) { return false; }
+bool CSceneDynamicShaderServices::GetWindChannel(uint32_t index, ShaderWindChannel& out) {
+  const CEnvironmentContext* environment = fixed_.GetEnvironment();
+  return environment != nullptr && index <= 1 && environment->GetWindChannel(static_cast<int>(index), out);
+}
 
 int32_t CSceneDynamicShaderServices::GetGroupTextureIndex(CXFormNode* instance, int32_t group) {
   CMeshInstance* mesh = AsMesh(instance);

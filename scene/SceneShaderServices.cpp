@@ -107,6 +107,8 @@ float CSceneShaderServices::GetWorldHeight(CXFormNode* instance) {
 // Instances carry no no-fog mark yet, so every root takes the scene's fog.
 bool CSceneShaderServices::RootHasNoFog(CXFormNode* /*instance*/) { return false; }
 
+const CEnvironmentContext* CSceneShaderServices::GetEnvironment() const { return context_.GetEnvironment(); }
+
 bool CSceneShaderServices::GetFogState(ShaderFogState& out) {
   const FogState* fog = context_.GetFogState();
   if (fog == nullptr) return false;

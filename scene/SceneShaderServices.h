@@ -8,6 +8,7 @@
 #include "render/RasterizerLight.h"
 
 class CD3DRasterizer;
+class CEnvironmentContext;
 class CLight;
 class CMeshInstance;
 class CRenderContext;
@@ -37,6 +38,9 @@ class CSceneShaderServices : public CFixedShaderServices {
   CTexture* GetGroupTexture(CXFormNode* instance, int32_t group) override;
   CTexture* GetGroupLightmap(CXFormNode* instance, int32_t group) override;
   platform::gfx::TextureHandle GetReflectionTexture(CXFormNode* instance, CTexture* texture) override;
+
+  // The scene being drawn; null between scenes.
+  const CEnvironmentContext* GetEnvironment() const;
 
  private:
   CRenderContext& context_;

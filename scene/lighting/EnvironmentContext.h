@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "render/RasterizerEnvironment.h"
+#include "render/ShaderWind.h"
 
 class CLightManager;
 class CRenderContext;
@@ -14,7 +15,6 @@ class CShadowManager;
 class CSpacialHeirarchy;
 class CWeatherSystem;
 class FogState;
-struct WindChannel;
 
 class CEnvironmentContext : public CRasterizerEnvironment {
  public:
@@ -32,7 +32,9 @@ class CEnvironmentContext : public CRasterizerEnvironment {
   // sky: a viewport's six values followed by two floats.
   virtual void RenderSky(CRenderContext& /*context*/, const float* /*sky*/) {}
   virtual void ClearInstanceSectionMarks() {}
-  virtual const WindChannel* GetWindChannel(int /*index*/) const { return nullptr; }
+  // Wind channel 0 or 1 of the scene's weather; false for any other or
+  // without weather.
+  virtual bool GetWindChannel(int /*index*/, ShaderWindChannel& /*out*/) const { return false; }
 
   CSpacialHeirarchy* spatialIndex = nullptr;  // not owned
   CLightManager* lightManager = nullptr;      // owned

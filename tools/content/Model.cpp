@@ -27,6 +27,10 @@ constexpr int kTextureSize = 64;
 constexpr uint32_t kMaxPlaneCells = 64;
 constexpr float kPi = 3.14159265f;
 constexpr float kFramesPerSecond = 8.0f;
+// The mesh class of an ordinary mesh, which its parent's drawing draws too.
+constexpr uint32_t kOrdinaryMeshClass = 0x2;
+// The blend mode of faces drawn over what lies behind them by their alpha.
+constexpr uint32_t kBlendTranslucent = 0x300;
 
 TVector Numbers3(const std::vector<float>& n, size_t at) { return TVector(n[at], n[at + 1], n[at + 2]); }
 
@@ -257,6 +261,26 @@ void Model::WeatherZoneNode(ModelPart& part, const TVector& low, const TVector& 
   part.nodes.push_back(std::move(node));
 }
 
+void Model::VisibilityBoxNode(ModelPart& part, const TVector& low, const TVector& high, const std::string& text) {
+  constexpr uint32_t kCorners = 8;
+  // The points follow the name, on a four-byte boundary.
+  const auto offset = static_cast<uint32_t>((8 + text.size() + 1 + 3) & ~size_t{3});
+  ByteWriter w;
+  w.U32(kCorners);
+  w.U32(offset);
+  for (char c : text) w.U8(static_cast<uint8_t>(c));
+  while (w.Size() < offset) w.U8(0);
+  for (uint32_t k = 0; k < kCorners; ++k) {
+    w.F32((k & 1) != 0 ? high.x : low.x);
+    w.F32((k & 2) != 0 ? high.y : low.y);
+    w.F32((k & 4) != 0 ? high.z : low.z);
+  }
+  MeshWriterNode node;
+  node.type = kNodeValues8;
+  node.data = w.Buffer();
+  part.nodes.push_back(std::move(node));
+}
+
 bool Model::Read(const std::vector<SourceSection>& sections) {
   for (const SourceSection& s : sections) {
     const size_t space = s.name.find(' ');
@@ -270,6 +294,7 @@ bool Model::Read(const std::vector<SourceSection>& sections) {
     }
     if (kind != "part") continue;
     ModelPart& part = Part(name, Numbers3(SourceNumbers(s.Get("At"), 3), 0));
+    part.drawnWithRoot = s.Number("DrawnWithRoot") != 0.0f;
     for (const SourceLine& line : s.lines) {
       const std::vector<std::string> words = SourceWords(line.value);
       const std::vector<float> n = SourceNumbers(line.value, 8);
@@ -297,6 +322,13 @@ bool Model::Read(const std::vector<SourceSection>& sections) {
         WeatherZoneNode(part, Numbers3(box, 0), Numbers3(box, 3),
                         "weatherzone\n" + (bar == std::string::npos ? std::string() : NodeText(line.value.substr(bar + 1))));
       }
+      if (line.key == "VisibilityBox") {
+        const size_t bar = line.value.find('|');
+        const std::vector<float> box = SourceNumbers(line.value.substr(0, bar), 6);
+        const std::vector<std::string> label =
+            bar == std::string::npos ? std::vector<std::string>() : SourceWords(line.value.substr(bar + 1));
+        VisibilityBoxNode(part, Numbers3(box, 0), Numbers3(box, 3), label.empty() ? std::string() : label.front());
+      }
       if (line.key == "Path") {
         const std::vector<float> p = SourceNumbers(line.value, SourceWords(line.value).size());
         std::vector<TVector> points;
@@ -317,6 +349,7 @@ bool Model::Read(const std::vector<SourceSection>& sections) {
 MeshFileSpec Model::PartSpec(const ModelPart& part, bool root) const {
   MeshFileSpec s;
   s.name = part.name;
+  if (part.drawnWithRoot) s.extraFlags = kOrdinaryMeshClass;
   s.vertexCount = static_cast<uint32_t>(part.positions.size());
   s.frameCount = frames_;
   s.faces = part.faces;
@@ -368,12 +401,12 @@ MeshFileSpec Model::PartSpec(const ModelPart& part, bool root) const {
 }
 
 std::vector<uint8_t> Model::MaterialTexture(const ModelMaterial& material) const {
-  // Textures are opaque: their colour is all a placeholder face needs.
-  PaintColour colour = material.colour;
-  colour.a = 255;
+  // The colour is all a placeholder face needs; its alpha, when below 255,
+  // blends the faces over what lies behind them (foam on the sea).
+  const PaintColour colour = material.colour;
   Canvas canvas(kTextureSize, kTextureSize, colour);
   const PaintColour edge{static_cast<uint8_t>(colour.r * 3 / 4), static_cast<uint8_t>(colour.g * 3 / 4),
-                         static_cast<uint8_t>(colour.b * 3 / 4), 255};
+                         static_cast<uint8_t>(colour.b * 3 / 4), colour.a};
   if (material.edged) canvas.Frame(0, 0, kTextureSize - 1, kTextureSize - 1, edge);
   if (!material.label.empty()) {
     const int scale = Canvas::LabelWidth(material.label, 1) * 2 <= kTextureSize - 2 ? 2 : 1;
@@ -389,6 +422,7 @@ std::vector<uint8_t> Model::MaterialTexture(const ModelMaterial& material) const
   CTexture texture;
   texture.Create(pixels.data(), 4, kTextureSize, kTextureSize, 0xFF0000, 0xFF00, 0xFF, 0xFF000000, kBitmapMipmapped,
                  TextureName(Stem(), material).c_str(), true);
+  if (colour.a < 255) texture.SetBlendMode(kBlendTranslucent, 0, 0, true);
   texture.flags |= kTextureTwoSided | (material.surface << 24);
   std::vector<uint8_t> bytes;
   texture.Serialize(bytes, kTextureModeRaw);

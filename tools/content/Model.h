@@ -20,7 +20,7 @@
 
 struct ModelMaterial {
   std::string name;
-  PaintColour colour;
+  PaintColour colour;  // an alpha below 255 makes the faces translucent
   uint32_t surface = 0;
   std::string label;  // block letters painted across the texture
   bool edged = true;  // a darker frame round the texture marks each face's edges
@@ -49,6 +49,10 @@ struct ModelPart {
   // A skinned part: its bones and vertex weights, and the bones' key tracks.
   std::optional<MeshWriterSkeleton> skeleton;
   std::optional<KeyTrackList> keyTracks;
+  // An ordinary mesh: drawn whenever the root is, with its own visibility
+  // and alpha (a ship's wake and caustics with its hull). Other linked parts
+  // are drawn only by whoever draws them by name.
+  bool drawnWithRoot = false;
 };
 
 class Model {
@@ -84,6 +88,10 @@ class Model {
   static void PathNode(ModelPart& part, const std::vector<TVector>& points);
   // A weather zone: the box from low to high with its properties (text as for TextNode).
   static void WeatherZoneNode(ModelPart& part, const TVector& low, const TVector& high, const std::string& text);
+  // A point-list node of the box's eight corners named by `text`: the level
+  // builds its visibility network from the ones whose name holds "region",
+  // "portal" or "occluder".
+  static void VisibilityBoxNode(ModelPart& part, const TVector& low, const TVector& high, const std::string& text);
 
   const std::string& File() const { return file_; }
   std::vector<ModelPart>& Parts() { return parts_; }

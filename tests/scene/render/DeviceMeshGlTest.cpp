@@ -604,27 +604,40 @@ void AppendSheet(MeshData& into, const MeshData& sheet, uint32_t slot) {
 }
 
 // A red sheet in front of a wider blue one, the near sheet's faces listed
-// first: drawn half transparent, the faces must go down farthest first, so
-// where the sheets overlap red lies over blue and blue still shows through.
-TEST_F(DeviceMeshGlTest, TranslucentFacesDrawFarthestFirstOnTheDeviceAsInSoftware) {
-  MeshData nearSheet, farSheet;
-  sheet_mesh::MakeSheet(nearSheet, 4, 4, 5.0f, 2.0f, 1.5f);
-  sheet_mesh::MakeSheet(farSheet, 4, 4, 7.0f, 7.0f, 4.5f);
-  MeshData mesh;
-  AppendSheet(mesh, nearSheet, 0);
-  AppendSheet(mesh, farSheet, 1);
-  mesh.centre = TVector(6.0f, 0.0f, 0.0f);
-  mesh.radius = 5.0f;
-  mesh.flags = farSheet.flags;
-  mesh.ComputeFaceNormals();
-  mesh.textureSlotCount = 2;
-  const TVector anyExtent(3.4028235e38f, 3.4028235e38f, 3.4028235e38f);
-  mesh.BuildSections(mesh.faceCount, true, true, anyExtent, 12);
+// first, both half transparent.
+struct OverlappingSheets {
+  OverlappingSheets() {
+    MeshData nearSheet, farSheet;
+    sheet_mesh::MakeSheet(nearSheet, 4, 4, 5.0f, 2.0f, 1.5f);
+    sheet_mesh::MakeSheet(farSheet, 4, 4, 7.0f, 7.0f, 4.5f);
+    AppendSheet(mesh, nearSheet, 0);
+    AppendSheet(mesh, farSheet, 1);
+    mesh.centre = TVector(6.0f, 0.0f, 0.0f);
+    mesh.radius = 5.0f;
+    mesh.flags = farSheet.flags;
+    mesh.ComputeFaceNormals();
+    mesh.textureSlotCount = 2;
+    const TVector anyExtent(3.4028235e38f, 3.4028235e38f, 3.4028235e38f);
+    mesh.BuildSections(mesh.faceCount, true, true, anyExtent, 12);
+    mesh.slotTextures = {red.get(), blue.get()};
+    instance.Init(&mesh, nullptr, nullptr);
+    instance.SetAlpha(0.5f, false);
+  }
+  // Where the sheets overlap, and where the far one shows alone.
+  static size_t Overlap() { return size_t{kHeight / 2} * kWidth + kWidth / 2; }
+  static size_t FarOnly() { return Overlap() + 32; }
+
   std::unique_ptr<CTexture> red = SolidTexture(0xFFFF0000u, "red"), blue = SolidTexture(0xFF0000FFu, "blue");
-  mesh.slotTextures = {red.get(), blue.get()};
+  MeshData mesh;
   CMeshInstance instance;
-  instance.Init(&mesh, nullptr, nullptr);
-  instance.SetAlpha(0.5f, false);
+};
+
+// The faces must go down farthest first, so where the sheets overlap red
+// lies over blue and blue still shows through.
+TEST_F(DeviceMeshGlTest, TranslucentFacesDrawFarthestFirstOnTheDeviceAsInSoftware) {
+  OverlappingSheets sheets;
+  CMeshInstance& instance = sheets.instance;
+  MeshData& mesh = sheets.mesh;
   ASSERT_EQ(instance.GetVertexColors(), nullptr) << "it fades without colours of its own";
   std::vector<uint32_t> pixels[2];
   for (bool device : {false, true}) {
@@ -636,8 +649,8 @@ TEST_F(DeviceMeshGlTest, TranslucentFacesDrawFarthestFirstOnTheDeviceAsInSoftwar
     context.SetRasterizer(nullptr);
   }
   EXPECT_NE(mesh.GetRenderData().GetDeviceData(), nullptr) << "drawn from device buffers";
-  const size_t centre = size_t{kHeight / 2} * kWidth + kWidth / 2;
-  const size_t farOnly = size_t{kHeight / 2} * kWidth + kWidth / 2 + 32;
+  const size_t centre = OverlappingSheets::Overlap();
+  const size_t farOnly = OverlappingSheets::FarOnly();
   for (bool device : {false, true}) {
     const char* path = device ? "device" : "software";
     const uint32_t over = pixels[device][centre], beside = pixels[device][farOnly];
@@ -649,6 +662,34 @@ TEST_F(DeviceMeshGlTest, TranslucentFacesDrawFarthestFirstOnTheDeviceAsInSoftwar
   size_t differing = 0;
   for (size_t i = 0; i < pixels[0].size(); ++i) differing += ChannelDifference(pixels[0][i], pixels[1][i]) > 3 ? 1 : 0;
   EXPECT_LT(differing, pixels[0].size() / 100);
+}
+
+// With the face sort switched off (a level's "DisableMeshFaceAlphaSort")
+// the faces go down in their own order, the near red sheet first, so the
+// overlap no longer shows red over blue; on both paths alike.
+TEST_F(DeviceMeshGlTest, TheFaceSortSwitchDecidesTheOrderOfOverlappingTranslucentFaces) {
+  OverlappingSheets sheets;
+  uint32_t overlap[2][2] = {};  // [device][sorting]
+  for (bool device : {false, true}) {
+    InstallDeviceMeshes(device);
+    for (bool sorting : {true, false}) {
+      rasterizer_->meshFaceAlphaSort = sorting;
+      CRenderContext context;
+      context.AttachRasterizer(rasterizer_.get(), nullptr);
+      context.SetDeferTranslucent(true);
+      overlap[device][sorting] = DrawFrame(context, sheets.instance, TCamera())[OverlappingSheets::Overlap()];
+      context.SetRasterizer(nullptr);
+    }
+  }
+  rasterizer_->meshFaceAlphaSort = true;
+  for (bool device : {false, true}) {
+    const uint32_t sorted = overlap[device][true], unsorted = overlap[device][false];
+    const char* path = device ? "device" : "software";
+    EXPECT_GT(sorted >> 16 & 0xFF, (sorted & 0xFF) + 20) << path << std::hex << " sorted " << sorted;
+    EXPECT_FALSE((unsorted >> 16 & 0xFF) > (unsorted & 0xFF) + 20 && (unsorted & 0xFF) > 20u)
+        << path << std::hex << " unsorted " << unsorted << ": not red over blue";
+    EXPECT_GT(ChannelDifference(sorted, unsorted), 40) << path << std::hex << " " << sorted << " " << unsorted;
+  }
 }
 
 }  // namespace

@@ -123,6 +123,11 @@ class SampleSceneRenderTest : public ::testing::TestWithParam<bool> {
     ASSERT_NE(ship_->GetShipMesh(), nullptr);
     logic_.SetShip(ship_.get());
     level_->SetLogic(&logic_);
+    if (!seaEffects_) {
+      for (const char* effect : {"wake", "caustic"}) {
+        if (CMeshInstance* node = ship_->GetShipMesh()->FindInstance(effect, false)) node->SetVisible(false, true);
+      }
+    }
   }
 
   void UnloadShip() {
@@ -194,6 +199,10 @@ class SampleSceneRenderTest : public ::testing::TestWithParam<bool> {
   std::unique_ptr<CShip> ship_;
   ShipOnlyLogic logic_;
   TCamera view_;
+  // False: the ship's wake and caustics stay hidden, for a test of the hull
+  // and decks alone (the sea effects tint the sea round the ship, and their
+  // translucent faces are sent anew, sorted far to near, every frame).
+  bool seaEffects_ = true;
 };
 
 size_t DistinctColours(const Frame& frame) {
@@ -235,6 +244,7 @@ constexpr double kLitShipBrightness = 90.0;
 
 TEST_P(SampleSceneRenderTest, TheSampleShipShowsLitInItsLevelBetweenSeaAndSky) {
   platform::DebugCapture debug;
+  seaEffects_ = false;
   LoadLevelAndShip();
   const TCamera view = ShipView();
   Frame empty;
@@ -289,11 +299,15 @@ TEST_P(SampleSceneRenderTest, EveryPartOfTheShipIsDrawnWithItsHullOrADeck) {
     drawn.insert(ship_->GetDeck(d)->GetOutsideMesh());
     drawn.insert(ship_->GetDeck(d)->GetInsideMesh());
   }
+  // The hull's drawing draws the ordinary meshes among its parts with it.
+  constexpr uint32_t kOrdinaryMesh = 0x2;
   const std::set<std::string> seaEffects = {"wake", "caustic"};
   for (const LinkedInstance& part : ship_->GetShipMesh()->GetLinkedChildren()) {
     const MeshData* mesh = part.instance != nullptr ? part.instance->GetMesh() : nullptr;
-    if (mesh == nullptr || mesh->faceCount == 0 || seaEffects.count(mesh->name) != 0) continue;
-    EXPECT_TRUE(drawn.count(part.instance.get()) != 0) << mesh->name << " is never drawn";
+    if (mesh == nullptr || mesh->faceCount == 0) continue;
+    const bool withHull = (mesh->flags & kOrdinaryMesh) != 0;
+    EXPECT_EQ(withHull, seaEffects.count(mesh->name) != 0) << mesh->name;
+    EXPECT_TRUE(withHull || drawn.count(part.instance.get()) != 0) << mesh->name << " is never drawn";
   }
   // The funnel's red stands above the sun deck in the ship view.
   Frame empty;
@@ -303,11 +317,56 @@ TEST_P(SampleSceneRenderTest, EveryPartOfTheShipIsDrawnWithItsHullOrADeck) {
   EXPECT_GT(red, 200u) << "the funnel";
 }
 
+// The wake astern shows while the ship moves and the caustics round the
+// hull while the sea is calm: each brightens the sea where it lies.
+TEST_P(SampleSceneRenderTest, TheWakeShowsUnderwayAndTheCausticsInACalm) {
+  LoadLevelAndShip();
+  TCamera view = ShipView();
+  const TVector wake(-45, 0, 0.1f);      // astern of the coaster
+  const TVector caustic(-31, -7.5f, 0.04f);  // beside its stern, clear of the wake
+  view.frame.position = TVector(-45, -50, 30);
+  view.frame.TurnTowards(TVector(-38, -4, 0), true);
+  const auto pixelAt = [this](const Frame& frame, const TVector& point) {
+    float x = 0, y = 0, z = 0, rhw = 0;
+    EXPECT_TRUE(context_->Project(context_->ToCameraSpace(point), x, y, z, rhw));
+    EXPECT_TRUE(x >= 0 && y >= 0 && x < kWidth && y < kHeight) << x << ", " << y;
+    return x >= 0 && y >= 0 && x < kWidth && y < kHeight ? frame.At(static_cast<uint32_t>(x), static_cast<uint32_t>(y)) : 0u;
+  };
+  const auto brightness = [](uint32_t rgb) { return Channel(rgb, 16) + Channel(rgb, 8) + Channel(rgb, 0); };
+  const struct {
+    const char* name;
+    bool idle;
+    float storm;
+  } states[] = {{"sea-effects-underway", false, 0.0f}, {"sea-effects-idle", true, 0.0f}, {"sea-effects-storm", true, 1.0f}};
+  std::vector<int> wakeLight, causticLight;
+  for (const auto& state : states) {
+    level_->SetShipIdle(state.idle);
+    level_->SetStormIntensity(state.storm);
+    const Frame frame = Draw(view, ShotName(state.name));
+    wakeLight.push_back(brightness(pixelAt(frame, wake)));
+    causticLight.push_back(brightness(pixelAt(frame, caustic)));
+  }
+  if (GetParam()) {
+    // Their translucent faces are sent again, sorted far to near: all a still frame sends.
+    level_->SetShipIdle(false);
+    level_->SetStormIntensity(0.0f);
+    Draw(view, ShotName("sea-effects-underway"));
+    Draw(view, ShotName("sea-effects-underway"));
+    size_t faces = 0;
+    for (const char* effect : {"wake", "caustic"}) faces += ship_->GetShipMesh()->FindInstance(effect, false)->GetMesh()->faceCount;
+    EXPECT_EQ(rasterizer_->GetDevice()->GetPresentedFrameCounters().bufferBytesUploaded, faces * 3 * sizeof(uint16_t));
+  }
+  EXPECT_GT(wakeLight[0], wakeLight[1] + 60) << "the wake's foam only while underway";
+  EXPECT_GT(causticLight[1], causticLight[2] + 30) << "the caustics fade out in a storm";
+  EXPECT_GT(causticLight[0], causticLight[2] + 30) << "the caustics show underway too";
+}
+
 // The level's terrain lies in its height-fog band and is cut into sections.
 // It draws from device buffers, also after a device reset, when it is chosen
 // anew with its sections, and a still frame sends no geometry.
 TEST_P(SampleSceneRenderTest, TheTerrainDrawsFromDeviceBuffersAlsoAfterADeviceReset) {
   if (!GetParam()) GTEST_SKIP() << "the device path only";
+  seaEffects_ = false;
   LoadLevelAndShip();
   ASSERT_FALSE(level_->GetTerrainInstances().empty());
   const TCamera view = ShipView();
