@@ -91,6 +91,7 @@ void CArtSprite::Rebase(const uint8_t* newBase, size_t newSize) {
   entry_ = newBase + (entry_ - base_);
   base_ = newBase;
   size_ = newSize;
+  decoded_->Clear();
   frameCount_ = ArtI32(entry_ + kArtEntryFrameCount);
   firstFrame = FrameAt(0);
   SetFrame(frameIndex);
@@ -152,8 +153,7 @@ int CArtSprite::DrawImages(const DibSurfaceDesc* surface, int atX, int atY, bool
   if (!visible || currentFrame == nullptr) return 0;
   for (int i = 0; i < ImageCount(); ++i) {
     const uint8_t* image = ImageAt(i);
-    CDibImage* picture = image == nullptr ? nullptr : AttachPicture(image);
-    if (picture == nullptr) continue;
+    if (image == nullptr) continue;
     const DibRect used = ClampRect(DibRect{ArtI32(image), ArtI32(image + 4), ArtI32(image + 8), ArtI32(image + 12)});
     int64_t dx = Trunc(this->x) + ArtI32(image + kArtImageX);
     int64_t dy = Trunc(this->y) + ArtI32(image + kArtImageY);
@@ -176,10 +176,30 @@ int CArtSprite::DrawImages(const DibSurfaceDesc* surface, int atX, int atY, bool
       destination.right = 2 * clipped.right - clipped.left + 1;
       destination.bottom = 2 * clipped.bottom - clipped.top + 1;
     }
-    picture->ConvertDepth(g_displayDepth);
-    picture->DrawToSurfaceRect(surface, source, destination);
+    DrawPicture(surface, image, source, destination, doubled);
   }
   return 1;
+}
+
+int CArtSprite::DrawPicture(const DibSurfaceDesc* surface, const uint8_t* image, DibRect source, DibRect destination,
+                            bool doubled) {
+  const size_t offset = static_cast<size_t>(ArtU32(image + kArtImagePicture)) + kArtPictureSkip;
+  if (surface == nullptr || offset >= size_) return 0;
+  const uint8_t* qm = base_ + offset;
+  const int bpp = surface->bitsPerPixel;
+  if (!doubled) {
+    if (const CDecodedPicture* decoded = decoded_->Find(qm, size_ - offset, bpp, g_displayDepth))
+      return decoded->Draw(surface, source, destination);
+  }
+  CDibImage* picture = AttachPicture(image);
+  if (picture == nullptr) return 0;
+  picture->ConvertDepth(g_displayDepth);
+  auto* palettized = dynamic_cast<CPalettizedDib*>(picture);
+  if (doubled || palettized == nullptr) return picture->DrawToSurfaceRect(surface, source, destination);
+  // The key is taken once the depth conversion has rewritten the palette.
+  CDecodedPicture& made = decoded_->Make(qm, size_ - offset, bpp, g_displayDepth);
+  palettized->DecodeInto(made, bpp);
+  return made.Draw(surface, source, destination);
 }
 
 int CArtSprite::Draw(const DibSurfaceDesc* surface, int atX, int atY, bool doubled) {
