@@ -110,7 +110,8 @@ void CIngameInterface::StepRefreshTimer(float dt) {
   refreshTimer_ -= kRefreshStep;
   RefreshStatus();
   statusClock_ += 1.0f;
-  if (static_cast<int>(statusClock_) % 120 == 0) DebugPrintf("Clock: minute %d\n", static_cast<int>(statusClock_) / 120);
+  const int32_t ticks = WholeInt32(statusClock_);
+  if (ticks % 120 == 0) DebugPrintf("Clock: minute %d\n", ticks / 120);
 }
 
 void CIngameInterface::TogglePause() {

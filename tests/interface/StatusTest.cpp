@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cmath>
 #include <string>
 
 #include "InterfaceFixture.h"
@@ -224,6 +226,34 @@ TEST_F(StatusTest, EscOpensOneExitConfirmation) {
   platform::KeyStateChange(0x1B, false, false);
   Face().Update(0.01f);
   EXPECT_EQ(game_.World().GetLayers().size(), layers + 1) << "the open confirmation takes Esc";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(StatusRules, WholeNumbersStayInTheThirtyTwoBitRange) {
+  const std::pair<double, int32_t> cases[] = {
+      {1234.9, 1234},          {-1.5, -1},
+      {2147483647.0, 2147483647}, {2147483648.0, 2147483647},
+      {-2147483648.0, INT32_MIN}, {-2147483649.0, INT32_MIN},
+      {1e300, 2147483647},     {std::nan(""), 0},
+  };
+  for (const auto& [value, whole] : cases) EXPECT_EQ(WholeInt32(value), whole) << value;
+  EXPECT_EQ(DayOfStatusClock(3.4e38f), 2147483647);
+}
+
+// No readout is cut at a buffer's end, and a clock or cash far out of the
+// usual range leaves the readouts whole.
+TEST_F(StatusTest, LargeValuesAreWrittenWhole) {
+  ASSERT_TRUE(game_.Ready());
+  game_.Logic().Profile().cash = 1e30;
+  Face().UpdateCashReadout();
+  EXPECT_EQ(Face().ReadoutText(bar_id::kCash), "Cash: $1000000000000000019884624838656");
+  const std::string day = Face().ReadoutText(bar_id::kDay);
+  Face().SetStatusClock(3.0e38f);
+  Face().RefreshStatus();
+  EXPECT_EQ(Face().ReadoutText(bar_id::kDay), day) << "from day 100 on the day stays";
 }
 
 }  // namespace
