@@ -52,4 +52,8 @@ TEST(PlayThroughTest, TheFirstChallengeIsPlayedToItsVerdict) { EXPECT_EQ(PlayScr
 
 TEST(PlayThroughTest, AGameWithGuestsAndCrewRunsLongAtTheTopSpeedWithoutGrowing) { EXPECT_EQ(PlayScriptNamed("soak"), ""); }
 
+TEST(PlayThroughTest, TheBarsMenusPauseSpeedKeysAndExitConfirmationAnswerThePlayer) {
+  EXPECT_EQ(PlayScriptNamed("interface"), "");
+}
+
 }  // namespace
