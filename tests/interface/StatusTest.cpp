@@ -3,6 +3,7 @@
 #include <climits>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "InterfaceFixture.h"
 #include "screens/ingame/StatusRules.h"
@@ -254,6 +255,31 @@ TEST_F(StatusTest, LargeValuesAreWrittenWhole) {
   Face().SetStatusClock(3.0e38f);
   Face().RefreshStatus();
   EXPECT_EQ(Face().ReadoutText(bar_id::kDay), day) << "from day 100 on the day stays";
+}
+
+// Ctrl, Shift and NumPad-/ held together put the cash back to the level's
+// start, "1337" without a level file; two of the three do nothing.
+TEST_F(StatusTest, TheChallengeCashKeysNeedAllThree) {
+  ASSERT_TRUE(game_.Ready());
+  const std::vector<uint32_t> held[] = {{0x11, 0x10}, {0x11, 0x6F}, {0x10, 0x6F}, {0x11, 0x10, 0x6F}};
+  for (const std::vector<uint32_t>& keys : held) {
+    game_.Logic().Profile().cash = 50.0;
+    for (uint32_t key : keys) platform::KeyStateChange(key, true, false);
+    Face().Update(0.01f);
+    for (uint32_t key : keys) platform::KeyStateChange(key, false, false);
+    EXPECT_EQ(game_.Logic().Profile().cash, keys.size() == 3 ? 1337.0 : 50.0) << keys.size();
+  }
+}
+
+// The sway button turns the ship's sway off and on again.
+TEST_F(StatusTest, TheSwayButtonToggles) {
+  ASSERT_TRUE(game_.Ready());
+  for (float expected : {1.0f, 0.0f, 1.0f}) {
+    Click(Face(), bar_id::kSway);
+    Face().Update(0.01f);
+    EXPECT_EQ(game_.Logic().swayTarget, expected);
+    EXPECT_EQ(StateOf(Face(), bar_id::kSway), kUIStateNormal);
+  }
 }
 
 }  // namespace
