@@ -88,6 +88,29 @@ TEST(DecodedPicture, ASurfaceItCannotDrawIntoIsLeftAlone) {
   EXPECT_EQ(decoded.Draw(nullptr, {0, 0, 1, 1}, {0, 0, 1, 1}), 0);
 }
 
+// A sprite keeps the pictures of its last few frames: at the limit all are
+// found, one past it the oldest goes; a changed palette byte or another depth
+// asks for a new decode.
+TEST(DecodedPicture, TheCacheKeepsTheLastFewPictures) {
+  const size_t limit = CDecodedPictureCache::kMaxPictures;
+  std::vector<std::vector<uint8_t>> sources(limit + 1, std::vector<uint8_t>(kQmHeaderSize + 6, 0));
+  for (std::vector<uint8_t>& qm : sources) qm[11] = 2;  // two palette entries
+  CDecodedPictureCache cache;
+  for (size_t i = 0; i < limit; ++i) cache.Make(sources[i].data(), sources[i].size(), 16, 15);
+  for (size_t i = 0; i < limit; ++i) EXPECT_NE(cache.Find(sources[i].data(), sources[i].size(), 16, 15), nullptr) << i;
+  cache.Make(sources[limit].data(), sources[limit].size(), 16, 15);
+  EXPECT_EQ(cache.Find(sources[0].data(), sources[0].size(), 16, 15), nullptr) << "the oldest went";
+  for (size_t i = 1; i <= limit; ++i) EXPECT_NE(cache.Find(sources[i].data(), sources[i].size(), 16, 15), nullptr) << i;
+  std::vector<uint8_t>& last = sources[limit];
+  EXPECT_EQ(cache.Find(last.data(), last.size(), 32, 15), nullptr) << "another destination depth";
+  EXPECT_EQ(cache.Find(last.data(), last.size(), 16, 16), nullptr) << "another display depth";
+  last[kQmHeaderSize + 3] = 1;  // the last palette byte
+  EXPECT_EQ(cache.Find(last.data(), last.size(), 16, 15), nullptr) << "a changed palette";
+  last[kQmHeaderSize + 3] = 0;
+  last.back() = 9;  // past the palette: not part of the key
+  EXPECT_NE(cache.Find(last.data(), last.size(), 16, 15), nullptr);
+}
+
 std::filesystem::path BuiltGame() { return std::filesystem::path(platform::ExecutableDirectory()).parent_path() / "game"; }
 constexpr const char* kMenubar = "data/ui/MENUBAR_2D/Menubar.bin";
 

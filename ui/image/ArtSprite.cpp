@@ -67,8 +67,12 @@ const uint8_t* CArtSprite::ImageAt(int index) const {
   return offset <= size_ && size_ - offset >= kArtImageSize ? base_ + offset : nullptr;
 }
 
+size_t CArtSprite::PictureOffset(const uint8_t* image) {
+  return static_cast<size_t>(ArtU32(image + kArtImagePicture)) + kArtPictureSkip;
+}
+
 CDibImage* CArtSprite::AttachPicture(const uint8_t* image) const {
-  const size_t offset = static_cast<size_t>(ArtU32(image + kArtImagePicture)) + kArtPictureSkip;
+  const size_t offset = PictureOffset(image);
   if (offset >= size_) return nullptr;
   CDibImage& picture = SharedArtPicture();
   picture.Attach(Writable(base_ + offset), size_ - offset);
@@ -183,7 +187,7 @@ int CArtSprite::DrawImages(const DibSurfaceDesc* surface, int atX, int atY, bool
 
 int CArtSprite::DrawPicture(const DibSurfaceDesc* surface, const uint8_t* image, DibRect source, DibRect destination,
                             bool doubled) {
-  const size_t offset = static_cast<size_t>(ArtU32(image + kArtImagePicture)) + kArtPictureSkip;
+  const size_t offset = PictureOffset(image);
   if (surface == nullptr || offset >= size_) return 0;
   const uint8_t* qm = base_ + offset;
   const int bpp = surface->bitsPerPixel;

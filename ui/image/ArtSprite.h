@@ -62,6 +62,8 @@ class CArtSprite {
   // Attaches the shared picture to an image's QM data.
   // null when the picture cannot be read.
   CDibImage* AttachPicture(const uint8_t* image) const;
+  // Where an image's QM bytes start in the set.
+  static size_t PictureOffset(const uint8_t* image);
   // Draws one image's picture: from the pictures decoded before while its
   // bytes are unchanged, decoding it first when not (doubled draws decode
   // their rows as they go).
