@@ -282,4 +282,19 @@ TEST_F(StatusTest, TheSwayButtonToggles) {
   }
 }
 
+// The lamps and the speed picture keep the frame the interface gave them
+// however long the frames run (the deck picture is of the same kind; this
+// ship has no decks to pick one for).
+TEST_F(StatusTest, PickedFramesStay) {
+  ASSERT_TRUE(game_.Ready());
+  Face().SetCashLamps(true);
+  const int32_t sprites[] = {bar_id::kCashLampL, bar_id::kCashLampR, bar_id::kTimeLampL, bar_id::kMessageLampR,
+                             bar_id::kGameSpeedPicture};
+  std::vector<int> frames;
+  for (int32_t id : sprites) frames.push_back(LampFrame(id));
+  EXPECT_EQ(frames[0], 1);
+  for (int i = 0; i < 7; ++i) Face().Update(0.05f);
+  for (size_t i = 0; i < frames.size(); ++i) EXPECT_EQ(LampFrame(sprites[i]), frames[i]) << sprites[i];
+}
+
 }  // namespace

@@ -88,17 +88,17 @@ TEST(DecodedPicture, ASurfaceItCannotDrawIntoIsLeftAlone) {
   EXPECT_EQ(decoded.Draw(nullptr, {0, 0, 1, 1}, {0, 0, 1, 1}), 0);
 }
 
-// A sprite keeps the pictures of its last few frames: at the limit all are
-// found, one past it the oldest goes; a changed palette byte or another depth
+// The cache keeps as many pictures as it is told: at the limit all are found,
+// one past it the oldest goes; a changed palette byte or another depth
 // asks for a new decode.
 TEST(DecodedPicture, TheCacheKeepsTheLastFewPictures) {
-  const size_t limit = CDecodedPictureCache::kMaxPictures;
+  const size_t limit = 4;
   std::vector<std::vector<uint8_t>> sources(limit + 1, std::vector<uint8_t>(kQmHeaderSize + 6, 0));
   for (std::vector<uint8_t>& qm : sources) qm[11] = 2;  // two palette entries
   CDecodedPictureCache cache;
-  for (size_t i = 0; i < limit; ++i) cache.Make(sources[i].data(), sources[i].size(), 16, 15);
+  for (size_t i = 0; i < limit; ++i) cache.Make(sources[i].data(), sources[i].size(), 16, 15, limit);
   for (size_t i = 0; i < limit; ++i) EXPECT_NE(cache.Find(sources[i].data(), sources[i].size(), 16, 15), nullptr) << i;
-  cache.Make(sources[limit].data(), sources[limit].size(), 16, 15);
+  cache.Make(sources[limit].data(), sources[limit].size(), 16, 15, limit);
   EXPECT_EQ(cache.Find(sources[0].data(), sources[0].size(), 16, 15), nullptr) << "the oldest went";
   for (size_t i = 1; i <= limit; ++i) EXPECT_NE(cache.Find(sources[i].data(), sources[i].size(), 16, 15), nullptr) << i;
   std::vector<uint8_t>& last = sources[limit];

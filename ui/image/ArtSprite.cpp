@@ -14,6 +14,9 @@ int g_displayDepth = 15;
 // converts their palettes in place.
 uint8_t* Writable(const uint8_t* p) { return const_cast<uint8_t*>(p); }
 
+// The frames whose decoded pictures a sprite keeps.
+constexpr size_t kKeptFrames = 4;
+
 // Animation steps in one call before the clock is given up as unbounded.
 constexpr int kMaxAnimationSteps = 1 << 16;
 
@@ -201,7 +204,7 @@ int CArtSprite::DrawPicture(const DibSurfaceDesc* surface, const uint8_t* image,
   auto* palettized = dynamic_cast<CPalettizedDib*>(picture);
   if (doubled || palettized == nullptr) return picture->DrawToSurfaceRect(surface, source, destination);
   // The key is taken once the depth conversion has rewritten the palette.
-  CDecodedPicture& made = decoded_->Make(qm, size_ - offset, bpp, g_displayDepth);
+  CDecodedPicture& made = decoded_->Make(qm, size_ - offset, bpp, g_displayDepth, kKeptFrames * static_cast<size_t>(ImageCount()));
   palettized->DecodeInto(made, bpp);
   return made.Draw(surface, source, destination);
 }

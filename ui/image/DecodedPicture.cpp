@@ -106,10 +106,10 @@ const CDecodedPicture* CDecodedPictureCache::Find(const uint8_t* qm, size_t size
   return nullptr;
 }
 
-CDecodedPicture& CDecodedPictureCache::Make(const uint8_t* qm, size_t size, int bpp, int displayDepth) {
+CDecodedPicture& CDecodedPictureCache::Make(const uint8_t* qm, size_t size, int bpp, int displayDepth, size_t limit) {
   auto found = std::find_if(entries_.begin(), entries_.end(), [qm](const Entry& entry) { return entry.qm == qm; });
   if (found == entries_.end()) {
-    if (entries_.size() >= kMaxPictures) entries_.erase(entries_.begin());
+    if (!entries_.empty() && entries_.size() >= limit) entries_.erase(entries_.begin());
     found = entries_.insert(entries_.end(), Entry{qm, 0, 0, {}, CDecodedPicture()});
   }
   found->bpp = bpp;

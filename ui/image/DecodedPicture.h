@@ -47,17 +47,16 @@ class CDecodedPicture {
 // The decoded pictures one sprite has drawn last, by where their QM bytes
 // lie, each kept while those bytes' header and palette stay as they were when
 // it was made and the draw goes to the same destination and display depths.
-// It holds the pictures of a few frames only, so a long animation drawn once
-// keeps no more than those.
+// It holds a bounded number of pictures, so a long animation drawn once
+// keeps no more than its last few frames.
 class CDecodedPictureCache {
  public:
-  static constexpr size_t kMaxPictures = 4;
 
   // The picture for the QM bytes, or null when it must be made (again).
   const CDecodedPicture* Find(const uint8_t* qm, size_t size, int bpp, int displayDepth) const;
   // An empty picture for the QM bytes as they are now, replacing an older one
-  // of them, or the oldest picture when kMaxPictures are kept.
-  CDecodedPicture& Make(const uint8_t* qm, size_t size, int bpp, int displayDepth);
+  // of them, or the oldest picture when `limit` are kept.
+  CDecodedPicture& Make(const uint8_t* qm, size_t size, int bpp, int displayDepth, size_t limit);
   void Clear() { entries_.clear(); }
 
  private:
