@@ -89,7 +89,11 @@ void CUIActionLayer::ClearFrame(RasterizerService& rasterizer, CpuSurface*& lock
 }
 
 void CUIActionLayer::DrawElements(RasterizerService& rasterizer, CpuSurface*& lockedSurface) {
-  if (lockedSurface == nullptr || lockedSurface->bits == nullptr) lockedSurface = rasterizer.LockBackBuffer();
+  // After a 3D pass a lock reads the frame back, so it asks only for the
+  // rows the elements cover.
+  const FrameRows rows = uiManager_->DrawnRows();
+  if (rows.count == 0) return;
+  lockedSurface = rasterizer.LockRowsFor(lockedSurface, rows);
   if (lockedSurface == nullptr || lockedSurface->bits == nullptr) return;
   CpuSurface frame = *lockedSurface;
   frame.bitsPerPixel = FrameBitsPerPixel(*lockedSurface);

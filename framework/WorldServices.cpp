@@ -1,5 +1,7 @@
 #include "framework/WorldServices.h"
 
+#include <algorithm>
+
 namespace {
 
 class NullInput final : public InputService {
@@ -141,3 +143,31 @@ std::unique_ptr<RadarClientService> MakeNullRadarClient() { return std::make_uni
 std::unique_ptr<RadarTableService> MakeNullRadarTable() { return std::make_unique<NullRadarTable>(); }
 std::unique_ptr<UiContainer> MakeNullUiContainer() { return std::make_unique<NullUiContainer>(); }
 std::unique_ptr<UiArtSet> MakeNullArtSet() { return std::make_unique<NullArtSet>(); }
+
+bool HoldsRows(FrameRows outer, FrameRows inner) {
+  const uint64_t outerEnd = uint64_t{outer.first} + outer.count;
+  const uint64_t innerEnd = uint64_t{inner.first} + inner.count;
+  return inner.count == 0 || (outer.first <= inner.first && innerEnd <= outerEnd);
+}
+
+FrameRows UniteRows(FrameRows a, FrameRows b) {
+  if (a.count == 0) return b;
+  if (b.count == 0) return a;
+  const uint64_t end = std::max(uint64_t{a.first} + a.count, uint64_t{b.first} + b.count);
+  const uint32_t first = std::min(a.first, b.first);
+  return FrameRows{first, static_cast<uint32_t>(std::min<uint64_t>(end - first, UINT32_MAX))};
+}
+
+bool LockHoldsRows(const CpuSurface* surface, FrameRows rows) {
+  return surface != nullptr && surface->bits != nullptr &&
+         HoldsRows(FrameRows{surface->firstRow, surface->rowCount}, rows);
+}
+
+CpuSurface* RasterizerService::LockRowsFor(CpuSurface* held, FrameRows rows) {
+  if (LockHoldsRows(held, rows)) return held;
+  if (held != nullptr && held->bits != nullptr) {
+    rows = UniteRows(FrameRows{held->firstRow, held->rowCount}, rows);
+    UnlockBackBuffer();
+  }
+  return LockBackBufferRows(rows.first, rows.count);
+}

@@ -38,7 +38,22 @@ struct CpuSurface {
   uint32_t pitch = 0;  // bytes per row
   uint32_t bitsPerPixel = 0;
   uint32_t greenMask = 0;  // 0x3E0 for 15-bit, 0x7E0 for 16-bit frames
+  // The rows a lock holds, [firstRow, firstRow + rowCount): the others may
+  // hold anything, and what is written there may be lost.
+  uint32_t firstRow = 0;
+  uint32_t rowCount = UINT32_MAX;
 };
+
+// Rows [first, first + count) of a frame; all of them by default.
+struct FrameRows {
+  uint32_t first = 0;
+  uint32_t count = UINT32_MAX;
+};
+// Whether `outer` holds every row of `inner`, and the fewest rows holding both.
+bool HoldsRows(FrameRows outer, FrameRows inner);
+FrameRows UniteRows(FrameRows a, FrameRows b);
+// Whether `surface` is a held lock holding rows `rows`.
+bool LockHoldsRows(const CpuSurface* surface, FrameRows rows);
 
 class InputService : public CSettings::BindingTarget {
  public:
@@ -134,6 +149,11 @@ class RasterizerService {
     return LockBackBuffer();
   }
   virtual void UnlockBackBuffer() = 0;
+  // For a 2D pass that writes rows `rows`: `held` (the frame an earlier pass
+  // of the same frame locked, or null) when it holds them, else a lock that
+  // holds those rows and the held ones (the held lock is given up first:
+  // what was written in its rows stays in the frame).
+  CpuSurface* LockRowsFor(CpuSurface* held, FrameRows rows);
   // The back buffer's record while locked (its bits are null otherwise).
   virtual const CpuSurface* GetBackBufferRecord() const = 0;
   virtual void Present() = 0;
@@ -188,6 +208,8 @@ class UiContainer {
   // True when Draw would put nothing into the frame, so the frame need not
   // be locked for it.
   virtual bool IsEmpty() const { return false; }
+  // The rows Draw at the origin (0, 0) may write (count 0: none).
+  virtual FrameRows DrawnRows() { return FrameRows{}; }
 };
 
 // A UI layer's images.

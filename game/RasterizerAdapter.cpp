@@ -14,6 +14,8 @@ CpuSurface* CRasterizerAdapter::Describe(const LockedSurfaceInfo* locked) {
   surface_.pitch = locked->pitch;
   surface_.bitsPerPixel = locked->GetImageBitsPerPixel();
   surface_.greenMask = locked->greenMask;
+  surface_.firstRow = locked->firstRow;
+  surface_.rowCount = locked->rowCount;
   return &surface_;
 }
 

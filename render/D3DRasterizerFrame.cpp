@@ -315,6 +315,8 @@ LockedSurfaceInfo* CD3DRasterizer::LockBackBufferRows(uint32_t firstRow, uint32_
   if (!HasDevice()) return nullptr;
   FillSurfaceInfo(backBufferInfo_, display_->GetCurrentTarget(), true, firstRow, rowCount);
   if (!backBufferInfo_.bits) return nullptr;
+  backBufferInfo_.firstRow = firstRow;
+  backBufferInfo_.rowCount = rowCount;
   lockedSurface = &backBufferInfo_;
   return lockedSurface;
 }

@@ -33,6 +33,9 @@ struct LockedSurfaceInfo {
   uint32_t blueMask = 0;
   uint32_t alphaMask = 0;
   uint32_t format = 0;
+  // The rows the lock holds, [firstRow, firstRow + rowCount).
+  uint32_t firstRow = 0;
+  uint32_t rowCount = UINT32_MAX;
 
   // Bits per pixel as the image library counts them: bytes × 8, except that a
   // 2-byte surface tells 15 from 16. The rest of the image library's surface

@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """Prints the share of production lines executed, per source folder, from the
-line counts of a coverage build (the .gcno/.gcda files gcov reads)."""
+line counts of a coverage build (the .gcno/.gcda files gcov reads). Folders
+named after the build folder are also listed file by file, least reached
+first: coverage-report.py build/coverage level particles"""
 import collections
 import gzip
 import json
@@ -38,8 +40,10 @@ def line_counts(build, source):
                 continue
             with gzip.open(os.path.join(out, name)) as f:
                 report = json.load(f)
+            # a compiler cache may write the paths relative to where the compiler ran
+            ran_in = report.get("current_working_directory", source)
             for entry in report.get("files", []):
-                path = os.path.realpath(os.path.join(source, entry["file"]))
+                path = os.path.realpath(os.path.join(ran_in, entry["file"]))
                 if not path.startswith(source + "/"):
                     continue
                 for line in entry.get("lines", []):
@@ -48,11 +52,24 @@ def line_counts(build, source):
     return lines
 
 
+def print_files(counts, source, folder):
+    rows = []
+    for path, lines in counts.items():
+        name = os.path.relpath(path, source)
+        if name.split("/")[0] == folder and lines:
+            hit = sum(1 for executed in lines.values() if executed)
+            rows.append((hit / len(lines), name, hit, len(lines)))
+    print(f"\n{folder}:")
+    for share, name, hit, count in sorted(rows):
+        print(f"  {name:<48}{hit:>6}{count:>6}{100.0 * share:>7.1f}%")
+
+
 def main():
     build = os.path.realpath(sys.argv[1])
     source = os.path.realpath(os.path.join(os.path.dirname(__file__), ".."))
     per_folder = collections.defaultdict(lambda: [0, 0])
-    for path, lines in line_counts(build, source).items():
+    counts = line_counts(build, source)
+    for path, lines in counts.items():
         folder = os.path.relpath(path, source).split("/")[0]
         if folder not in FOLDERS:
             continue
@@ -66,6 +83,8 @@ def main():
             hit, count = per_folder[folder]
             print(f"{folder:<12}{hit:>10}{count:>10}{100.0 * hit / max(count, 1):>7.1f}%")
     print(f"{'all':<12}{executed:>10}{total:>10}{100.0 * executed / max(total, 1):>7.1f}%")
+    for folder in sys.argv[2:]:
+        print_files(counts, source, folder)
 
 
 if __name__ == "__main__":

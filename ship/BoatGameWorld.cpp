@@ -24,6 +24,11 @@ std::unique_ptr<CGameObject> CBoatGameWorld::CreateObject(uint32_t typeId) {
   return level;
 }
 
+bool CBoatGameWorld::Tick(float dt) {
+  GlobalTooltipText().clear();
+  return CGameWorld::Tick(dt);
+}
+
 void CBoatGameWorld::UpdateSound(float dt) {
   SoundService* sounds = GetSoundManager();
   if (sounds == nullptr) return;
@@ -44,7 +49,7 @@ void CBoatGameWorld::DrawCursor(RenderContextService* context, CpuSurface*& lock
   CUIResourceCache* fonts = GetUIResourceCache();
   auto* input = dynamic_cast<CInputMan*>(GetInputManager());
   if (text.empty() || rasterizer == nullptr || fonts == nullptr || input == nullptr) return;
-  if (lockedSurface == nullptr || lockedSurface->bits == nullptr) lockedSurface = rasterizer->LockBackBuffer();
+  lockedSurface = rasterizer->LockRowsFor(lockedSurface, FrameRows{});
   if (lockedSurface != nullptr && lockedSurface->bits != nullptr) {
     CFont* font = fonts->GetFont(kTooltipFontFace, 14, 0xFFFF00u, true, false, true, 1, 1, 0, 2);
     float x = 0.0f, y = 0.0f;

@@ -22,6 +22,9 @@ class CBoatGameWorld : public CGameWorld {
   // Type 2 is the cruise level; every other type is the engine's.
   std::unique_ptr<CGameObject> CreateObject(uint32_t typeId) override;
   void UpdateSound(float dt) override;
+  // Each tick starts with no tooltip: only an element under the mouse this
+  // tick brings one back, so a tip never outlives the hover that raised it.
+  bool Tick(float dt) override;
   // The engine's cursor, then the user interface's tooltip text beside it.
   void DrawCursor(RenderContextService* context, CpuSurface*& lockedSurface) override;
 };

@@ -162,14 +162,15 @@ void CMouseCursor::Present(CpuSurface& frame) {
   BlitCpuSurfaceRect(frame, rect_.left, rect_.top, source.width, source.height, source, 0, 0);
 }
 
-// After a 3D pass a lock reads the frame back, so the cursor's own lock
-// asks only for the rows it covers.
-CpuSurface* CMouseCursor::LockRows(RenderContextService* context, const DibRect& rect) {
-  RasterizerService* rasterizer = context != nullptr ? context->GetRasterizer() : nullptr;
-  if (rasterizer == nullptr) return nullptr;
+// After a 3D pass a lock reads the frame back, so the cursor asks only for
+// the rows it covers (an earlier pass's lock when it holds them).
+CpuSurface* CMouseCursor::LockRows(RenderContextService* context, const DibRect& rect, CpuSurface* held) {
   const int first = std::max(rect.top, 0);
   const int count = std::max(rect.bottom + 1 - first, 0);
-  return rasterizer->LockBackBufferRows(static_cast<uint32_t>(first), static_cast<uint32_t>(count));
+  const FrameRows rows{static_cast<uint32_t>(first), static_cast<uint32_t>(count)};
+  if (LockHoldsRows(held, rows)) return held;
+  RasterizerService* rasterizer = context != nullptr ? context->GetRasterizer() : nullptr;
+  return rasterizer != nullptr ? rasterizer->LockRowsFor(held, rows) : held;
 }
 
 void CMouseCursor::Draw(RenderContextService* context, CpuSurface*& lockedSurface) {
@@ -179,7 +180,7 @@ void CMouseCursor::Draw(RenderContextService* context, CpuSurface*& lockedSurfac
   sprite_->x = static_cast<float>(x);
   sprite_->y = static_cast<float>(y);
   const DibRect rect = EvenScreenRect();
-  if (lockedSurface == nullptr) lockedSurface = LockRows(context, rect);
+  lockedSurface = LockRows(context, rect, lockedSurface);
   if (lockedSurface == nullptr) return;
   CpuSurface& frame = *lockedSurface;
   if (!IsUsable(frame)) return;

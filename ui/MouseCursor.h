@@ -63,7 +63,7 @@ class CMouseCursor final : public MouseCursorService {
 
   void GetCursorPos(int& x, int& y);
   DibRect EvenScreenRect() const;
-  CpuSurface* LockRows(RenderContextService* context, const DibRect& rect);
+  CpuSurface* LockRows(RenderContextService* context, const DibRect& rect, CpuSurface* held);
   bool SurfacesMatch(const DibRect& rect, const CpuSurface& frame) const;
   void CreateSurfaces(const CpuSurface& frame);
   void ReleaseSurfaces();

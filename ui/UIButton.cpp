@@ -73,6 +73,14 @@ void CUIButton::Draw(const DibSurfaceDesc* surface, int x, int y) {
   sprite_->Draw(surface, x, y, false);
 }
 
+DibRect CUIButton::DrawnRect(int x, int y) {
+  if (state_ == kUIStateInactive) return NoDrawnRect();
+  UpdateFrame();
+  if (sprite_ == nullptr) return NoDrawnRect();
+  SetPosition(x_, y_);
+  return sprite_->DrawnRect(x, y, false);
+}
+
 void CUIButton::UpdateFrame() {
   if (sprite_ == nullptr || state_ < kUIStateNormal || state_ > kUIStateDisabledHover) return;
   sprite_->SetFrame(sprite_->FrameCount() > 3 ? kFramesMany[state_] : kFramesFew[state_]);

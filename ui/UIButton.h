@@ -29,6 +29,7 @@ class CUIButton : public CUIElement {
   ~CUIButton() override;
 
   void Draw(const DibSurfaceDesc* surface, int x, int y) override;
+  DibRect DrawnRect(int x, int y) override;
   void UpdateMouse(int x, int y, bool buttonDown) override;
   void HandleKey(int virtualKey, char character) override;
   void Animate(int ms) override;

@@ -39,6 +39,11 @@ void CUIButtonGroup::Draw(const DibSurfaceDesc* surface, int x, int y) {
   for (CUIElement* child : children_) child->Draw(surface, x, y);
 }
 
+DibRect CUIButtonGroup::DrawnRect(int x, int y) {
+  if (suspended_) return NoDrawnRect();
+  return useOffset_ ? CUIManager::DrawnRect(x + offsetX_, y + offsetY_) : CUIManager::DrawnRect(x, y);
+}
+
 void CUIButtonGroup::UpdateMouse(int x, int y, bool buttonDown) {
   if (suspended_) return;
   RunTooltipTimer();

@@ -10,6 +10,7 @@ class CUIButtonGroup : public CUIManager {
   CUIButtonGroup() = default;
 
   void Draw(const DibSurfaceDesc* surface, int x, int y) override;
+  DibRect DrawnRect(int x, int y) override;
   void UpdateMouse(int x, int y, bool buttonDown) override;
   void HandleKey(int virtualKey, char character) override;
   void Animate(int ms) override;

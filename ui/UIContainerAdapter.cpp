@@ -38,6 +38,13 @@ bool CUIContainerAdapter::IsEmpty() const {
   return true;
 }
 
+FrameRows CUIContainerAdapter::DrawnRows() {
+  const DibRect drawn = manager_.DrawnRect(0, 0);
+  if (drawn.right < drawn.left || drawn.bottom < drawn.top || drawn.bottom < 0) return FrameRows{0, 0};
+  const int first = std::max(drawn.top, 0);
+  return FrameRows{static_cast<uint32_t>(first), static_cast<uint32_t>(drawn.bottom + 1 - first)};
+}
+
 void InstallUIServices(WorldServiceFactories& factories) {
   factories.makeUiContainer = [] { return std::unique_ptr<UiContainer>(std::make_unique<CUIContainerAdapter>()); };
   factories.makeArtSet = [] { return std::unique_ptr<UiArtSet>(std::make_unique<CUIArtSetAdapter>()); };

@@ -25,6 +25,8 @@ class CUIContainerAdapter : public UiContainer, public MessageLineContainer {
   void Draw(const CpuSurface& frame, int x, int y) override;
   // Message lines without text draw nothing either.
   bool IsEmpty() const override;
+  // The rows of the elements' drawn rectangles.
+  FrameRows DrawnRows() override;
 
   uint32_t AddMessageLine(const MessageLineRect& rect, UiFont* font, uint32_t maxLines, float holdSeconds) override;
   void ShowMessageLine(const char* text, uint32_t line) override;

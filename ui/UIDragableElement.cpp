@@ -128,7 +128,7 @@ void CUIDragableElement::Render(RenderContextService* context, CpuSurface*& lock
     rasterizer->Clear(kOpaqueBlack, true, true);
   }
   if (GetUIManager() == nullptr) return;
-  if (lockedSurface == nullptr || lockedSurface->bits == nullptr) lockedSurface = rasterizer->LockBackBuffer();
+  lockedSurface = rasterizer->LockRowsFor(lockedSurface, FrameRows{});
   if (lockedSurface == nullptr || lockedSurface->bits == nullptr) return;
   CpuSurface frame = *lockedSurface;
   frame.bitsPerPixel = FrameBitsPerPixel(*lockedSurface);

@@ -37,6 +37,20 @@ void CUIElement::SetStateIfId(int32_t id, int32_t state) {
   if (id == id_) state_ = state;
 }
 
+DibRect TextBoxRect(int left, int top, int right, int bottom, int x, int y) {
+  static constexpr int kReach = 4;
+  const DibRect box = ClampRect(DibRect{left, top, right, bottom});
+  const DibRect origin = ClampRect(DibRect{x, y, x, y});
+  return DibRect{box.left + origin.left - kReach, box.top + origin.top - kReach, box.right + origin.left + kReach,
+                 box.bottom + origin.top + kReach};
+}
+
+DibRect CUIElement::DrawnRect(int x, int y) {
+  (void)x;
+  (void)y;
+  return EveryPixelRect();
+}
+
 void CUIElement::UpdateMouse(int x, int y, bool buttonDown) {
   (void)x;
   (void)y;

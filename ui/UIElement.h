@@ -29,6 +29,11 @@ std::string& GlobalTooltipText();
 // (takes the focus), pressing outside lets go, any press ends states 4 and 6-9.
 int32_t NextFieldState(int32_t state, bool inside, bool buttonDown);
 
+// The pixels text clipped to the box (left, top, right, bottom) may write
+// with the window origin at (x, y): a glyph's overhang or shadow may reach
+// a little past the box.
+DibRect TextBoxRect(int left, int top, int right, int bottom, int x, int y);
+
 class CUIElement {
  public:
   CUIElement() = default;
@@ -40,6 +45,10 @@ class CUIElement {
   virtual bool IsSelected();
   // (x, y) is the window origin, added to the element's own coordinates.
   virtual void Draw(const DibSurfaceDesc* surface, int x, int y) = 0;
+  // The frame pixels (right and bottom included) Draw with the same origin
+  // may write, so that a layer locks only the rows its elements cover;
+  // NoDrawnRect when it draws nothing. The base cannot tell: every pixel.
+  virtual DibRect DrawnRect(int x, int y);
   virtual void SetStateIfId(int32_t id, int32_t state);
   // The cursor relative to the window origin; the base runs the tooltip timer.
   virtual void UpdateMouse(int x, int y, bool buttonDown);

@@ -22,6 +22,11 @@ void CUILabel::Draw(const DibSurfaceDesc* surface, int x, int y) {
   font_->DrawText(surface, text_->c_str(), left_ + x, top_ + y, right_ + x, bottom_ + y, -1);
 }
 
+DibRect CUILabel::DrawnRect(int x, int y) {
+  if (!text_ || state_ == kUIStateInactive || font_ == nullptr) return NoDrawnRect();
+  return TextBoxRect(left_, top_, right_, bottom_, x, y);
+}
+
 void CUILabel::UpdateMouse(int x, int y, bool buttonDown) {
   (void)x;
   (void)y;

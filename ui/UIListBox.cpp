@@ -99,6 +99,17 @@ void CUIListBox::Draw(const DibSurfaceDesc* surface, int x, int y) {
   DrawRows(surface, x, y);
 }
 
+DibRect CUIListBox::DrawnRect(int x, int y) {
+  if (state_ == kUIStateInactive) return NoDrawnRect();
+  DibRect drawn = font_ != nullptr ? TextBoxRect(left_, top_, right_, bottom_, x, y) : NoDrawnRect();
+  if (backdrop != nullptr) drawn = UniteRects(drawn, backdrop->DrawnRect(x, y, false));
+  if (highlight_ != nullptr && showHighlight_ && selection_ >= 0 && selection_ < static_cast<int>(rows_.size())) {
+    PlaceHighlight();
+    drawn = UniteRects(drawn, highlight_->DrawnRect(x, y, false));
+  }
+  return drawn;
+}
+
 void CUIListBox::Animate(int ms) {
   if (state_ == kUIStateSelected && active_ && highlight_ != nullptr) highlight_->Animate(static_cast<float>(ms));
 }

@@ -41,6 +41,12 @@ void CUIManager::Draw(const DibSurfaceDesc* surface, int x, int y) {
   }
 }
 
+DibRect CUIManager::DrawnRect(int x, int y) {
+  DibRect drawn = NoDrawnRect();
+  for (CUIElement* child : children_) drawn = UniteRects(drawn, child->DrawnRect(x, y));
+  return drawn;
+}
+
 void CUIManager::SetStateIfId(int32_t id, int32_t state) {
   if (!active_) return;
   for (CUIElement* child : children_) child->SetStateIfId(id, state);

@@ -15,6 +15,7 @@ class CUIManager : public CUIElement {
 
   int32_t GetIdIfState(int32_t state) override;
   void Draw(const DibSurfaceDesc* surface, int x, int y) override;
+  DibRect DrawnRect(int x, int y) override;
   void SetStateIfId(int32_t id, int32_t state) override;
   void UpdateMouse(int x, int y, bool buttonDown) override;
   void HandleKey(int virtualKey, char character) override;

@@ -13,6 +13,11 @@ void CUISprite::Draw(const DibSurfaceDesc* surface, int x, int y) {
   if (state_ != kUIStateInactive && sprite_ != nullptr) sprite_->Draw(surface, x, y, doubleSize);
 }
 
+DibRect CUISprite::DrawnRect(int x, int y) {
+  if (state_ == kUIStateInactive || sprite_ == nullptr) return NoDrawnRect();
+  return sprite_->DrawnRect(x, y, doubleSize);
+}
+
 void CUISprite::UpdateMouse(int x, int y, bool buttonDown) {
   (void)x;
   (void)y;

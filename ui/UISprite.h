@@ -12,6 +12,7 @@ class CUISprite : public CUIElement {
   CUISprite(int32_t id, CArtSprite* sprite, int x, int y, bool flag);
 
   void Draw(const DibSurfaceDesc* surface, int x, int y) override;
+  DibRect DrawnRect(int x, int y) override;
   void UpdateMouse(int x, int y, bool buttonDown) override;
   void HandleKey(int virtualKey, char character) override;
   void Animate(int ms) override;

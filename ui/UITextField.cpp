@@ -256,6 +256,14 @@ void CUITextField::Draw(const DibSurfaceDesc* surface, int x, int y) {
   if (state_ == kUIStateSelected && active_) DrawCaret(surface, x, y);
 }
 
+// The caret is placed as it is drawn; a field showing one is not bounded.
+DibRect CUITextField::DrawnRect(int x, int y) {
+  if (state_ == kUIStateInactive) return NoDrawnRect();
+  if (font_ != nullptr && state_ == kUIStateSelected && active_) return EveryPixelRect();
+  const DibRect text = font_ != nullptr ? TextBoxRect(left_, top_, right_, bottom_, x, y) : NoDrawnRect();
+  return backdrop != nullptr ? UniteRects(text, backdrop->DrawnRect(x, y, false)) : text;
+}
+
 void CUITextField::UpdateMouse(int x, int y, bool buttonDown) {
   if (state_ == kUIStateInactive) return;
   const bool inside = left_ <= x && x <= right_ && top_ <= y && y <= bottom_;

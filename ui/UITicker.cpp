@@ -21,6 +21,11 @@ void CUITicker::Draw(const DibSurfaceDesc* surface, int x, int y) {
                     bottom_ + y, -1);
 }
 
+DibRect CUITicker::DrawnRect(int x, int y) {
+  if (!text_ || font_ == nullptr) return NoDrawnRect();
+  return TextBoxRect(left_, top_, right_, bottom_, x, y);
+}
+
 void CUITicker::UpdateMouse(int x, int y, bool buttonDown) {
   (void)x;
   (void)y;

@@ -14,6 +14,7 @@ class CUITicker : public CUIElement {
   void SetText(const char* text);
   // Drawn whatever the state.
   void Draw(const DibSurfaceDesc* surface, int x, int y) override;
+  DibRect DrawnRect(int x, int y) override;
   void UpdateMouse(int x, int y, bool buttonDown) override;
   void HandleKey(int virtualKey, char character) override;
   void Animate(int ms) override;

@@ -157,17 +157,12 @@ FrameImage::Rect FrameImage::ChangedRect() {
 
 namespace {
 
-// Sets `bits` in every pixel of a rectangle, one tight loop per pixel size.
-template <typename Pixel>
-void SetBits(uint8_t* first, size_t pitch, FrameImage::Rect rect, Pixel bits) {
+// Sets `bits` in the last (most significant) byte of every pixel of a
+// rectangle: one byte per pixel touched, in a loop the compiler widens.
+void SetTopBits(uint8_t* first, size_t pitch, FrameImage::Rect rect, size_t pixelBytes, uint8_t bits) {
   for (uint32_t y = 0; y < rect.count; ++y) {
-    uint8_t* row = first + y * pitch;
-    for (uint32_t x = 0; x < rect.width; ++x) {
-      Pixel value;
-      std::memcpy(&value, row + x * sizeof(Pixel), sizeof(Pixel));
-      value = static_cast<Pixel>(value | bits);
-      std::memcpy(row + x * sizeof(Pixel), &value, sizeof(Pixel));
-    }
+    uint8_t* top = first + y * pitch + pixelBytes - 1;
+    for (uint32_t x = 0; x < rect.width; ++x) top[x * pixelBytes] |= bits;
   }
 }
 
@@ -179,8 +174,8 @@ void FrameImage::Uploaded(Rect rect) {
   // X1R5G5B5 its top bit set, so the image shows what a read back would.
   if (rect.count == 0) return;
   uint8_t* first = Row(rect.first) + rect.left * ColourBytes(format_);
-  if (format_ == kFormatX8R8G8B8) SetBits<uint32_t>(first, pitch_, rect, 0xFF000000u);
-  if (format_ == kFormatX1R5G5B5) SetBits<uint16_t>(first, pitch_, rect, 0x8000u);
+  if (format_ == kFormatX8R8G8B8) SetTopBits(first, pitch_, rect, 4, 0xFF);
+  if (format_ == kFormatX1R5G5B5) SetTopBits(first, pitch_, rect, 2, 0x80);
 }
 
 void FrameImage::KeepUploaded() {

@@ -96,10 +96,11 @@ class CIngameInterface : public CArtSetLayer, public IngameInterfaceLink {
   void DragCharacter(float dt);
   void DropCharacter(int x, int y);
   void UpdateCameraButtons(float dt);
-  // Once a second, the screen position of a guest standing still on the
-  // viewed deck in the debug log: where a scripted run finds a person to
-  // right click.
-  void ReportStandingGuest(float dt);
+  // Once a second, the screen position of a guest and of a crew member
+  // standing still on the viewed deck, where a right click picks them, in
+  // the debug log: where a scripted run finds a person to right click.
+  void ReportStandingPeople(float dt);
+  void ReportStandingOne(const std::vector<uint32_t>& people, const char* word);
   void PressMenuButton(int menu);
   void TogglePause();
 

@@ -79,7 +79,7 @@ void CIngameInterface::Update(float dt) {
   UpdateHazardWarning();
   ShowGameSpeed();
   if (heldCharacter_ != kNoHeldCharacter) DragCharacter(dt);
-  ReportStandingGuest(dt);
+  ReportStandingPeople(dt);
   if (logic_.GetPlacing() == kPlacingActive) {
     ResetBarStates();
     return;

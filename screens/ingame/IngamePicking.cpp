@@ -164,27 +164,38 @@ CGameObject* CIngameInterface::PickObjectUnderCursor(float x, float y) {
   return best;
 }
 
-void CIngameInterface::ReportStandingGuest(float dt) {
+void CIngameInterface::ReportStandingPeople(float dt) {
   standingReportClock_ += dt;
   if (standingReportClock_ < 1.0f) return;
   standingReportClock_ = 0.0f;
+  CDeck* deck = logic_.Ship().GetDeck(static_cast<size_t>(logic_.Ship().GetViewedDeck()));
+  if (deck == nullptr) return;
+  ReportStandingOne(deck->Guests, "guest");
+  ReportStandingOne(deck->Staff, "crew");
+}
+
+void CIngameInterface::ReportStandingOne(const std::vector<uint32_t>& people, const char* word) {
   CGameWorld* world = GetGameWorld();
   const TCamera* camera = world != nullptr ? world->GetCurrentCamera() : nullptr;
-  CDeck* deck = logic_.Ship().GetDeck(static_cast<size_t>(logic_.Ship().GetViewedDeck()));
-  if (camera == nullptr || deck == nullptr) return;
+  if (camera == nullptr) return;
   uint32_t width = 0, height = 0;
   GetScreenSize(width, height);
   const float w = static_cast<float>(width);
   const float above = static_cast<float>(height) - kBarTopFromBottom;
-  for (const uint32_t id : deck->Guests) {
-    const CBoatCharacter* guest = CharacterOf(logic_.FindLiveObject(id));
-    if (guest == nullptr || (guest->GetState() != kStateInteracting && guest->GetState() != kStateWaiting)) continue;
+  for (const uint32_t id : people) {
+    const CBoatCharacter* person = CharacterOf(logic_.FindLiveObject(id));
+    if (person == nullptr || (person->GetState() != kStateInteracting && person->GetState() != kStateWaiting)) continue;
     // the middle of the figure, lying or standing; its place before it has bounds
-    const TBox& box = guest->Bounds;
-    const TVector middle = box.max.z > box.min.z ? (box.min + box.max) * 0.5f : guest->Placement.GetPosition();
+    const TBox& box = person->Bounds;
+    const TVector middle = box.max.z > box.min.z ? (box.min + box.max) * 0.5f : person->Placement.GetPosition();
     const TVector4 p = camera->ProjectToScreen(middle, w, static_cast<float>(height));
     if (p.w <= 0.0f || p.x < 0.0f || p.x >= w || p.y < 0.0f || p.y >= above) continue;
-    DebugPrintf("Interface: guest standing at %d %d\n", static_cast<int>(p.x), static_cast<int>(p.y));
+    // only where a right click on the logged pixel picks this person, not a
+    // cabin it stands in
+    const int x = static_cast<int>(p.x);
+    const int y = static_cast<int>(p.y);
+    if (PickObjectUnderCursor(static_cast<float>(x), static_cast<float>(y)) != person) continue;
+    DebugPrintf("Interface: %s standing at %d %d\n", word, x, y);
     return;
   }
 }

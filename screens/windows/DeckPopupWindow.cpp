@@ -96,7 +96,7 @@ void CDeckPopupWindow::StepDeck(CShip& ship, int32_t buttonId, int32_t step) {
 void CDeckPopupWindow::Update(float dt) {
   CStatsWindow::Update(dt);
   if (items_ == nullptr || IsMarkedForDestroy()) return;
-  if (EscapePressed()) MarkForDestroy();
+  if (EscapePressed()) Close();
   const int32_t id = PollSelectedId();
   CShip* ship = RunningShip();
   if (ship == nullptr) return;
@@ -105,6 +105,7 @@ void CDeckPopupWindow::Update(float dt) {
     if (picture_->GetSprite() != nullptr) {
       picture_->GetSprite()->SetFrame(DeckPictureFrame(shownDeck_, static_cast<int32_t>(ship->GetDeckCount())));
     }
+    DebugPrintf("Deck popup: deck %d\n", shownDeck_ + 1);
     Refresh();
   }
   const CDeck* deck = ship->GetDeck(static_cast<size_t>(ship->GetViewedDeck()));
@@ -115,6 +116,7 @@ void CDeckPopupWindow::Update(float dt) {
       if (page_ != id) {
         page_ = id;
         Refresh();
+        DebugPrintf("Deck popup: page %d\n", id);
       }
       break;
     case kDeckBuildingsPage:
@@ -123,13 +125,22 @@ void CDeckPopupWindow::Update(float dt) {
         page_ = id;
         if (deck == nullptr) ShowRows({});
         if (deck != nullptr) ShowRows(id == kDeckBuildingsPage ? DeckBuildingRows(*deck) : DeckPeopleRows(*deck));
+        DebugPrintf("Deck popup: page %d, %zu rows\n", id, items_->GetRows().size());
       }
       break;
     case kStatsMoveUpId:
-    case kStatsMoveDownId: Scroll(*items_, id); break;
-    case kStatsCloseId: MarkForDestroy(); break;
+    case kStatsMoveDownId:
+      Scroll(*items_, id);
+      DebugPrintf("Deck popup: row %d\n", items_->GetSelection());
+      break;
+    case kStatsCloseId: Close(); break;
     default: break;
   }
+}
+
+void CDeckPopupWindow::Close() {
+  DebugPrintf("Deck popup: closed\n");
+  MarkForDestroy();
 }
 
 void OpenDeckPopup(CGameWorld& world) {

@@ -36,6 +36,7 @@ class CDeckPopupWindow : public CStatsWindow {
  private:
   void ShowRows(const std::vector<std::string>& rows);
   void StepDeck(CShip& ship, int32_t buttonId, int32_t step);
+  void Close();
 
   CUIButtonGroup* pages_ = nullptr;
   CUIListBox* items_ = nullptr;

@@ -33,6 +33,11 @@ std::string DestinationName(uint32_t usePointId) {
   return building != nullptr && building->GetType() != nullptr ? building->GetType()->FriendlyName : std::string();
 }
 
+bool IsGuestPage(int32_t id) {
+  return id == kGuestInformationPage || id == kGuestNeedsPage || id == kGuestPersonalityPage ||
+         id == kGuestRelationsPage || id == kGuestCommentsPage || id == kGuestActionPage;
+}
+
 }  // namespace
 
 GuestFacts GatherGuestFacts(const CGuest& guest) {
@@ -103,6 +108,12 @@ void CGuestStatsWindow::ShowPage(const std::string& text, bool keepTop) {
   content_->firstRow = keepTop && top < rows - 1 ? top : 0;
 }
 
+void CGuestStatsWindow::NotePage(int32_t page) {
+  if (page == notedPage_) return;
+  notedPage_ = page;
+  DebugPrintf("Window: guest page %d\n", page);
+}
+
 void CGuestStatsWindow::ScrollTop(int32_t buttonId) {
   PutBack(buttonId);
   const int rows = static_cast<int>(content_->GetRows().size());
@@ -122,6 +133,7 @@ void CGuestStatsWindow::Update(float dt) {
   if (follow_.following) FollowGuest(*guest);
   const int32_t id = PollSelectedId();
   CGameWorld* world = GetGameWorld();
+  if (IsGuestPage(id)) NotePage(id);
   switch (id) {
     case kGuestInformationPage:
       nameBox_->Clear();

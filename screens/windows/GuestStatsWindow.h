@@ -35,8 +35,11 @@ class CGuestStatsWindow : public CObjectStatsWindow {
   // Rebuilds the page, keeping the top row where it still fits.
   void ShowPage(const std::string& text, bool keepTop);
   void ScrollTop(int32_t buttonId);
+  // One log line each time another page comes up.
+  void NotePage(int32_t page);
 
   CUIListBox* nameBox_ = nullptr;
+  int32_t notedPage_ = -1;
 };
 
 // The guest's figures as the pages show them.

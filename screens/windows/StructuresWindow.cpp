@@ -165,6 +165,7 @@ void CStructuresWindow::Sell(CPlaceableObject& building) {
   building.Remove();
   building.SetPlaced(false);
   building.MarkForDestroy();
+  DebugPrintf("Building: sold %s\n", building.GetType() != nullptr ? building.GetType()->UniqueName.c_str() : "");
   MarkForDestroy();
 }
 
@@ -178,6 +179,7 @@ void CStructuresWindow::Hire(CPlaceableObject& building) {
 void CStructuresWindow::OpenOrClose(CPlaceableObject& building) {
   PutBack(kOpenCloseId);
   building.SetOpen(!building.IsOpen());
+  DebugPrintf("Building: %s\n", building.IsOpen() ? "opened" : "closed");
   if (!StopsCustomers(building)) return;
   for (uint32_t id : std::vector<uint32_t>(building.CollectCustomers())) {
     auto* guest = dynamic_cast<CBoatCharacter*>(Find(id));

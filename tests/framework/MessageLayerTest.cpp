@@ -139,7 +139,9 @@ struct CountingContainer : UiContainer {
     bits = frame.bitsPerPixel;
   }
   bool IsEmpty() const override { return empty; }
+  FrameRows DrawnRows() override { return rows; }
   bool empty = false;
+  FrameRows rows;
   std::vector<std::array<int, 3>> mouse;
   std::vector<std::array<int, 2>> keys;
   uint32_t animated = 0;
@@ -183,6 +185,40 @@ TEST_F(LayerUiTest, DrawsIntoOneLockedFrame) {
   screen->Render(world->GetRenderContext(), locked);
   EXPECT_EQ(rasterizer->clears, 1) << "a hidden layer draws nothing";
   EXPECT_EQ(elements->draws, 3);
+}
+
+TEST_F(LayerUiTest, ALayerLocksOnlyTheRowsItsElementsCover) {
+  struct Case {
+    const char* name;
+    bool held;
+    FrameRows heldRows;
+    FrameRows drawn;
+    int locks;  // what the layer adds
+    FrameRows locked;
+  };
+  const FrameRows all{};
+  const Case cases[] = {
+      {"nothing held", false, all, {100, 50}, 1, {100, 50}},
+      {"held exactly", true, {100, 50}, {100, 50}, 0, {100, 50}},
+      {"held one row short", true, {100, 49}, {100, 50}, 1, {100, 50}},
+      {"held from one row later", true, {101, 49}, {100, 50}, 1, {100, 50}},
+      {"held rows above", true, {0, 10}, {100, 50}, 1, {0, 150}},
+      {"held whole", true, all, {100, 50}, 0, all},
+      {"nothing drawn", false, all, {0, 0}, 0, all},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CpuSurface* locked = c.held ? rasterizer->LockBackBufferRows(c.heldRows.first, c.heldRows.count) : nullptr;
+    const int locksBefore = rasterizer->locks;
+    const int drawsBefore = elements->draws;
+    elements->rows = c.drawn;
+    screen->Render(world->GetRenderContext(), locked);
+    EXPECT_EQ(rasterizer->locks - locksBefore, c.locks);
+    EXPECT_EQ(rasterizer->lockedRows, std::make_pair(c.locked.first, c.locked.count));
+    EXPECT_EQ(elements->draws - drawsBefore, c.drawn.count != 0 ? 1 : 0);
+    rasterizer->UnlockBackBuffer();
+    rasterizer->lockedRows = {0, UINT32_MAX};
+  }
 }
 
 TEST_F(LayerUiTest, ALayerWithoutElementsTakesNoLock) {

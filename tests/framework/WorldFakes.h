@@ -84,6 +84,8 @@ class FakeRasterizer : public RasterizerService {
   CpuSurface* LockBackBuffer() override {
     ++locks;
     lockedRows = {0, UINT32_MAX};
+    image.firstRow = 0;
+    image.rowCount = UINT32_MAX;
     image.bits = pixels.data();
     record = image;
     return &image;
@@ -91,6 +93,8 @@ class FakeRasterizer : public RasterizerService {
   CpuSurface* LockBackBufferRows(uint32_t firstRow, uint32_t rowCount) override {
     CpuSurface* locked = LockBackBuffer();
     lockedRows = {firstRow, rowCount};
+    image.firstRow = firstRow;
+    image.rowCount = rowCount;
     return locked;
   }
   void UnlockBackBuffer() override {

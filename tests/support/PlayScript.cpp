@@ -35,7 +35,7 @@ const std::map<std::string, Arity, std::less<>>& Verbs() {
       {"start", {0, 0}}, {"wait", {1, 2}},   {"click", {2, 2}}, {"press", {2, 2}}, {"rightclick", {2, 2}}, {"move", {2, 2}},   {"key", {1, 16}},
       {"hold", {2, 2}},  {"type", {1, 1}},   {"pause", {1, 1}}, {"shot", {1, 1}},   {"look", {1, 1}},
       {"forbid", {1, 1}}, {"absent", {1, 1}}, {"close", {0, 0}}, {"exit", {0, 0}}, {"drag", {3, 3}},   {"soak", {2, 2}}, {"steady", {0, 0}}, {"home", {0, 0}},
-      {"include", {1, 10}}, {"rightclickat", {1, 2}},
+      {"include", {1, 10}}, {"rightclickat", {1, 3}},
   };
   return verbs;
 }
@@ -253,7 +253,9 @@ std::string PlayRunner::RunStep(const PlayStep& step) {
   }
   if (step.verb == "press") return PressButton(w[0], w[1], "1");
   if (step.verb == "rightclick") return PressButton(w[0], w[1], "3");
-  if (step.verb == "rightclickat") return RightClickAtLogged(w[0], w.size() > 1 ? static_cast<double>(Seconds(w[1]).count()) / 1000.0 : 60.0);
+  if (step.verb == "rightclickat")
+    return RightClickAtLogged(w[0], w.size() > 1 ? static_cast<double>(Seconds(w[1]).count()) / 1000.0 : 60.0,
+                              w.size() > 2 ? w[2] : std::string());
   if (step.verb == "key") {
     std::vector<std::string> arguments{"key"};
     arguments.insert(arguments.end(), w.begin(), w.end());
@@ -301,9 +303,21 @@ std::string PlayRunner::WaitForText(const std::string& text, double seconds) {
   return "no \"" + text + "\" in the debug log; after the last step it holds:\n" + rest.substr(0, 4000);
 }
 
-std::string PlayRunner::RightClickAtLogged(const std::string& text, double seconds) {
-  std::string fault = WaitForText(text, seconds);
-  if (!fault.empty()) return fault;
+std::string PlayRunner::RightClickAtLogged(const std::string& text, double seconds, const std::string& expected) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(static_cast<long long>(seconds * 1000.0));
+  for (;;) {
+    const double left = std::chrono::duration<double>(deadline - std::chrono::steady_clock::now()).count();
+    std::string fault = WaitForText(text, std::max(left, 0.0));
+    if (!fault.empty()) return fault;
+    fault = RightClickNewest(text);
+    if (!fault.empty() || expected.empty()) return fault;
+    // the person may have walked on between the line and the click: the
+    // next line where one stands gets the next click
+    if (WaitForText(expected, kClickAnswerSeconds).empty()) return {};
+  }
+}
+
+std::string PlayRunner::RightClickNewest(const std::string& text) {
   // the newest such line: the program may have logged several while waiting
   const std::string log = ReadText(work_ / "game.log");
   const size_t newest = log.rfind(text);

@@ -10,9 +10,11 @@
 //                               see only a press that lasts a frame (the
 //                               in-game ones)
 //   rightclick X Y              right click at X, Y, held as press holds it
-//   rightclickat "text" [seconds]  waits for the text in the debug log and
-//                               right clicks at the position "X Y" that
-//                               follows its newest line
+//   rightclickat "text" [seconds] ["answer"]  waits for the text in the debug
+//                               log and right clicks at the position "X Y"
+//                               that follows its newest line; with an answer,
+//                               clicks again at each newer line until the
+//                               answer is logged
 //   move X Y                    moves the pointer to window position X, Y
 //   steady                      from here on the pointer goes straight to each
 //                               position, never by the screen's corner (the
@@ -52,6 +54,8 @@ namespace testing_support {
 
 inline constexpr int kPlayWindowWidth = 800;
 inline constexpr int kPlayWindowHeight = 600;
+// How long a right click waits for the program's answer before the next try.
+inline constexpr double kClickAnswerSeconds = 5.0;
 
 struct PlayStep {
   int line = 0;
@@ -88,7 +92,10 @@ class PlayRunner {
   std::string MovePointer(const std::string& x, const std::string& y);
   std::string PushPointerHome();
   std::string PressButton(const std::string& x, const std::string& y, const std::string& button);
-  std::string RightClickAtLogged(const std::string& text, double seconds);
+  // Right-clicks where the newest `text` line says; with `expected`, again at
+  // each newer such line until the program answers with `expected`.
+  std::string RightClickAtLogged(const std::string& text, double seconds, const std::string& expected);
+  std::string RightClickNewest(const std::string& text);
   std::string Drag(const std::string& x, const std::string& y, const std::string& dx);
   std::string Soak(const std::string& minutes, const std::string& settle);
   void KeepLogs() const;

@@ -221,6 +221,49 @@ TEST_F(ArtSetTest, DrawPlacesAndDoublesPictures) {
   EXPECT_EQ(sprite->Draw(&s16.desc, 0, 0, false), 0);
 }
 
+// The bounding box of the pixels a draw changed in a zeroed surface.
+DibRect ChangedPixels(const TestSurface& surface) {
+  DibRect changed = NoDrawnRect();
+  for (int y = 0; y < surface.height; ++y) {
+    for (int x = 0; x < surface.width; ++x) {
+      if (surface.At16(x, y) != 0) changed = UniteRects(changed, DibRect{x, y, x, y});
+    }
+  }
+  return changed;
+}
+
+bool SameRect(const DibRect& a, const DibRect& b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+TEST_F(ArtSetTest, DrawnRectIsWhereDrawWrites) {
+  // Where the sprite is drawn from, whether doubled, and its clip rectangle.
+  struct Case { const char* name; int x; bool doubled; DibRect clip; };
+  const Case cases[] = {
+      {"plain", 2, false, DibRect{0, 0, 1000000, 1000000}},
+      {"doubled", 2, true, DibRect{0, 0, 1000000, 1000000}},
+      {"clip at the last column", 0, false, DibRect{0, 0, 22, 23}},
+      {"clip one before it", 0, false, DibRect{0, 0, 21, 22}},
+      {"clip holding one pixel", 0, false, DibRect{3, 4, 3, 4}},
+      {"clip one past the picture", 0, false, DibRect{23, 24, 40, 40}},
+  };
+  CArtSet set;
+  ASSERT_EQ(set.Load("art.bin"), 1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CArtSprite* sprite = set.CreateSprite("button");
+    sprite->clipRect = c.clip;
+    TestSurface surface(64, 64, 15);
+    sprite->Draw(&surface.desc, c.x, 0, c.doubled);
+    const DibRect drawn = sprite->DrawnRect(c.x, 0, c.doubled);
+    EXPECT_TRUE(SameRect(drawn, ChangedPixels(surface)))
+        << drawn.left << "," << drawn.top << " " << drawn.right << "," << drawn.bottom;
+  }
+  CArtSprite* hidden = set.CreateSprite("button");
+  hidden->visible = false;
+  EXPECT_LT(hidden->DrawnRect(0, 0, false).right, hidden->DrawnRect(0, 0, false).left);
+}
+
 TEST_F(ArtSetTest, HitTestsByBoxOrPixels) {
   CArtSet set;
   ASSERT_EQ(set.Load("art.bin"), 1);

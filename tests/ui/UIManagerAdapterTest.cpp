@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "FontFake.h"
+#include "ui/UIButtonGroup.h"
 #include "ui/UIContainerAdapter.h"
+#include "ui/UILabel.h"
 
 namespace {
 
@@ -52,6 +54,71 @@ TEST(UIManagerAdapterTest, ContainerPassesCallsToItsManager) {
   element->lastWidth = 0;
   adapter.Draw(frame, 0, 0);
   EXPECT_EQ(element->lastWidth, 0);
+}
+
+// An element that draws into the rows [top, bottom] it is given.
+class RowsElement : public CUIElement {
+ public:
+  RowsElement(int top, int bottom) : top_(top), bottom_(bottom) {}
+  void Draw(const DibSurfaceDesc*, int, int) override {}
+  DibRect DrawnRect(int x, int y) override { return DibRect{x, top_ + y, x + 9, bottom_ + y}; }
+  void HandleKey(int, char) override {}
+  void Animate(int) override {}
+
+ private:
+  int top_, bottom_;
+};
+
+TEST(UIManagerAdapterTest, DrawnRowsAreTheElementsRows) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<int, int>> rows;  // each element's first and last row
+    int groupOffset;                        // the rows in a button group moved down this far
+    FrameRows drawn;
+  };
+  const Case cases[] = {
+      {"no elements", {}, 0, {0, 0}},
+      {"one element", {{10, 19}}, 0, {10, 10}},
+      {"two elements", {{10, 19}, {30, 30}}, 0, {10, 21}},
+      {"reaching above the frame", {{-5, 3}}, 0, {0, 4}},
+      {"ending at the frame's first row", {{-5, 0}}, 0, {0, 1}},
+      {"ending one row above it", {{-5, -1}}, 0, {0, 0}},
+      {"in a moved group", {{10, 19}}, 5, {15, 10}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CUIContainerAdapter adapter;
+    auto* group = new CUIButtonGroup;
+    group->SetOffset(c.groupOffset != 0, 0, c.groupOffset);
+    for (const auto& [top, bottom] : c.rows) group->AddElement(new RowsElement(top, bottom));
+    adapter.Manager().AddElement(group);
+    const FrameRows drawn = adapter.DrawnRows();
+    EXPECT_EQ(drawn.first, c.drawn.first);
+    EXPECT_EQ(drawn.count, c.drawn.count);
+    group->SetSuspended(true);
+    EXPECT_EQ(adapter.DrawnRows().count, 0u) << "a suspended group draws nothing";
+  }
+}
+
+TEST(UIManagerAdapterTest, ElementsThatCannotTellTheirRowsCoverEveryRow) {
+  CUIContainerAdapter adapter;
+  adapter.Manager().AddElement(new RowsElement(10, 19));
+  adapter.Manager().AddElement(new CountingElement);
+  EXPECT_EQ(adapter.DrawnRows().first, 0u);
+  EXPECT_GE(adapter.DrawnRows().count, 1u << 28);
+}
+
+TEST(UIManagerAdapterTest, ALabelCoversItsBoxAndAHiddenOneNothing) {
+  FakeFont font;
+  CUIContainerAdapter adapter;
+  auto* label = new CUILabel(1, &font, "text", 10, 40, 90, 59);
+  adapter.Manager().AddElement(label);
+  const FrameRows drawn = adapter.DrawnRows();
+  EXPECT_LE(drawn.first, 40u);
+  EXPECT_GE(drawn.first + drawn.count, 60u);
+  EXPECT_LE(drawn.count, 30u) << "a few rows of reach at most";
+  label->SetState(kUIStateInactive);
+  EXPECT_EQ(adapter.DrawnRows().count, 0u);
 }
 
 TEST(UIManagerAdapterTest, ContainerIsEmptyUntilItHoldsAnElement) {

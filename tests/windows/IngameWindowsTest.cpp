@@ -33,6 +33,7 @@
 #include "tools/content/ContentModules.h"
 #include "ui/UIButtonGroup.h"
 #include "ui/UIContainerAdapter.h"
+#include "ui/UIElement.h"
 #include "ui/UIListBox.h"
 #include "ui/UISprite.h"
 #include "ui/UITextField.h"
@@ -376,4 +377,70 @@ TEST(WindowPlacementTest, WindowsOpenCentredOrClearOfAnOpenMenu) {
   for (const Case& c : cases) {
     EXPECT_EQ(WindowLeft(c.screen, c.window, c.reach), c.left) << c.screen << " " << c.window << " " << c.reach;
   }
+}
+
+// Every guest type reads as what it is on the information page: its sex, an
+// age that fits (children under 18, seniors over 60) and at least one trait
+// strong enough to be named after "Personality: ".
+TEST_F(IngameWindowsTest, EveryGuestTypeShowsItsSexAgeAndANamedTrait) {
+  const struct {
+    const char* type;
+    bool male;
+    int minAge, maxAge;
+  } types[] = {{"AdultBallroomFemale", false, 18, 99}, {"AdultBallroomMale", true, 18, 99},
+               {"AdultFatMale", true, 18, 99},         {"AdultFlirtFemale", false, 18, 99},
+               {"SeniorGramps", true, 60, 99},         {"SeniorGranny", false, 60, 99},
+               {"CollegeJockMale", true, 18, 99},      {"LittleBoy", true, 1, 17},
+               {"LittleGirl", false, 1, 17},           {"AdultNerdyMale", true, 18, 99},
+               {"AdultFatFemale", false, 18, 99},      {"AdultTouristFemale", false, 18, 99},
+               {"AdultYuppieMale", true, 18, 99}};
+  for (const auto& t : types) {
+    auto* guest = Person<CGuest>(FindGuestAttributes(t.type));
+    ASSERT_NE(guest, nullptr) << t.type;
+    const std::string text = GuestInformationText(GatherGuestFacts(*guest), true);
+    EXPECT_NE(text.find(t.male ? "Sex: Male\n" : "Sex: Female\n"), std::string::npos) << t.type;
+    const size_t age = text.find("Age: ");
+    ASSERT_NE(age, std::string::npos) << t.type;
+    const int years = std::stoi(text.substr(age + 5));
+    EXPECT_GE(years, t.minAge) << t.type;
+    EXPECT_LE(years, t.maxAge) << t.type;
+    const size_t traits = text.find("Personality: ");
+    ASSERT_NE(traits, std::string::npos) << t.type;
+    EXPECT_GT(text.size(), traits + std::string("Personality: ").size()) << t.type;
+  }
+}
+
+// A tooltip raised by the menu bar is gone on the next tick once nothing
+// under the mouse raises it again, so it is never left over an open window.
+TEST_F(IngameWindowsTest, ATooltipLastsOnlyWhileSomethingRaisesIt) {
+  GlobalTooltipText() = "Build";
+  world_->Tick(0.033f);
+  EXPECT_EQ(GlobalTooltipText(), "");
+}
+
+// The deck popup's list buttons on an empty list change nothing, and a page
+// pressed again is not rebuilt: what the list holds stays until another page.
+TEST_F(IngameWindowsTest, DeckPopupListButtonsAndARepeatedPage) {
+  GetIngameScreens().openDeckPopup(*world_);
+  CDeckPopupWindow* popup = Find<CDeckPopupWindow>();
+  ASSERT_NE(popup, nullptr);
+  popup->Update(0.033f);
+  CUIButtonGroup* pages = dynamic_cast<CUIButtonGroup*>(GetLayerUIManager(*popup)->GetElement(3));
+  ASSERT_NE(pages, nullptr);
+  PressTab(*popup, *pages, kDeckBuildingsPage);
+  CUIListBox& items = *popup->GetItems();
+  ASSERT_TRUE(items.GetRows().empty());
+  const int selection = items.GetSelection();
+  for (int32_t button : {kStatsMoveDownId, kStatsMoveUpId}) {
+    Press(*popup, button);
+    EXPECT_EQ(items.GetSelection(), selection) << button;
+    EXPECT_EQ(items.firstRow, 0) << button;
+  }
+  items.AddRow("kept");
+  PressTab(*popup, *pages, kDeckBuildingsPage);
+  EXPECT_EQ(Joined(items), "kept|");
+  PressTab(*popup, *pages, kDeckPeoplePage);
+  EXPECT_EQ(Joined(items), "");
+  Press(*popup, kStatsCloseId);
+  EXPECT_TRUE(popup->IsMarkedForDestroy());
 }

@@ -156,33 +156,39 @@ void CArtSprite::Animate(float dt) {
   vy += dt * ay;
 }
 
+bool CArtSprite::PlaceImage(const uint8_t* image, int atX, int atY, bool doubled, bool atOrigin, DibRect& source,
+                            DibRect& destination) const {
+  const DibRect used = ClampRect(DibRect{ArtI32(image), ArtI32(image + 4), ArtI32(image + 8), ArtI32(image + 12)});
+  int64_t dx = Trunc(this->x) + ArtI32(image + kArtImageX);
+  int64_t dy = Trunc(this->y) + ArtI32(image + kArtImageY);
+  if (atOrigin) {
+    dx += used.left;
+    dy += used.top;
+  } else {
+    dx += static_cast<int64_t>(atX) - used.left;
+    dy += static_cast<int64_t>(atY) - used.top;
+  }
+  dx = Coord(dx);
+  dy = Coord(dy);
+  const DibRect screen{Coord(used.left + dx), Coord(used.top + dy), Coord(used.right + dx), Coord(used.bottom + dy)};
+  const DibRect clipped = Intersect(screen, clipRect);
+  if (clipped.left > clipped.right || clipped.top > clipped.bottom) return false;
+  source = DibRect{Coord(clipped.left - dx), Coord(clipped.top - dy), Coord(clipped.right - dx),
+                   Coord(clipped.bottom - dy)};
+  destination = clipped;
+  if (doubled) {
+    destination.right = 2 * clipped.right - clipped.left + 1;
+    destination.bottom = 2 * clipped.bottom - clipped.top + 1;
+  }
+  return true;
+}
+
 int CArtSprite::DrawImages(const DibSurfaceDesc* surface, int atX, int atY, bool doubled, bool atOrigin) {
   if (!visible || currentFrame == nullptr) return 0;
   for (int i = 0; i < ImageCount(); ++i) {
     const uint8_t* image = ImageAt(i);
-    if (image == nullptr) continue;
-    const DibRect used = ClampRect(DibRect{ArtI32(image), ArtI32(image + 4), ArtI32(image + 8), ArtI32(image + 12)});
-    int64_t dx = Trunc(this->x) + ArtI32(image + kArtImageX);
-    int64_t dy = Trunc(this->y) + ArtI32(image + kArtImageY);
-    if (atOrigin) {
-      dx += used.left;
-      dy += used.top;
-    } else {
-      dx += static_cast<int64_t>(atX) - used.left;
-      dy += static_cast<int64_t>(atY) - used.top;
-    }
-    dx = Coord(dx);
-    dy = Coord(dy);
-    const DibRect screen{Coord(used.left + dx), Coord(used.top + dy), Coord(used.right + dx), Coord(used.bottom + dy)};
-    const DibRect clipped = Intersect(screen, clipRect);
-    if (clipped.left > clipped.right || clipped.top > clipped.bottom) continue;
-    const DibRect source{Coord(clipped.left - dx), Coord(clipped.top - dy), Coord(clipped.right - dx),
-                         Coord(clipped.bottom - dy)};
-    DibRect destination = clipped;
-    if (doubled) {
-      destination.right = 2 * clipped.right - clipped.left + 1;
-      destination.bottom = 2 * clipped.bottom - clipped.top + 1;
-    }
+    DibRect source, destination;
+    if (image == nullptr || !PlaceImage(image, atX, atY, doubled, atOrigin, source, destination)) continue;
     DrawPicture(surface, image, source, destination, doubled);
   }
   return 1;
@@ -214,6 +220,19 @@ int CArtSprite::Draw(const DibSurfaceDesc* surface, int atX, int atY, bool doubl
 }
 
 int CArtSprite::DrawClipped(const DibSurfaceDesc* surface) { return DrawImages(surface, 0, 0, false, true); }
+
+DibRect CArtSprite::DrawnRect(int atX, int atY, bool doubled) const {
+  DibRect drawn = NoDrawnRect();
+  if (!visible || currentFrame == nullptr) return drawn;
+  for (int i = 0; i < ImageCount(); ++i) {
+    const uint8_t* image = ImageAt(i);
+    DibRect source, destination;
+    if (image != nullptr && PlaceImage(image, atX, atY, doubled, false, source, destination)) {
+      drawn = UniteRects(drawn, destination);
+    }
+  }
+  return drawn;
+}
 
 bool CArtSprite::HitTest(int px, int py) {
   if (currentFrame == nullptr) return false;

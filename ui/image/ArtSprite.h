@@ -35,6 +35,9 @@ class CArtSprite {
   void Animate(float dt);
   int Draw(const DibSurfaceDesc* surface, int x, int y, bool doubled);
   int DrawClipped(const DibSurfaceDesc* surface);
+  // The frame pixels (right and bottom included) Draw with these arguments
+  // may write; NoDrawnRect when it draws nothing.
+  DibRect DrawnRect(int x, int y, bool doubled) const;
   bool HitTest(int px, int py);
 
   const uint8_t* Entry() const { return entry_; }
@@ -69,6 +72,9 @@ class CArtSprite {
   // their rows as they go).
   int DrawPicture(const DibSurfaceDesc* surface, const uint8_t* image, DibRect source, DibRect destination,
                   bool doubled);
+  // Where one image of the frame lands; false when clipping leaves nothing.
+  bool PlaceImage(const uint8_t* image, int x, int y, bool doubled, bool atOrigin, DibRect& source,
+                  DibRect& destination) const;
   int DrawImages(const DibSurfaceDesc* surface, int x, int y, bool doubled, bool atOrigin);
 
   const uint8_t* entry_;

@@ -50,6 +50,21 @@ DibRect ClampRect(DibRect rect) {
   return DibRect{clamp(rect.left), clamp(rect.top), clamp(rect.right), clamp(rect.bottom)};
 }
 
+DibRect NoDrawnRect() { return DibRect{0, 0, -1, -1}; }
+
+DibRect EveryPixelRect() {
+  static constexpr int32_t kLimit = 1 << 28;
+  return DibRect{-kLimit, -kLimit, kLimit, kLimit};
+}
+
+DibRect UniteRects(DibRect a, DibRect b) {
+  const auto empty = [](const DibRect& r) { return r.right < r.left || r.bottom < r.top; };
+  if (empty(a)) return b;
+  if (empty(b)) return a;
+  return DibRect{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+                 std::max(a.bottom, b.bottom)};
+}
+
 void ClipRects(DibRect& src, DibRect& dst, int srcWidth, int srcHeight, int dstWidth, int dstHeight) {
   src = ClampRect(src);
   dst = ClampRect(dst);

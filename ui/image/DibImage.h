@@ -70,6 +70,12 @@ struct DibSurfaceDesc {
 // doubling) cannot overflow; no image is that large.
 DibRect ClampRect(DibRect rect);
 
+// Areas a drawing may write, right and bottom included: one holding no pixel
+// (right < left), one holding every pixel, and the smallest holding two.
+DibRect NoDrawnRect();
+DibRect EveryPixelRect();
+DibRect UniteRects(DibRect a, DibRect b);
+
 // Clips a copy of srcRect from an image of srcWidth x srcHeight onto dstRect
 // of an image of dstWidth x dstHeight. The copy then covers the clipped source
 // rectangle, placed at the clipped destination's top-left corner.

@@ -46,9 +46,15 @@ TEST(PlayThroughTest, KeysInPortOpenNothingAndGuestsPayAtTheBar) { EXPECT_EQ(Pla
 
 TEST(PlayThroughTest, TheInGameWindowsOpenFromTheMenusAndThePeopleOnBoard) { EXPECT_EQ(PlayScriptNamed("windows"), ""); }
 
+TEST(PlayThroughTest, ABuildingIsSoldTheDeckPopupPagedAndAGuestsPagesShown) {
+  EXPECT_EQ(PlayScriptNamed("buildings"), "");
+}
+
 TEST(PlayThroughTest, ACareerIsSavedLoadedAndSailedToItsResult) { EXPECT_EQ(PlayScriptNamed("career"), ""); }
 
 TEST(PlayThroughTest, TheFirstChallengeIsPlayedToItsVerdict) { EXPECT_EQ(PlayScriptNamed("challenge"), ""); }
+
+TEST(PlayThroughTest, TheDeveloperKeysAndTheParameterEditorWorkOnTheLevel) { EXPECT_EQ(PlayScriptNamed("developer"), ""); }
 
 TEST(PlayThroughTest, AGameWithGuestsAndCrewRunsLongAtTheTopSpeedWithoutGrowing) { EXPECT_EQ(PlayScriptNamed("soak"), ""); }
 

@@ -193,6 +193,33 @@ TEST_F(RasterizerGlTest, ARowLockAfterADrawReadsBackOnlyItsRows) {
   EXPECT_TRUE(R().Present());
 }
 
+// A second 2D pass of the frame gives up the first pass's lock of some rows
+// and locks others: what the first wrote stays in the frame.
+TEST_F(RasterizerGlTest, ALockOfOtherRowsKeepsWhatTheLastLockWrote) {
+  ASSERT_TRUE(R().BeginFrame());
+  R().Clear(true, true, 0xFF000000u);
+  DrawQuad(0, 0, kWidth, 4, 0xFFFFFFFFu);
+  R().EndFrame();
+  LockedSurfaceInfo* first = R().LockBackBufferRows(10, 11);
+  ASSERT_NE(first, nullptr);
+  static_cast<uint8_t*>(first->bits)[20 * first->pitch + 3 * first->bytesPerPixel] = 0x55;
+  R().UnlockBackBuffer();
+  LockedSurfaceInfo* second = R().LockBackBufferRows(100, 11);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(second->firstRow, 100u);
+  EXPECT_EQ(second->rowCount, 11u);
+  static_cast<uint8_t*>(second->bits)[110 * second->pitch + 3 * second->bytesPerPixel] = 0x66;
+  R().UnlockBackBuffer();
+  LockedSurfaceInfo* whole = R().LockBackBuffer();
+  ASSERT_NE(whole, nullptr);
+  const auto* rows = static_cast<const uint8_t*>(whole->bits);
+  EXPECT_EQ(rows[20 * whole->pitch + 3 * whole->bytesPerPixel], 0x55) << "the first lock's last row";
+  EXPECT_EQ(rows[110 * whole->pitch + 3 * whole->bytesPerPixel], 0x66) << "the second lock's last row";
+  EXPECT_EQ(rows[111 * whole->pitch + 3 * whole->bytesPerPixel], 0x00) << "one row past it";
+  R().UnlockBackBuffer();
+  EXPECT_TRUE(R().Present());
+}
+
 TEST_F(RasterizerGlTest, ScreenLinesAreClippedAndDrawn) {
   ASSERT_TRUE(R().BeginFrame());
   R().Clear(true, true, 0xFF000000u);

@@ -210,7 +210,6 @@ std::vector<Canvas> PaintDecks(int width, int height, PaintColour sky) {
       c.Rect(8 + inset, bottom - band + 1, width - 9 - inset, bottom, deck == lit ? kHighlight : hull);
       c.Rect(8 + inset, bottom, width - 9 - inset, bottom, kInk);
     }
-    c.Label(4, 4, std::to_string(lit + 1), kInk, 2);
     out.push_back(std::move(c));
   }
   return out;
