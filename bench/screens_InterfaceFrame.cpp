@@ -1,9 +1,12 @@
 // One 1024 x 768 in-game frame with the interface (the logic's update, the
 // interface's update with its readouts and ticker, and the menu bar drawn into
 // a 16-bit frame) against the same frame without it (the logic's update and
-// the frame cleared), in one run. "ratio" is the frame with the interface in
-// frames without it; "allocations" the interface's heap allocations per frame
-// after the first (aim: none). Runs headless on the built game folder's data.
+// the frame cleared), the two timed in turn in one loop. "ratio" is the frame
+// with the interface in frames without it, "interface_us" the interface's
+// own share, "allocations" the interface's heap allocations per frame after
+// the warm-up (aim: none). Runs headless on the built game folder's data, the
+// port's model included, so that the docked logic does not look for it anew
+// in every frame.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -33,6 +36,8 @@ std::atomic<long> g_allocations{0};
 constexpr uint32_t kWidth = 1024;
 constexpr uint32_t kHeight = 768;
 constexpr float kFrame = 0.033f;
+constexpr int kWarmUpFrames = 60;
+constexpr int kTimedFrames = 600;
 
 class BenchInterface : public CIngameInterface {
  public:
@@ -58,8 +63,8 @@ struct Game {
     char pattern[] = "/tmp/solvantis-bench-XXXXXX";
     folder = mkdtemp(pattern) != nullptr ? pattern : "";
     std::error_code error;
-    std::filesystem::create_directories(folder / "data/ui", error);
-    for (const char* part : {"ui/MENUBAR_2D", "ui/BUILD2D", "objects", "fonts"})
+    for (const char* parent : {"data/ui", "data/terrain"}) std::filesystem::create_directories(folder / parent, error);
+    for (const char* part : {"ui/MENUBAR_2D", "ui/BUILD2D", "objects", "fonts", "terrain/ports"})
       std::filesystem::copy(data / part, folder / "data" / part, std::filesystem::copy_options::recursive, error);
     std::filesystem::current_path(folder, error);
     std::FILE* scenario = std::fopen("BigBoat.ini", "wb");
@@ -106,46 +111,46 @@ Game& TheGame() {
   return game;
 }
 
-double& FrameWithoutSeconds() {
-  static double seconds = 0;
-  return seconds;
-}
+using Clock = std::chrono::steady_clock;
 
-void BM_FrameWithoutInterface(benchmark::State& state) {
-  Game& game = TheGame();
-  if (game.logic == nullptr) {
-    state.SkipWithError("no game");
-    return;
-  }
-  const auto start = std::chrono::steady_clock::now();
-  for (auto _ : state) game.FrameWithout();
-  const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
-  FrameWithoutSeconds() = spent.count() / static_cast<double>(state.iterations());
-}
-BENCHMARK(BM_FrameWithoutInterface)->Unit(benchmark::kMicrosecond);
-
-void BM_FrameWithInterface(benchmark::State& state) {
+// Both arms run in one loop, one frame of each in turn, so that a change of
+// the machine's load or of the game's state (guests boarding, the clock
+// moving on) falls on both alike. A warm-up lets the first frames build what
+// later ones reuse before anything is timed.
+void BM_InterfaceFrame(benchmark::State& state) {
   Game& game = TheGame();
   CIngameInterface* face = game.Interface();
   if (face == nullptr) {
     state.SkipWithError("no interface");
     return;
   }
-  game.InterfacePart(*face);  // the first frame may build what later ones reuse
+  for (int i = 0; i < kWarmUpFrames; ++i) {
+    game.FrameWithout();
+    game.FrameWithout();
+    game.InterfacePart(*face);
+  }
+  Clock::duration without{}, with{};
   long allocations = 0;
-  const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
+    const Clock::time_point start = Clock::now();
+    game.FrameWithout();
+    const Clock::time_point middle = Clock::now();
     game.FrameWithout();
     const long before = g_allocations.load();
     game.InterfacePart(*face);
     allocations += g_allocations.load() - before;
+    with += Clock::now() - middle;
+    without += middle - start;
   }
-  const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
-  const double perFrame = spent.count() / static_cast<double>(state.iterations());
-  if (FrameWithoutSeconds() > 0) state.counters["ratio"] = perFrame / FrameWithoutSeconds();
-  state.counters["allocations"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
+  const double frames = static_cast<double>(state.iterations());
+  const double withoutSeconds = std::chrono::duration<double>(without).count();
+  const double withSeconds = std::chrono::duration<double>(with).count();
+  if (withoutSeconds > 0) state.counters["ratio"] = withSeconds / withoutSeconds;
+  state.counters["without_us"] = withoutSeconds * 1e6 / frames;
+  state.counters["interface_us"] = (withSeconds - withoutSeconds) * 1e6 / frames;
+  state.counters["allocations"] = static_cast<double>(allocations) / frames;
 }
-BENCHMARK(BM_FrameWithInterface)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_InterfaceFrame)->Unit(benchmark::kMicrosecond)->Iterations(kTimedFrames);
 
 }  // namespace
 

@@ -34,6 +34,10 @@ bool IsLayerOnStack(const CGameActionLayer* layer) {
   return false;
 }
 
+bool IsPickedFrameSprite(int32_t id) {
+  return id == bar_id::kGameSpeedPicture || id == bar_id::kDeckPicture || (id >= bar_id::kCashLampL && id <= bar_id::kMessageLampR);
+}
+
 void HideArtSprite(CArtSprite* sprite) {
   if (sprite == nullptr) return;
   sprite->looping = false;
@@ -116,6 +120,9 @@ void CIngameInterface::CreateBarElement(const BarElement& row) {
   if (row.kind == BarKind::kSprite || row.kind == BarKind::kHiddenSprite) {
     auto* sprite = new CUISprite(row.id, Sprite(row.entry), x, y, false);
     if (row.kind == BarKind::kHiddenSprite) HideArtSprite(sprite->GetSprite());
+    // The lamps, the deck and the speed pictures show the frame the interface
+    // picks; left animating they would run through their frames by themselves.
+    if (IsPickedFrameSprite(row.id) && sprite->GetSprite() != nullptr) sprite->GetSprite()->animating = false;
     manager->AddElement(sprite);
     if (row.id >= bar_id::kBuildPanel && row.id <= bar_id::kSubmenuPanel) {
       panelSprites_[PanelIndex(row.id)] = sprite;

@@ -128,6 +128,8 @@ class CIngameInterface : public CArtSetLayer, public IngameInterfaceLink {
   uint8_t* FrozenFlag() { return &frozen_; }
   CBuildWindow* GetBuildWindow() const { return buildWindow_; }
   CUITicker* GetTicker() const { return ticker_; }
+  // The game-speed picture's frame: 0 for 1x, 1 for 2x, 2 for faster; -1 without one.
+  int GetSpeedFrame() const;
   using CArtSetLayer::Elements;
   // The text of a readout (31 cash, 32 day, 33 distance, 34 deck, 36 goals;
   // 37 stands for the guest count, which shares 34 with the deck).
@@ -168,6 +170,7 @@ class CIngameInterface : public CArtSetLayer, public IngameInterfaceLink {
   void SaveCareerGame();
   void OpenExitConfirmation();
   void PollSpeedKeys();
+  void ShowGameSpeed();
   void SetGameSpeed(int frame, float scale);
   void SetTimeScale(float scale);
   void CycleGameSpeed();
@@ -236,6 +239,7 @@ class CIngameInterface : public CArtSetLayer, public IngameInterfaceLink {
   uint8_t openSoundPlayed_ = 0;
   uint8_t closeSoundPlayed_ = 0;
   CUISprite* speedPicture_ = nullptr;
+  int shownSpeedFrame_ = -1;
   std::array<CUISprite*, 5> panelSprites_{};
   std::array<PanelPosition, 5> panels_{};
   std::array<CUIButtonGroup*, 3> menuGroups_{};

@@ -1,6 +1,8 @@
 // The interface's frame: the frozen and modal states, the ticker's scroll,
 // pause, the status refresh timer, the bar's buttons, the exit menu's items,
 // Esc and the game-speed keys.
+#include <cmath>
+
 #include "framework/FileUtils.h"
 #include "framework/GameWorld.h"
 #include "framework/VirtualKeys.h"
@@ -75,11 +77,7 @@ void CIngameInterface::Update(float dt) {
   UpdateDeckSelection();
   ResetChallengeCash();
   UpdateHazardWarning();
-  CGameWorld* world = GetGameWorld();
-  if (speedPicture_ != nullptr && speedPicture_->GetSprite() != nullptr && world != nullptr) {
-    const int scale = static_cast<int>(world->GetTimeScale());
-    speedPicture_->GetSprite()->SetFrame(scale == 1 ? 0 : scale == 2 ? 1 : 2);
-  }
+  ShowGameSpeed();
   if (heldCharacter_ != kNoHeldCharacter) DragCharacter(dt);
   ReportStandingPeople(dt);
   if (logic_.GetPlacing() == kPlacingActive) {
@@ -112,7 +110,8 @@ void CIngameInterface::StepRefreshTimer(float dt) {
   refreshTimer_ -= kRefreshStep;
   RefreshStatus();
   statusClock_ += 1.0f;
-  if (static_cast<int>(statusClock_) % 120 == 0) DebugPrintf("Clock: minute %d\n", static_cast<int>(statusClock_) / 120);
+  const int32_t ticks = WholeInt32(statusClock_);
+  if (ticks % 120 == 0) DebugPrintf("Clock: minute %d\n", ticks / 120);
 }
 
 void CIngameInterface::TogglePause() {
@@ -160,6 +159,20 @@ void CIngameInterface::ToggleSway() {
   if (GetIngameLogic() != &logic_) return;
   SetElementState(bar_id::kSway, kUIStateNormal);
   logic_.swayTarget = logic_.swayTarget > 0.0f ? 0.0f : 1.0f;
+}
+
+// The picture follows the time scale, whoever set it; a change is logged.
+void CIngameInterface::ShowGameSpeed() {
+  CGameWorld* world = GetGameWorld();
+  CArtSprite* picture = speedPicture_ != nullptr ? speedPicture_->GetSprite() : nullptr;
+  if (picture == nullptr || world == nullptr) return;
+  const float scale = world->GetTimeScale();
+  const int whole = std::isfinite(scale) && std::fabs(scale) < 1e9f ? static_cast<int>(scale) : 0;
+  const int frame = whole == 1 ? 0 : whole == 2 ? 1 : 2;
+  picture->SetFrame(frame);
+  if (frame == shownSpeedFrame_) return;
+  shownSpeedFrame_ = frame;
+  DebugPrintf("Interface: speed picture %d\n", frame);
 }
 
 void CIngameInterface::SetGameSpeed(int frame, float scale) {
@@ -245,4 +258,9 @@ void CIngameInterface::OpenExitConfirmation() {
   world->PushLayer(new CYesNoScreen());
   IngameModalFlag() = 1;
   if (const auto& show = GetIngameScreens().showBookRooms) show(false);
+}
+
+int CIngameInterface::GetSpeedFrame() const {
+  const CArtSprite* picture = speedPicture_ != nullptr ? speedPicture_->GetSprite() : nullptr;
+  return picture != nullptr ? picture->frameIndex : -1;
 }

@@ -271,6 +271,7 @@ void CIngameInterface::HandleBuildMenu(int32_t s) {
     }
     openSubmenu_ = s;
     submenuOpening_ = 1;
+    DebugPrintf("Interface: submenu %d\n", s);
     ShowPanelSprite(bar_id::kCategoryPanel, true);
     HideBuildWindowIfShown();
     hoveredBuildButton_ = kNoHoveredButton;
@@ -296,6 +297,7 @@ void CIngameInterface::HandleStatsMenu(int32_t s) {
     }
     openSubmenu_ = s;
     submenuOpening_ = 1;
+    DebugPrintf("Interface: submenu %d\n", s);
     ShowPanelSprite(bar_id::kSubmenuPanel, true);
   }
 }

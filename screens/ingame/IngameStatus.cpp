@@ -4,7 +4,6 @@
 // challenge goals; the deck readout, the developer cash keys, the hazard
 // warnings and the challenge's end test.
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 
 #include "framework/DebugSwitches.h"
@@ -36,13 +35,6 @@ constexpr int kTickerRunOut = 10;
 constexpr uint32_t kDeckKeys[10] = {'1', '2', '3', '4', '5', '6', '7', '8', '9', '0'};
 constexpr size_t kIncomeSeries = 0, kExpenseSeries = 1, kCashSeries = 2, kBuildingsSeries = 3;
 
-template <typename... Values>
-std::string Format(const char* format, Values... values) {
-  char text[128];
-  std::snprintf(text, sizeof(text), format, values...);
-  return text;
-}
-
 }  // namespace
 
 void CIngameInterface::ReplaceText(CUITextField* field, const std::string& text) {
@@ -68,7 +60,7 @@ void CIngameInterface::UpdateCashReadout() {
   const double cash = logic_.Profile().cash;
   if (std::floor(cash) == std::floor(shownCash_)) return;
   shownCash_ = cash;
-  ReplaceText(cashField_, Format("Cash: $%.0f", cash));
+  ReplaceText(cashField_, FormatText("Cash: $%.0f", cash));
 }
 
 void CIngameInterface::UpdateDeckSelection() {
@@ -81,14 +73,14 @@ void CIngameInterface::UpdateDeckSelection() {
   const int32_t decks = static_cast<int32_t>(logic_.Ship().GetDeckCount());
   if (deckPicture_ != nullptr && deckPicture_->GetSprite() != nullptr)
     deckPicture_->GetSprite()->SetFrame(index - decks + 10);
-  ReplaceText(deckField_, Format("Deck %d", index + 1));
+  ReplaceText(deckField_, FormatText("Deck %d", index + 1));
 }
 
 void CIngameInterface::ResetChallengeCash() {
   if (!KeyHeld(vk::kControl) || !KeyHeld(vk::kShift) || !KeyHeld(vk::kDivide)) return;
   CGameWorld* world = GetGameWorld();
   const int32_t level = logic_.GetChallengeLevel();
-  const std::string section = Format("Level%d", level);
+  const std::string section = FormatText("Level%d", level);
   const std::string cash = GetIniText("data/challenge/levelinfo.ini", section.c_str(), "Cash", "1337");
   logic_.Profile().cash = static_cast<double>(std::atoi(cash.c_str()));
   logic_.Ship().ResetBuildingConditions();
@@ -103,21 +95,21 @@ void CIngameInterface::RefreshStatus() {
   RefreshDistance();
   AccrueExpenses();
   UpdateCashReadout();
-  ReplaceText(guestField_, firstRefresh_ != 0 ? std::string("0") : Format("%d", logic_.Ship().CountGuests()));
+  ReplaceText(guestField_, firstRefresh_ != 0 ? std::string("0") : FormatText("%d", logic_.Ship().CountGuests()));
   RefreshTicker();
   RunLamps();
-  if (static_cast<int32_t>(statusClock_) % 600 == 5) AppendHistory();
+  if (WholeInt32(statusClock_) % 600 == 5) AppendHistory();
   RefreshGoals();
 }
 
 void CIngameInterface::RefreshDay() {
   const int32_t day = DayOfStatusClock(statusClock_);
-  if (day < 100) ReplaceText(dayField_, Format("Day %2d", day));
+  if (day < 100) ReplaceText(dayField_, FormatText("Day %2d", day));
 }
 
 void CIngameInterface::RefreshDistance() {
   const CruiseRoute* route = GetIngameLogic() == &logic_ ? logic_.Voyage().GetRoute() : nullptr;
-  ReplaceText(distanceField_, route != nullptr ? Format("%.2f", static_cast<double>(route->DistanceToNextPort())) : "N/A");
+  ReplaceText(distanceField_, route != nullptr ? FormatText("%.2f", static_cast<double>(route->DistanceToNextPort())) : "N/A");
 }
 
 void CIngameInterface::AccrueExpenses() {
@@ -149,7 +141,7 @@ void CIngameInterface::TakeGuestComplaint() {
 }
 
 void CIngameInterface::RunLamps() {
-  const int32_t m = static_cast<int32_t>(statusClock_) % 15;
+  const int32_t m = WholeInt32(statusClock_) % 15;
   if (m == 3 && shownCash_ < kLowCash) {
     SetCashLamps(true);
     messages_.message = kLowCashText;
@@ -163,10 +155,10 @@ void CIngameInterface::RunLamps() {
 
 void CIngameInterface::AppendHistory() {
   auto& series = logic_.Profile().series;
-  series[kCashSeries].push_back(static_cast<uint32_t>(static_cast<int32_t>(shownCash_)));
+  series[kCashSeries].push_back(static_cast<uint32_t>(WholeInt32(shownCash_)));
   series[kBuildingsSeries].push_back(static_cast<uint32_t>(logic_.Ship().BuildingsValue()));
-  series[kIncomeSeries].push_back(static_cast<uint32_t>(static_cast<int64_t>(std::floor(logic_.incomeTotal + 0.5))));
-  series[kExpenseSeries].push_back(static_cast<uint32_t>(static_cast<int64_t>(std::floor(logic_.expenseTotal + 0.5))));
+  series[kIncomeSeries].push_back(static_cast<uint32_t>(WholeInt32(std::floor(logic_.incomeTotal + 0.5))));
+  series[kExpenseSeries].push_back(static_cast<uint32_t>(WholeInt32(std::floor(logic_.expenseTotal + 0.5))));
   logic_.incomeTotal = 0.0;
   logic_.expenseTotal = 0.0;
 }

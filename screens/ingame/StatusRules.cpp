@@ -1,23 +1,22 @@
 #include "screens/ingame/StatusRules.h"
 
+#include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 namespace {
-
-std::string Format(const char* format, auto... values) {
-  char text[256];
-  std::snprintf(text, sizeof(text), format, values...);
-  return text;
-}
 
 double Networth(const ChallengeValues& v) { return static_cast<double>(v.buildingsValue) + v.shownCash; }
 
 }  // namespace
 
+int32_t WholeInt32(double value) {
+  if (std::isnan(value)) return 0;
+  return static_cast<int32_t>(std::clamp(std::trunc(value), -2147483648.0, 2147483647.0));
+}
+
 int32_t DayOfStatusClock(float statusClock) {
   const float clock = std::trunc(statusClock);
-  return static_cast<int32_t>(clock * 0.00083333335f + 1.0f);
+  return WholeInt32(static_cast<double>(clock * 0.00083333335f + 1.0f));
 }
 
 const char* GuestNeedMessage(int32_t need) {
@@ -67,24 +66,24 @@ std::string ChallengeGoalsText(int32_t level, const ChallengeValues& v) {
   const double staffHappiness = static_cast<double>(v.staffHappiness * 10.0f);
   const double reputation = static_cast<double>(v.reputation);
   switch (level) {
-    case 1: return Format("Guests Goal: 50\nCurrent Guests: %d", v.guests);
+    case 1: return FormatText("Guests Goal: 50\nCurrent Guests: %d", v.guests);
     case 2:
-      return Format("Guests Goal: 50\nCurrent Guests: %d\nGuest Happiness Goal: 5\nCurrent Happiness: %.1f", v.guests,
+      return FormatText("Guests Goal: 50\nCurrent Guests: %d\nGuest Happiness Goal: 5\nCurrent Happiness: %.1f", v.guests,
                     guestHappiness);
-    case 3: return Format("Reputation Goal: 35\nCurrent Reputation: %.1f", reputation);
-    case 4: return Format("Couples Goal: 50\nCurrent Couples: %d", v.guests / 2);
+    case 3: return FormatText("Reputation Goal: 35\nCurrent Reputation: %.1f", reputation);
+    case 4: return FormatText("Couples Goal: 50\nCurrent Couples: %d", v.guests / 2);
     case 5:
-      return Format("Guest Happiness Goal: 5\nCurrent Happiness: %.1f\nCash Goal: 30000\nCurrent Cash: %d",
-                    guestHappiness, static_cast<int32_t>(v.shownCash));
+      return FormatText("Guest Happiness Goal: 5\nCurrent Happiness: %.1f\nCash Goal: 30000\nCurrent Cash: %d",
+                    guestHappiness, WholeInt32(v.shownCash));
     case 6:
-      return Format("Staff Goal: 50\nCurrent Staff: %d\nStaff Happiness Goal: 3\nCurrent Happiness: %.1f", v.staff,
+      return FormatText("Staff Goal: 50\nCurrent Staff: %d\nStaff Happiness Goal: 3\nCurrent Happiness: %.1f", v.staff,
                     staffHappiness);
-    case 7: return Format("Networth Goal: 200000\nCurrent Networth: %d", static_cast<int32_t>(Networth(v)));
-    case 8: return Format("Networth Goal: 50000\nCurrent Networth: %d", static_cast<int32_t>(Networth(v)));
+    case 7: return FormatText("Networth Goal: 200000\nCurrent Networth: %d", WholeInt32(Networth(v)));
+    case 8: return FormatText("Networth Goal: 50000\nCurrent Networth: %d", WholeInt32(Networth(v)));
     case 9:
-      return Format("Guests Goal: 300\nCurrent Guests: %d\nGuest Happiness Goal: 5\nCurrent Happiness: %.1f", v.guests,
+      return FormatText("Guests Goal: 300\nCurrent Guests: %d\nGuest Happiness Goal: 5\nCurrent Happiness: %.1f", v.guests,
                     guestHappiness);
-    case 10: return Format("Reputation Goal: 50\nCurrent Reputation: %.1f", reputation);
+    case 10: return FormatText("Reputation Goal: 50\nCurrent Reputation: %.1f", reputation);
     default: return std::string();
   }
 }

@@ -5,6 +5,19 @@
 #include <cstdint>
 #include <string>
 
+#include "level/ParamText.h"
+
+// printf-style into a growing string: no readout is cut at a buffer's end.
+template <typename... Values>
+std::string FormatText(const char* format, Values... values) {
+  std::string text;
+  AppendFormat(text, format, values...);
+  return text;
+}
+// The whole part of a value pulled into the 32-bit range (0 for NaN), for
+// values a saved game or the cash keys may carry anywhere.
+int32_t WholeInt32(double value);
+
 // Day := trunc(trunc(clock) x 1/1200 + 1), in 32-bit floats.
 int32_t DayOfStatusClock(float statusClock);
 // The ticker's message for a guest need; null for kind 4 and kinds above 8.

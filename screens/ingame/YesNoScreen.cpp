@@ -54,6 +54,7 @@ void CYesNoScreen::AnswerYes() {
 }
 
 void CYesNoScreen::AnswerNo() {
+  DebugPrintf("Exit: back to the game\n");
   IngameModalFlag() = 0;
   if (const auto& show = GetIngameScreens().showBookRooms) show(true);
   MarkForDestroy();

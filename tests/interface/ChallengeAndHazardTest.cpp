@@ -196,3 +196,31 @@ TEST_F(HazardTest, SequencesOfCodes) {
 }
 
 }  // namespace
+
+namespace {
+
+// The speed picture follows the time scale whoever sets it: F3 at sea shows
+// 4x, and a warning, which slows the game to normal speed, shows 1x again.
+TEST_F(HazardTest, TheSpeedPictureFollowsTheWarningsSlowDown) {
+  ASSERT_TRUE(game_.Ready());
+  CIngameInterface& face = game_.Interface();
+  platform::KeyStateChange(0x72, true, false);
+  platform::KeyStateChange(0x72, false, false);
+  face.Update(0.01f);
+  face.Update(0.01f);
+  EXPECT_EQ(game_.World().GetTimeScale(), 4.0f);
+  EXPECT_EQ(face.GetSpeedFrame(), 2);
+  face.HandleDanger(8, true);  // as at sea
+  face.Update(0.01f);
+  EXPECT_EQ(game_.World().GetTimeScale(), 1.0f);
+  EXPECT_EQ(face.GetSpeedFrame(), 0);
+  // Scales set elsewhere show by the same rule: 2 for 2x, anything above for the fastest.
+  const std::pair<float, int> scales[] = {{2.0f, 1}, {2.9f, 1}, {3.0f, 2}, {32.0f, 2}, {1.0f, 0}, {0.5f, 2}};
+  for (const auto& [scale, frame] : scales) {
+    game_.World().SetTimeScale(scale);
+    face.Update(0.01f);
+    EXPECT_EQ(face.GetSpeedFrame(), frame) << scale;
+  }
+}
+
+}  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "InterfaceFixture.h"
 #include "ingame/IngameScreens.h"
 #include "screens/MainScreen.h"
@@ -71,6 +73,37 @@ TEST(CareerSave, OtherGamesAskForAName) {
     *given = 0;
   }
   GetIngameScreens().openSaveScreen = nullptr;
+}
+
+// A career save writes the game without a name and shows "Game Saved" until
+// the status clock has gone on by more than 5, never while the game is paused.
+TEST(CareerSave, GameSavedShowsUntilTheClockHasGoneOnByFive) {
+  GetPlayerProfile().Reset();
+  PlayerProfile& profile = GetPlayerProfile();
+  profile.careerGame = true;
+  profile.defaultPlayer = false;
+  profile.filePath = "data/profiles/Skipper.ini";
+  {
+    InterfaceWorld game(800, 600);
+    ASSERT_TRUE(game.Ready());
+    std::error_code error;
+    std::filesystem::create_directories(game.Dir().Path() / "data/profiles", error);
+    CIngameInterface& face = game.Interface();
+    face.SetStatusClock(100.0f);
+    PressSave(face);
+    ASSERT_EQ(StateOf(face, bar_id::kSavedCaption), kUIStateNormal) << face.Messages().message;
+    face.TogglePause();
+    for (int i = 0; i < 100; ++i) face.Update(0.1f);
+    EXPECT_EQ(StateOf(face, bar_id::kSavedCaption), kUIStateNormal) << "paused: the clock stands";
+    face.TogglePause();
+    const std::pair<float, int32_t> clocks[] = {{104.0f, kUIStateNormal}, {105.0f, kUIStateNormal}, {106.0f, kUIStateInactive}};
+    for (const auto& [clock, state] : clocks) {
+      face.SetStatusClock(clock);
+      face.Update(0.0f);
+      EXPECT_EQ(StateOf(face, bar_id::kSavedCaption), state) << clock;
+    }
+  }
+  GetPlayerProfile().Reset();
 }
 
 }  // namespace

@@ -308,3 +308,33 @@ TEST_F(PurchaseTest, EscInTheConfirmationAnswersNo) {
 }
 
 }  // namespace
+
+namespace {
+
+// While a structure is being placed the bar is inert: its buttons stay
+// normal, and Esc and the speed keys are left to the trash window.
+TEST_F(PurchaseTest, WhilePlacingTheBarTakesNoKeysAndNoClicks) {
+  ASSERT_TRUE(game_.Ready());
+  CCommonStructureAttributes* pub = GetStructureTypeForButton(104);
+  ASSERT_NE(pub, nullptr);
+  game_.Logic().Profile().cash = static_cast<double>(pub->Cost) + 10.0;
+  CIngameInterface& face = game_.Interface();
+  face.BuyStructure(104);
+  ASSERT_EQ(game_.Logic().GetPlacing(), kPlacingActive);
+  Click(face, bar_id::kBuild);
+  for (uint32_t key : {0x1Bu, 0x71u, 0x73u}) {
+    platform::KeyStateChange(key, true, false);
+    platform::KeyStateChange(key, false, false);
+  }
+  face.Update(0.01f);
+  EXPECT_EQ(IngameModalFlag(), 0u) << "no exit confirmation";
+  EXPECT_EQ(game_.World().GetTimeScale(), 1.0f);
+  EXPECT_EQ(StateOf(face, bar_id::kBuild), kUIStateNormal);
+  EXPECT_EQ(face.GetOpenMenu(), kNoMenu);
+  CTrashWindow* trash = Trash();
+  ASSERT_NE(trash, nullptr);
+  trash->Update(0.01f);
+  EXPECT_EQ(game_.Logic().GetPlacing(), kPlacingNone) << "the trash window took the Esc";
+}
+
+}  // namespace

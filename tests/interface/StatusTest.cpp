@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cmath>
 #include <string>
+#include <vector>
 
 #include "InterfaceFixture.h"
 #include "screens/ingame/StatusRules.h"
@@ -224,6 +227,74 @@ TEST_F(StatusTest, EscOpensOneExitConfirmation) {
   platform::KeyStateChange(0x1B, false, false);
   Face().Update(0.01f);
   EXPECT_EQ(game_.World().GetLayers().size(), layers + 1) << "the open confirmation takes Esc";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(StatusRules, WholeNumbersStayInTheThirtyTwoBitRange) {
+  const std::pair<double, int32_t> cases[] = {
+      {1234.9, 1234},          {-1.5, -1},
+      {2147483647.0, 2147483647}, {2147483648.0, 2147483647},
+      {-2147483648.0, INT32_MIN}, {-2147483649.0, INT32_MIN},
+      {1e300, 2147483647},     {std::nan(""), 0},
+  };
+  for (const auto& [value, whole] : cases) EXPECT_EQ(WholeInt32(value), whole) << value;
+  EXPECT_EQ(DayOfStatusClock(3.4e38f), 2147483647);
+}
+
+// No readout is cut at a buffer's end, and a clock or cash far out of the
+// usual range leaves the readouts whole.
+TEST_F(StatusTest, LargeValuesAreWrittenWhole) {
+  ASSERT_TRUE(game_.Ready());
+  game_.Logic().Profile().cash = 1e30;
+  Face().UpdateCashReadout();
+  EXPECT_EQ(Face().ReadoutText(bar_id::kCash), "Cash: $1000000000000000019884624838656");
+  const std::string day = Face().ReadoutText(bar_id::kDay);
+  Face().SetStatusClock(3.0e38f);
+  Face().RefreshStatus();
+  EXPECT_EQ(Face().ReadoutText(bar_id::kDay), day) << "from day 100 on the day stays";
+}
+
+// Ctrl, Shift and NumPad-/ held together put the cash back to the level's
+// start, "1337" without a level file; two of the three do nothing.
+TEST_F(StatusTest, TheChallengeCashKeysNeedAllThree) {
+  ASSERT_TRUE(game_.Ready());
+  const std::vector<uint32_t> held[] = {{0x11, 0x10}, {0x11, 0x6F}, {0x10, 0x6F}, {0x11, 0x10, 0x6F}};
+  for (const std::vector<uint32_t>& keys : held) {
+    game_.Logic().Profile().cash = 50.0;
+    for (uint32_t key : keys) platform::KeyStateChange(key, true, false);
+    Face().Update(0.01f);
+    for (uint32_t key : keys) platform::KeyStateChange(key, false, false);
+    EXPECT_EQ(game_.Logic().Profile().cash, keys.size() == 3 ? 1337.0 : 50.0) << keys.size();
+  }
+}
+
+// The sway button turns the ship's sway off and on again.
+TEST_F(StatusTest, TheSwayButtonToggles) {
+  ASSERT_TRUE(game_.Ready());
+  for (float expected : {1.0f, 0.0f, 1.0f}) {
+    Click(Face(), bar_id::kSway);
+    Face().Update(0.01f);
+    EXPECT_EQ(game_.Logic().swayTarget, expected);
+    EXPECT_EQ(StateOf(Face(), bar_id::kSway), kUIStateNormal);
+  }
+}
+
+// The lamps and the speed picture keep the frame the interface gave them
+// however long the frames run (the deck picture is of the same kind; this
+// ship has no decks to pick one for).
+TEST_F(StatusTest, PickedFramesStay) {
+  ASSERT_TRUE(game_.Ready());
+  Face().SetCashLamps(true);
+  const int32_t sprites[] = {bar_id::kCashLampL, bar_id::kCashLampR, bar_id::kTimeLampL, bar_id::kMessageLampR,
+                             bar_id::kGameSpeedPicture};
+  std::vector<int> frames;
+  for (int32_t id : sprites) frames.push_back(LampFrame(id));
+  EXPECT_EQ(frames[0], 1);
+  for (int i = 0; i < 7; ++i) Face().Update(0.05f);
+  for (size_t i = 0; i < frames.size(); ++i) EXPECT_EQ(LampFrame(sprites[i]), frames[i]) << sprites[i];
 }
 
 }  // namespace

@@ -14,6 +14,9 @@ int g_displayDepth = 15;
 // converts their palettes in place.
 uint8_t* Writable(const uint8_t* p) { return const_cast<uint8_t*>(p); }
 
+// The frames whose decoded pictures a sprite keeps.
+constexpr size_t kKeptFrames = 4;
+
 // Animation steps in one call before the clock is given up as unbounded.
 constexpr int kMaxAnimationSteps = 1 << 16;
 
@@ -67,8 +70,12 @@ const uint8_t* CArtSprite::ImageAt(int index) const {
   return offset <= size_ && size_ - offset >= kArtImageSize ? base_ + offset : nullptr;
 }
 
+size_t CArtSprite::PictureOffset(const uint8_t* image) {
+  return static_cast<size_t>(ArtU32(image + kArtImagePicture)) + kArtPictureSkip;
+}
+
 CDibImage* CArtSprite::AttachPicture(const uint8_t* image) const {
-  const size_t offset = static_cast<size_t>(ArtU32(image + kArtImagePicture)) + kArtPictureSkip;
+  const size_t offset = PictureOffset(image);
   if (offset >= size_) return nullptr;
   CDibImage& picture = SharedArtPicture();
   picture.Attach(Writable(base_ + offset), size_ - offset);
@@ -91,6 +98,7 @@ void CArtSprite::Rebase(const uint8_t* newBase, size_t newSize) {
   entry_ = newBase + (entry_ - base_);
   base_ = newBase;
   size_ = newSize;
+  decoded_->Clear();
   frameCount_ = ArtI32(entry_ + kArtEntryFrameCount);
   firstFrame = FrameAt(0);
   SetFrame(frameIndex);
@@ -179,13 +187,32 @@ int CArtSprite::DrawImages(const DibSurfaceDesc* surface, int atX, int atY, bool
   if (!visible || currentFrame == nullptr) return 0;
   for (int i = 0; i < ImageCount(); ++i) {
     const uint8_t* image = ImageAt(i);
-    CDibImage* picture = image == nullptr ? nullptr : AttachPicture(image);
     DibRect source, destination;
-    if (picture == nullptr || !PlaceImage(image, atX, atY, doubled, atOrigin, source, destination)) continue;
-    picture->ConvertDepth(g_displayDepth);
-    picture->DrawToSurfaceRect(surface, source, destination);
+    if (image == nullptr || !PlaceImage(image, atX, atY, doubled, atOrigin, source, destination)) continue;
+    DrawPicture(surface, image, source, destination, doubled);
   }
   return 1;
+}
+
+int CArtSprite::DrawPicture(const DibSurfaceDesc* surface, const uint8_t* image, DibRect source, DibRect destination,
+                            bool doubled) {
+  const size_t offset = PictureOffset(image);
+  if (surface == nullptr || offset >= size_) return 0;
+  const uint8_t* qm = base_ + offset;
+  const int bpp = surface->bitsPerPixel;
+  if (!doubled) {
+    if (const CDecodedPicture* decoded = decoded_->Find(qm, size_ - offset, bpp, g_displayDepth))
+      return decoded->Draw(surface, source, destination);
+  }
+  CDibImage* picture = AttachPicture(image);
+  if (picture == nullptr) return 0;
+  picture->ConvertDepth(g_displayDepth);
+  auto* palettized = dynamic_cast<CPalettizedDib*>(picture);
+  if (doubled || palettized == nullptr) return picture->DrawToSurfaceRect(surface, source, destination);
+  // The key is taken once the depth conversion has rewritten the palette.
+  CDecodedPicture& made = decoded_->Make(qm, size_ - offset, bpp, g_displayDepth, kKeptFrames * static_cast<size_t>(ImageCount()));
+  palettized->DecodeInto(made, bpp);
+  return made.Draw(surface, source, destination);
 }
 
 int CArtSprite::Draw(const DibSurfaceDesc* surface, int atX, int atY, bool doubled) {

@@ -3,7 +3,9 @@
 // bytes and holds no picture data; the one shared palettized image is
 // attached to each picture at the moment it is drawn or hit-tested.
 #include <cstdint>
+#include <memory>
 
+#include "ui/image/DecodedPicture.h"
 #include "ui/image/DibImage.h"
 
 // The display depth (15 or 16) that pictures are converted to when drawn.
@@ -63,6 +65,13 @@ class CArtSprite {
   // Attaches the shared picture to an image's QM data.
   // null when the picture cannot be read.
   CDibImage* AttachPicture(const uint8_t* image) const;
+  // Where an image's QM bytes start in the set.
+  static size_t PictureOffset(const uint8_t* image);
+  // Draws one image's picture: from the pictures decoded before while its
+  // bytes are unchanged, decoding it first when not (doubled draws decode
+  // their rows as they go).
+  int DrawPicture(const DibSurfaceDesc* surface, const uint8_t* image, DibRect source, DibRect destination,
+                  bool doubled);
   // Where one image of the frame lands; false when clipping leaves nothing.
   bool PlaceImage(const uint8_t* image, int x, int y, bool doubled, bool atOrigin, DibRect& source,
                   DibRect& destination) const;
@@ -72,6 +81,7 @@ class CArtSprite {
   const uint8_t* base_;
   size_t size_;
   int frameCount_ = 0;
+  std::unique_ptr<CDecodedPictureCache> decoded_ = std::make_unique<CDecodedPictureCache>();
 };
 
 // The palettized image shared by every sprite, made by the first sprite.

@@ -11,6 +11,7 @@
 #include "framework/FileUtils.h"
 #include "platform/Path.h"
 #include "ui/image/CodedRowBounds.h"
+#include "ui/image/DecodedPicture.h"
 #include "ui/image/DibBlend.h"
 #include "ui/image/QMGenericDibImpl.h"
 #include "ui/image/QmCodedBody.h"
@@ -311,6 +312,40 @@ void CPalettizedDib::DecodeRowDoubled(uint8_t* dst, int y, int x, int count, int
   WalkRowOps(GetRowData(y), source_ + sourceSize_, x, count, [&](const QmOp& op, int written, int n) {
     DrawOpDoubled(op, dst + 4 * static_cast<ptrdiff_t>(written), n, pitch, palette_.data());
   });
+}
+
+void CPalettizedDib::DecodeInto(CDecodedPicture& out, int bpp) {
+  using Kind = CDecodedPicture::SpanKind;
+  out.Begin(width_, height_);
+  out.SetPalette(palette_.data());
+  if (header_ == nullptr) return;
+  const DibRunOps& ops = SelectRunOps(bpp);
+  std::vector<uint8_t> row(static_cast<size_t>(std::max(width_, 0)) * ops.bytesPerPixel);
+  const auto copy = [&](int y, int x, int n) {
+    out.AddSpan(y, Kind::kCopy, x, n, row.data(), static_cast<size_t>(n) * ops.bytesPerPixel);
+  };
+  for (int y = 0; y < height_; ++y) {
+    if (!IsCoded()) {
+      DecodeRow(row.data(), y, 0, width_);
+      copy(y, 0, width_);
+      continue;
+    }
+    WalkRowOps(GetRowData(y), source_ + sourceSize_, 0, width_, [&](const QmOp& op, int x, int n) {
+      switch (op.kind) {
+        case kPalette:
+        case kLiteral:
+        case kRun:
+          DrawOp(op, row.data(), n, palette_.data());
+          copy(y, x, n);
+          break;
+        case kBlend: out.AddSpan(y, Kind::kBlend, x, n, op.payload, 2 * static_cast<size_t>(n)); break;
+        case kShadow: out.AddSpan(y, Kind::kShadow, x, n, op.payload, static_cast<size_t>(n)); break;
+        case kConstShadow: out.AddSpan(y, Kind::kConstShadow, x, n, op.payload, 1); break;
+        default: break;  // skipped pixels keep what lies beneath
+      }
+    });
+  }
+  out.End();
 }
 
 int CPalettizedDib::CopyTo(DibRef dst, DibRect srcRect, DibRect dstRect) {

@@ -11,6 +11,8 @@
 
 #include "ui/image/DibImage.h"
 
+class CDecodedPicture;
+
 // Offsets in the QM header.
 inline constexpr size_t kQmHeaderSize = 33;
 inline constexpr size_t kQmSizeOffset = 2;
@@ -58,6 +60,9 @@ class CPalettizedDib : public CDibImage {
   int SavePalette(const char* path);
   int GetPaletteRGB(std::array<uint8_t, 768>& out);
   uint16_t GetPaletteEntry(int index) const;
+  // Decodes the whole picture once for a destination of bpp bits, with the
+  // palette as it is now (see CDecodedPicture).
+  void DecodeInto(CDecodedPicture& out, int bpp);
   // Coded row y, null outside the image or for raw images.
   const uint8_t* GetRowData(int y) const;
 

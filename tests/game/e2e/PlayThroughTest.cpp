@@ -58,4 +58,8 @@ TEST(PlayThroughTest, TheDeveloperKeysAndTheParameterEditorWorkOnTheLevel) { EXP
 
 TEST(PlayThroughTest, AGameWithGuestsAndCrewRunsLongAtTheTopSpeedWithoutGrowing) { EXPECT_EQ(PlayScriptNamed("soak"), ""); }
 
+TEST(PlayThroughTest, TheBarsMenusPauseSpeedKeysAndExitConfirmationAnswerThePlayer) {
+  EXPECT_EQ(PlayScriptNamed("interface"), "");
+}
+
 }  // namespace
