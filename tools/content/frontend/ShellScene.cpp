@@ -116,9 +116,11 @@ std::vector<uint8_t> TextureRecord(const CCaptionCanvas& drawn, const std::strin
   const std::vector<uint8_t> tga = WriteTga(canvas.Width(), canvas.Height(), 32, canvas.Bgra());
   CTexture texture;
   std::vector<uint8_t> bytes;
+  // Stored compressed as the texture cache holds it: compressing every
+  // texture as it is first drawn was the largest cost of opening the menu.
   if (!CreateFromTgaData(texture, tga.data(), tga.size(), kTextureUnlit | kTextureTwoSided | kTextureClampU | kTextureClampV | kTextureMipmaps,
                          name.c_str()) ||
-      !texture.Serialize(bytes, kTextureModeRaw))
+      texture.GetBitmap() == nullptr || !texture.GetBitmap()->ConvertToDXT3() || !texture.Serialize(bytes, kTextureModeRaw))
     bytes.clear();
   return bytes;
 }
