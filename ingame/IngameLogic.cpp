@@ -211,6 +211,10 @@ void CIngameLogic::EarnIncome(double amount) {
 void CIngameLogic::UpdatePlacement(float dt) {
   statusSeconds_ -= dt;
   if (statusSeconds_ > 0.0f) GlobalTooltipText() = statusText_;
+  FollowPointer();
+}
+
+void CIngameLogic::FollowPointer() {
   if (CPlaceableObject* placed = PlacedStructure()) placed->FollowMouse(PlacementFacing(facing_));
 }
 
@@ -403,7 +407,8 @@ bool CIngameLogic::TryPlaceBuilding() {
   if (!placed->OnPlaced(true, true)) {
     PlaySound2D(kCannotDoSound, 1.0f);
     ShowStatus(kPlacementStatusSeconds, kPlacementRefusedText);
-    DebugPrintf("Logic: placement refused\n");
+    const TVector at = placed->GetStructurePlacement().GetPosition();
+    DebugPrintf("Logic: placement refused at %.1f %.1f %.1f\n", at.x, at.y, at.z);
     return false;
   }
   DebugPrintf("Logic: placed %s\n", placed->GetType() != nullptr ? placed->GetType()->UniqueName.c_str() : "a structure");

@@ -93,6 +93,8 @@ class CIngameLogic : public CGameActionLayer,
   void StartPlacingNew(const char* uniqueName);
   void StartMoving(uint32_t objectId);
   bool TryPlaceBuilding();
+  // The structure being placed moves to the deck point under the pointer.
+  void FollowPointer();
   void RotatePlacement() { facing_ = (facing_ + 1) % 4; }
   void CancelPlacement();
   void RenderPlacedObject(CRenderContext& context) override;

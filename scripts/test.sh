@@ -30,6 +30,9 @@ stage "fuzz" scripts/fuzz.sh 10
 # Sound runs on OpenAL Soft's null backend; windows open on virtual displays
 # (the end-to-end tests start one of their own each).
 export ALSOFT_DRIVERS=null
+# llvmpipe starts a drawing thread per core in every GL process; with many
+# tests at once that oversubscribes the machine and starves the games.
+export LP_NUM_THREADS=${LP_NUM_THREADS:-2}
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export SOLVANTIS_E2E_GAME_DIR=$PWD/build/release/game

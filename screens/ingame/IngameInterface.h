@@ -90,6 +90,8 @@ class CIngameInterface : public CArtSetLayer, public IngameInterfaceLink {
   bool IsPrerequisiteMet(int32_t buttonId);
   void BuyStructure(int32_t buttonId);
   CGameObject* PickObjectUnderCursor(float x, float y);
+  // A click or right click while a structure follows the pointer, on a screen of the size.
+  void HandlePlacementInput(const InputEvent& event, float width, float height);
   void PickUpCharacter(uint32_t id);
   void DragCharacter(float dt);
   void DropCharacter(int x, int y);
@@ -209,7 +211,6 @@ class CIngameInterface : public CArtSetLayer, public IngameInterfaceLink {
   // Where the cursor ray meets the level `height` above the current deck's floor.
   bool CursorOnDeckLevel(float nx, float ny, float height, TVector& hit) const;
   int32_t PickDeck(const TVector& start, const TVector& end) const;
-  void HandlePlacementInput(const InputEvent& event, float width, float height);
   void TurnCamera(int32_t button, uint32_t key, int kind, float rate, float dt, CNewObserverCam* camera);
   CNewObserverCam* ObserverCamera() const;
   void SetCursorShape(int frame);

@@ -115,8 +115,12 @@ void CIngameInterface::HandleInput(const InputEvent& event) {
 
 void CIngameInterface::HandlePlacementInput(const InputEvent& event, float width, float height) {
   if (event.code == kInputLeftPressed && event.y < height - kBarTopFromBottom &&
-      !IsOnTrashCan(event.x, event.y, width, height))
+      !IsOnTrashCan(event.x, event.y, width, height)) {
+    // A slow frame can hand over the pointer's last move and the click together,
+    // before the structure has followed the pointer: it goes where the click is.
+    logic_.FollowPointer();
     logic_.TryPlaceBuilding();
+  }
   if (event.code == kInputRightReleased) logic_.RotatePlacement();
 }
 

@@ -6,6 +6,8 @@
 #include "ingame/IngameScreens.h"
 #include "ingame/SampleGame.h"
 #include "level/GenericCam.h"
+#include "mesh/MeshData.h"
+#include "mesh/MeshInstance.h"
 #include "people/CharacterBehaviour.h"
 #include "people/Guest.h"
 #include "screens/ingame/IngameInterface.h"
@@ -115,6 +117,30 @@ TEST_F(CarryTest, TheTrashOpenedOverAMovedBuildingCancelsTheMoveWithAFullRefund)
   EXPECT_DOUBLE_EQ(logic_->Profile().cash, cash + static_cast<double>(bar->GetCost()));
   Run(0.1f);
   for (CGameActionLayer* layer : world_->GetLayers()) EXPECT_EQ(dynamic_cast<CTrashWindow*>(layer), nullptr);
+}
+
+// A slow frame hands the interface the pointer's last move and the click
+// together: the structure still stands where it was bought, over the water,
+// and the click places it where the pointer now is.
+TEST_F(CarryTest, AClickPlacesTheStructureUnderThePointerBeforeItHasFollowed) {
+  ASSERT_NE(logic_->GetInterface(), nullptr);
+  logic_->Ship().ChangeDeck(0, false);
+  LookDownAt(400.0f, 400.0f, 40.0f);
+  logic_->StartPlacingNew("Pub");
+  ASSERT_EQ(logic_->GetPlacing(), kPlacingActive);
+  auto* bar = dynamic_cast<CPlaceableObject*>(logic_->FindLiveObject(logic_->GetPlacedObject()));
+  ASSERT_NE(bar, nullptr);
+  LookDownAt(-18.0f, 0.0f, sample_game::kHoldDeckHeight + 30.0f);
+  InputEvent click;
+  click.code = kInputLeftPressed;
+  click.x = 400.0f;
+  click.y = 300.0f;
+  Face().HandlePlacementInput(click, 800.0f, 600.0f);
+  EXPECT_NE(logic_->GetPlacing(), kPlacingActive) << "the click placed the bar";
+  const TBox& box = bar->Mesh->GetMesh()->box;
+  const TVector centre = bar->GetStructurePlacement().TransformPoint((box.min + box.max) * 0.5f);
+  EXPECT_NEAR(centre.x, -18.0f, 1.0f);
+  EXPECT_NEAR(centre.y, 0.0f, 1.0f);
 }
 
 }  // namespace
