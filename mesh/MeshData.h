@@ -252,6 +252,8 @@ class MeshData {
   // The texture owner's texture of a slot, loaded when it holds no pixels and
   // no device copy; null for a slot past the table.
   CTexture* LoadSlotTexture(uint32_t slot);
+  // The texture, loaded when it holds neither pixels nor a device copy.
+  static CTexture* LoadTexture(CTexture* texture);
   // The render groups and device vertices of the mesh, made on first use.
   CMeshRenderData& GetRenderData();
   void CopySlotTextures();

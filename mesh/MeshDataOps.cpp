@@ -166,7 +166,10 @@ void MeshData::SetTexture(uint32_t index, CTexture* texture) {
 
 CTexture* MeshData::LoadSlotTexture(uint32_t slot) {
   if (textureOwner == nullptr || slot >= textureOwner->slotTextures.size()) return nullptr;
-  CTexture* texture = textureOwner->slotTextures[slot];
+  return LoadTexture(textureOwner->slotTextures[slot]);
+}
+
+CTexture* MeshData::LoadTexture(CTexture* texture) {
   if (texture != nullptr) {
     const CTextureBitmap* bitmap = texture->bitmap;
     if (bitmap == nullptr || (bitmap->pixels == nullptr && bitmap->deviceTexture == nullptr)) {

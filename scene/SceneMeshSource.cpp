@@ -32,7 +32,9 @@ CTexture* GroupTexture(CMeshInstance* instance, int32_t group) {
   MeshData* mesh = instance->GetMesh();
   if (static_cast<size_t>(face) >= mesh->faceTextures.size()) return nullptr;
   const uint32_t slot = mesh->faceTextures[static_cast<size_t>(face)].textureSlot;
-  return slot == kMeshNone ? nullptr : mesh->LoadSlotTexture(slot);
+  // The instance's own texture of the slot: a texture swap's variant when
+  // one is shown, else the mesh's.
+  return slot == kMeshNone ? nullptr : MeshData::LoadTexture(instance->GetTexture(slot));
 }
 
 bool CSceneMeshSource::HasMeshData(CMeshInstance* instance) { return DrawableRenderData(instance) != nullptr; }

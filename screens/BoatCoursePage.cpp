@@ -1,5 +1,6 @@
 // The main menu's boat and course page: the ship's picture and description,
 // the courses it offers, and the start of a new game on the chosen pair.
+#include "framework/FileUtils.h"
 #include "screens/BoatCourseFiles.h"
 #include "screens/FrontEndGame.h"
 #include "screens/MainScreen.h"
@@ -40,6 +41,7 @@ void CMainScreen::ShowBoatDescription() {
   courses_ = ReadInstantActionCourses(shipFile);
   courseIndex_ = 0;
   ShowCourseDescription();
+  DebugPrintf("CMainScreen: boat %d shown\n", boatIndex_);
 }
 
 // A boat without courses shows no course picture and an empty description.

@@ -269,26 +269,61 @@ std::vector<uint8_t> WriteSkeletonBlock(const MeshWriterSkeleton& skeleton) {
   return w.Take();
 }
 
-MeshWriterNode SequenceTableNode(const std::vector<MeshWriterSequence>& sequences) {
+namespace {
+
+// A range of `count` frames (or variants) played in `duration` seconds.
+AnimSequence RangeRecord(const std::string& name, uint32_t type, uint32_t loopMode, uint32_t first, uint32_t count,
+                         float duration) {
+  AnimSequence record;
+  std::strncpy(record.name, name.c_str(), AnimSequence::kNameSize - 1);
+  record.type = type;
+  record.loopMode = loopMode;
+  record.startFrame = first;
+  record.frameCount = count;
+  record.duration = duration;
+  record.framesPerSecond = duration > 0.0f ? static_cast<float>(count) / duration : 0.0f;
+  // Looping modes wrap by the cycles per second: without them a loop
+  // would stand on its first frame.
+  record.cyclesPerSecond = duration > 0.0f ? 1.0f / duration : 0.0f;
+  return record;
+}
+
+}  // namespace
+
+MeshWriterNode SequenceTableNode(const std::vector<MeshWriterSequence>& sequences,
+                                 const std::vector<MeshWriterSwapSequence>& swaps) {
   std::vector<AnimSequence> records;
   for (const MeshWriterSequence& sequence : sequences) {
-    AnimSequence& record = records.emplace_back();
-    std::strncpy(record.name, sequence.name.c_str(), AnimSequence::kNameSize - 1);
-    record.type = AnimSequence::kKeyRange;
-    record.loopMode = sequence.loopMode;
-    record.startFrame = sequence.firstFrame;
-    record.frameCount = sequence.frameCount;
-    record.framesPerSecond = sequence.framesPerSecond;
-    record.duration = sequence.framesPerSecond > 0.0f ? static_cast<float>(sequence.frameCount) / sequence.framesPerSecond : 0.0f;
-    // Looping modes wrap by the cycles per second: without them a loop
-    // would stand on its first frame.
-    record.cyclesPerSecond = record.duration > 0.0f ? 1.0f / record.duration : 0.0f;
+    const float fps = sequence.framesPerSecond;
+    const float duration = fps > 0.0f ? static_cast<float>(sequence.frameCount) / fps : 0.0f;
+    records.push_back(RangeRecord(sequence.name, AnimSequence::kKeyRange, sequence.loopMode, sequence.firstFrame,
+                                  sequence.frameCount, duration));
+    records.back().framesPerSecond = fps;
+  }
+  // One variant a frame, so a once-played range holds on its last variant.
+  for (const MeshWriterSwapSequence& swap : swaps) {
+    records.push_back(RangeRecord(swap.name, AnimSequence::kTextureSwap, swap.loopMode, swap.firstVariant,
+                                  swap.variantCount, swap.duration));
+    records.back().argument = swap.swapSlot;
   }
   ByteWriter table;
   AnimSequenceTable::Write(table, records);
   MeshWriterNode node;
   node.type = kNodeAnimSequences;
   node.data = table.Take();
+  return node;
+}
+
+MeshWriterNode TextureSwapNode(const MeshWriterSwapSet& set) {
+  ByteWriter w;
+  w.FixedString(set.name, 64);
+  w.U32(static_cast<uint32_t>(set.textures.size()));
+  w.U32(set.slot);
+  w.U32(set.flags);
+  for (uint32_t texture : set.textures) w.U32(texture);
+  MeshWriterNode node;
+  node.type = kNodeTextureSwapSet;
+  node.data = w.Take();
   return node;
 }
 

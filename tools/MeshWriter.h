@@ -42,6 +42,26 @@ struct MeshWriterSequence {
   float framesPerSecond = 30.0f;
 };
 
+// A sequence that steps a texture-swap slot of the instance through a range
+// of its set's variants (a lone texture-swap record of the sequence table).
+struct MeshWriterSwapSequence {
+  std::string name;  // at most 63 characters
+  uint32_t loopMode = 0;  // AnimSequence::LoopMode
+  uint32_t swapSlot = 0;  // the instance's slot: the n-th texture-swap node of the mesh
+  uint32_t firstVariant = 0;
+  uint32_t variantCount = 1;
+  float duration = 1.0f / 30.0f;  // seconds for the whole range
+};
+
+// A texture-swap node's set (type 50001): the textures, by index into the
+// mesh's texture table, that take the place of one texture slot in turn.
+struct MeshWriterSwapSet {
+  std::string name;  // at most 63 characters
+  uint32_t slot = 0;
+  uint32_t flags = 0;  // kTextureSwapKeepVariant
+  std::vector<uint32_t> textures;
+};
+
 struct MeshWriterBone {
   float rotation[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
   TVector position;
@@ -136,8 +156,11 @@ struct MeshFileSpec {
 std::vector<uint8_t> WriteMeshFile(const MeshFileSpec& meshSpec);
 // The skeleton block alone, as a mesh file stores it (for meshes built in memory).
 std::vector<uint8_t> WriteSkeletonBlock(const MeshWriterSkeleton& skeleton);
-// The node that carries a mesh's named sequences (type 63).
-MeshWriterNode SequenceTableNode(const std::vector<MeshWriterSequence>& sequences);
+// The node that carries a mesh's named sequences (type 63): the key ranges,
+// then the texture-swap sequences.
+MeshWriterNode SequenceTableNode(const std::vector<MeshWriterSequence>& sequences,
+                                 const std::vector<MeshWriterSwapSequence>& swaps = {});
+MeshWriterNode TextureSwapNode(const MeshWriterSwapSet& set);
 // A flat grid of columns x rows quads (two faces each) with UVs, one texture
 // slot, vertex normals, coverage and a section table: a complete current mesh.
 MeshFileSpec MakeGridMesh(uint32_t columns, uint32_t rows);

@@ -975,6 +975,11 @@ class GlDevice : public IDevice {
     SDL_DisplayMode mode{};
     mode.w = static_cast<int>(parameters_.backBufferWidth);
     mode.h = static_cast<int>(parameters_.backBufferHeight);
+    // Without a window manager the X server keeps the window at the size it
+    // was made with, while the frame takes the mode's: the window then showed
+    // one corner of a larger frame. The window takes the mode's size first.
+    SDL_SetWindowSize(window_, mode.w, mode.h);
+    SDL_SetWindowPosition(window_, 0, 0);
     if (SDL_SetWindowDisplayMode(window_, &mode) != 0 || SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN) != 0) {
       GlLog(std::string("full-screen mode refused: ") + SDL_GetError());
       return false;

@@ -4,12 +4,18 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <vector>
 
 #include "platform/MessageBox.h"
 #include "screens/FrontEndFixture.h"
 #include "screens/FrontEndGame.h"
 #include "screens/MainScreen.h"
+#include "mesh/MeshData.h"
+#include "mesh/MeshInstance.h"
+#include "render/Texture.h"
+#include "ui/3d/3DUIElement.h"
+#include "ui/3d/3DUIManager.h"
 
 namespace {
 
@@ -36,6 +42,16 @@ class BoatCoursePageTest : public ::testing::Test {
                                                                  << lines;
   }
 
+  // The name of the texture the element's piece shows now.
+  std::string ShownTexture(const char* name) {
+    C3DUIElement* element = screen_->GetScene()->FindElementAny(name);
+    CMeshInstance* piece = element != nullptr ? element->GetMesh() : nullptr;
+    if (piece == nullptr || piece->GetMesh() == nullptr || piece->GetMesh()->faceTextures.empty()) return "no piece";
+    piece->GetLocal();
+    const CTexture* texture = piece->GetTexture(piece->GetMesh()->faceTextures[0].textureSlot);
+    return texture != nullptr ? texture->name : "no texture";
+  }
+
   FrontEndWorld world_;
   RecordingStarter starter_;
   platform::MessageBoxCapture boxes_;
@@ -51,6 +67,19 @@ TEST_F(BoatCoursePageTest, BoatsCycleBothWaysAndEachStepGoesBackToTheFirstCourse
     Click(button);
     EXPECT_EQ(screen_->GetBoatIndex(), boat) << button;
     EXPECT_EQ(screen_->GetCourseIndex(), 0);
+  }
+}
+
+// Each boat shows its own ship's picture; the boats' one course shows its
+// chart on this page and on the career page.
+TEST_F(BoatCoursePageTest, EachBoatShowsItsOwnPictureAndItsCourseItsChart) {
+  EXPECT_EQ(ShownTexture("BOATPIC"), "BOATPIC_SMALL");
+  const char* pictures[] = {"BOATPIC_MEDIUM", "BOATPIC_FANCY", "BOATPIC_LARGE", "BOATPIC_SMALL"};
+  for (const char* picture : pictures) {
+    Click("BOATSEL_NEXT");
+    EXPECT_EQ(ShownTexture("BOATPIC"), picture);
+    EXPECT_EQ(ShownTexture("COURSEPIC"), "COURSEPIC_A");
+    EXPECT_EQ(ShownTexture("CAREER_COURSEPIC"), "COURSEPIC_A");
   }
 }
 

@@ -5,9 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 
 #include "mesh/AnimSequence.h"
 #include "mesh/MeshInstance.h"
+#include "platform/DebugSink.h"
+#include "render/FileRef.h"
+#include "render/Texture.h"
+#include "render/TextureBitmap.h"
 #include "screens/FrontEndFixture.h"
 #include "screens/MainScreen.h"
 
@@ -118,6 +123,30 @@ TEST_F(MenuSceneryTest, TheClosedBookIsPutAwayUntilTheNextPage) {
     EXPECT_EQ(frontend_test::StateOf(Scene(), "BOOK_BACKGROUND"), k3DStateHidden);
     EXPECT_FALSE(frontend_test::MeshShown(Scene(), "BOOK_BACKGROUND"));
   }
+}
+
+// The scenes' textures are written compressed, as the texture cache holds
+// them, so opening the menu compresses none of them.
+TEST(MenuSceneTexturesTest, EveryTextureOfTheMenusScenesIsStoredCompressed) {
+  frontend_test::FrontEndWorld world;
+  ASSERT_TRUE(world.ContentWritten());
+  size_t textures = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("data/ui/Shell")) {
+    if (entry.path().extension() != ".tex") continue;
+    SCOPED_TRACE(entry.path().string());
+    ++textures;
+    CTexture texture;
+    FileRef file;
+    file.Set(entry.path().string().c_str(), -1);
+    ASSERT_TRUE(texture.Load(&file, false));
+    ASSERT_NE(texture.GetBitmap(), nullptr);
+    EXPECT_NE(texture.GetBitmap()->flags & kBitmapDxt3, 0u);
+  }
+  EXPECT_GT(textures, 50u);
+  platform::DebugCapture capture;
+  world.World().PushLayer(new CMainScreen(false));
+  EXPECT_TRUE(capture.Contains("CMainScreen: menu up"));
+  EXPECT_FALSE(capture.Contains("Compressing Texture backdrop")) << "the menu's own textures need no compressing";
 }
 
 }  // namespace

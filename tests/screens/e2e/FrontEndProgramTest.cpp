@@ -8,6 +8,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -76,6 +78,32 @@ size_t WhitePixelsBelow(const std::string& pixels, int top) {
 struct Place {
   int x, y;
 };
+
+// Where a point of the menu scene's 640 x 480 layout lies on a screen of
+// w x h pixels: the scene is scaled to the screen's longer side and centred.
+Place ScenePlace(int w, int h, float x, float y) {
+  const float scale = static_cast<float>(std::max(w, h)) / 640.0f;
+  return {static_cast<int>(static_cast<float>(w) / 2 + scale * (x - 320.0f)),
+          static_cast<int>(static_cast<float>(h) / 2 + scale * (y - 240.0f))};
+}
+
+// The B, G, R bytes of a dump's pixel on a screen w pixels wide.
+std::array<int, 3> PixelAt(const std::string& pixels, int w, Place at) {
+  const size_t i = (static_cast<size_t>(at.y) * static_cast<size_t>(w) + static_cast<size_t>(at.x)) * 4;
+  if (i + 3 > pixels.size()) return {-1, -1, -1};
+  const auto* p = reinterpret_cast<const uint8_t*>(pixels.data() + i);
+  return {p[0], p[1], p[2]};
+}
+
+// The bytes of a rectangle of an 800 x 600 dump.
+std::string Region(const std::string& pixels, Place from, Place to) {
+  std::string region;
+  for (int y = from.y; y < to.y; ++y) {
+    const size_t row = (static_cast<size_t>(y) * kWidth + static_cast<size_t>(from.x)) * 4;
+    if (row + static_cast<size_t>(to.x - from.x) * 4 <= pixels.size()) region += pixels.substr(row, static_cast<size_t>(to.x - from.x) * 4);
+  }
+  return region;
+}
 constexpr Place kPlay{400, 194}, kOptions{400, 256}, kCredits{400, 319}, kQuit{400, 469};
 // The play menu's and the book's, in the same window.
 constexpr Place kCareer{400, 194}, kChallenge{400, 256}, kInstantAction{400, 319}, kLoadGame{400, 381};
@@ -107,8 +135,9 @@ class FrontEndProgramTest : public ::testing::Test {
   // The server picks a free number itself: a number chosen here could be
   // taken by a parallel test's server before ours starts, and the two tests
   // would then click into each other's games.
-  void StartDisplay() {
-    display_ = std::make_unique<testing_support::VirtualDisplay>(kWidth, kHeight);
+  void StartDisplay(int width = kWidth, int height = kHeight) {
+    display_.reset();
+    display_ = std::make_unique<testing_support::VirtualDisplay>(width, height);
     ASSERT_FALSE(display_->Name().empty()) << "Xvfb did not start";
     setenv("DISPLAY", display_->Name().c_str(), 1);
   }
@@ -339,6 +368,57 @@ TEST_F(FrontEndProgramTest, OpensEachPlayMenuPageAndReturns) {
   Step(kCareer.x, kCareer.y, "CMainScreen: state 5\n", "profiles");
   Step(kBookBack.x, kBookBack.y, "CMainScreen: state 2\n", "play-menu-again");
   CloseWindow();
+}
+
+// The boat page's ship picture changes with each step of the boat arrows:
+// the picture's part of the screen differs from the boat before's.
+TEST_F(FrontEndProgramTest, SteppingTheBoatShowsTheNextShipsPicture) {
+  constexpr Place kBoatNext{325, 437};
+  // Inside the picture's frame (layout 100 125 210 100).
+  const Place from = ScenePlace(kWidth, kHeight, 104, 129), to = ScenePlace(kWidth, kHeight, 306, 221);
+  StartToMainMenu();
+  Step(kPlay.x, kPlay.y, "CMainScreen: state 2\n", "play-menu");
+  Step(kInstantAction.x, kInstantAction.y, "CMainScreen: state 6\n", "boat-and-course");
+  std::string picture = Region(previous_, from, to);
+  for (int boat = 1; boat <= 3; ++boat) {
+    SCOPED_TRACE(boat);
+    Step(kBoatNext.x, kBoatNext.y, "CMainScreen: boat " + std::to_string(boat) + " shown\n",
+         "boat-" + std::to_string(boat));
+    const std::string next = Region(previous_, from, to);
+    EXPECT_GE(DistinctPixels(next), 4u) << "the picture is blank";
+    EXPECT_NE(next, picture) << "the picture did not change";
+    picture = next;
+  }
+  CloseWindow();
+}
+
+// The menu fills the screen it runs on, on a display of the window's size
+// and on a larger one: the Play button, the menu's panel and the sky are
+// drawn where the scene's layout puts them on that screen, and a click on
+// the button's place opens the play menu.
+TEST_F(FrontEndProgramTest, TheMenuIsDrawnAndClickedInPlaceOnSmallAndLargeScreens) {
+  struct Sample {
+    float x, y;  // in the scene's layout
+    std::array<int, 3> bgr;
+    const char* what;
+  };
+  const Sample samples[] = {{250, 155, {112, 64, 28}, "the Play button"},
+                            {230, 300, {66, 34, 14}, "the menu's panel"},
+                            {100, 100, {222, 162, 115}, "the sky"}};
+  const std::pair<int, int> screens[] = {{kWidth, kHeight}, {1280, 1024}};
+  for (const auto& [w, h] : screens) {
+    const std::string size = std::to_string(w) + "x" + std::to_string(h);
+    SCOPED_TRACE(size);
+    StartDisplay(w, h);
+    StartToMainMenu();
+    for (const Sample& sample : samples) {
+      const std::array<int, 3> seen = PixelAt(previous_, w, ScenePlace(w, h, sample.x, sample.y));
+      for (int c = 0; c < 3; ++c) EXPECT_NEAR(seen[c], sample.bgr[c], 30) << sample.what << ", channel " << c;
+    }
+    const Place play = ScenePlace(w, h, 320, 155);
+    Step(play.x, play.y, "CMainScreen: state 2\n", "play-menu-" + size);
+    CloseWindow();
+  }
 }
 
 // The profiles page's dialogs: a profile is named in the name entry and

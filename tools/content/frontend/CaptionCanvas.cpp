@@ -48,6 +48,27 @@ void CCaptionCanvas::Frame(int thickness, CanvasColour colour) {
   FillRect(width_ - thickness, 0, width_ - 1, height_ - 1, colour);
 }
 
+void CCaptionCanvas::FillPolygon(const std::vector<float>& points, CanvasColour colour) {
+  const size_t corners = points.size() / 2;
+  if (corners < 3) return;
+  // Inside a convex polygon every edge sees the point on the same side.
+  auto inside = [&](float x, float y) {
+    int sides = 0;
+    for (size_t i = 0; i < corners; ++i) {
+      const size_t j = (i + 1) % corners;
+      const float cross = (points[2 * j] - points[2 * i]) * (y - points[2 * i + 1]) -
+                          (points[2 * j + 1] - points[2 * i + 1]) * (x - points[2 * i]);
+      sides |= cross > 0.0f ? 1 : cross < 0.0f ? 2 : 0;
+    }
+    return sides != 3;
+  };
+  for (int y = 0; y < height_; ++y) {
+    for (int x = 0; x < width_; ++x) {
+      if (inside(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f)) Blend(x, y, colour, 255);
+    }
+  }
+}
+
 void CCaptionCanvas::Blend(int x, int y, CanvasColour colour, int coverage) {
   if (x < 0 || y < 0 || x >= width_ || y >= height_ || coverage <= 0) return;
   uint8_t* p = &pixels_[(static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)) * 4];

@@ -19,6 +19,8 @@ class CCaptionCanvas {
   // A vertical blend from top to bottom colour over the whole canvas.
   void FillGradient(CanvasColour top, CanvasColour bottom);
   void Frame(int thickness, CanvasColour colour);
+  // A convex polygon of x, y pixel pairs, filled where pixel centres lie inside.
+  void FillPolygon(const std::vector<float>& points, CanvasColour colour);
   // Centres the text in the box; the face is chosen by family, the size is
   // the em height in pixels. False when no face is registered.
   bool DrawCentred(const std::string& text, const std::string& family, int pixelHeight, bool bold,

@@ -104,6 +104,7 @@ bool WriteScenes(const fs::path& module, ContentWriter& writer) {
     std::vector<std::string> errors;
     const std::vector<SceneElementLine> elements = ParseSceneLayout(text, errors);
     art.animations = ParseSceneAnimations(text, errors);
+    art.pictures = ParseScenePictures(text, errors);
     for (const std::string& error : errors) ok = writer.Fail(std::string(scene.layout) + " " + error);
     for (const SceneFile& file : BuildSceneFiles(scene.meshPath, elements, scene.backdrop, art))
       ok = writer.Write(file.path, file.bytes) && ok;

@@ -89,6 +89,32 @@ std::vector<SceneAnimationLine> ParseSceneAnimations(const std::string& text, st
   return animations;
 }
 
+std::vector<ScenePictureLine> ParseScenePictures(const std::string& text, std::vector<std::string>& errors) {
+  std::vector<ScenePictureLine> pictures;
+  ForEachSceneLine(text, [&](int number, const std::string& line) {
+    const std::vector<std::string> fields = SceneLineFields(line);
+    if (fields.size() < 2 || fields[1] != kScenePictureKind) return;
+    ScenePictureLine picture;
+    std::string properties = fields.size() > 4 ? fields[4] : std::string();
+    picture.shape = TakeShapeProperty(properties);
+    bool ok = (fields.size() == 4 || fields.size() == 5) && !fields[0].empty() && !fields[2].empty() && properties.empty();
+    if (ok) {
+      picture.element = fields[0];
+      picture.sequence = fields[2];
+      picture.caption = fields[3];
+      for (const ScenePictureLine& earlier : pictures) {
+        if (earlier.sequence == picture.sequence && (earlier.caption != picture.caption || earlier.shape != picture.shape)) ok = false;
+      }
+    }
+    if (ok) {
+      pictures.push_back(picture);
+    } else {
+      errors.push_back(LineError(number, line));
+    }
+  });
+  return pictures;
+}
+
 std::vector<SceneShape> ParseSceneShapes(const std::string& text, std::vector<std::string>& errors) {
   std::vector<SceneShape> shapes;
   ForEachSceneLine(text, [&](int number, const std::string& trimmed) {
@@ -146,7 +172,7 @@ std::optional<PieceMotion> BuildPieceMotion(const std::vector<SceneAnimationLine
   };
   link(track.PositionKeys());
   link(track.RotationKeys());
-  motion.sequenceTable = SequenceTableNode(sequences);
+  motion.sequences = std::move(sequences);
   return motion;
 }
 
@@ -200,4 +226,26 @@ std::string TakeShapeProperty(std::string& properties) {
     return shape;
   }
   return std::string();
+}
+
+CCaptionCanvas DrawPicture(const SceneShape* shape, const std::string& caption, int w, int h) {
+  CCaptionCanvas canvas(w, h, {0, 0, 0, 255});
+  canvas.FillGradient({150, 195, 235, 255}, {70, 130, 200, 255});
+  const int band = std::max(12, h / 5);
+  const int horizon = (h - band) * 3 / 5;
+  canvas.FillRect(0, horizon, w - 1, h - band - 1, {24, 80, 140, 255});
+  if (shape != nullptr) {
+    for (const ScenePolygon& polygon : shape->polygons) {
+      std::vector<float> points;
+      for (size_t i = 0; i + 1 < polygon.points.size(); i += 2) {
+        points.push_back(polygon.points[i] * static_cast<float>(w));
+        points.push_back(polygon.points[i + 1] * static_cast<float>(h - band));
+      }
+      canvas.FillPolygon(points, polygon.colour);
+    }
+  }
+  canvas.FillRect(0, h - band, w - 1, h - 1, {236, 224, 196, 255});
+  canvas.DrawCentred(caption, kCaptionFace, band * 3 / 4, true, {40, 30, 20, 255}, 0, h - band, w - 1, h - 1);
+  canvas.Frame(2, {120, 90, 50, 255});
+  return canvas;
 }

@@ -9,6 +9,10 @@
 //   MODE: once, loop or pingpong; t in seconds from the sequence's start,
 //   dx, dy the offset from the piece's place in pixels (y down), turn in
 //   degrees about the axis towards the camera.
+// A picture line: a picture the piece shows while the sequence named plays
+// (a texture-swap sequence), drawn as the shape over sea and sky with the
+// caption beneath; pieces naming the same sequence share its picture:
+//   ELEMENT | picture | SEQUENCE | caption | shape = NAME
 // A shape in shapes.txt: "shape NAME", then one line per convex polygon,
 //   r g b | x y  x y  x y ...
 // with points in the element's box, (0, 0) top left to (1, 1) bottom right.
@@ -24,6 +28,7 @@
 #include "tools/content/frontend/CaptionCanvas.h"
 
 inline constexpr const char* kSceneAnimationKind = "animation";
+inline constexpr const char* kScenePictureKind = "picture";
 
 // A layout line's text without its surrounding blanks, and its fields
 // between the bars.
@@ -44,6 +49,13 @@ struct SceneAnimationLine {
   std::vector<SceneAnimationKey> keys;
 };
 
+struct ScenePictureLine {
+  std::string element;
+  std::string sequence;
+  std::string caption;
+  std::string shape;  // empty: sea and sky with the caption only
+};
+
 struct ScenePolygon {
   CanvasColour colour;
   std::vector<float> points;  // x, y pairs
@@ -57,10 +69,13 @@ struct SceneShape {
 struct SceneArt {
   std::vector<SceneAnimationLine> animations;
   std::vector<SceneShape> shapes;
+  std::vector<ScenePictureLine> pictures;
 };
 
 // The layout's animation lines (other lines are left to ParseSceneLayout).
 std::vector<SceneAnimationLine> ParseSceneAnimations(const std::string& text, std::vector<std::string>& errors);
+// The layout's picture lines; a sequence drawn twice differently is an error.
+std::vector<ScenePictureLine> ParseScenePictures(const std::string& text, std::vector<std::string>& errors);
 std::vector<SceneShape> ParseSceneShapes(const std::string& text, std::vector<std::string>& errors);
 
 // The piece's sequences laid one after the other on one key track of offsets
@@ -68,7 +83,7 @@ std::vector<SceneShape> ParseSceneShapes(const std::string& text, std::vector<st
 // animation.
 struct PieceMotion {
   KeyTrackList tracks;
-  MeshWriterNode sequenceTable;
+  std::vector<MeshWriterSequence> sequences;
 };
 std::optional<PieceMotion> BuildPieceMotion(const std::vector<SceneAnimationLine>& animations,
                                             const std::string& element, float unitsPerPixel);
@@ -79,6 +94,9 @@ std::optional<PieceMotion> BuildPieceMotion(const std::vector<SceneAnimationLine
 void AddShapeFaces(MeshFileSpec& piece, const SceneShape& shape, float w, float h, float unitsPerPixel, uint32_t slot);
 // One cell per polygon, in polygon order, as the faces' UVs read it.
 CCaptionCanvas ShapePalette(const SceneShape& shape);
+// A w x h pixel picture: the shape (null: none) over sky and sea, the caption
+// in a band along the bottom.
+CCaptionCanvas DrawPicture(const SceneShape* shape, const std::string& caption, int w, int h);
 
 // The value of "shape = NAME" in a property list, and the list without it.
 std::string TakeShapeProperty(std::string& properties);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <set>
 #include <sstream>
 
 #include "mesh/MeshData.h"
@@ -70,11 +71,12 @@ MeshWriterNode TextBoxNode(const SceneElementLine& e, const TVector& origin) {
   return node;
 }
 
-// Linked pieces share the root's table: every file carries all of it.
-void SetTextureTable(MeshFileSpec& meshSpec, const std::vector<std::string>& textures) {
+// Linked pieces share the root's table: every file carries all of it. The
+// textures past the slots are the pictures that texture swaps put in a slot.
+void SetTextureTable(MeshFileSpec& meshSpec, const std::vector<std::string>& textures, uint32_t slots) {
   meshSpec.textureNames = textures;
-  meshSpec.textureSlotCount = static_cast<uint32_t>(textures.size());
-  meshSpec.coverage = std::vector<float>(textures.size(), 1.0f);
+  meshSpec.textureSlotCount = slots;
+  meshSpec.coverage = std::vector<float>(slots, 1.0f);
 }
 
 // A square of w x h pixels with its lower left corner at the origin, drawn
@@ -116,9 +118,11 @@ std::vector<uint8_t> TextureRecord(const CCaptionCanvas& drawn, const std::strin
   const std::vector<uint8_t> tga = WriteTga(canvas.Width(), canvas.Height(), 32, canvas.Bgra());
   CTexture texture;
   std::vector<uint8_t> bytes;
+  // Stored compressed as the texture cache holds it: compressing every
+  // texture as it is first drawn was the largest cost of opening the menu.
   if (!CreateFromTgaData(texture, tga.data(), tga.size(), kTextureUnlit | kTextureTwoSided | kTextureClampU | kTextureClampV | kTextureMipmaps,
                          name.c_str()) ||
-      !texture.Serialize(bytes, kTextureModeRaw))
+      texture.GetBitmap() == nullptr || !texture.GetBitmap()->ConvertToDXT3() || !texture.Serialize(bytes, kTextureModeRaw))
     bytes.clear();
   return bytes;
 }
@@ -160,9 +164,14 @@ class SceneBuilder {
     for (const SceneElementLine& e : elements_) {
       if (!IsPart(e)) textures_.push_back(TextureName(stem_, e.name));
     }
+    slots_ = static_cast<uint32_t>(textures_.size());
+    for (const ScenePictureLine& picture : art_.pictures) {
+      const std::string texture = TextureName(stem_, picture.sequence);
+      if (std::find(textures_.begin(), textures_.end(), texture) == textures_.end()) textures_.push_back(texture);
+    }
     MeshFileSpec root;
     root.name = stem_;
-    SetTextureTable(root, textures_);
+    SetTextureTable(root, textures_, slots_);
     // A scene added to another has neither backdrop nor camera of its own.
     if (backdrop.shown) {
       AddSquare(root, backdrop.w, backdrop.h, 0);
@@ -229,8 +238,8 @@ class SceneBuilder {
     piece.name = e.name;
     piece.extraFlags = kOrdinaryMesh;
     const std::string texture = TextureName(stem_, e.name);
-    const auto slot = static_cast<uint32_t>(std::find(textures_.begin(), textures_.end(), texture) - textures_.begin());
-    SetTextureTable(piece, textures_);
+    const uint32_t slot = TextureIndex(texture);
+    SetTextureTable(piece, textures_, slots_);
     std::string properties = e.properties;
     const SceneShape* shape = FindShape(TakeShapeProperty(properties));
     if (shape != nullptr) {
@@ -246,14 +255,43 @@ class SceneBuilder {
     std::string text = std::string("type = ") + type + ", ID = " + e.name;
     if (!properties.empty()) text += ", " + properties;
     piece.nodes.push_back(PropertyNode(text));
+    std::vector<MeshWriterSequence> moves;
     if (std::optional<PieceMotion> motion = BuildPieceMotion(art_.animations, e.name, kUnitsPerPixel)) {
       piece.keyTracks = std::move(motion->tracks);
-      piece.nodes.push_back(std::move(motion->sequenceTable));
+      moves = std::move(motion->sequences);
     }
+    const std::vector<MeshWriterSwapSequence> pictures = AddPictures(piece, e, slot);
+    if (!moves.empty() || !pictures.empty()) piece.nodes.push_back(SequenceTableNode(moves, pictures));
     AddChildren(piece, e.name, at, path);
     files_.push_back({path, WriteMeshFile(piece)});
     files_.push_back({folder_ + texture, shape != nullptr ? TextureRecord(ShapePalette(*shape), e.name, kSmallestTexture)
                                                           : CaptionTexture(e, e.kind == "group" ? std::string() : e.caption)});
+  }
+
+  uint32_t TextureIndex(const std::string& texture) const {
+    return static_cast<uint32_t>(std::find(textures_.begin(), textures_.end(), texture) - textures_.begin());
+  }
+
+  // The element's pictures as one texture-swap set over its own slot, and a
+  // sequence per picture that shows it; the first piece naming a picture
+  // draws it.
+  std::vector<MeshWriterSwapSequence> AddPictures(MeshFileSpec& piece, const SceneElementLine& e, uint32_t slot) {
+    MeshWriterSwapSet set{e.name, slot, 0, {}};
+    std::vector<MeshWriterSwapSequence> sequences;
+    for (const ScenePictureLine& picture : art_.pictures) {
+      if (picture.element != e.name) continue;
+      const std::string texture = TextureName(stem_, picture.sequence);
+      MeshWriterSwapSequence shows;
+      shows.name = picture.sequence;
+      shows.firstVariant = static_cast<uint32_t>(set.textures.size());
+      sequences.push_back(shows);
+      set.textures.push_back(TextureIndex(texture));
+      if (!drawnPictures_.insert(texture).second) continue;
+      const CCaptionCanvas canvas = DrawPicture(FindShape(picture.shape), picture.caption, static_cast<int>(e.w), static_cast<int>(e.h));
+      files_.push_back({folder_ + texture, TextureRecord(canvas, picture.sequence, kLargestPieceTexture)});
+    }
+    if (!sequences.empty()) piece.nodes.push_back(TextureSwapNode(set));
+    return sequences;
   }
 
   const SceneShape* FindShape(const std::string& name) const {
@@ -271,6 +309,8 @@ class SceneBuilder {
   std::string stem_;
   std::vector<SceneFile> files_;
   std::vector<std::string> textures_;
+  uint32_t slots_ = 0;
+  std::set<std::string> drawnPictures_;
 };
 
 }  // namespace
@@ -279,7 +319,8 @@ std::vector<SceneElementLine> ParseSceneLayout(const std::string& text, std::vec
   std::vector<SceneElementLine> elements;
   ForEachSceneLine(text, [&](int number, const std::string& trimmed) {
     const std::vector<std::string> fields = SceneLineFields(trimmed);
-    if (fields.size() > 1 && fields[1] == kSceneAnimationKind) return;  // read by ParseSceneAnimations
+    // Read by ParseSceneAnimations and ParseScenePictures.
+    if (fields.size() > 1 && (fields[1] == kSceneAnimationKind || fields[1] == kScenePictureKind)) return;
     SceneElementLine e;
     if (fields.size() >= 4) {
       e.name = fields[0];
