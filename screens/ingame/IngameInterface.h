@@ -100,7 +100,8 @@ class CIngameInterface : public CArtSetLayer, public IngameInterfaceLink {
   // standing still on the viewed deck, where a right click picks them, in
   // the debug log: where a scripted run finds a person to right click.
   void ReportStandingPeople(float dt);
-  void ReportStandingOne(const std::vector<uint32_t>& people, const char* word);
+  void ReportStandingOne(const std::vector<uint32_t>& people, const char* word, const CDeck& deck);
+  bool IsInsideABuilding(const TVector& point, const CDeck& deck) const;
   void PressMenuButton(int menu);
   void TogglePause();
 

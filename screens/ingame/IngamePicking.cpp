@@ -20,8 +20,9 @@
 #include "screens/ingame/TrashWindow.h"
 #include "ship/Deck.h"
 #include "ship/PlayerCamera.h"
-#include "spatial/GenericIntersection.h"
+#include "spatial/BoundedObject.h"
 #include "spatial/Geometry.h"
+#include "spatial/GenericIntersection.h"
 #include "ui/UIContainerAdapter.h"
 
 namespace {
@@ -170,11 +171,20 @@ void CIngameInterface::ReportStandingPeople(float dt) {
   standingReportClock_ = 0.0f;
   CDeck* deck = logic_.Ship().GetDeck(static_cast<size_t>(logic_.Ship().GetViewedDeck()));
   if (deck == nullptr) return;
-  ReportStandingOne(deck->Guests, "guest");
-  ReportStandingOne(deck->Staff, "crew");
+  ReportStandingOne(deck->Guests, "guest", *deck);
+  ReportStandingOne(deck->Staff, "crew", *deck);
 }
 
-void CIngameInterface::ReportStandingOne(const std::vector<uint32_t>& people, const char* word) {
+// A guest in its cabin stands inside the cabin's walls: a click there picks the cabin.
+bool CIngameInterface::IsInsideABuilding(const TVector& point, const CDeck& deck) const {
+  for (const uint32_t id : deck.Buildings) {
+    const auto* building = dynamic_cast<const CBoundedObject*>(logic_.FindLiveObject(id));
+    if (building != nullptr && BoxContainsPoint(building->Bounds, point)) return true;
+  }
+  return false;
+}
+
+void CIngameInterface::ReportStandingOne(const std::vector<uint32_t>& people, const char* word, const CDeck& deck) {
   CGameWorld* world = GetGameWorld();
   const TCamera* camera = world != nullptr ? world->GetCurrentCamera() : nullptr;
   if (camera == nullptr) return;
@@ -188,6 +198,7 @@ void CIngameInterface::ReportStandingOne(const std::vector<uint32_t>& people, co
     // the middle of the figure, lying or standing; its place before it has bounds
     const TBox& box = person->Bounds;
     const TVector middle = box.max.z > box.min.z ? (box.min + box.max) * 0.5f : person->Placement.GetPosition();
+    if (IsInsideABuilding(middle, deck)) continue;
     const TVector4 p = camera->ProjectToScreen(middle, w, static_cast<float>(height));
     if (p.w <= 0.0f || p.x < 0.0f || p.x >= w || p.y < 0.0f || p.y >= above) continue;
     // only where a right click on the logged pixel picks this person, not a
