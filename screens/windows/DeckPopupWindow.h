@@ -36,7 +36,7 @@ class CDeckPopupWindow : public CStatsWindow {
  private:
   void ShowRows(const std::vector<std::string>& rows);
   void StepDeck(CShip& ship, int32_t buttonId, int32_t step);
-  void Close();
+  void Close() override;
 
   CUIButtonGroup* pages_ = nullptr;
   CUIListBox* items_ = nullptr;
