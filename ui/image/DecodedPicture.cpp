@@ -6,19 +6,6 @@
 #include "ui/image/DibBlend.h"
 #include "ui/image/PalettizedDib.h"
 
-namespace {
-
-int BytesPerPixelOf(int bpp) {
-  switch (bpp) {
-    case 15:
-    case 16: return 2;
-    case 24: return 3;
-    case 32: return 4;
-    default: return 0;
-  }
-}
-
-}  // namespace
 
 void CDecodedPicture::Begin(int width, int height) {
   width_ = std::max(width, 0);
@@ -68,7 +55,7 @@ void CDecodedPicture::DrawRow(uint8_t* dst, int y, int left, int count) const {
 
 int CDecodedPicture::Draw(const DibSurfaceDesc* surface, DibRect srcRect, DibRect dstRect) const {
   if (surface == nullptr || surface->pixels == nullptr) return 0;
-  const int bytes = BytesPerPixelOf(surface->bitsPerPixel);
+  const int bytes = DibBytesPerPixel(surface->bitsPerPixel);
   if (bytes == 0 || surface->width <= 0 || surface->height <= 0 || surface->pitch < surface->width * bytes) return 0;
   DibRect src = srcRect;
   DibRect dst = dstRect;

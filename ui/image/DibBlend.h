@@ -35,6 +35,16 @@ const DibRunOps& SelectRunOps(int bitsPerPixel);
 const DibRunOps& CurrentRunOps();
 
 // 5-6-5 to 5-5-5 and back (green loses its low bit on the way down).
+// Bytes per pixel of a surface depth; 0 for 8-bit and odd depths, which are not drawn into.
+inline int DibBytesPerPixel(int bpp) {
+  switch (bpp) {
+    case 15:
+    case 16: return 2;
+    case 24: return 3;
+    case 32: return 4;
+    default: return 0;
+  }
+}
 inline uint16_t To555(uint16_t v) { return static_cast<uint16_t>(((v >> 1) & 0x7FE0) | (v & 0x1F)); }
 inline uint16_t To565(uint16_t v) { return static_cast<uint16_t>(((v & 0xFFE0) << 1) | (v & 0x1F)); }
 // Channel-wise blend of two 5-5-5 values through BlendTable.

@@ -166,16 +166,6 @@ int CDibImage::DrawToSurfaceRect(const DibSurfaceDesc* surface, DibRect srcRect,
 
 namespace {
 
-int BytesPerPixelOf(int bpp) {
-  switch (bpp) {
-    case 15:
-    case 16: return 2;
-    case 24: return 3;
-    case 32: return 4;
-    default: return 0;  // 8-bit and odd depths are not drawn into
-  }
-}
-
 // Clips a doubled draw in doubled source space, so that a source rectangle
 // that does not start at column 0 keeps its own columns. Returns the source
 // rectangle in picture coordinates.
@@ -209,7 +199,7 @@ DibRect ClipDoubled(DibRect src, DibRect& dst, int imageWidth, int imageHeight, 
 }  // namespace
 
 int CDibImage::DrawInto(void* pixels, DibRect srcRect, DibRect dstRect, int width, int height, int pitch, int bpp) {
-  const int bytes = BytesPerPixelOf(bpp);
+  const int bytes = DibBytesPerPixel(bpp);
   if (pixels == nullptr || bytes == 0 || width <= 0 || height <= 0 || pitch < width * bytes) return 0;
   srcRect = ClampRect(srcRect);
   dstRect = ClampRect(dstRect);
