@@ -236,7 +236,6 @@ class GlDevice : public IDevice {
     for (auto& entry : samplers_) glDeleteSamplers(1, &entry.second);
     if (targetFbo_) glDeleteFramebuffers(1, &targetFbo_);
     if (presentProgram_) glDeleteProgram(presentProgram_);
-    if (overlayProgram_) glDeleteProgram(overlayProgram_);
     GLuint objects[] = {streamVbo_, indexVbo_};
     glDeleteBuffers(2, objects);
     glDeleteVertexArrays(1, &vao_);
@@ -269,11 +268,6 @@ class GlDevice : public IDevice {
       glUniform1i(glGetUniformLocation(presentProgram_, "uFrame"), 0);
       glUniform1i(glGetUniformLocation(presentProgram_, "uGamma"), 1);
     }
-    overlayProgram_ = LinkProgram(kPresentVertex, kOverlayFragment);
-    if (overlayProgram_) {
-      state_.UseProgram(overlayProgram_);
-      glUniform1i(glGetUniformLocation(overlayProgram_, "uOverlay"), 0);
-    }
     glGenTextures(1, &gammaTexture_);
     state_.BindTexture(0, GL_TEXTURE_2D, gammaTexture_);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
@@ -282,7 +276,7 @@ class GlDevice : public IDevice {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     UploadGammaTexture();
     WhiteTexture();
-    return presentProgram_ != 0 && overlayProgram_ != 0 && CreateFrame();
+    return presentProgram_ != 0 && CreateFrame();
   }
 
   Result TestCooperativeLevel() override { return kOk; }
@@ -379,7 +373,7 @@ class GlDevice : public IDevice {
     if (&gl == backBuffer_.get()) {
       const uint32_t end = rowCount < desc.height - std::min(firstRow, desc.height) ? firstRow + rowCount : desc.height;
       frame_.ImageForLock(firstRow, end);
-      for (FrameImage::Rect run = frame_.UnknownRows(firstRow, end); run.count != 0;
+      for (FrameImage::Rows run = frame_.UnknownRows(firstRow, end); run.count != 0;
            run = frame_.UnknownRows(run.first + run.count, end)) {
         ReadFrameRows(run.first, run.count);
         frame_.ReadBack(run.first, run.count);
@@ -414,9 +408,7 @@ class GlDevice : public IDevice {
     if (gl.cpuImage) return kOk;
     MakeCurrent();
     if (&gl == backBuffer_.get()) {
-      const FrameImage::Rect rect = frame_.ChangedRect();
-      WriteFrameRect(rect);
-      frame_.Uploaded(rect);
+      WriteFrameRect(frame_.Unlocked());
       return GlResult();
     }
     const SurfaceDesc& desc = surface.Desc();
@@ -995,25 +987,14 @@ class GlDevice : public IDevice {
     state_.BindFramebuffer(fbo_);
     glGenTextures(1, &colourTexture_);
     state_.BindTexture(0, GL_TEXTURE_2D, colourTexture_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+    // The format left to the driver, given B, G, R, A pixels: it then keeps
+    // the frame in the locks' own byte order where it can, so that reading
+    // rows back and sending them again are plain copies.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colourTexture_, 0);
-    glGenTextures(kOverlays, overlays_.data());
-    // The lock's B, G, R, A bytes go into the overlays as if they were R, G,
-    // B, A (for the driver a plain copy, where B, G, R, A is a conversion per
-    // pixel); the overlays' swizzle puts the channels back as they are drawn.
-    const GLint swizzle[4] = {GL_BLUE, GL_GREEN, GL_RED, GL_ALPHA};
-    for (GLuint overlay : overlays_) {
-      state_.BindTexture(0, GL_TEXTURE_2D, overlay);
-      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-      glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
-    }
-    state_.UseProgram(overlayProgram_);
-    glUniform1f(glGetUniformLocation(overlayProgram_, "uOpaque"),
-                parameters_.backBufferFormat == kFormatA8R8G8B8 ? 0.0f : 1.0f);
     backBuffer_ = std::make_shared<GlSurface>(SurfaceDesc{parameters_.backBufferFormat, SurfaceKind::Colour,
                                                           parameters_.backBufferWidth, parameters_.backBufferHeight});
     depthBuffer_.reset();
@@ -1047,11 +1028,6 @@ class GlDevice : public IDevice {
     state_.ForgetFramebuffer(fbo_);
     state_.ForgetTexture(colourTexture_);
     state_.ForgetTexture(depthTexture_);
-    for (GLuint& overlay : overlays_) {
-      state_.ForgetTexture(overlay);
-      if (overlay) glDeleteTextures(1, &overlay);
-      overlay = 0;
-    }
     if (fbo_) glDeleteFramebuffers(1, &fbo_);
     if (colourTexture_) glDeleteTextures(1, &colourTexture_);
     if (depthTexture_) glDeleteTextures(1, &depthTexture_);
@@ -1127,11 +1103,8 @@ class GlDevice : public IDevice {
     state_.CountDraw();
   }
 
-  // Rows of the GPU's frame into the lock's image. They are read as R, G,
-  // B, A, which the driver copies as it stores it (B, G, R, A it converts
-  // pixel by pixel, far slower), and turned into B, G, R, A in one tight
-  // pass: in place for 32-bit layouts, in a kept staging image for the
-  // others.
+  // Rows of the GPU's frame into the lock's image: 32-bit layouts straight
+  // in, the others through one pass over a kept staging image.
   void ReadFrameRows(uint32_t first, uint32_t count) {
     const auto width = static_cast<GLsizei>(frame_.Width());
     state_.BindReadFramebuffer(fbo_);
@@ -1145,18 +1118,14 @@ class GlDevice : public IDevice {
       return;
     }
     const bool direct = ColourBytes(format) == 4;
-    if (!direct) staging_.resize(pixels * 4);
-    uint8_t* target = direct ? frame_.Row(first) : staging_.data();
-    glReadPixels(0, static_cast<GLint>(first), width, static_cast<GLsizei>(count), GL_RGBA, GL_UNSIGNED_BYTE, target);
+    uint8_t* target = direct ? frame_.Row(first) : Staging(pixels);
+    glReadPixels(0, static_cast<GLint>(first), width, static_cast<GLsizei>(count), GL_BGRA, GL_UNSIGNED_BYTE, target);
     state_.CountReadBack(pixels * 4);
-    SwapRedAndBlue(target, pixels);
-    if (!direct) PackPixels(format, staging_.data(), frame_.Row(first), pixels);
+    if (!direct) PackPixels(format, target, frame_.Row(first), pixels);
   }
 
-  // A rectangle of the lock's image back into the frame. It goes into an
-  // overlay texture and is drawn from there: a texture that no pending draw
-  // uses takes the upload without waiting for them. 32-bit layouts go as they are (the draw makes X8R8G8B8 opaque),
-  // the others through one pass over a kept staging image.
+  // A rectangle of the lock's image back into the frame's texture: 32-bit
+  // layouts as they are, the others through the staging image.
   void WriteFrameRect(FrameImage::Rect rect) {
     if (rect.count == 0) return;
     const uint32_t format = frame_.Format();
@@ -1165,37 +1134,27 @@ class GlDevice : public IDevice {
     const uint8_t* source = frame_.Row(rect.first) + rect.left * bytes;
     GLint rowLength = static_cast<GLint>(frame_.Width());
     if (bytes != 4) {
-      staging_.resize(pixels * 4);
+      uint8_t* staging = Staging(pixels);
       for (uint32_t y = 0; y < rect.count; ++y) {
-        UnpackPixels(format, frame_.Row(rect.first + y) + rect.left * bytes, &staging_[y * rect.width * 4], rect.width);
+        UnpackPixels(format, source + y * frame_.Pitch(), staging + y * rect.width * 4, rect.width);
       }
-      source = staging_.data();
+      source = staging;
       rowLength = static_cast<GLint>(rect.width);
     }
-    // Overlays take turns, so that an upload never waits for the GPU to
-    // finish the draw that read the last one.
-    overlay_ = (overlay_ + 1) % kOverlays;
-    state_.BindTexture(0, GL_TEXTURE_2D, overlays_[overlay_]);
+    state_.BindTexture(0, GL_TEXTURE_2D, colourTexture_);
     state_.PixelStore(GL_UNPACK_ALIGNMENT, 1);
     state_.PixelStore(GL_UNPACK_ROW_LENGTH, rowLength);
     glTexSubImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(rect.left), static_cast<GLint>(rect.first),
-                    static_cast<GLsizei>(rect.width), static_cast<GLsizei>(rect.count), GL_RGBA, GL_UNSIGNED_BYTE,
+                    static_cast<GLsizei>(rect.width), static_cast<GLsizei>(rect.count), GL_BGRA, GL_UNSIGNED_BYTE,
                     source);
     state_.CountTextureUpload(pixels * 4);
-    DrawOverlay(rect);
   }
 
-  void DrawOverlay(FrameImage::Rect rect) {
-    state_.BindFramebuffer(fbo_);
-    state_.Viewport(static_cast<GLint>(rect.left), static_cast<GLint>(rect.first), static_cast<GLsizei>(rect.width),
-                    static_cast<GLsizei>(rect.count));
-    CopyPassState();
-    state_.UseProgram(overlayProgram_);
-    state_.BindTexture(0, GL_TEXTURE_2D, overlays_[overlay_]);
-    state_.BindSampler(0, 0);
-    DisableAttributes(0);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    state_.CountDraw();
+  // The staging image for `pixels` 32-bit pixels. It only grows, so a frame
+  // of a given size allocates it once.
+  uint8_t* Staging(size_t pixels) {
+    if (staging_.size() < pixels * 4) staging_.resize(pixels * 4);
+    return staging_.data();
   }
 
   void DisableAttributes(GLuint from) {
@@ -1558,10 +1517,7 @@ class GlDevice : public IDevice {
   SDL_GLContext context_ = nullptr;
   PresentParameters parameters_;
   GlState state_;
-  GLuint fbo_ = 0, colourTexture_ = 0, depthTexture_ = 0, overlayProgram_ = 0;
-  static constexpr size_t kOverlays = 3;
-  std::array<GLuint, kOverlays> overlays_{};
-  size_t overlay_ = 0;
+  GLuint fbo_ = 0, colourTexture_ = 0, depthTexture_ = 0;
   GLuint vao_ = 0, streamVbo_ = 0, indexVbo_ = 0, presentProgram_ = 0, gammaTexture_ = 0, whiteTexture_ = 0;
   std::shared_ptr<GlSurface> backBuffer_;
   std::shared_ptr<GlSurface> depthBuffer_;

@@ -7,29 +7,79 @@
 namespace platform::gfx {
 namespace {
 
-uint8_t Expand(uint32_t value, int bits) {
-  value &= (1u << bits) - 1;
-  return static_cast<uint8_t>((value << (8 - bits)) | (value >> (2 * bits - 8 > 0 ? 2 * bits - 8 : 0)));
+// A B, G, R, A pixel is one 32-bit word, blue in the low byte. The back
+// buffer goes through here row by row, so each layout is one function of
+// shifts and masks on whole words, with no branch per pixel, applied to
+// blocks of a fixed size: loops the compiler turns into vector code.
+template <typename From, typename To, typename Convert>
+void ConvertEach(const uint8_t* in, uint8_t* out, size_t count, Convert convert) {
+  constexpr size_t kBlock = 16;
+  From from[kBlock];
+  To to[kBlock];
+  size_t i = 0;
+  for (; i + kBlock <= count; i += kBlock) {
+    std::memcpy(from, in + i * sizeof(From), sizeof from);
+    for (size_t k = 0; k < kBlock; ++k) to[k] = static_cast<To>(convert(static_cast<uint32_t>(from[k])));
+    std::memcpy(out + i * sizeof(To), to, sizeof to);
+  }
+  for (; i < count; ++i) {
+    std::memcpy(from, in + i * sizeof(From), sizeof(From));
+    to[0] = static_cast<To>(convert(static_cast<uint32_t>(from[0])));
+    std::memcpy(out + i * sizeof(To), to, sizeof(To));
+  }
 }
 
-// One loop per layout, the layout chosen once per call: the back buffer goes
-// through here row by row every frame.
 template <typename Pack>
 void PackEach(const uint8_t* bgra, uint8_t* out, size_t count, Pack pack) {
-  for (size_t i = 0; i < count; ++i) {
-    const uint16_t packed = pack(bgra[i * 4], bgra[i * 4 + 1], bgra[i * 4 + 2], bgra[i * 4 + 3]);
-    std::memcpy(out + i * 2, &packed, 2);
-  }
+  ConvertEach<uint32_t, uint16_t>(bgra, out, count, pack);
 }
 
 template <typename Unpack>
 void UnpackEach(const uint8_t* in, uint8_t* bgra, size_t count, Unpack unpack) {
-  for (size_t i = 0; i < count; ++i) {
-    uint16_t packed;
-    std::memcpy(&packed, in + i * 2, 2);
-    unpack(packed, bgra + i * 4);
+  ConvertEach<uint16_t, uint32_t>(in, bgra, count, unpack);
+}
+
+// A channel of `bits` bits (already shifted down and masked) as 8 bits: its
+// bits repeated into the low ones.
+template <int bits>
+constexpr uint32_t Expand(uint32_t value) {
+  if constexpr (2 * bits - 8 > 0) {
+    return (value << (8 - bits)) | (value >> (2 * bits - 8));
+  } else {
+    return (value << (8 - bits)) | value;
   }
 }
+
+// The layouts as lambdas, so that each loop inlines its own.
+constexpr auto Pack565 = [](uint32_t p) -> uint32_t {
+  return ((p >> 8) & 0xF800) | ((p >> 5) & 0x07E0) | ((p >> 3) & 0x001F);
+};
+// Alpha keeps its top bit.
+constexpr auto Pack1555 = [](uint32_t p) -> uint32_t {
+  return ((p >> 16) & 0x8000) | ((p >> 9) & 0x7C00) | ((p >> 6) & 0x03E0) | ((p >> 3) & 0x001F);
+};
+constexpr auto Pack4444 = [](uint32_t p) -> uint32_t {
+  return ((p >> 16) & 0xF000) | ((p >> 12) & 0x0F00) | ((p >> 8) & 0x00F0) | ((p >> 4) & 0x000F);
+};
+constexpr auto Pack8332 = [](uint32_t p) -> uint32_t {
+  return ((p >> 16) & 0xFF00) | ((p >> 16) & 0x00E0) | ((p >> 11) & 0x001C) | ((p >> 6) & 0x0003);
+};
+
+constexpr auto Unpack565 = [](uint32_t p) -> uint32_t {
+  return Expand<5>(p & 0x1F) | Expand<6>((p >> 5) & 0x3F) << 8 | Expand<5>(p >> 11) << 16 | 0xFF000000u;
+};
+// `opaque` is 0xFF000000 for a layout whose top bits are unused.
+uint32_t Unpack1555(uint32_t p, uint32_t opaque) {
+  return Expand<5>(p & 0x1F) | Expand<5>((p >> 5) & 0x1F) << 8 | Expand<5>((p >> 10) & 0x1F) << 16 |
+         ((p >> 15) * 0xFF000000u) | opaque;
+}
+uint32_t Unpack4444(uint32_t p, uint32_t opaque) {
+  return Expand<4>(p & 0xF) | Expand<4>((p >> 4) & 0xF) << 8 | Expand<4>((p >> 8) & 0xF) << 16 |
+         Expand<4>(p >> 12) << 24 | opaque;
+}
+constexpr auto Unpack8332 = [](uint32_t p) -> uint32_t {
+  return Expand<2>(p & 0x3) | Expand<3>((p >> 2) & 0x7) << 8 | Expand<3>((p >> 5) & 0x7) << 16 | (p >> 8) << 24;
+};
 
 }  // namespace
 
@@ -37,28 +87,12 @@ uint32_t ColourBytes(uint32_t format) { return SurfaceRowBytes(format, 1); }
 
 void PackPixels(uint32_t format, const uint8_t* bgra, uint8_t* out, size_t count) {
   switch (format) {
-    case kFormatR5G6B5:
-      PackEach(bgra, out, count, [](uint32_t b, uint32_t g, uint32_t r, uint32_t) {
-        return static_cast<uint16_t>(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
-      });
-      return;
+    case kFormatR5G6B5: return PackEach(bgra, out, count, Pack565);
     case kFormatX1R5G5B5:
-    case kFormatA1R5G5B5:
-      PackEach(bgra, out, count, [](uint32_t b, uint32_t g, uint32_t r, uint32_t a) {
-        return static_cast<uint16_t>(((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3) | (a >= 128 ? 0x8000 : 0));
-      });
-      return;
+    case kFormatA1R5G5B5: return PackEach(bgra, out, count, Pack1555);
     case kFormatA4R4G4B4:
-    case kFormatX4R4G4B4:
-      PackEach(bgra, out, count, [](uint32_t b, uint32_t g, uint32_t r, uint32_t a) {
-        return static_cast<uint16_t>(((a >> 4) << 12) | ((r >> 4) << 8) | ((g >> 4) << 4) | (b >> 4));
-      });
-      return;
-    case kFormatA8R3G3B2:
-      PackEach(bgra, out, count, [](uint32_t b, uint32_t g, uint32_t r, uint32_t a) {
-        return static_cast<uint16_t>((a << 8) | ((r >> 5) << 5) | ((g >> 5) << 2) | (b >> 6));
-      });
-      return;
+    case kFormatX4R4G4B4: return PackEach(bgra, out, count, Pack4444);
+    case kFormatA8R3G3B2: return PackEach(bgra, out, count, Pack8332);
     case kFormatR8G8B8:
       for (size_t i = 0; i < count; ++i) std::memcpy(out + i * 3, bgra + i * 4, 3);
       return;
@@ -66,38 +100,19 @@ void PackPixels(uint32_t format, const uint8_t* bgra, uint8_t* out, size_t count
       std::memcpy(out, bgra, count * 4);
       return;
   }
-}
+};
 
 void UnpackPixels(uint32_t format, const uint8_t* in, uint8_t* bgra, size_t count) {
+  const uint32_t opaque = format == kFormatX1R5G5B5 || format == kFormatX4R4G4B4 ? 0xFF000000u : 0;
   switch (format) {
-    case kFormatR5G6B5:
-      UnpackEach(in, bgra, count, [](uint16_t p, uint8_t* o) {
-        o[0] = Expand(p, 5), o[1] = Expand(p >> 5, 6), o[2] = Expand(p >> 11, 5), o[3] = 0xFF;
-      });
-      return;
+    case kFormatR5G6B5: return UnpackEach(in, bgra, count, Unpack565);
     case kFormatX1R5G5B5:
-    case kFormatA1R5G5B5: {
-      const bool opaque = format == kFormatX1R5G5B5;
-      UnpackEach(in, bgra, count, [opaque](uint16_t p, uint8_t* o) {
-        o[0] = Expand(p, 5), o[1] = Expand(p >> 5, 5), o[2] = Expand(p >> 10, 5);
-        o[3] = (opaque || (p & 0x8000)) ? 0xFF : 0;
-      });
-      return;
-    }
+    case kFormatA1R5G5B5:
+      return UnpackEach(in, bgra, count, [opaque](uint32_t p) { return Unpack1555(p, opaque); });
     case kFormatA4R4G4B4:
-    case kFormatX4R4G4B4: {
-      const bool opaque = format == kFormatX4R4G4B4;
-      UnpackEach(in, bgra, count, [opaque](uint16_t p, uint8_t* o) {
-        o[0] = Expand(p, 4), o[1] = Expand(p >> 4, 4), o[2] = Expand(p >> 8, 4);
-        o[3] = opaque ? 0xFF : Expand(p >> 12, 4);
-      });
-      return;
-    }
-    case kFormatA8R3G3B2:
-      UnpackEach(in, bgra, count, [](uint16_t p, uint8_t* o) {
-        o[0] = Expand(p, 2), o[1] = Expand(p >> 2, 3), o[2] = Expand(p >> 5, 3), o[3] = static_cast<uint8_t>(p >> 8);
-      });
-      return;
+    case kFormatX4R4G4B4:
+      return UnpackEach(in, bgra, count, [opaque](uint32_t p) { return Unpack4444(p, opaque); });
+    case kFormatA8R3G3B2: return UnpackEach(in, bgra, count, Unpack8332);
     case kFormatR8G8B8:
       for (size_t i = 0; i < count; ++i) {
         std::memcpy(bgra + i * 4, in + i * 3, 3);
@@ -105,34 +120,10 @@ void UnpackPixels(uint32_t format, const uint8_t* in, uint8_t* bgra, size_t coun
       }
       return;
     case kFormatX8R8G8B8:
-      for (size_t i = 0; i < count; ++i) {
-        uint32_t pixel;
-        std::memcpy(&pixel, in + i * 4, 4);
-        pixel |= 0xFF000000u;
-        std::memcpy(bgra + i * 4, &pixel, 4);
-      }
-      return;
+      return ConvertEach<uint32_t, uint32_t>(in, bgra, count, [](uint32_t p) { return p | 0xFF000000u; });
     default:
       std::memcpy(bgra, in, count * 4);
       return;
-  }
-}
-
-void SwapRedAndBlue(uint8_t* pixels, size_t count) {
-  // Two pixels a step: the whole frame goes through here after a read back.
-  constexpr uint64_t kKept = 0xFF00FF00FF00FF00ull, kLow = 0x000000FF000000FFull;
-  size_t i = 0;
-  for (; i + 2 <= count; i += 2) {
-    uint64_t pair;
-    std::memcpy(&pair, pixels + i * 4, 8);
-    pair = (pair & kKept) | ((pair >> 16) & kLow) | ((pair & kLow) << 16);
-    std::memcpy(pixels + i * 4, &pair, 8);
-  }
-  if (i < count) {
-    uint32_t pixel;
-    std::memcpy(&pixel, pixels + i * 4, 4);
-    pixel = (pixel & 0xFF00FF00u) | ((pixel >> 16) & 0xFFu) | ((pixel & 0xFFu) << 16);
-    std::memcpy(pixels + i * 4, &pixel, 4);
   }
 }
 

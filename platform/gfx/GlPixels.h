@@ -15,8 +15,4 @@ uint32_t ColourBytes(uint32_t format);
 void PackPixels(uint32_t format, const uint8_t* bgra, uint8_t* out, size_t count);
 void UnpackPixels(uint32_t format, const uint8_t* in, uint8_t* bgra, size_t count);
 
-// Swaps the first and third byte of `count` 4-byte pixels in place: R, G, B, A
-// becomes B, G, R, A and back.
-void SwapRedAndBlue(uint8_t* pixels, size_t count);
-
 }  // namespace platform::gfx

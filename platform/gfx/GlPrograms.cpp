@@ -251,16 +251,6 @@ void main() {
 }
 )";
 
-const char* const kOverlayFragment = R"(#version 330 core
-uniform sampler2D uOverlay;
-uniform float uOpaque;
-out vec4 fragColour;
-void main() {
-  vec4 c = texelFetch(uOverlay, ivec2(gl_FragCoord.xy), 0);
-  fragColour = vec4(c.rgb, max(c.a, uOpaque));
-}
-)";
-
 LinkedProgram LinkWithUniforms(const std::string& vertex, const std::string& fragment, GlState& state) {
   LinkedProgram linked;
   linked.name = LinkProgram(vertex, fragment);

@@ -39,9 +39,6 @@ GLuint LinkProgram(const std::string& vertex, const std::string& fragment);
 
 extern const char* const kPresentVertex;
 extern const char* const kPresentFragment;
-// Copies the overlay texture's pixels under the viewport into the frame as
-// they are (with full alpha where uOpaque is 1); drawn with kPresentVertex.
-extern const char* const kOverlayFragment;
 
 // The groups of uniforms a draw may have to send; the device stamps each group
 // when its values change, a program remembers the stamps it was sent.

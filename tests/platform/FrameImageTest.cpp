@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "platform/gfx/FrameImage.h"
 #include "platform/gfx/GfxTypes.h"
@@ -34,7 +35,8 @@ TEST_F(FrameImageTest, ANewFrameMustBeReadBackAndAClearedOneNeedNot) {
   EXPECT_TRUE(fresh.NeedsReadback());
 }
 
-TEST_F(FrameImageTest, TheChangedRectHoldsEveryChangedPixel) {
+// In a cleared frame only what differs from the clear colour goes back.
+TEST_F(FrameImageTest, AClearedFrameSendsTheRectangleOfEveryChangedPixel) {
   struct Case {
     uint32_t x0, y0, x1, y1;
   };
@@ -42,7 +44,7 @@ TEST_F(FrameImageTest, TheChangedRectHoldsEveryChangedPixel) {
     SetUp();
     Poke(c.x0, c.y0, 0x77);
     Poke(c.x1, c.y1, 0x78);
-    const FrameImage::Rect rect = frame_.ChangedRect();
+    const FrameImage::Rect rect = frame_.Unlocked();
     EXPECT_EQ(rect.first, c.y0);
     EXPECT_EQ(rect.count, c.y1 - c.y0 + 1);
     EXPECT_EQ(rect.left, std::min(c.x0, c.x1));
@@ -50,19 +52,16 @@ TEST_F(FrameImageTest, TheChangedRectHoldsEveryChangedPixel) {
   }
 }
 
-TEST_F(FrameImageTest, UploadedRowsAreTheFramesUntilChangedAgain) {
-  EXPECT_EQ(frame_.ChangedRect().count, 0u) << "an untouched lock sends nothing";
+TEST_F(FrameImageTest, SentRowsAreTheFramesUntilClearedAgain) {
+  EXPECT_EQ(frame_.Unlocked().count, 0u) << "an untouched lock of a cleared frame sends nothing";
   Poke(1, 3, 0x55);
-  frame_.Uploaded(frame_.ChangedRect());
+  EXPECT_EQ(frame_.Unlocked().first, 3u);
   frame_.ImageForLock();  // nothing drawn since: the same image
+  EXPECT_FALSE(frame_.NeedsReadback());
   EXPECT_EQ(frame_.Row(3)[4], 0x55);
-  EXPECT_EQ(frame_.ChangedRect().count, 0u);
-  Poke(1, 3, 0x30);  // back to the clear colour's blue
-  EXPECT_EQ(frame_.ChangedRect().first, 3u) << "row 3 differs from what the frame got last";
-  frame_.Uploaded(frame_.ChangedRect());
   frame_.FrameCleared(0xFF102030u);
   frame_.ImageForLock();
-  EXPECT_EQ(frame_.ChangedRect().count, 0u) << "a clear makes the frame the colour again";
+  EXPECT_EQ(frame_.Unlocked().count, 0u) << "a clear makes the frame the colour again";
   EXPECT_EQ(frame_.Row(3)[4], 0x30);
   frame_.FrameCleared(0xFF405060u);
   frame_.ImageForLock();
@@ -70,9 +69,9 @@ TEST_F(FrameImageTest, UploadedRowsAreTheFramesUntilChangedAgain) {
   EXPECT_EQ(frame_.Row(5)[28], 0x60);
 }
 
-TEST_F(FrameImageTest, UploadedPixelsKeepOnlyTheBitsTheFrameHolds) {
+TEST_F(FrameImageTest, SentPixelsKeepOnlyTheBitsTheFrameHolds) {
   frame_.Row(2)[3 * 4 + 3] = 0x00;  // X8R8G8B8's unused alpha byte
-  frame_.Uploaded(frame_.ChangedRect());
+  frame_.Unlocked();
   EXPECT_EQ(frame_.Row(2)[3 * 4 + 3], 0xFF);
   FrameImage sixteen;
   sixteen.Reset(kFormatX1R5G5B5, 4, 2);
@@ -80,23 +79,26 @@ TEST_F(FrameImageTest, UploadedPixelsKeepOnlyTheBitsTheFrameHolds) {
   sixteen.ImageForLock();
   const uint16_t value = 0x001F;
   std::memcpy(sixteen.Row(1) + 2, &value, 2);
-  sixteen.Uploaded(sixteen.ChangedRect());
+  sixteen.Unlocked();
   uint16_t kept;
   std::memcpy(&kept, sixteen.Row(1) + 2, 2);
   EXPECT_EQ(kept, 0x801F);
 }
 
-TEST_F(FrameImageTest, AReadBackBecomesTheReference) {
+TEST_F(FrameImageTest, AReadBackIsKnownUntilTheNextDraw) {
   frame_.FrameDrawn();
   ASSERT_TRUE(frame_.NeedsReadback());
   Poke(0, 2, 0x99);  // stands for what the GPU gave
   frame_.ReadBack();
-  EXPECT_EQ(frame_.ChangedRect().count, 0u);
-  Poke(0, 4, 0x98);
-  EXPECT_EQ(frame_.ChangedRect().first, 4u);
+  EXPECT_FALSE(frame_.NeedsReadback());
+  frame_.ImageForLock();
+  EXPECT_EQ(frame_.Row(2)[0], 0x99);
+  frame_.FrameDrawn();
+  EXPECT_TRUE(frame_.NeedsReadback());
 }
 
-// The frame is 6 rows high: a lock's rows end at its bottom row.
+// The frame is 6 rows high: a lock's rows end at its bottom row; what was
+// read back of them is what the unlock sends.
 TEST_F(FrameImageTest, ALockOfRowsLeavesTheOtherRowsUnread) {
   struct Case {
     uint32_t first, end;
@@ -106,10 +108,18 @@ TEST_F(FrameImageTest, ALockOfRowsLeavesTheOtherRowsUnread) {
                        Case{3, 3, 3, 0}}) {
     frame_.FrameDrawn();
     frame_.ImageForLock(c.first, c.end);
-    const FrameImage::Rect unknown = frame_.UnknownRows(c.first, c.end);
+    const FrameImage::Rows unknown = frame_.UnknownRows(c.first, c.end);
     EXPECT_EQ(unknown.first, c.unknownFirst) << c.first << ".." << c.end;
     EXPECT_EQ(unknown.count, c.unknownCount) << c.first << ".." << c.end;
     EXPECT_EQ(frame_.NeedsReadback(c.first, c.end), c.unknownCount != 0);
+    // Rows read back have nothing to compare with: they go back whole.
+    frame_.ReadBack(unknown.first, unknown.count);
+    const FrameImage::Rect sent = frame_.Unlocked();
+    EXPECT_EQ(sent.count, c.unknownCount) << c.first << ".." << c.end;
+    if (sent.count != 0) {
+      EXPECT_EQ(sent.first, c.unknownFirst);
+    }
+    EXPECT_EQ(sent.width, sent.count != 0 ? 8u : 0u);
   }
   frame_.FrameDrawn();
   frame_.ImageForLock(2, 4);
@@ -128,21 +138,32 @@ TEST_F(FrameImageTest, AnUnlockSendsOnlyTheLockedRows) {
   frame_.ReadBack(2, 2);
   Poke(1, 1, 0x41);  // outside the lock: not the caller's to write
   Poke(1, 5, 0x42);
-  EXPECT_EQ(frame_.ChangedRect().count, 0u);
-  Poke(6, 3, 0x43);
-  const FrameImage::Rect rect = frame_.ChangedRect();
-  EXPECT_EQ(rect.first, 3u);
-  EXPECT_EQ(rect.count, 1u);
-  EXPECT_EQ(rect.left, 6u);
-  frame_.Uploaded(rect);
+  const FrameImage::Rect rect = frame_.Unlocked();
+  EXPECT_EQ(rect.first, 2u);
+  EXPECT_EQ(rect.count, 2u);
   frame_.ImageForLock();  // the rows read and sent are known; the others not
   EXPECT_EQ(frame_.UnknownRows().first, 0u);
   EXPECT_EQ(frame_.UnknownRows().count, 2u);
-  EXPECT_EQ(frame_.Row(3)[6 * 4], 0x43);
+  EXPECT_EQ(frame_.Row(2)[0], 0x99);
   frame_.FrameCleared(0xFF102030u);
   frame_.ImageForLock();
-  EXPECT_EQ(frame_.Row(3)[6 * 4], 0x30) << "a clear refills the rows read back and sent";
-  EXPECT_EQ(frame_.Row(2)[0], 0x30);
+  EXPECT_EQ(frame_.Row(2)[0], 0x30) << "a clear refills the rows read back and sent";
+}
+
+// A cleared frame's rows are filled once: a later lock of the same clear
+// refills only the rows written since.
+TEST_F(FrameImageTest, OnlyRowsWrittenSinceAreFilledAgain) {
+  Poke(0, 1, 0x11);
+  frame_.Unlocked();
+  frame_.FrameCleared(0xFF102030u);
+  frame_.ImageForLock(2, 6);
+  Poke(0, 4, 0x12);  // the lock writes row 4 and sends it
+  frame_.Unlocked();
+  frame_.FrameCleared(0xFF102030u);
+  frame_.ImageForLock(0, 6);
+  EXPECT_EQ(frame_.Row(1)[0], 0x30);
+  EXPECT_EQ(frame_.Row(4)[0], 0x30);
+  EXPECT_EQ(frame_.Unlocked().count, 0u);
 }
 
 TEST_F(FrameImageTest, AClearedFrameLocksAsTheColourPackedInItsLayout) {
@@ -194,16 +215,25 @@ TEST(GlPixelsTest, OpaqueLayoutsUnpackWithFullAlpha) {
   EXPECT_EQ(bgra[3], 0x00);
 }
 
-// What GL reads as R, G, B, A becomes the lock's B, G, R, A; green and
-// alpha stay where they are.
-TEST(GlPixelsTest, RedAndBlueSwapInEveryPixel) {
-  uint8_t pixels[12] = {0xFF, 0x00, 0x00, 0x80, 0x01, 0x02, 0x03, 0x04, 0x10, 0xFF, 0x20, 0xFF};
-  SwapRedAndBlue(pixels, 3);
-  const uint8_t swapped[12] = {0x00, 0x00, 0xFF, 0x80, 0x03, 0x02, 0x01, 0x04, 0x20, 0xFF, 0x10, 0xFF};
-  EXPECT_EQ(std::memcmp(pixels, swapped, 12), 0);
-  SwapRedAndBlue(pixels, 2);
-  EXPECT_EQ(pixels[0], 0xFF) << "swapped twice is the pixel again";
-  EXPECT_EQ(pixels[8], 0x20) << "the third pixel was left out";
+// Pixels go through in blocks: a run at the block's size, one short and one
+// past it gives what converting them one by one does.
+TEST(GlPixelsTest, RunsConvertAsSinglePixelsDo) {
+  for (const uint32_t format : {kFormatR5G6B5, kFormatX1R5G5B5, kFormatA4R4G4B4, kFormatA8R3G3B2, kFormatX8R8G8B8}) {
+    for (const size_t count : {size_t{15}, size_t{16}, size_t{17}, size_t{33}}) {
+      std::vector<uint8_t> bgra(count * 4), packed(count * 4), one(4), whole(count * 4);
+      for (size_t i = 0; i < bgra.size(); ++i) bgra[i] = static_cast<uint8_t>(i * 37 + 11);
+      const size_t bytes = ColourBytes(format);
+      PackPixels(format, bgra.data(), packed.data(), count);
+      UnpackPixels(format, packed.data(), whole.data(), count);
+      for (size_t i = 0; i < count; ++i) {
+        uint8_t single[4];
+        PackPixels(format, &bgra[i * 4], single, 1);
+        ASSERT_EQ(std::memcmp(single, &packed[i * bytes], bytes), 0) << format << " pixel " << i << " of " << count;
+        UnpackPixels(format, single, one.data(), 1);
+        ASSERT_EQ(std::memcmp(one.data(), &whole[i * 4], 4), 0) << format << " pixel " << i << " of " << count;
+      }
+    }
+  }
 }
 
 }  // namespace

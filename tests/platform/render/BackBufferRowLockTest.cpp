@@ -145,6 +145,55 @@ TEST_P(BackBufferRowLockTest, WhatARowLockWritesIsTheFramesAndTheRestIsReadOnDem
   ASSERT_EQ(device_->UnlockSurface(*back_), kOk);
 }
 
+// A draw over rows a lock wrote makes the next lock read them again: it
+// shows the drawn pixels, not what the lock's image kept.
+TEST_P(BackBufferRowLockTest, ALockAfterADrawOverWrittenRowsShowsTheDrawnPixels) {
+  DrawFrame();
+  LockedRect rect;
+  ASSERT_EQ(device_->LockSurfaceRows(*back_, 20, 5, rect), kOk);
+  Put(rect, 3, 22, kBlue);
+  ASSERT_EQ(device_->UnlockSurface(*back_), kOk);
+  ScreenVertex v[3] = {{0, 21, 0.5f, 1, kRed}, {40, 21, 0.5f, 1, kRed}, {0, 61, 0.5f, 1, kRed}};
+  const uint16_t indices[3] = {0, 1, 2};
+  ASSERT_EQ(device_->DrawIndexedPrimitiveUP(PrimitiveType::TriangleList, 0, 3, 1, indices, v, sizeof v[0]), kOk);
+  EXPECT_EQ(ReadBackOver([&] { ASSERT_EQ(device_->LockSurfaceRows(*back_, 20, 5, rect), kOk); }), 5 * RowReadBytes());
+  EXPECT_EQ(At(rect, 3, 22), Kept(kRed));
+  EXPECT_EQ(At(rect, 3, 20), Kept(kGreen)) << "above the draw";
+  EXPECT_EQ(At(rect, 60, 22), Kept(kGreen)) << "beside it";
+  ASSERT_EQ(device_->UnlockSurface(*back_), kOk);
+}
+
+// In a cleared frame a lock reads nothing and its unlock sends only the
+// pixels it changed, up to the frame's last row and column; a lock of rows
+// past the bottom ends there.
+TEST_P(BackBufferRowLockTest, AClearedFrameGetsWhatALockWroteAtItsEdges) {
+  struct Case {
+    uint32_t first, count, x0, x1;
+  };
+  for (const Case c : {Case{47, 1, 0, 63}, Case{47, 2, 62, 63}, Case{46, 5, 0, 0}}) {
+    ASSERT_EQ(device_->Clear(kClearTarget, kRed, 1.0f, 0), kOk);
+    LockedRect rect;
+    EXPECT_EQ(ReadBackOver([&] { ASSERT_EQ(device_->LockSurfaceRows(*back_, c.first, c.count, rect), kOk); }), 0u);
+    Put(rect, c.x0, 47, kBlue);
+    Put(rect, c.x1, 47, kBlue);
+    const uint64_t sentBefore = device_->GetFrameCounters().textureBytesUploaded;
+    ASSERT_EQ(device_->UnlockSurface(*back_), kOk);
+    EXPECT_EQ(device_->GetFrameCounters().textureBytesUploaded - sentBefore, (c.x1 - c.x0 + 1) * 4u) << c.first;
+    // A draw elsewhere makes the whole frame be read from the GPU.
+    ScreenVertex v[3] = {{0, 0, 0.5f, 1, kGreen}, {8, 0, 0.5f, 1, kGreen}, {0, 8, 0.5f, 1, kGreen}};
+    const uint16_t indices[3] = {0, 1, 2};
+    device_->SetVertexFormat(kFvfXyzRhw | kFvfDiffuse);
+    ASSERT_EQ(device_->DrawIndexedPrimitiveUP(PrimitiveType::TriangleList, 0, 3, 1, indices, v, sizeof v[0]), kOk);
+    EXPECT_EQ(ReadBackOver([&] { ASSERT_EQ(device_->LockSurface(*back_, rect), kOk); }), kHeight * RowReadBytes());
+    EXPECT_EQ(At(rect, c.x0, 47), Kept(kBlue)) << c.first;
+    EXPECT_EQ(At(rect, c.x1, 47), Kept(kBlue)) << c.first;
+    EXPECT_EQ(At(rect, 30, 47), Kept(kRed)) << c.first;
+    EXPECT_EQ(At(rect, 63, 46), Kept(kRed)) << c.first;
+    EXPECT_EQ(At(rect, 1, 1), Kept(kGreen)) << c.first;
+    ASSERT_EQ(device_->UnlockSurface(*back_), kOk);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Layouts, BackBufferRowLockTest,
                          ::testing::Values(kFormatX8R8G8B8, kFormatR5G6B5, kFormatX1R5G5B5, kFormatR8G8B8));
 
