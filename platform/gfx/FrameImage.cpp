@@ -83,14 +83,15 @@ namespace {
 // Offsets of the first byte in which two rows differ and of the byte after
 // the last; {bytes, bytes} when they do not.
 std::pair<size_t, size_t> DifferingBytes(const uint8_t* a, const uint8_t* b, size_t bytes) {
+  // Most rows are unchanged: the library's comparison tells those fastest.
+  if (std::memcmp(a, b, bytes) == 0) return {bytes, bytes};
   size_t left = 0;
   for (uint64_t x, y; left + 8 <= bytes; left += 8) {
     std::memcpy(&x, a + left, 8);
     std::memcpy(&y, b + left, 8);
     if (x != y) break;
   }
-  while (left < bytes && a[left] == b[left]) ++left;
-  if (left == bytes) return {bytes, bytes};
+  while (a[left] == b[left]) ++left;
   size_t right = bytes;
   for (uint64_t x, y; right >= left + 8; right -= 8) {
     std::memcpy(&x, a + right - 8, 8);
