@@ -131,23 +131,15 @@ FrameImage::Rect FrameImage::Unlocked() {
   return rect;
 }
 
-namespace {
-
-// Sets `bits` in the last (most significant) byte of every pixel of a
-// rectangle: one byte per pixel, in a loop the compiler widens.
-void SetTopByteBits(uint8_t* first, size_t pitch, FrameImage::Rect rect, size_t pixelBytes, uint8_t bits) {
-  for (uint32_t y = 0; y < rect.count; ++y) {
-    uint8_t* top = first + y * pitch + pixelBytes - 1;
-    for (uint32_t x = 0; x < rect.width; ++x) top[x * pixelBytes] |= bits;
-  }
-}
-
-}  // namespace
-
 void FrameImage::SetTopBits(Rect rect) {
-  uint8_t* first = Row(rect.first) + rect.left * ColourBytes(format_);
-  if (format_ == kFormatX8R8G8B8) SetTopByteBits(first, pitch_, rect, 4, 0xFF);
-  if (format_ == kFormatX1R5G5B5) SetTopByteBits(first, pitch_, rect, 2, 0x80);
+  const size_t bytes = ColourBytes(format_);
+  for (uint32_t y = rect.first; y < rect.first + rect.count; ++y) {
+    uint8_t* pixels = Row(y) + rect.left * bytes;
+    // The unpack of X8R8G8B8 is its pixels with full alpha, in place.
+    if (format_ == kFormatX8R8G8B8) UnpackPixels(format_, pixels, pixels, rect.width);
+    if (format_ != kFormatX1R5G5B5) continue;
+    for (uint32_t x = 0; x < rect.width; ++x) pixels[x * 2 + 1] |= 0x80;
+  }
 }
 
 }  // namespace platform::gfx
