@@ -131,14 +131,31 @@ FrameImage::Rect FrameImage::Unlocked() {
   return rect;
 }
 
+namespace {
+
+// ORs `mask` into every 8 bytes of a run of pixels that starts on a pixel
+// and whose pixels divide 8 bytes: a word a step, so that even an unoptimised
+// build keeps up with whole rows.
+void OrEveryWord(uint8_t* bytes, size_t count, uint64_t mask) {
+  size_t i = 0;
+  for (uint64_t word; i + 8 <= count; i += 8) {
+    std::memcpy(&word, bytes + i, 8);
+    word |= mask;
+    std::memcpy(bytes + i, &word, 8);
+  }
+  for (; i < count; ++i) bytes[i] |= static_cast<uint8_t>(mask >> (8 * (i % 8)));
+}
+
+}  // namespace
+
 void FrameImage::SetTopBits(Rect rect) {
+  uint64_t mask = 0;
+  if (format_ == kFormatX8R8G8B8) mask = 0xFF000000FF000000ull;
+  if (format_ == kFormatX1R5G5B5) mask = 0x8000800080008000ull;
+  if (mask == 0) return;
   const size_t bytes = ColourBytes(format_);
   for (uint32_t y = rect.first; y < rect.first + rect.count; ++y) {
-    uint8_t* pixels = Row(y) + rect.left * bytes;
-    // The unpack of X8R8G8B8 is its pixels with full alpha, in place.
-    if (format_ == kFormatX8R8G8B8) UnpackPixels(format_, pixels, pixels, rect.width);
-    if (format_ != kFormatX1R5G5B5) continue;
-    for (uint32_t x = 0; x < rect.width; ++x) pixels[x * 2 + 1] |= 0x80;
+    OrEveryWord(Row(y) + rect.left * bytes, rect.width * bytes, mask);
   }
 }
 

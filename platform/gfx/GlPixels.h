@@ -11,8 +11,7 @@ uint32_t ColourBytes(uint32_t format);
 
 // `count` pixels of 4 bytes (B, G, R, A) into the layout `format`, and back.
 // Narrower channels keep their top bits on the way in and repeat them into
-// the low bits on the way out. An X8R8G8B8 unpack (full alpha) may be done
-// in place, `in` being `bgra`.
+// the low bits on the way out.
 void PackPixels(uint32_t format, const uint8_t* bgra, uint8_t* out, size_t count);
 void UnpackPixels(uint32_t format, const uint8_t* in, uint8_t* bgra, size_t count);
 

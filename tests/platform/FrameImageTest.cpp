@@ -73,6 +73,14 @@ TEST_F(FrameImageTest, SentPixelsKeepOnlyTheBitsTheFrameHolds) {
   frame_.Row(2)[3 * 4 + 3] = 0x00;  // X8R8G8B8's unused alpha byte
   frame_.Unlocked();
   EXPECT_EQ(frame_.Row(2)[3 * 4 + 3], 0xFF);
+  frame_.FrameDrawn();  // a read back row goes whole, every pixel of it
+  frame_.ImageForLock(4, 5);
+  frame_.Row(4)[5 * 4 + 3] = 0x00;
+  frame_.ReadBack(4, 1);
+  frame_.Row(4)[7 * 4 + 3] = 0x00;
+  frame_.Unlocked();
+  EXPECT_EQ(frame_.Row(4)[5 * 4 + 3], 0xFF);
+  EXPECT_EQ(frame_.Row(4)[7 * 4 + 3], 0xFF) << "the row's last pixel";
   FrameImage sixteen;
   sixteen.Reset(kFormatX1R5G5B5, 4, 2);
   sixteen.FrameCleared(0xFF000000u);
