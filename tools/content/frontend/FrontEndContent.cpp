@@ -16,6 +16,8 @@ namespace {
 constexpr const char* kModuleFolder = "tools/content/frontend";
 constexpr const char* kSystemFaceFolder = "/usr/share/fonts/truetype/dejavu";
 constexpr const char* kFaces[] = {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"};
+// A mesh's texture table keeps 32 bytes a name, its terminator among them.
+constexpr size_t kMeshTextureNameChars = 31;
 
 struct SceneSource {
   const char* layout;    // under scenes/
@@ -106,8 +108,12 @@ bool WriteScenes(const fs::path& module, ContentWriter& writer) {
     art.animations = ParseSceneAnimations(text, errors);
     art.pictures = ParseScenePictures(text, errors);
     for (const std::string& error : errors) ok = writer.Fail(std::string(scene.layout) + " " + error);
-    for (const SceneFile& file : BuildSceneFiles(scene.meshPath, elements, scene.backdrop, art))
+    for (const SceneFile& file : BuildSceneFiles(scene.meshPath, elements, scene.backdrop, art)) {
+      const std::string name = fs::path(file.path).filename().string();
+      if (fs::path(name).extension() == ".tex" && name.size() > kMeshTextureNameChars)
+        ok = writer.Fail(name + " is too long a name for a mesh's texture table");
       ok = writer.Write(file.path, file.bytes) && ok;
+    }
   }
   return ok;
 }
