@@ -16,8 +16,6 @@ namespace {
 constexpr const char* kModuleFolder = "tools/content/frontend";
 constexpr const char* kSystemFaceFolder = "/usr/share/fonts/truetype/dejavu";
 constexpr const char* kFaces[] = {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"};
-// A mesh's texture table keeps 32 bytes a name, its terminator among them.
-constexpr size_t kMeshTextureNameChars = 31;
 
 struct SceneSource {
   const char* layout;    // under scenes/
@@ -110,7 +108,7 @@ bool WriteScenes(const fs::path& module, ContentWriter& writer) {
     for (const std::string& error : errors) ok = writer.Fail(std::string(scene.layout) + " " + error);
     for (const SceneFile& file : BuildSceneFiles(scene.meshPath, elements, scene.backdrop, art)) {
       const std::string name = fs::path(file.path).filename().string();
-      if (fs::path(name).extension() == ".tex" && name.size() > kMeshTextureNameChars)
+      if (fs::path(name).extension() == ".tex" && !FitsMeshTextureTable(name))
         ok = writer.Fail(name + " is too long a name for a mesh's texture table");
       ok = writer.Write(file.path, file.bytes) && ok;
     }

@@ -340,6 +340,8 @@ std::vector<SceneElementLine> ParseSceneLayout(const std::string& text, std::vec
   return elements;
 }
 
+bool FitsMeshTextureTable(const std::string& textureFile) { return textureFile.size() <= kMeshTextureNameChars; }
+
 std::vector<SceneFile> BuildSceneFiles(const std::string& meshPath, const std::vector<SceneElementLine>& elements,
                                        const SceneBackdrop& backdrop, const SceneArt& art) {
   return SceneBuilder(meshPath, elements, art).Build(backdrop);
