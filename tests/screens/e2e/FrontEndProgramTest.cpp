@@ -243,13 +243,19 @@ class FrontEndProgramTest : public ::testing::Test {
     previous_.clear();
     StartGame();
     ASSERT_TRUE(WaitForLog("Solvantis: first frame\n"));
-    Clock::duration programTime = Clock::now() - started_;
+    // To the first frame, from the first click to the publisher splash's
+    // end, from the second click to the menu's first frame.
+    Clock::duration parts[3] = {Clock::now() - started_, {}, {}};
     Shot("publisher-splash");
-    TimedStep(400, 300, "Splash: publisher logo done\n", programTime);
+    TimedStep(400, 300, "Splash: publisher logo done\n", parts[1]);
     Shot("maker-splash");
-    TimedStep(400, 560, "CMainScreen: first frame\n", programTime);
-    std::printf("start to first main-menu frame: %lld ms of the program's own time (splashes clicked away)\n",
-                static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(programTime).count()));
+    TimedStep(400, 560, "CMainScreen: first frame\n", parts[2]);
+    auto ms = [](Clock::duration d) {
+      return static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(d).count());
+    };
+    std::printf("start to first main-menu frame: %lld ms of the program's own time (first frame %lld, "
+                "publisher splash ended %lld, menu drawn %lld; splashes clicked away)\n",
+                ms(parts[0] + parts[1] + parts[2]), ms(parts[0]), ms(parts[1]), ms(parts[2]));
     Shot("main-menu");
   }
 
