@@ -5,6 +5,19 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   list(APPEND SOLVANTIS_WARNINGS -Wshadow=local)
 endif()
 
+# lld links the suite's dozens of large, debug-info-heavy executables several
+# times faster than the default linker; the build falls back where it is absent.
+include(CheckLinkerFlag)
+check_linker_flag(CXX -fuse-ld=lld SOLVANTIS_HAS_LLD)
+if(SOLVANTIS_HAS_LLD)
+  add_link_options(-fuse-ld=lld)
+endif()
+
+# Tests and benchmarks of an optimised build carry line tables only: enough for
+# stack traces and failure locations, at two thirds of the compile time of full
+# debug information, which stays on the programs a player runs.
+set(SOLVANTIS_CHECK_DEBUG_INFO $<$<CONFIG:RelWithDebInfo>:-g1>)
+
 if(SOLVANTIS_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
