@@ -1,6 +1,5 @@
 #include "actors/AIManager.h"
 
-#include <cstdio>
 #include <cstring>
 #include <optional>
 #include <filesystem>
@@ -17,6 +16,7 @@
 #include "level/ParamManager.h"
 #include "level/TriggerManager.h"
 #include "platform/Path.h"
+#include "platform/Profile.h"
 
 namespace {
 
@@ -297,13 +297,13 @@ bool CAIManager::SavePath(C3DPath& path) {
   if (!PathFileName(path.Name, file)) return false;
   ByteWriter out;
   path.WriteToBuffer(out);
-  FILE* stream = std::fopen(file.c_str(), "wb");
-  if (stream == nullptr) {
+  // A failed write leaves the old path whole.
+  const std::string_view bytes(reinterpret_cast<const char*>(out.Buffer().data()), out.Size());
+  if (!platform::ReplaceWholeFile(file, bytes)) {
     DebugPrintf("Error Creating File: '%s' - Check Path and File Attributes!\n", file.c_str());
     return false;
   }
-  const bool written = std::fwrite(out.Buffer().data(), 1, out.Size(), stream) == out.Size();
-  return std::fclose(stream) == 0 && written;
+  return true;
 }
 
 void CAIManager::ResetSpawns() {

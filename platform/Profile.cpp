@@ -296,20 +296,22 @@ bool WriteAll(int fd, std::string_view data) {
   return true;
 }
 
-// Writes beside the file and renames over it, so readers see the old or the new
-// file, never half of one.
-bool ReplaceTextFile(const std::string& path, std::string_view text) {
+}  // namespace
+
+bool ReplaceWholeFile(const std::string& path, std::string_view bytes) {
   std::string temporary = path + ".XXXXXX";
   const int fd = mkstemp(temporary.data());
   if (fd < 0) return false;
   struct stat existing {};
   const mode_t mode = stat(path.c_str(), &existing) == 0 ? (existing.st_mode & 07777) : 0644;
-  const bool written = fchmod(fd, mode) == 0 && WriteAll(fd, text) && fsync(fd) == 0;
+  const bool written = fchmod(fd, mode) == 0 && WriteAll(fd, bytes) && fsync(fd) == 0;
   const bool closed = close(fd) == 0;
   if (written && closed && rename(temporary.c_str(), path.c_str()) == 0) return true;
   unlink(temporary.c_str());
   return false;
 }
+
+namespace {
 
 uint32_t AnswerQuery(const std::vector<Line>& lines, const char* section, const char* key, const char* defaultValue,
                      char* out, uint32_t size) {
@@ -429,7 +431,7 @@ bool WritePrivateProfileString(const char* section, const char* key, const char*
   }
   // Deleting what is not there changes nothing and creates no file.
   if (text == before && (read == ReadResult::kRead || text.empty())) return true;
-  if (!ReplaceTextFile(resolved, text)) {
+  if (!ReplaceWholeFile(resolved, text)) {
     DebugSinkWrite("Profile: cannot write '" + std::string(path) + "'\n");
     return false;
   }

@@ -151,8 +151,17 @@ std::filesystem::path MakePrivateGameFolder(const std::filesystem::path& from, c
   }
   for (const fs::directory_entry& entry : fs::directory_iterator(from / "data", error)) {
     const fs::path name = entry.path().filename();
-    if (name != "savedgames" && name != "profiles" && !fs::exists(to / "data" / name)) {
+    if (name != "savedgames" && name != "profiles" && name != "levels" && !fs::exists(to / "data" / name)) {
       fs::create_symlink(entry.path(), to / "data" / name, error);
+    }
+  }
+  // What the editors save beside a level's files (a record, a route put in
+  // place of its old file) stays in this folder.
+  for (const fs::directory_entry& level : fs::directory_iterator(from / "data/levels", error)) {
+    const fs::path folder = to / "data/levels" / level.path().filename();
+    fs::create_directories(folder, error);
+    for (const fs::directory_entry& file : fs::directory_iterator(level.path(), error)) {
+      if (!fs::exists(folder / file.path().filename())) fs::create_symlink(file.path(), folder / file.path().filename(), error);
     }
   }
   return to;

@@ -28,7 +28,8 @@ bool IsRunning(pid_t pid);
 std::filesystem::path GameFolder();
 
 // A game folder of the caller's own at `to`, made from the one `from`: the
-// programs hard-linked, the data tree's folders linked, the settings copied,
+// programs hard-linked, the data tree's folders linked (a level's folder
+// made, its files linked), the settings copied,
 // and empty folders for the saves and profiles, so that what one run saves
 // (an autosave, a typed save, a profile) is never found by another test.
 // Answers `to`.

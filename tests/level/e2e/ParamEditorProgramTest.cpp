@@ -35,12 +35,11 @@ std::string PositionAfter(const std::string& log, const std::string& marker) {
 TEST(ParamEditorProgramTest, ValueDraggedInTheEditorIsSavedAndReadBackByTheLevel) {
   const fs::path game = testing_support::GameFolder();
   ASSERT_TRUE(fs::exists(game / "solvantis")) << "the game is not built";
-  // The record lands in the cruise level's data folder; no earlier run's may stand there.
-  const fs::path record = game / "data/levels/cruise/camera.param";
-  std::error_code error;
-  fs::remove(record, error);
+  // Both runs share one work folder: the record lands in the cruise level's
+  // data folder of its private game folder, where the second run reads it.
   testing_support::TempDir edit;
-  testing_support::TempDir reload;
+  const fs::path record = edit.Path() / "game/data/levels/cruise/camera.param";
+  std::error_code error;
   // A game in progress keeps memory to the end that the leak checker would
   // report at exit (its frustum records); the front end's runs switch it off too.
   setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
@@ -60,11 +59,10 @@ TEST(ParamEditorProgramTest, ValueDraggedInTheEditorIsSavedAndReadBackByTheLevel
   const std::string saved = testing_support::ReadText(record);
   ASSERT_EQ(saved.rfind("Orientation = (", 0), 0u) << saved;
   {
-    testing_support::PlayRunner runner(game / "solvantis", "captures/editor", reload.Path());
+    testing_support::PlayRunner runner(game / "solvantis", "captures/editor", edit.Path());
     EXPECT_EQ(runner.Run(Script("editor_reload.txt")), "");
   }
-  fs::remove(record, error);
-  const std::string after = PositionAfter(testing_support::ReadText(reload.Path() / "game.log"), "Level record read: ");
+  const std::string after = PositionAfter(testing_support::ReadText(edit.Path() / "game.log"), "Level record read: ");
   ASSERT_FALSE(before.empty());
   ASSERT_FALSE(after.empty());
   EXPECT_NE(after, before) << "the drag moved nothing";
