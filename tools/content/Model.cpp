@@ -146,12 +146,23 @@ void Model::Box(ModelPart& part, TVector l, TVector h, uint32_t material) {
 
 void Model::Plane(ModelPart& part, TVector low, TVector high, uint32_t cells, uint32_t material) {
   cells = std::clamp<uint32_t>(cells, 1, kMaxPlaneCells);
-  const float dx = (high.x - low.x) / static_cast<float>(cells);
-  const float dy = (high.y - low.y) / static_cast<float>(cells);
+  const float step = 1.0f / static_cast<float>(cells);
+  Grid(part, TVector(low.x, low.y, high.z), TVector((high.x - low.x) * step, 0, 0), TVector(0, (high.y - low.y) * step, 0),
+       cells, material);
+}
+
+void Model::Sheet(ModelPart& part, TVector low, TVector high, uint32_t cells, uint32_t material) {
+  cells = std::clamp<uint32_t>(cells, 1, kMaxPlaneCells);
+  const float step = 1.0f / static_cast<float>(cells);
+  Grid(part, low, TVector((high.x - low.x) * step, 0, 0), TVector(0, 0, (high.z - low.z) * step), cells, material);
+}
+
+void Model::Grid(ModelPart& part, const TVector& origin, const TVector& across, const TVector& along, uint32_t cells,
+                 uint32_t material) {
   for (uint32_t i = 0; i < cells; ++i) {
     for (uint32_t j = 0; j < cells; ++j) {
-      const float x0 = low.x + dx * static_cast<float>(i), y0 = low.y + dy * static_cast<float>(j);
-      Quad(part, {x0, y0, high.z}, {x0 + dx, y0, high.z}, {x0 + dx, y0 + dy, high.z}, {x0, y0 + dy, high.z}, material);
+      const TVector corner = origin + across * static_cast<float>(i) + along * static_cast<float>(j);
+      Quad(part, corner, corner + across, corner + across + along, corner + along, material);
     }
   }
 }
@@ -185,6 +196,19 @@ void Model::Cylinder(ModelPart& part, TVector base, float radius, float height, 
     part.faces.push_back({{first, static_cast<uint16_t>(first + 1), static_cast<uint16_t>(first + 2)}});
     part.faceMaterials.push_back(material);
   }
+}
+
+void Model::WarpCylinderNode(ModelPart& part, const TVector& at, float length, float radius, const std::string& text) {
+  ByteWriter w;
+  w.F32(length);
+  w.F32(radius);
+  for (char c : text) w.U8(static_cast<uint8_t>(c));
+  w.U8(0);
+  MeshWriterNode node;
+  node.type = kNodeCylinderVolume;
+  node.position = at;
+  node.data = w.Buffer();
+  part.nodes.push_back(std::move(node));
 }
 
 void Model::TextNode(ModelPart& part, uint32_t type, const TVector& at, const std::string& text) {
@@ -299,7 +323,7 @@ bool Model::Read(const std::vector<SourceSection>& sections) {
       const std::vector<std::string> words = SourceWords(line.value);
       const std::vector<float> n = SourceNumbers(line.value, 8);
       const uint32_t material = words.empty() ? kMeshNone : FindMaterial(words.back());
-      if (line.key == "Box" || line.key == "Hull" || line.key == "Cylinder" || line.key == "Plane") {
+      if (line.key == "Box" || line.key == "Hull" || line.key == "Cylinder" || line.key == "Plane" || line.key == "Sheet") {
         if (material == kMeshNone) {
           std::fprintf(stderr, "content: %s part %s: unknown material in '%s'\n", file_.c_str(), name.c_str(),
                        line.value.c_str());
@@ -308,6 +332,7 @@ bool Model::Read(const std::vector<SourceSection>& sections) {
       }
       if (line.key == "Box") Box(part, Numbers3(n, 0), Numbers3(n, 3), material);
       if (line.key == "Plane") Plane(part, Numbers3(n, 0), Numbers3(n, 3), static_cast<uint32_t>(n[6]), material);
+      if (line.key == "Sheet") Sheet(part, Numbers3(n, 0), Numbers3(n, 3), static_cast<uint32_t>(n[6]), material);
       if (line.key == "Hull") Hull(part, n[0], n[1], n[2], n[3], n[4], n[5], material);
       if (line.key == "Cylinder")
         Cylinder(part, Numbers3(n, 0), n[3], n[4], static_cast<uint32_t>(n[5]), material);
@@ -328,6 +353,12 @@ bool Model::Read(const std::vector<SourceSection>& sections) {
         const std::vector<std::string> label =
             bar == std::string::npos ? std::vector<std::string>() : SourceWords(line.value.substr(bar + 1));
         VisibilityBoxNode(part, Numbers3(box, 0), Numbers3(box, 3), label.empty() ? std::string() : label.front());
+      }
+      if (line.key == "WarpCylinder") {
+        const size_t bar = line.value.find('|');
+        const std::vector<float> c = SourceNumbers(line.value.substr(0, bar), 5);
+        WarpCylinderNode(part, Numbers3(c, 0), c[3], c[4],
+                         bar == std::string::npos ? std::string() : NodeText(line.value.substr(bar + 1)));
       }
       if (line.key == "Path") {
         const std::vector<float> p = SourceNumbers(line.value, SourceWords(line.value).size());
