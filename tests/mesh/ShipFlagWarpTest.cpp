@@ -3,6 +3,7 @@
 // while the hull and the decks keep still.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "mesh/MeshData.h"
@@ -14,9 +15,12 @@
 namespace {
 
 struct ShipCase {
+  const char* name;
   const char* file;
   float mastX;  // the flag's hoist lies on the mast's aft face, its fly astern of it
 };
+
+void PrintTo(const ShipCase& ship, std::ostream* out) { *out << ship.file; }
 
 // The linked part of the model with the given name, null when none.
 const MeshData* LinkedPart(const MeshData& root, const std::string& name) {
@@ -38,7 +42,7 @@ class ShipFlagWarpTest : public ::testing::TestWithParam<ShipCase> {
   testing_support::ScopedWorkingDirectory inGame_{testing_support::BuiltGameFolder()};
 };
 
-TEST_P(ShipFlagWarpTest, TheFlagFlutters_TheHullHoldsStill) {
+TEST_P(ShipFlagWarpTest, TheFlagFluttersWhileTheHullHoldsStill) {
   MeshData ship;
   ASSERT_TRUE(ship.Load(GetParam().file, nullptr, 0, false, false, false));
   EXPECT_EQ(ship.waveWarp, nullptr) << "the hull";
@@ -78,7 +82,8 @@ TEST_P(ShipFlagWarpTest, TheFlagFlutters_TheHullHoldsStill) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ships, ShipFlagWarpTest,
-                         ::testing::Values(ShipCase{"data/ships/coaster/coaster.mesh", 20.0f},
-                                           ShipCase{"data/ships/liner/liner.mesh", 34.0f}));
+                         ::testing::Values(ShipCase{"Coaster", "data/ships/coaster/coaster.mesh", 20.0f},
+                                           ShipCase{"Liner", "data/ships/liner/liner.mesh", 34.0f}),
+                         [](const ::testing::TestParamInfo<ShipCase>& ship) { return std::string(ship.param.name); });
 
 }  // namespace

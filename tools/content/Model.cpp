@@ -198,6 +198,29 @@ void Model::Cylinder(ModelPart& part, TVector base, float radius, float height, 
   }
 }
 
+void Model::Vault(ModelPart& part, TVector low, TVector high, float rise, uint32_t material) {
+  MeshWriterPatchSet& set = part.patches ? *part.patches : part.patches.emplace();
+  MeshWriterPatch patch;
+  patch.firstPoint = static_cast<uint32_t>(set.controlPoints.size());
+  // Columns run along x and rows along y, so the patch faces up; the inner
+  // rows stand 4/3 of the rise high, which lifts the curve's middle by it.
+  for (int row = 0; row < 4; ++row) {
+    for (int column = 0; column < 4; ++column) {
+      const float u = static_cast<float>(column) / 3.0f, v = static_cast<float>(row) / 3.0f;
+      const float z = low.z + (row == 1 || row == 2 ? rise * 4.0f / 3.0f : 0.0f);
+      set.controlPoints.push_back({low.x + (high.x - low.x) * u, low.y + (high.y - low.y) * v, z, u, v});
+    }
+  }
+  set.materials.push_back({0, static_cast<uint16_t>(material), 0xFFFF, 0xFFFF});
+  patch.material = static_cast<uint16_t>(set.materials.size() - 1);
+  // The turn of the surface across its span, in units of pi / 256: the
+  // more it turns, the finer it is cut close up.
+  const float span = std::max(high.y - low.y, 0.01f);
+  const float turn = 2.0f * std::atan(4.0f * rise / span) / kPi * 256.0f;
+  patch.bends[1] = static_cast<uint8_t>(std::clamp(turn, 0.0f, 255.0f));
+  set.patches.push_back(patch);
+}
+
 void Model::WarpCylinderNode(ModelPart& part, const TVector& at, float length, float radius, const std::string& text) {
   ByteWriter w;
   w.F32(length);
@@ -323,7 +346,8 @@ bool Model::Read(const std::vector<SourceSection>& sections) {
       const std::vector<std::string> words = SourceWords(line.value);
       const std::vector<float> n = SourceNumbers(line.value, 8);
       const uint32_t material = words.empty() ? kMeshNone : FindMaterial(words.back());
-      if (line.key == "Box" || line.key == "Hull" || line.key == "Cylinder" || line.key == "Plane" || line.key == "Sheet") {
+      if (line.key == "Box" || line.key == "Hull" || line.key == "Cylinder" || line.key == "Plane" || line.key == "Sheet" ||
+          line.key == "Vault") {
         if (material == kMeshNone) {
           std::fprintf(stderr, "content: %s part %s: unknown material in '%s'\n", file_.c_str(), name.c_str(),
                        line.value.c_str());
@@ -333,6 +357,7 @@ bool Model::Read(const std::vector<SourceSection>& sections) {
       if (line.key == "Box") Box(part, Numbers3(n, 0), Numbers3(n, 3), material);
       if (line.key == "Plane") Plane(part, Numbers3(n, 0), Numbers3(n, 3), static_cast<uint32_t>(n[6]), material);
       if (line.key == "Sheet") Sheet(part, Numbers3(n, 0), Numbers3(n, 3), static_cast<uint32_t>(n[6]), material);
+      if (line.key == "Vault") Vault(part, Numbers3(n, 0), TVector(n[3], n[4], n[2]), n[5], material);
       if (line.key == "Hull") Hull(part, n[0], n[1], n[2], n[3], n[4], n[5], material);
       if (line.key == "Cylinder")
         Cylinder(part, Numbers3(n, 0), n[3], n[4], static_cast<uint32_t>(n[5]), material);
@@ -411,6 +436,7 @@ MeshFileSpec Model::PartSpec(const ModelPart& part, bool root) const {
   s.nodes = part.nodes;
   s.skeleton = part.skeleton;
   s.keyTracks = part.keyTracks;
+  s.patchSet = part.patches;
   if (root) {
     for (size_t i = 1; i < parts_.size(); ++i) {
       MeshWriterNode link;

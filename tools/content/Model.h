@@ -3,7 +3,7 @@
 // root part in the named file, every further part as a linked mesh beside it
 // (X-a.mesh, X-b.mesh, ...) hung on a node of the root at the part's place.
 // Parts are built from boxes, planes (a grid of squares), upright sheets, ship
-// hulls (a box whose bow narrows to a point) and cylinders; each face takes one
+// hulls (a box whose bow narrows to a point), cylinders and vaulted roofs; each face takes one
 // material, written as a small texture file beside the mesh whose top flag
 // byte is the surface number the
 // walk grids read. Nodes carry the text properties (use points, paths,
@@ -49,6 +49,9 @@ struct ModelPart {
   // A skinned part: its bones and vertex weights, and the bones' key tracks.
   std::optional<MeshWriterSkeleton> skeleton;
   std::optional<KeyTrackList> keyTracks;
+  // Curved surfaces besides the faces: bicubic patches, drawn at the level
+  // of detail their distance calls for.
+  std::optional<MeshWriterPatchSet> patches;
   // An ordinary mesh: drawn whenever the root is, with its own visibility
   // and alpha (a ship's wake and caustics with its hull). Other linked parts
   // are drawn only by whoever draws them by name.
@@ -79,6 +82,10 @@ class Model {
   // as a grid of cells x cells squares: a flag, whose corners the wind's
   // warp moves one by one, so a sheet that bends needs many of them.
   void Sheet(ModelPart& part, TVector low, TVector high, uint32_t cells, uint32_t material);
+  // A barrel roof over the rectangle from low to (high.x, high.y) at height
+  // low.z, one curved patch along x that rises `rise` in the middle of its
+  // span across y, facing up.
+  static void Vault(ModelPart& part, TVector low, TVector high, float rise, uint32_t material);
   // A type-50000 text node of the part (properties as "key = value" lines).
   static void TextNode(ModelPart& part, uint32_t type, const TVector& at, const std::string& text);
   // A wave-warp volume: the cylinder from `at` up the z axis of the given
