@@ -186,6 +186,7 @@ class CD3DRasterizer : public CRasterizerInterface {
   bool UploadTexture(CTexture* texture) override;
   void ReleaseTexture(CTexture* texture) override;
   void SaveTextureToTGA(CBitmapBase* bitmap, const char* baseName) override;
+  void SaveCustomTexture(int index, const char* baseName) override;
   void ReleaseCustomTextures() override;
   int CreateCustomTextureList(CBitmapBase* owner, std::vector<uint32_t> formats, uint32_t width, uint32_t height,
                               uint32_t depth, bool renderTarget, bool mipmapped, bool extraFlag, bool cube) override;

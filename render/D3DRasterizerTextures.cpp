@@ -165,3 +165,7 @@ void CD3DRasterizer::SaveTextureToTGA(CBitmapBase* bitmap, const char* baseName)
   auto* texture = bitmap ? dynamic_cast<CDDTexture*>(bitmap->deviceTexture) : nullptr;
   if (textureCache_ && texture) textureCache_->SaveTextureToTGA(texture, baseName);
 }
+
+void CD3DRasterizer::SaveCustomTexture(int index, const char* baseName) {
+  if (textureCache_ && index >= 0) textureCache_->SaveCustomTexture(static_cast<uint32_t>(index), baseName);
+}

@@ -48,6 +48,7 @@ void CRasterizerInterface::Clear(bool, bool, uint32_t) {}
 bool CRasterizerInterface::UploadTexture(CTexture*) { return false; }
 void CRasterizerInterface::ReleaseTexture(CTexture*) {}
 void CRasterizerInterface::SaveTextureToTGA(CBitmapBase*, const char*) {}
+void CRasterizerInterface::SaveCustomTexture(int, const char*) {}
 
 // The candidate list is taken by value and released here.
 int CRasterizerInterface::CreateCustomTextureList(CBitmapBase*, std::vector<uint32_t> formats, uint32_t, uint32_t,

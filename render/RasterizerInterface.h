@@ -141,6 +141,8 @@ class CRasterizerInterface {
   virtual bool Reserved65(uint32_t, uint32_t) { return false; }
   virtual void Reserved66(uint32_t) {}
   virtual void SaveTextureToTGA(CBitmapBase* bitmap, const char* baseName);
+  // The custom texture of the index as Targa files (a cube map one per face).
+  virtual void SaveCustomTexture(int index, const char* baseName);
   virtual void Reserved68(uint32_t, uint32_t) {}
   virtual void ReleaseCustomTextures() {}
   virtual int CreateCustomTextureList(CBitmapBase* owner, std::vector<uint32_t> formats, uint32_t width,

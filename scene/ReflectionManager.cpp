@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <set>
+#include <string>
 
 #include "framework/ByteReader.h"
 #include "framework/Camera.h"
@@ -20,6 +22,7 @@
 #include "spatial/Octree.h"
 #include "spatial/Polyhedron.h"
 #include "spatial/SpacialHeirarchy.h"
+#include "spatial/SpatialServices.h"
 #include "spatial/VisibilityCondition.h"
 
 namespace {
@@ -31,6 +34,18 @@ constexpr uint32_t kAroundMask = 0x200;
 constexpr uint32_t kRefractionQueryMask = 0x80000200u;
 constexpr float kBlobDistance = 10.0f;
 constexpr uint32_t kOpaqueBlack = 0xFF000000u;
+
+constexpr int kKeyShift = 0x10;
+constexpr int kKeyControl = 0x11;
+
+// Keys held together while engine debugging is on (the spatial key hook
+// answers no otherwise).
+bool DebugKeysHeld(std::initializer_list<int> keys) {
+  for (int key : keys) {
+    if (!IsSpatialDebugKeyDown(key)) return false;
+  }
+  return true;
+}
 
 uint8_t ChannelByte(float v) { return static_cast<uint8_t>(std::clamp(std::trunc(v * 255.0f), 0.0f, 255.0f)); }
 
@@ -243,7 +258,8 @@ void CReflectionManager::UpdateReflector(size_t index, bool visibleOnly) {
   CRasterizerInterface* rasterizer = context_->GetActiveRasterizer();
   const uint32_t state = rasterizer != nullptr ? rasterizer->GetCustomTextureState(slot.texture) : 2;
   if (state == 2) return;
-  if (state == 1 || slot.frames == 0 || reflector.dirty != 0) {
+  const bool forced = DebugKeysHeld({kKeyShift, kKeyControl, 'R'});
+  if (forced || state == 1 || slot.frames == 0 || reflector.dirty != 0) {
     RenderEnvironmentMap(slot.texture, reflector.position, reflector.instance, kDrawAround);
     slot.frames = kMapFrames;
     slot.weight = 1.0f;
@@ -298,6 +314,9 @@ void CReflectionManager::RenderEnvironmentMap(int cubeIndex, const TVector& posi
       context_->EndScene();
     }
     rasterizer->SetRenderTarget(nullptr, -1, -1, true);
+  }
+  if (DebugKeysHeld({kKeyControl, kKeyShift, 'O'})) {
+    rasterizer->SaveCustomTexture(cubeIndex, ("envmap" + std::to_string(cubeIndex)).c_str());
   }
 }
 
@@ -377,5 +396,6 @@ void CReflectionManager::RenderRefraction() {
     context_->Flush();
     context_->EndScene();
   }
+  if (DebugKeysHeld({'T'})) rasterizer->SaveTextureToTGA(refractionTexture_->GetBitmap(), "Refraction.tga");
   rasterizer->SetRenderTarget(nullptr, 0, -1, true);
 }

@@ -100,7 +100,9 @@ class LevelWindRegistersTest : public rasterizer_test::RasterizerFixture {
 TEST_F(LevelWindRegistersTest, AWindBlownMeshSwaysWithTheLevelsWind) {
   ShaderWindChannel channel;
   ASSERT_TRUE(level_->GetWindChannel(0, channel));
-  ASSERT_GT(channel.strength, 0.0f);
+  // The generated wind's waves are as strong as their 1 m radius: a
+  // wind-blown mesh's waves run one period long, not a fraction of it.
+  EXPECT_NEAR(channel.strength, 1.0f, 1e-3f);
   ASSERT_GT(channel.animationTime, 0.0f) << "the wave node's weight";
   EXPECT_FALSE(level_->GetWindChannel(2, channel));
 

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "SceneFakes.h"
@@ -13,6 +15,7 @@
 #include "scene/ReflectionManager.h"
 #include "scene/RenderContext.h"
 #include "scene/lighting/EnvironmentContext.h"
+#include "spatial/SpatialServices.h"
 
 namespace {
 // Cube maps and targets by custom index: a new map is "not loaded" until its
@@ -35,11 +38,20 @@ class CCubeRasterizer : public CRecordingRasterizer {
     }
     return true;
   }
+  void SaveCustomTexture(int index, const char* name) override {
+    saved.push_back(std::string(name) + " of " + std::to_string(index));
+  }
+  void SaveTextureToTGA(CBitmapBase*, const char* name) override { saved.push_back(name); }
   std::map<int, uint32_t> states;
   std::map<int, int> faces;
   int textureTargets = 0;
   int next = 0;
+  std::vector<std::string> saved;
 };
+
+// The keys held while engine debugging is on.
+std::set<int> g_heldKeys;
+bool IsHeld(int key) { return g_heldKeys.count(key) != 0; }
 
 class CSkyEnvironment : public CEnvironmentContext {
  public:
@@ -214,4 +226,44 @@ TEST(ReflectionTest, LightBlobsFaceTheCentreEvenStraightUp) {
     EXPECT_GT(n.Dot(n), 0.0f);                      // not degenerate
     EXPECT_NEAR(n.Dot(corners[1] - point), 0.0f, 1e-3f);  // a flat square around the point
   }
+}
+
+// While engine debugging is on, Shift, Ctrl and R render the maps anew on
+// every update; Ctrl, Shift and O save each map rendered; T saves the
+// refraction texture.
+TEST(ReflectionTest, DebugKeysRenderMapsAnewAndSaveThem) {
+  constexpr int kShift = 0x10, kCtrl = 0x11;
+  const struct {
+    std::set<int> keys;
+    int faces;  // of the reflector's map after two updates
+    bool savesMap;
+    bool savesRefraction;
+  } cases[] = {{{}, 6, false, false},
+               {{kShift, kCtrl, 'R'}, 12, false, false},
+               {{kShift, 'R'}, 6, false, false},
+               {{kShift, kCtrl, 'O'}, 6, true, false},
+               {{'T'}, 6, false, true}};
+  SetSpatialDebugKeyHook(IsHeld);
+  for (const auto& c : cases) {
+    g_heldKeys = c.keys;
+    ReflectionScene s;
+    CDrawnObject around;
+    s.octree.objects = {&around};
+    const int reflector = s.AddReflector(TVector(10, 0, 0));
+    s.manager.AddRefractiveInstance(s.Place(TVector(10, 0, 0)), 0);
+    s.manager.CreateMapTextures(8);
+    s.manager.Update(true);
+    s.manager.Update(true);
+    const int map = s.manager.GetMapTextureIndex(reflector);
+    EXPECT_EQ(s.rasterizer.faces[map], c.faces) << c.keys.size() << " keys";
+    const std::string mapFile = "envmap" + std::to_string(map) + " of " + std::to_string(map);
+    std::vector<std::string> expected;
+    for (int update = 0; update < 2; ++update) {
+      if (c.savesRefraction) expected.push_back("Refraction.tga");
+      if (c.savesMap && update == 0) expected.push_back(mapFile);
+    }
+    EXPECT_EQ(s.rasterizer.saved, expected) << c.keys.size() << " keys";
+  }
+  SetSpatialDebugKeyHook(nullptr);
+  g_heldKeys.clear();
 }

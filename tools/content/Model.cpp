@@ -146,12 +146,23 @@ void Model::Box(ModelPart& part, TVector l, TVector h, uint32_t material) {
 
 void Model::Plane(ModelPart& part, TVector low, TVector high, uint32_t cells, uint32_t material) {
   cells = std::clamp<uint32_t>(cells, 1, kMaxPlaneCells);
-  const float dx = (high.x - low.x) / static_cast<float>(cells);
-  const float dy = (high.y - low.y) / static_cast<float>(cells);
+  const float step = 1.0f / static_cast<float>(cells);
+  Grid(part, TVector(low.x, low.y, high.z), TVector((high.x - low.x) * step, 0, 0), TVector(0, (high.y - low.y) * step, 0),
+       cells, material);
+}
+
+void Model::Sheet(ModelPart& part, TVector low, TVector high, uint32_t cells, uint32_t material) {
+  cells = std::clamp<uint32_t>(cells, 1, kMaxPlaneCells);
+  const float step = 1.0f / static_cast<float>(cells);
+  Grid(part, low, TVector((high.x - low.x) * step, 0, 0), TVector(0, 0, (high.z - low.z) * step), cells, material);
+}
+
+void Model::Grid(ModelPart& part, const TVector& origin, const TVector& across, const TVector& along, uint32_t cells,
+                 uint32_t material) {
   for (uint32_t i = 0; i < cells; ++i) {
     for (uint32_t j = 0; j < cells; ++j) {
-      const float x0 = low.x + dx * static_cast<float>(i), y0 = low.y + dy * static_cast<float>(j);
-      Quad(part, {x0, y0, high.z}, {x0 + dx, y0, high.z}, {x0 + dx, y0 + dy, high.z}, {x0, y0 + dy, high.z}, material);
+      const TVector corner = origin + across * static_cast<float>(i) + along * static_cast<float>(j);
+      Quad(part, corner, corner + across, corner + across + along, corner + along, material);
     }
   }
 }
@@ -185,6 +196,42 @@ void Model::Cylinder(ModelPart& part, TVector base, float radius, float height, 
     part.faces.push_back({{first, static_cast<uint16_t>(first + 1), static_cast<uint16_t>(first + 2)}});
     part.faceMaterials.push_back(material);
   }
+}
+
+void Model::Vault(ModelPart& part, TVector low, TVector high, float rise, uint32_t material) {
+  MeshWriterPatchSet& set = part.patches ? *part.patches : part.patches.emplace();
+  MeshWriterPatch patch;
+  patch.firstPoint = static_cast<uint32_t>(set.controlPoints.size());
+  // Columns run along x and rows along y, so the patch faces up; the inner
+  // rows stand 4/3 of the rise high, which lifts the curve's middle by it.
+  for (int row = 0; row < 4; ++row) {
+    for (int column = 0; column < 4; ++column) {
+      const float u = static_cast<float>(column) / 3.0f, v = static_cast<float>(row) / 3.0f;
+      const float z = low.z + (row == 1 || row == 2 ? rise * 4.0f / 3.0f : 0.0f);
+      set.controlPoints.push_back({low.x + (high.x - low.x) * u, low.y + (high.y - low.y) * v, z, u, v});
+    }
+  }
+  set.materials.push_back({0, static_cast<uint16_t>(material), 0xFFFF, 0xFFFF});
+  patch.material = static_cast<uint16_t>(set.materials.size() - 1);
+  // The turn of the surface across its span, in units of pi / 256: the
+  // more it turns, the finer it is cut close up.
+  const float span = std::max(high.y - low.y, 0.01f);
+  const float turn = 2.0f * std::atan(4.0f * rise / span) / kPi * 256.0f;
+  patch.bends[1] = static_cast<uint8_t>(std::clamp(turn, 0.0f, 255.0f));
+  set.patches.push_back(patch);
+}
+
+void Model::WarpCylinderNode(ModelPart& part, const TVector& at, float length, float radius, const std::string& text) {
+  ByteWriter w;
+  w.F32(length);
+  w.F32(radius);
+  for (char c : text) w.U8(static_cast<uint8_t>(c));
+  w.U8(0);
+  MeshWriterNode node;
+  node.type = kNodeCylinderVolume;
+  node.position = at;
+  node.data = w.Buffer();
+  part.nodes.push_back(std::move(node));
 }
 
 void Model::TextNode(ModelPart& part, uint32_t type, const TVector& at, const std::string& text) {
@@ -299,7 +346,8 @@ bool Model::Read(const std::vector<SourceSection>& sections) {
       const std::vector<std::string> words = SourceWords(line.value);
       const std::vector<float> n = SourceNumbers(line.value, 8);
       const uint32_t material = words.empty() ? kMeshNone : FindMaterial(words.back());
-      if (line.key == "Box" || line.key == "Hull" || line.key == "Cylinder" || line.key == "Plane") {
+      if (line.key == "Box" || line.key == "Hull" || line.key == "Cylinder" || line.key == "Plane" || line.key == "Sheet" ||
+          line.key == "Vault") {
         if (material == kMeshNone) {
           std::fprintf(stderr, "content: %s part %s: unknown material in '%s'\n", file_.c_str(), name.c_str(),
                        line.value.c_str());
@@ -308,6 +356,8 @@ bool Model::Read(const std::vector<SourceSection>& sections) {
       }
       if (line.key == "Box") Box(part, Numbers3(n, 0), Numbers3(n, 3), material);
       if (line.key == "Plane") Plane(part, Numbers3(n, 0), Numbers3(n, 3), static_cast<uint32_t>(n[6]), material);
+      if (line.key == "Sheet") Sheet(part, Numbers3(n, 0), Numbers3(n, 3), static_cast<uint32_t>(n[6]), material);
+      if (line.key == "Vault") Vault(part, Numbers3(n, 0), TVector(n[3], n[4], n[2]), n[5], material);
       if (line.key == "Hull") Hull(part, n[0], n[1], n[2], n[3], n[4], n[5], material);
       if (line.key == "Cylinder")
         Cylinder(part, Numbers3(n, 0), n[3], n[4], static_cast<uint32_t>(n[5]), material);
@@ -328,6 +378,12 @@ bool Model::Read(const std::vector<SourceSection>& sections) {
         const std::vector<std::string> label =
             bar == std::string::npos ? std::vector<std::string>() : SourceWords(line.value.substr(bar + 1));
         VisibilityBoxNode(part, Numbers3(box, 0), Numbers3(box, 3), label.empty() ? std::string() : label.front());
+      }
+      if (line.key == "WarpCylinder") {
+        const size_t bar = line.value.find('|');
+        const std::vector<float> c = SourceNumbers(line.value.substr(0, bar), 5);
+        WarpCylinderNode(part, Numbers3(c, 0), c[3], c[4],
+                         bar == std::string::npos ? std::string() : NodeText(line.value.substr(bar + 1)));
       }
       if (line.key == "Path") {
         const std::vector<float> p = SourceNumbers(line.value, SourceWords(line.value).size());
@@ -380,6 +436,7 @@ MeshFileSpec Model::PartSpec(const ModelPart& part, bool root) const {
   s.nodes = part.nodes;
   s.skeleton = part.skeleton;
   s.keyTracks = part.keyTracks;
+  s.patchSet = part.patches;
   if (root) {
     for (size_t i = 1; i < parts_.size(); ++i) {
       MeshWriterNode link;

@@ -2,8 +2,8 @@
 // A placeholder model read from a text source and written as mesh files: the
 // root part in the named file, every further part as a linked mesh beside it
 // (X-a.mesh, X-b.mesh, ...) hung on a node of the root at the part's place.
-// Parts are built from boxes, planes (a grid of squares), ship hulls (a box
-// whose bow narrows to a point) and cylinders; each face takes one
+// Parts are built from boxes, planes (a grid of squares), upright sheets, ship
+// hulls (a box whose bow narrows to a point), cylinders and vaulted roofs; each face takes one
 // material, written as a small texture file beside the mesh whose top flag
 // byte is the surface number the
 // walk grids read. Nodes carry the text properties (use points, paths,
@@ -49,6 +49,9 @@ struct ModelPart {
   // A skinned part: its bones and vertex weights, and the bones' key tracks.
   std::optional<MeshWriterSkeleton> skeleton;
   std::optional<KeyTrackList> keyTracks;
+  // Curved surfaces besides the faces: bicubic patches, drawn at the level
+  // of detail their distance calls for.
+  std::optional<MeshWriterPatchSet> patches;
   // An ordinary mesh: drawn whenever the root is, with its own visibility
   // and alpha (a ship's wake and caustics with its hull). Other linked parts
   // are drawn only by whoever draws them by name.
@@ -75,8 +78,20 @@ class Model {
   // narrow to the stem.
   void Hull(ModelPart& part, float x0, float x1, float halfBeam, float bow, float z0, float z1, uint32_t material);
   void Cylinder(ModelPart& part, TVector base, float radius, float height, uint32_t segments, uint32_t material);
+  // An upright sheet in the plane y = low.y from low to high (x along, z up)
+  // as a grid of cells x cells squares: a flag, whose corners the wind's
+  // warp moves one by one, so a sheet that bends needs many of them.
+  void Sheet(ModelPart& part, TVector low, TVector high, uint32_t cells, uint32_t material);
+  // A barrel roof over the rectangle from low to (high.x, high.y) at height
+  // low.z, one curved patch along x that rises `rise` in the middle of its
+  // span across y, facing up.
+  static void Vault(ModelPart& part, TVector low, TVector high, float rise, uint32_t material);
   // A type-50000 text node of the part (properties as "key = value" lines).
   static void TextNode(ModelPart& part, uint32_t type, const TVector& at, const std::string& text);
+  // A wave-warp volume: the cylinder from `at` up the z axis of the given
+  // length and radius. Its text ("warp" with "in", "out" and "tangent")
+  // says how far the wind moves the corners inside, from the axis outwards.
+  static void WarpCylinderNode(ModelPart& part, const TVector& at, float length, float radius, const std::string& text);
   // A light node (kind 1 ambient, 2 directional, 3 point) of colour 0..1.
   static void LightNode(ModelPart& part, uint32_t kind, const TVector& colour, const TVector& at);
   // A camera node (its index, view angle and near and far planes) at `at`,
@@ -108,6 +123,9 @@ class Model {
   std::vector<uint8_t> MaterialTexture(const ModelMaterial& material) const;
   uint32_t FindMaterial(const std::string& name) const;
   std::string Stem() const;
+  // cells x cells squares from `origin`, each `across` by `along`.
+  void Grid(ModelPart& part, const TVector& origin, const TVector& across, const TVector& along, uint32_t cells,
+            uint32_t material);
   void Quad(ModelPart& part, const TVector& a, const TVector& b, const TVector& c, const TVector& d, uint32_t material);
 
   std::string file_;

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "framework/Camera.h"
@@ -119,9 +120,19 @@ class DeviceMeshGlTest : public ::testing::Test {
     draw(context);
     const DeviceCounters second = rasterizer_->GetDevice()->GetPresentedFrameCounters();
     context.SetRasterizer(nullptr);
-    EXPECT_GT(first.bufferBytesUploaded, 0u);
-    EXPECT_EQ(second.bufferBytesUploaded, 0u);
-    EXPECT_GE(second.drawCalls, 1u);
+    // Every counter of both frames, so that a failure shows what the frame sent.
+    const std::string counters = "first frame " + Describe(first) + "\nsecond frame " + Describe(second);
+    EXPECT_GT(first.bufferBytesUploaded, 0u) << counters;
+    EXPECT_EQ(second.bufferBytesUploaded, 0u) << counters;
+    EXPECT_GE(second.drawCalls, 1u) << counters;
+  }
+
+  static std::string Describe(const DeviceCounters& c) {
+    return "draws " + std::to_string(c.drawCalls) + ", program binds " + std::to_string(c.programBinds) +
+           ", uniforms " + std::to_string(c.uniformUploads) + ", state changes " + std::to_string(c.stateChanges) +
+           ", buffer bytes " + std::to_string(c.bufferBytesUploaded) + ", texture bytes " +
+           std::to_string(c.textureBytesUploaded) + ", read back " + std::to_string(c.bytesReadBack) + ", API calls " +
+           std::to_string(c.apiCalls);
   }
 
   static int ChannelDifference(uint32_t a, uint32_t b) {

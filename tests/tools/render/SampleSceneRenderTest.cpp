@@ -4,6 +4,7 @@
 // picture is left in captures/ for a person to look at.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -299,9 +300,10 @@ TEST_P(SampleSceneRenderTest, EveryPartOfTheShipIsDrawnWithItsHullOrADeck) {
     drawn.insert(ship_->GetDeck(d)->GetOutsideMesh());
     drawn.insert(ship_->GetDeck(d)->GetInsideMesh());
   }
-  // The hull's drawing draws the ordinary meshes among its parts with it.
+  // The hull's drawing draws the ordinary meshes among its parts with it:
+  // the sea effects and the flag.
   constexpr uint32_t kOrdinaryMesh = 0x2;
-  const std::set<std::string> seaEffects = {"wake", "caustic"};
+  const std::set<std::string> seaEffects = {"wake", "caustic", "flag"};
   for (const LinkedInstance& part : ship_->GetShipMesh()->GetLinkedChildren()) {
     const MeshData* mesh = part.instance != nullptr ? part.instance->GetMesh() : nullptr;
     if (mesh == nullptr || mesh->faceCount == 0) continue;
@@ -359,6 +361,55 @@ TEST_P(SampleSceneRenderTest, TheWakeShowsUnderwayAndTheCausticsInACalm) {
   EXPECT_GT(wakeLight[0], wakeLight[1] + 60) << "the wake's foam only while underway";
   EXPECT_GT(causticLight[1], causticLight[2] + 30) << "the caustics fade out in a storm";
   EXPECT_GT(causticLight[0], causticLight[2] + 30) << "the caustics show underway too";
+}
+
+// The house flag at the masthead flutters in the level's wind: seen from
+// abeam, its pixels change from one moment to the next while the rest of
+// the ship holds still. The wind bends meshes in the device's vertex
+// programs; the software path draws them as they are.
+TEST_P(SampleSceneRenderTest, TheFlagFluttersInTheWindWhileTheHullHoldsStill) {
+  if (!GetParam()) GTEST_SKIP() << "the device path only";
+  seaEffects_ = false;
+  LoadLevelAndShip();
+  CMeshInstance* flag = ship_->GetShipMesh()->FindInstance("flag", false);
+  ASSERT_NE(flag, nullptr);
+  ASSERT_NE(flag->GetMesh()->waveWarp, nullptr);
+  TBox box;
+  flag->GetWorldBounds(box, false);
+  const TVector centre = box.min + box.GetSize() * 0.5f;
+  TCamera view = ShipView();
+  view.frame.SetIdentity();
+  view.frame.position = centre + TVector(-7.0f, -12.0f, 3.0f);
+  view.frame.TurnTowards(centre, true);
+  // Where the flag can reach on the screen: its box grown by how far the
+  // wind may carry its fly.
+  Draw(view, ShotName("flag-before"));
+  float left = kWidth, right = 0, top = kHeight, bottom = 0;
+  for (int corner = 0; corner < 8; ++corner) {
+    const TVector reach(1.5f, 1.5f, 1.5f);
+    const TVector low = box.min - reach, high = box.max + reach;
+    const TVector point((corner & 1) ? high.x : low.x, (corner & 2) ? high.y : low.y, (corner & 4) ? high.z : low.z);
+    float x = 0, y = 0, z = 0, rhw = 0;
+    ASSERT_TRUE(context_->Project(context_->ToCameraSpace(point), x, y, z, rhw));
+    left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+  }
+  std::vector<Frame> frames;
+  for (int moment = 0; moment < 3; ++moment) {
+    world_->Tick(0.25f);
+    frames.push_back(Draw(view, ShotName("flag-" + std::to_string(moment))));
+  }
+  for (size_t k = 1; k < frames.size(); ++k) {
+    size_t onFlag = 0, elsewhere = 0;
+    for (uint32_t y = 0; y < kHeight; ++y) {
+      for (uint32_t x = 0; x < kWidth; ++x) {
+        if (frames[k].At(x, y) == frames[k - 1].At(x, y)) continue;
+        const bool inReach = x >= left && x <= right && y >= top && y <= bottom;
+        ++(inReach ? onFlag : elsewhere);
+      }
+    }
+    EXPECT_GT(onFlag, 200u) << "moment " << k << ": the flag moves";
+    EXPECT_EQ(elsewhere, 0u) << "moment " << k << ": the hull, decks and mast hold still";
+  }
 }
 
 // The level's terrain lies in its height-fog band and is cut into sections.
