@@ -11,6 +11,7 @@
 #include "ingame/IngameLogic.h"
 #include "platform/MessageBox.h"
 #include "screens/FrontEndServices.h"
+#include "screens/MainScreen.h"
 #include "ship/BoatLevel.h"
 #include "ship/CruiseRoute.h"
 #include "sound/SoundMan.h"
@@ -62,6 +63,17 @@ bool RefuseStart(const char* text) {
   return false;
 }
 
+// The loading screen's course picture follows the menu's selection; without
+// a menu among the layers there is none (-1).
+int MenuSelection() {
+  CGameWorld* world = GetGameWorld();
+  if (world == nullptr) return -1;
+  for (CGameActionLayer* layer : world->GetLayers()) {
+    if (const auto* menu = dynamic_cast<const CMainScreen*>(layer)) return menu->GetSelectionIndex();
+  }
+  return -1;
+}
+
 }  // namespace
 
 void CGameSessionStarter::OpenGame() const {
@@ -108,6 +120,7 @@ bool CGameSessionStarter::LoadSavedGame(const std::string& path, const StartedGa
 
 void InstallFrontEndGameStarter(CGameWorld* world) {
   SetFrontEndGameStarter(nullptr);
+  InstallCourseSelectionQuery(world != nullptr ? MenuSelection : nullptr);
   g_installed.reset();
   if (world == nullptr) return;
   g_installed = std::make_unique<CGameSessionStarter>(*world);

@@ -1,7 +1,6 @@
 // The cruise level's loading screen: the progress picture and the picture of
 // the chosen course, centred, on a layer that lives only while the level loads.
 #include <algorithm>
-#include <filesystem>
 
 #include "framework/GameWorld.h"
 #include "framework/UIActionLayer.h"
@@ -49,10 +48,9 @@ bool CBoatLevel::ShowLoadScreen() {
   auto layer = std::make_unique<CUIActionLayer>();
   layer->SetActive(true);
   layer->MarkForDestroy();
-  std::error_code error;
   CArtSet* art = GetLayerArtSet(*layer);
   CUIManager* manager = GetLayerUIManager(*layer);
-  if (!std::filesystem::exists(kLoadScreenArt, error) || art == nullptr || manager == nullptr ||
+  if (!DataFileExists(kLoadScreenArt) || art == nullptr || manager == nullptr ||
       art->Load(kLoadScreenArt) == 0) {
     return false;
   }

@@ -9,17 +9,23 @@
 #include <string>
 #include <vector>
 
+#include "framework/UIActionLayer.h"
 #include "platform/MessageBox.h"
 #include "screens/FrontEndFixture.h"
 #include "screens/FrontEndGame.h"
+#include "screens/GameStarter.h"
 #include "screens/MainScreen.h"
 #include "mesh/MeshData.h"
 #include "mesh/MeshInstance.h"
 #include "render/Dxt3.h"
 #include "render/Texture.h"
 #include "render/TextureBitmap.h"
+#include "ship/BoatLevel.h"
 #include "ui/3d/3DUIElement.h"
 #include "ui/3d/3DUIManager.h"
+#include "ui/UIContainerAdapter.h"
+#include "ui/UIManager.h"
+#include "ui/UISprite.h"
 
 namespace {
 
@@ -115,6 +121,23 @@ TEST_F(BoatCoursePageTest, TheCourseArrowsShowEachCoursesOwnChartAndDescription)
   EXPECT_EQ(descriptions.size(), 4u);
   Click("COUSRESEL_PREVIOUS");
   EXPECT_EQ(ShownTexture("COURSEPIC"), "COURSEPIC_D") << "back from the first to the last";
+}
+
+TEST_F(BoatCoursePageTest, TheLoadingScreenShowsThePictureOfTheChosenCourse) {
+  InstallFrontEndGameStarter(&world_.World());
+  ASSERT_EQ(screen_->GetCourses(), (std::vector<int32_t>{1, 2}));
+  // The menu's selection is the course's number: course 1 has picture 6, course 2 picture 4.
+  for (const int frame : {6, 4}) {
+    CBoatLevel level;
+    ASSERT_TRUE(level.ShowLoadScreen());
+    auto* layer = dynamic_cast<CUIActionLayer*>(world_.World().GetLayers().back());
+    ASSERT_NE(layer, nullptr);
+    auto* courses = dynamic_cast<CUISprite*>(GetLayerUIManager(*layer)->FindElement(2));
+    ASSERT_NE(courses, nullptr);
+    EXPECT_EQ(courses->GetSprite()->frameIndex, frame);
+    Click("COURSESEL_NEXT");
+  }
+  InstallFrontEndGameStarter(nullptr);
 }
 
 // The caption's ink box in the bottom band of a shown picture, as a width

@@ -21,6 +21,7 @@
 #include "ui/3d/3DUIElement.h"
 #include "ui/3d/3DUIManager.h"
 #include "ui/3d/3DUITextField.h"
+#include "ui/UIContainerAdapter.h"
 #include "ui/UIResourceCache.h"
 #include "ui/text3d/TextureFontRegistry.h"
 
@@ -35,6 +36,7 @@ class FrontEndWorld {
     // which the 3D text builds its glyphs.
     fonts_ = std::make_unique<CUIResourceCache>();
     WorldServiceFactories services;
+    InstallUIServices(services);
     InstallTextureFontRegistry(services);
     world_ = std::make_unique<CGameWorld>(nullptr, nullptr, nullptr, std::move(services));
     RegisterMeshLoader(*world_->GetResourceRegistry());

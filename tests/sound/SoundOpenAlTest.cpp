@@ -24,9 +24,12 @@ class SoundOpenAl : public ::testing::Test {
     ASSERT_TRUE(manager_.Init(&registry_, nullptr, nullptr));
     camera_.frame.SetIdentity();
   }
-  // Ticks the manager until no sound is registered, within a generous bound.
+  // Ticks the manager until no sound is registered. The null backend mixes in
+  // real time on a thread of its own, which a loaded machine may starve for
+  // seconds, so the bound is generous wall-clock time, not a number of ticks.
   bool TickUntilQuiet() {
-    for (int i = 0; i < 1000; ++i) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < deadline) {
       time_ += 0.01;
       manager_.Update(&camera_, time_);
       if (manager_.GetActiveCount() == 0) return true;

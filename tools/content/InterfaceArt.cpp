@@ -32,6 +32,8 @@ Canvas PaintSection(const SourceSection& s, int frame, int frames) {
   if (shape == "bar") canvas.Rect(0, 0, (width * (frame + 1)) / frames - 1, height - 1, colour);
   if (!s.Get("Border").empty()) canvas.Frame(0, 0, width - 1, height - 1, ParsePaintColour(s.Get("Border")));
   std::string label = s.Get("Label");
+  const std::vector<std::string> frameLabels = SourceWords(s.Get("FrameLabels"));
+  if (static_cast<size_t>(frame) < frameLabels.size()) label = frameLabels[static_cast<size_t>(frame)];
   if (!label.empty()) {
     char text[64];
     std::snprintf(text, sizeof(text), label.c_str(), frame);
