@@ -91,7 +91,12 @@ TEST(PlayScriptTest, SoakTailMayNotGrowPastItsMargin) {
   for (const Case& test : cases) {
     EXPECT_EQ(testing_support::GrowthAfter(test.kilobytes, 2, 5.0).empty(), test.flat) << test.name;
   }
-  EXPECT_EQ(testing_support::SoakTable({700, 800}), "minute  resident KB\n     1          700\n     2          800\n");
+  const std::string header = "minutes  resident KB at each minute\n";
+  EXPECT_EQ(testing_support::SoakTable({700, 800}), header + "  1-2        700      800\n");
+  // ten to a row: the eleventh starts the next
+  EXPECT_EQ(testing_support::SoakTable(std::vector<size_t>(11, 5)),
+            header + "  1-10         5        5        5        5        5        5        5        5        5        5\n"
+                     " 11-11         5\n");
 }
 
 // A step list used in several scripts lives in a file of its own; its $1 to
