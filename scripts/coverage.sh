@@ -22,5 +22,5 @@ cmake --build --preset coverage -j "$jobs" --target "${targets[@]}"
 find build/coverage -name '*.gcda' -delete
 export ALSOFT_DRIVERS=null SOLVANTIS_E2E_GAME_DIR=$PWD/build/coverage/game LP_NUM_THREADS=${LP_NUM_THREADS:-2}
 # the counts of programs that ran at once are merged as each one ends
-ctest --test-dir build/coverage -L e2e -E '^soak[.]' -j "$jobs" --output-on-failure || true
+ctest --test-dir build/coverage -R '[.]e2e[.]' -E '^soak[.]' -j "$jobs" --output-on-failure || true
 python3 scripts/coverage-report.py build/coverage "$@"

@@ -37,6 +37,22 @@ std::vector<std::string> RunFaults() {
           "' refused", "SavedGame: refused", "PlayerProfile: refused"};
 }
 
+// A fresh game folder has no settings yet: the game says so once and writes
+// its defaults.
+bool ExpectedLine(const std::string& line) { return line.find("'settings.dat'") != std::string::npos; }
+
+// The first line of `written` that holds `text` and is not expected; empty
+// when none does.
+std::string FaultyLine(const std::string& written, const std::string& text) {
+  for (size_t at = written.find(text); at != std::string::npos; at = written.find(text, at + text.size())) {
+    const size_t lineStart = written.rfind('\n', at);
+    const size_t begin = lineStart == std::string::npos ? 0 : lineStart + 1;
+    const std::string line = written.substr(begin, written.find('\n', at) - begin);
+    if (!ExpectedLine(line)) return line;
+  }
+  return {};
+}
+
 // How many words each verb takes: at least, at most.
 struct Arity {
   size_t least;
@@ -469,11 +485,8 @@ std::string PlayRunner::Faults() const {
   const std::string output = ReadText(work_ / "output.txt");
   for (const std::string& text : forbidden_) {
     for (const std::string* written : {&log, &output}) {
-      const size_t at = written->find(text);
-      if (at == std::string::npos) continue;
-      const size_t lineStart = written->rfind('\n', at);
-      const size_t begin = lineStart == std::string::npos ? 0 : lineStart + 1;
-      return "the program wrote \"" + written->substr(begin, written->find('\n', at) - begin) + "\"";
+      const std::string line = FaultyLine(*written, text);
+      if (!line.empty()) return "the program wrote \"" + line + "\"";
     }
   }
   return {};
