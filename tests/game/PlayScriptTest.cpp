@@ -171,3 +171,24 @@ TEST(PlayScriptTest, EveryPlayThroughScriptReads) {
 }
 
 }  // namespace
+
+// A run fails on the first line that holds a forbidden text; the one line a
+// fresh game folder writes at its first start (no settings yet) is not one.
+TEST(PlayScriptTest, NamesTheFirstFaultyLineButNotTheFirstStartsMissingSettings) {
+  const std::string missingSettings = "Error Loading File: 'settings.dat' - Check Path and File Exists!";
+  const std::string missingLevelFile = "Error Loading File: 'data/levels/cruise/a.bin' - Check Path and File Exists!";
+  struct Case {
+    const char* name;
+    std::string written;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"nothing forbidden", "CMainScreen: state 2\n", ""},
+      {"the first start's settings only", missingSettings + "\nCMainScreen: state 2\n", ""},
+      {"a missing file after the settings", missingSettings + "\n" + missingLevelFile + "\n", missingLevelFile},
+      {"on the last line, with no line end", "Solvantis: first frame\n" + missingLevelFile, missingLevelFile},
+  };
+  for (const Case& test : cases) {
+    EXPECT_EQ(testing_support::FaultyLine(test.written, "Error Loading"), test.expected) << test.name;
+  }
+}

@@ -41,8 +41,8 @@ std::vector<std::string> RunFaults() {
 // its defaults.
 bool ExpectedLine(const std::string& line) { return line.find("'settings.dat'") != std::string::npos; }
 
-// The first line of `written` that holds `text` and is not expected; empty
-// when none does.
+}  // namespace
+
 std::string FaultyLine(const std::string& written, const std::string& text) {
   for (size_t at = written.find(text); at != std::string::npos; at = written.find(text, at + text.size())) {
     const size_t lineStart = written.rfind('\n', at);
@@ -52,6 +52,8 @@ std::string FaultyLine(const std::string& written, const std::string& text) {
   }
   return {};
 }
+
+namespace {
 
 // How many words each verb takes: at least, at most.
 struct Arity {
