@@ -1,15 +1,26 @@
 #!/usr/bin/env bash
-# How much of the production code the scripted play-through reaches: builds
-# the game with line counting (no sanitizers), runs the play-throughs on its
-# game folder (all but the long soak) and prints, per source folder, the share
-# of lines they executed. Folders given as arguments are also listed file by
-# file: scripts/coverage.sh level particles
+# How much of the production code the product's programs reach when driven as
+# a player drives them: builds everything with line counting (no sanitizers),
+# runs every whole-program test (label e2e: the play-throughs, the front end's,
+# the voyage's and the level's program runs, the starter's and the fixer's)
+# on its game folder, all but the hour-long soak, and prints, per source
+# folder, the share of lines they executed. Folders given as arguments are also
+# listed file by file: scripts/coverage.sh level particles
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
+jobs=${SOLVANTIS_JOBS:-$(nproc)}
 cmake --preset coverage >/dev/null
-cmake --build --preset coverage -j "${SOLVANTIS_JOBS:-$(nproc)}" --target solvantis game_data game_e2e_tests
+# the product's programs, their data and every whole-program test but the soak
+targets=(solvantis runzlm zlmfixer game_data)
+for folder in tests/*/e2e; do
+  folder=${folder#tests/}
+  folder=${folder%/e2e}
+  [[ $folder == soak ]] || targets+=("${folder}_e2e_tests")
+done
+cmake --build --preset coverage -j "$jobs" --target "${targets[@]}"
 find build/coverage -name '*.gcda' -delete
-export ALSOFT_DRIVERS=null SOLVANTIS_E2E_GAME_DIR=$PWD/build/coverage/game
-(cd build/coverage/tests && ./game_e2e_tests --gtest_filter='PlayThroughTest.*-PlayThroughTest.AGameWithGuests*')
+export ALSOFT_DRIVERS=null SOLVANTIS_E2E_GAME_DIR=$PWD/build/coverage/game LP_NUM_THREADS=${LP_NUM_THREADS:-2}
+# the counts of programs that ran at once are merged as each one ends
+ctest --test-dir build/coverage -R '[.]e2e[.]' -E '^soak[.]' -j "$jobs" --output-on-failure || true
 python3 scripts/coverage-report.py build/coverage "$@"

@@ -91,7 +91,12 @@ TEST(PlayScriptTest, SoakTailMayNotGrowPastItsMargin) {
   for (const Case& test : cases) {
     EXPECT_EQ(testing_support::GrowthAfter(test.kilobytes, 2, 5.0).empty(), test.flat) << test.name;
   }
-  EXPECT_EQ(testing_support::SoakTable({700, 800}), "minute  resident KB\n     1          700\n     2          800\n");
+  const std::string header = "minutes  resident KB at each minute\n";
+  EXPECT_EQ(testing_support::SoakTable({700, 800}), header + "  1-2        700      800\n");
+  // ten to a row: the eleventh starts the next
+  EXPECT_EQ(testing_support::SoakTable(std::vector<size_t>(11, 5)),
+            header + "  1-10         5        5        5        5        5        5        5        5        5        5\n"
+                     " 11-11         5\n");
 }
 
 // A step list used in several scripts lives in a file of its own; its $1 to
@@ -166,3 +171,24 @@ TEST(PlayScriptTest, EveryPlayThroughScriptReads) {
 }
 
 }  // namespace
+
+// A run fails on the first line that holds a forbidden text; the one line a
+// fresh game folder writes at its first start (no settings yet) is not one.
+TEST(PlayScriptTest, NamesTheFirstFaultyLineButNotTheFirstStartsMissingSettings) {
+  const std::string missingSettings = "Error Loading File: 'settings.dat' - Check Path and File Exists!";
+  const std::string missingLevelFile = "Error Loading File: 'data/levels/cruise/a.bin' - Check Path and File Exists!";
+  struct Case {
+    const char* name;
+    std::string written;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"nothing forbidden", "CMainScreen: state 2\n", ""},
+      {"the first start's settings only", missingSettings + "\nCMainScreen: state 2\n", ""},
+      {"a missing file after the settings", missingSettings + "\n" + missingLevelFile + "\n", missingLevelFile},
+      {"on the last line, with no line end", "Solvantis: first frame\n" + missingLevelFile, missingLevelFile},
+  };
+  for (const Case& test : cases) {
+    EXPECT_EQ(testing_support::FaultyLine(test.written, "Error Loading"), test.expected) << test.name;
+  }
+}

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 
@@ -16,11 +17,18 @@ size_t ResidentKilobytes(pid_t process) {
 }
 
 std::string SoakTable(const std::vector<size_t>& kilobytes) {
-  std::string table = "minute  resident KB\n";
-  char row[64];
-  for (size_t i = 0; i < kilobytes.size(); ++i) {
-    std::snprintf(row, sizeof row, "%6zu  %11zu\n", i + 1, kilobytes[i]);
-    table += row;
+  constexpr size_t kPerRow = 10;
+  std::string table = "minutes  resident KB at each minute\n";
+  char cell[32];
+  for (size_t first = 0; first < kilobytes.size(); first += kPerRow) {
+    const size_t last = std::min(first + kPerRow, kilobytes.size());
+    std::snprintf(cell, sizeof cell, "%3zu-%-3zu", first + 1, last);
+    table += cell;
+    for (size_t i = first; i < last; ++i) {
+      std::snprintf(cell, sizeof cell, " %8zu", kilobytes[i]);
+      table += cell;
+    }
+    table += '\n';
   }
   return table;
 }

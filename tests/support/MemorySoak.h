@@ -13,7 +13,7 @@ namespace testing_support {
 // Resident kilobytes of a running process; 0 when it cannot be read.
 size_t ResidentKilobytes(pid_t process);
 
-// Minute by minute: "minute  resident KB".
+// Minute by minute, ten to a row headed by its minutes ("  1-10 ").
 std::string SoakTable(const std::vector<size_t>& kilobytes);
 
 // Empty when no sample after minute `settle` lies more than `percent` above

@@ -4,11 +4,14 @@
 #include <sys/wait.h>
 
 #include <charconv>
+#include <chrono>
 #include <cstdio>
 #include <algorithm>
 #include <map>
 #include <sstream>
 #include <thread>
+
+#include "support/TempDir.h"
 
 namespace testing_support {
 namespace {
@@ -24,6 +27,33 @@ constexpr std::chrono::milliseconds kPointerRest{300};
 constexpr std::chrono::milliseconds kPressHold{400};
 // Allocators keep some slack: a flat tail may still wobble this much.
 constexpr double kSoakGrowthPercent = 5.0;
+
+// What fails every run wherever it turns up in the program's debug log or
+// output: a sanitizer's report, a file the game could not find or load, and a
+// file or name the game refused. A script forbids more of its own.
+std::vector<std::string> RunFaults() {
+  return {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:",
+          "Error Loading", "Failed to load", "not found!", "cannot load", "cannot read",
+          "' refused", "SavedGame: refused", "PlayerProfile: refused"};
+}
+
+// A fresh game folder has no settings yet: the game says so once and writes
+// its defaults.
+bool ExpectedLine(const std::string& line) { return line.find("'settings.dat'") != std::string::npos; }
+
+}  // namespace
+
+std::string FaultyLine(const std::string& written, const std::string& text) {
+  for (size_t at = written.find(text); at != std::string::npos; at = written.find(text, at + text.size())) {
+    const size_t lineStart = written.rfind('\n', at);
+    const size_t begin = lineStart == std::string::npos ? 0 : lineStart + 1;
+    const std::string line = written.substr(begin, written.find('\n', at) - begin);
+    if (!ExpectedLine(line)) return line;
+  }
+  return {};
+}
+
+namespace {
 
 // How many words each verb takes: at least, at most.
 struct Arity {
@@ -195,7 +225,7 @@ PlayRunner::PlayRunner(fs::path program, fs::path captures, fs::path workFolder)
       work_(std::move(workFolder)) {
   fs::create_directories(captures_);
   fs::create_directories(work_ / "runtime");
-  forbidden_ = {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:"};
+  forbidden_ = RunFaults();
 }
 
 PlayRunner::~PlayRunner() {
@@ -457,14 +487,33 @@ std::string PlayRunner::Faults() const {
   const std::string output = ReadText(work_ / "output.txt");
   for (const std::string& text : forbidden_) {
     for (const std::string* written : {&log, &output}) {
-      const size_t at = written->find(text);
-      if (at == std::string::npos) continue;
-      const size_t lineStart = written->rfind('\n', at);
-      const size_t begin = lineStart == std::string::npos ? 0 : lineStart + 1;
-      return "the program wrote \"" + written->substr(begin, written->find('\n', at) - begin) + "\"";
+      const std::string line = FaultyLine(*written, text);
+      if (!line.empty()) return "the program wrote \"" + line + "\"";
     }
   }
   return {};
+}
+
+std::string RunPlayScript(const std::string& name, const fs::path& gameFolder) {
+  const fs::path program = gameFolder / "solvantis";
+  if (!fs::exists(program)) return program.string() + " is not built";
+  std::vector<PlayStep> steps;
+  std::string error;
+  const fs::path script = fs::path(SOLVANTIS_SOURCE_DIR) / "tests/game/e2e" / (name + ".txt");
+  if (!ParsePlayScript(ReadText(script), steps, error, script.parent_path())) return error;
+
+  TempDir work;
+  const auto started = std::chrono::steady_clock::now();
+  std::string fault;
+  {
+    PlayRunner runner(program, "captures/" + name, work.Path());
+    fault = runner.Run(steps);
+    if (!WriteContactSheet(runner.Shots(), "captures/" + name + "-contact-sheet.bmp") && fault.empty())
+      fault = "the contact sheet could not be written";
+  }
+  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - started);
+  std::printf("%s: %zu steps in %lld s\n", name.c_str(), steps.size(), static_cast<long long>(seconds.count()));
+  return fault;
 }
 
 }  // namespace testing_support

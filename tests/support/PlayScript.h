@@ -116,4 +116,14 @@ class PlayRunner {
   std::vector<Screenshot> shots_;
 };
 
+// The first line of `written` that holds `text`, less the lines a fresh game
+// folder writes on every first start; empty when none does.
+std::string FaultyLine(const std::string& written, const std::string& text);
+
+// Runs tests/game/e2e/<name>.txt on the program in `gameFolder`, in a work
+// folder of its own: screenshots into captures/<name>/ and their contact sheet
+// into captures/, and the run's duration printed. Empty on success, else what
+// failed.
+std::string RunPlayScript(const std::string& name, const std::filesystem::path& gameFolder);
+
 }  // namespace testing_support

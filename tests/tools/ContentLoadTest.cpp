@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "level/3DPath.h"
+#include "level/TriggerManager.h"
 #include "mesh/MeshData.h"
 #include "mesh/MeshDataOps.h"
 #include "mesh/MeshSectionTable.h"
@@ -66,6 +67,14 @@ bool LoadsWithItsReader(const std::string& path, std::string& kind) {
   if (ext == ".lit") {
     CTexture page;
     return page.ReadData(data, static_cast<uint32_t>(bytes.size()), 0, false, true) && page.bitmap != nullptr;
+  }
+  if (path.find("_triggers.bin") != std::string::npos) {
+    kind = "triggers";
+    uint32_t count = 0;
+    if (bytes.size() < sizeof count) return false;
+    std::memcpy(&count, bytes.data(), sizeof count);
+    CTriggerManager triggers;
+    return triggers.LoadTriggerFile(data, bytes.size()) == count;
   }
   if (path.find("terrainpath.bin") != std::string::npos) {
     C3DPath navigation;

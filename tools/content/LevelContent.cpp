@@ -1,4 +1,5 @@
-// The cruise level's navigation path (a C3DPath image) from sources/level.
+// The cruise level's navigation path (a C3DPath image) from sources/level, and
+// its list of manual triggers.
 #include "tools/content/ContentModules.h"
 #include "tools/content/PathImage.h"
 #include "tools/content/output/ContentOutput.h"
@@ -24,5 +25,8 @@ bool WriteLevelContent(const std::filesystem::path& sourceRoot, const std::files
       ParseSourceText(ReadSourceText(sourceRoot / "tools/content/sources/level/navpath.txt"));
   bool ok = !paths.empty();
   for (const SourceSection& s : paths) ok = out.Bytes(s.name, NavigationPathImage(s)) && ok;
+  // The level has no region switches of its own: the list the level reads
+  // holds no record (its count, a u32, is 0).
+  ok = out.Bytes("levels/cruise/BigBoat_triggers.bin", std::vector<uint8_t>(4, 0)) && ok;
   return ok;
 }
