@@ -10,6 +10,7 @@
 #include <string>
 
 #include "framework/GameWorld.h"
+#include "ingame/DeckPicture.h"
 #include "ingame/GameSession.h"
 #include "ingame/IngameLogic.h"
 #include "ingame/IngameScreens.h"
