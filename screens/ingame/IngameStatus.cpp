@@ -75,6 +75,7 @@ void CIngameInterface::UpdateDeckSelection() {
   if (deckPicture_ != nullptr && deckPicture_->GetSprite() != nullptr)
     deckPicture_->GetSprite()->SetFrame(DeckPictureFrame(index, decks));
   ReplaceText(deckField_, FormatText("Deck %d", index + 1));
+  DebugPrintf("Interface: viewing deck %d\n", index + 1);
 }
 
 void CIngameInterface::ResetChallengeCash() {
