@@ -62,6 +62,7 @@ void CMainScreen::ShowCourseDescription() {
     name->Clear();
     name->AddText(CourseNameOf(course).c_str(), true);
   }
+  DebugPrintf("CMainScreen: course %d shown\n", course);
 }
 
 void CMainScreen::BoatCourseButton(const std::string& name) {

@@ -12,6 +12,7 @@
 #include "platform/MessageBox.h"
 #include "screens/FrontEndServices.h"
 #include "ship/BoatLevel.h"
+#include "ship/CruiseRoute.h"
 #include "sound/SoundMan.h"
 #include "ui/UIContainerAdapter.h"
 
@@ -79,6 +80,8 @@ bool CGameSessionStarter::FinishStart(const StartedGameSettings& settings) const
   if (!settings.saveName.empty()) level->SetSavedGameName(settings.saveName.c_str());
   AddGameMessageLine();
   DebugPrintf("FrontEndGame: game running on '%s'\n", logic->Ship().GetShipFile().c_str());
+  const CruiseRoute* route = logic->Voyage().GetRoute();
+  DebugPrintf("FrontEndGame: course %u, route '%s'\n", level->routeNumber, route != nullptr ? route->GetName().c_str() : "");
   return true;
 }
 

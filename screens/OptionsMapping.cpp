@@ -44,5 +44,6 @@ float CycleDetail(int state, int stateCount) {
 }
 
 int CycleStateOfDetail(float detail, int stateCount) {
+  if (stateCount <= 1) return 0;
   return std::min(static_cast<int>(static_cast<float>(stateCount - 1) * detail), kMostDetailState);
 }

@@ -16,5 +16,6 @@ bool ResolutionOfButton(const std::string& button, ScreenMode& out);
 // A cycle control's state as a detail from 0.0 to 1.0; a control of one
 // state (or none) gives 0.0.
 float CycleDetail(int state, int stateCount);
-// The state a detail shows on a control: (count - 1) x detail, at most 2.
+// The state a detail shows on a control: (count - 1) x detail, at most 2;
+// 0 on a control of one state (or none).
 int CycleStateOfDetail(float detail, int stateCount);

@@ -2,8 +2,10 @@
 // boats and courses, and what the book's OK hands to the game starter.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -13,12 +15,15 @@
 #include "screens/MainScreen.h"
 #include "mesh/MeshData.h"
 #include "mesh/MeshInstance.h"
+#include "render/Dxt3.h"
 #include "render/Texture.h"
+#include "render/TextureBitmap.h"
 #include "ui/3d/3DUIElement.h"
 #include "ui/3d/3DUIManager.h"
 
 namespace {
 
+using frontend_test::FieldText;
 using frontend_test::FrontEndWorld;
 using frontend_test::Press;
 using frontend_test::RecordingStarter;
@@ -42,13 +47,16 @@ class BoatCoursePageTest : public ::testing::Test {
                                                                  << lines;
   }
 
-  // The name of the texture the element's piece shows now.
-  std::string ShownTexture(const char* name) {
+  // The texture the element's piece shows now; null without one.
+  const CTexture* Shown(const char* name) {
     C3DUIElement* element = screen_->GetScene()->FindElementAny(name);
     CMeshInstance* piece = element != nullptr ? element->GetMesh() : nullptr;
-    if (piece == nullptr || piece->GetMesh() == nullptr || piece->GetMesh()->faceTextures.empty()) return "no piece";
+    if (piece == nullptr || piece->GetMesh() == nullptr || piece->GetMesh()->faceTextures.empty()) return nullptr;
     piece->GetLocal();
-    const CTexture* texture = piece->GetTexture(piece->GetMesh()->faceTextures[0].textureSlot);
+    return piece->GetTexture(piece->GetMesh()->faceTextures[0].textureSlot);
+  }
+  std::string ShownTexture(const char* name) {
+    const CTexture* texture = Shown(name);
     return texture != nullptr ? texture->name : "no texture";
   }
 
@@ -70,17 +78,74 @@ TEST_F(BoatCoursePageTest, BoatsCycleBothWaysAndEachStepGoesBackToTheFirstCourse
   }
 }
 
-// Each boat shows its own ship's picture; the boats' one course shows its
-// chart on this page and on the career page.
-TEST_F(BoatCoursePageTest, EachBoatShowsItsOwnPictureAndItsCourseItsChart) {
+// Each boat shows its own ship's picture and its first course's chart, on
+// this page and on the career page.
+TEST_F(BoatCoursePageTest, EachBoatShowsItsOwnPictureAndItsFirstCoursesChart) {
   EXPECT_EQ(ShownTexture("BOATPIC"), "BOATPIC_SMALL");
-  const char* pictures[] = {"BOATPIC_MEDIUM", "BOATPIC_FANCY", "BOATPIC_LARGE", "BOATPIC_SMALL"};
-  for (const char* picture : pictures) {
+  EXPECT_EQ(ShownTexture("COURSEPIC"), "COURSEPIC_A");
+  const struct {
+    const char* picture;
+    const char* chart;  // the letter of the boat's first course
+  } boats[] = {{"BOATPIC_MEDIUM", "A"}, {"BOATPIC_FANCY", "B"}, {"BOATPIC_LARGE", "A"}, {"BOATPIC_SMALL", "A"}};
+  for (const auto& boat : boats) {
     Click("BOATSEL_NEXT");
-    EXPECT_EQ(ShownTexture("BOATPIC"), picture);
-    EXPECT_EQ(ShownTexture("COURSEPIC"), "COURSEPIC_A");
-    EXPECT_EQ(ShownTexture("CAREER_COURSEPIC"), "COURSEPIC_A");
+    EXPECT_EQ(ShownTexture("BOATPIC"), boat.picture);
+    EXPECT_EQ(ShownTexture("COURSEPIC"), std::string("COURSEPIC_") + boat.chart) << boat.picture;
+    EXPECT_EQ(ShownTexture("CAREER_COURSEPIC"), std::string("CAREER_COURSEPIC_") + boat.chart) << boat.picture;
   }
+}
+
+// The big ship offers every course: the arrows step through them, each with
+// a chart and a description of its own.
+TEST_F(BoatCoursePageTest, TheCourseArrowsShowEachCoursesOwnChartAndDescription) {
+  for (int i = 0; i < 3; ++i) Click("BOATSEL_PREVIOUS");
+  ASSERT_EQ(screen_->GetBoatIndex(), 1);
+  Click("BOATSEL_NEXT");
+  Click("BOATSEL_NEXT");
+  ASSERT_EQ(screen_->GetCourses(), (std::vector<int32_t>{1, 2, 3, 4}));
+  std::set<std::string> descriptions;
+  for (const char* chart : {"B", "C", "D", "A"}) {
+    Click("COURSESEL_NEXT");
+    EXPECT_EQ(ShownTexture("COURSEPIC"), std::string("COURSEPIC_") + chart);
+    EXPECT_EQ(ShownTexture("CAREER_COURSEPIC"), std::string("CAREER_COURSEPIC_") + chart);
+    const std::string description = FieldText(screen_->GetScene(), "COURSESELSCREEN_COURSEDESCRIPT");
+    EXPECT_FALSE(description.empty()) << chart;
+    descriptions.insert(description);
+  }
+  EXPECT_EQ(descriptions.size(), 4u);
+  Click("COUSRESEL_PREVIOUS");
+  EXPECT_EQ(ShownTexture("COURSEPIC"), "COURSEPIC_D") << "back from the first to the last";
+}
+
+// The caption's ink box in the bottom band of a shown picture, as a width
+// over height on the screen (the texture stretched over a w x h piece).
+float CaptionAspectOnScreen(const CTexture* texture, float w, float h) {
+  if (texture == nullptr || texture->GetBitmap() == nullptr) return 0.0f;
+  const CTextureBitmap& bitmap = *texture->GetBitmap();
+  if ((bitmap.flags & kBitmapDxt3) == 0) return 0.0f;
+  const std::vector<uint8_t> argb = DecodeDxt3Image(bitmap.pixels, bitmap.width, bitmap.height);
+  // Inside the frame and the band's top edge; the texture's rows run from
+  // the picture's bottom up.
+  const int side = static_cast<int>(bitmap.width), margin = side / 24;
+  int left = side, right = -1, top = side, bottom = -1;
+  for (int y = margin; y < side / 5 - margin; ++y) {
+    for (int x = margin; x < side - margin; ++x) {
+      const uint8_t* p = &argb[(static_cast<size_t>(y) * static_cast<size_t>(side) + static_cast<size_t>(x)) * 4];
+      if (p[0] + p[1] + p[2] >= 400) continue;
+      left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+    }
+  }
+  if (right < left || bottom < top) return 0.0f;
+  return static_cast<float>(right - left + 1) * w / (static_cast<float>(bottom - top + 1) * h);
+}
+
+// The career page's chart is drawn for its own, smaller and squarer,
+// picture: its caption keeps the shape it has on the course page.
+TEST_F(BoatCoursePageTest, TheCareerPageDrawsTheChartAtItsOwnPicturesProportions) {
+  const float course = CaptionAspectOnScreen(Shown("COURSEPIC"), 210.0f, 100.0f);
+  const float career = CaptionAspectOnScreen(Shown("CAREER_COURSEPIC"), 110.0f, 90.0f);
+  ASSERT_GT(course, 1.0f) << "a caption lies in the band";
+  EXPECT_NEAR(career / course, 1.0f, 0.25f) << course << " on the course page, " << career << " on the career page";
 }
 
 TEST_F(BoatCoursePageTest, CoursesCycleWithinTheBoatsListAndStopAtAZero) {
@@ -106,6 +171,15 @@ TEST_F(BoatCoursePageTest, OkStartsTheShipOfShipInfoOnTheCoursesRouteAndTheMenuG
   EXPECT_EQ(choice.boat, 1u);
   EXPECT_EQ(choice.course, 1u);
   EXPECT_TRUE(screen_->IsMarkedForDestroy());
+}
+
+TEST_F(BoatCoursePageTest, OkStartsTheCourseTheArrowsChose) {
+  Click("COURSESEL_NEXT");
+  Click("OK");
+  ASSERT_EQ(starter_.started.size(), 1u);
+  EXPECT_EQ(starter_.started[0].shipFile, "data/ships/smallship.ini");
+  EXPECT_EQ(starter_.started[0].routeFile, "data/objects/routes/SaltmarrowRun.ini");
+  EXPECT_EQ(starter_.started[0].course, 2u);
 }
 
 TEST_F(BoatCoursePageTest, AFailedStartKeepsTheMenu) {

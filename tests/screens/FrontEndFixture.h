@@ -13,12 +13,14 @@
 #include "framework/GameWorld.h"
 #include "screens/FrontEndGame.h"
 #include "screens/MainScreen.h"
+#include "screens/ProfilePage.h"
 #include "framework/ResourceRegistry.h"
 #include "mesh/MeshData.h"
 #include "support/BuiltContent.h"
 #include "support/TempDir.h"
 #include "ui/3d/3DUIElement.h"
 #include "ui/3d/3DUIManager.h"
+#include "ui/3d/3DUITextField.h"
 #include "ui/UIResourceCache.h"
 #include "ui/text3d/TextureFontRegistry.h"
 
@@ -103,6 +105,14 @@ inline int32_t StateOf(C3DUIManager* scene, const char* name) {
 inline bool MeshShown(C3DUIManager* scene, const char* name) {
   C3DUIElement* element = scene != nullptr ? scene->FindElementAny(name) : nullptr;
   return element != nullptr && element->GetMesh() != nullptr && !element->IsMeshHidden();
+}
+
+// The text field's lines, one after the other; empty when it is missing.
+inline std::string FieldText(C3DUIManager* scene, const char* name) {
+  std::string text;
+  C3DUITextField* field = FindTextField(scene, name);
+  for (int i = 0; field != nullptr && i < field->GetLineCount(); ++i) text += field->GetLineText(i) + std::string("\n");
+  return text;
 }
 
 }  // namespace frontend_test

@@ -3,9 +3,15 @@
 // refusals that leave the menu running.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "ingame/SampleGame.h"
 #include "platform/MessageBox.h"
+#include "screens/BoatCourseFiles.h"
 #include "screens/GameStarter.h"
+#include "render/TextureResources.h"
+#include "ship/CruiseRoute.h"
 
 namespace {
 
@@ -42,6 +48,52 @@ TEST_F(GameStarterTest, ANewGameStartsOnTheChosenShipAndCourse) {
   EXPECT_EQ(Logic()->Profile().cash, 777.0);
   EXPECT_TRUE(boxes_.Messages().empty());
 }
+
+// Each course of the sample content, started as the boat and course page
+// starts it on the first boat that offers it: the game runs on its route,
+// and every leg steered straight from port to port arrives.
+class CourseStartTest : public GameStarterTest, public ::testing::WithParamInterface<int32_t> {
+ protected:
+  // The first boat whose ship file offers the course; -1 when none does.
+  static int BoatOffering(int32_t course) {
+    for (int boat = 0; boat < kBoatCount; ++boat) {
+      const std::vector<int32_t> courses = ReadInstantActionCourses(DescribedShipFileOfBoat(boat));
+      if (std::find(courses.begin(), courses.end(), course) != courses.end()) return boat;
+    }
+    return -1;
+  }
+};
+
+TEST_P(CourseStartTest, TheCourseStartsOnItsRouteAndEveryLegArrives) {
+  const int32_t course = GetParam();
+  const int boat = BoatOffering(course);
+  ASSERT_GE(boat, 0) << "no ship offers course " << course;
+  // The route's map layers are images the game loads as it starts.
+  RegisterTextureLoaders(*world_->GetResourceRegistry());
+  CGameSessionStarter starter(*world_);
+  const NewGameChoice choice{StartShipFileOfBoat(boat), GetRouteFile(course - 1), static_cast<uint32_t>(boat),
+                             static_cast<uint32_t>(course)};
+  platform::DebugCapture quiet;
+  ASSERT_TRUE(starter.StartNewGame(choice, {}));
+  ASSERT_NE(Logic(), nullptr);
+  EXPECT_EQ(Level()->routeNumber, static_cast<uint32_t>(course));
+  CruiseRoute* route = Logic()->Voyage().GetRoute();
+  ASSERT_NE(route, nullptr);
+  EXPECT_EQ(route->GetName(), CourseNameOf(course));
+  ASSERT_NE(route->textures.land, nullptr) << "the route's land, which the ship can run aground on";
+  const ShipSailing ship = Logic()->GetShipSailing();
+  const auto ports = static_cast<int32_t>(route->GetPorts().size());
+  ASSERT_GE(ports, 2);
+  for (int32_t leg = 1; leg <= ports; ++leg) {
+    route->fuel = route->StartLeg(leg % ports) * ship.fuelConsumption;
+    RouteResult result = kRouteSailing;
+    for (int tick = 0; tick < 100000 && result == kRouteSailing; ++tick) result = route->Advance(0.1f, ship);
+    EXPECT_EQ(result, kRouteArrived) << "leg " << leg;
+  }
+  EXPECT_TRUE(boxes_.Messages().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(EachSampleCourse, CourseStartTest, ::testing::Values(1, 2, 3, 4));
 
 TEST_F(GameStarterTest, AMissingShipStartsNothingAndSaysSo) {
   CGameSessionStarter starter(*world_);

@@ -42,6 +42,9 @@ TEST(OptionsMappingTest, CycleStatesAndDetailLevels) {
   EXPECT_EQ(CycleStateOfDetail(0.5f, 3), 1);
   EXPECT_EQ(CycleStateOfDetail(1.0f, 5), 2) << "at most 2";
   EXPECT_EQ(CycleStateOfDetail(0.99f, 3), 1) << "cut toward zero";
+  EXPECT_EQ(CycleStateOfDetail(1.0f, 2), 1) << "a control of two states";
+  EXPECT_EQ(CycleStateOfDetail(1.0f, 1), 0) << "a control of one state";
+  EXPECT_EQ(CycleStateOfDetail(1.0f, 0), 0) << "a control of none, never state -1";
 }
 
 TEST(UpdaterLaunchTest, TheUpdaterLiesBesideTheGamesOwnExecutable) {

@@ -1,6 +1,8 @@
 // The name-entry and yes/no dialogs: their answers, and what a name may hold.
 #include <gtest/gtest.h>
 
+#include "framework/VirtualKeys.h"
+#include "platform/InputState.h"
 #include "screens/FrontEndFixture.h"
 #include "screens/ProfilePage.h"
 #include "screens/ShellDialogs.h"
@@ -54,6 +56,30 @@ TEST(ShellDialogsTest, TheNameKeepsLettersAndDigitsUpToThirty) {
     dialog->Update(0.01f);
     EXPECT_EQ(state, kDialogYes);
     EXPECT_STREQ(name, c.kept);
+  }
+}
+
+// Enter answers like OK and Esc like CANCEL; an Enter pressed before the
+// dialog opened confirms nothing.
+TEST(ShellDialogsTest, EnterAndEscAnswerButAPressBeforeTheDialogDoesNot) {
+  constexpr uint32_t kEnter = 13;
+  FrontEndWorld world;
+  for (const auto& [key, answer] : {std::pair{kEnter, kDialogYes}, std::pair{vk::kEscape, kDialogNo}}) {
+    platform::KeyStateReset();
+    platform::KeyStateChange(kEnter, true, false);
+    platform::KeyStateChange(kEnter, false, false);
+    auto* dialog = new CShellEnterNameScreen();
+    world.World().PushLayer(dialog);
+    int32_t state = kDialogWaiting;
+    char name[CShellEnterNameScreen::kMaxName + 1] = {};
+    dialog->SetTargets(&state, name);
+    dialog->Update(0.01f);
+    EXPECT_EQ(state, kDialogWaiting) << "the earlier Enter";
+    platform::KeyStateChange(key, true, false);
+    dialog->Update(0.01f);
+    EXPECT_EQ(state, answer) << key;
+    EXPECT_TRUE(dialog->IsMarkedForDestroy());
+    platform::KeyStateReset();
   }
 }
 

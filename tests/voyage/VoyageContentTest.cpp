@@ -31,8 +31,8 @@ TEST(VoyageContentTest, EveryArtFileHoldsTheEntriesItsScreenOpens) {
   testing_support::ScopedWorkingDirectory cwd(dir.Path());
   std::vector<std::string> written;
   ASSERT_TRUE(WriteVoyageContent(SOLVANTIS_SOURCE_DIR, dir.Path() / "data", written));
-  // The art sets and the sample route's two map layers.
-  EXPECT_EQ(written.size(), entries.size() + 2);
+  // The art sets and the two map layers of each of the four sample routes.
+  EXPECT_EQ(written.size(), entries.size() + 2 * 4);
   for (const auto& [file, names] : entries) {
     CArtSet art;
     ASSERT_EQ(art.Load(("data/" + file).c_str()), 1) << file;

@@ -1,8 +1,8 @@
 // The release game program on a display of its own, driven like a player
 // drives it: the splash screens are clicked away, the main menu's pages are
 // opened, and the menu's Quit ends the program. Each step leaves a screenshot in captures/ that
-// must show something and differ from the step before; the time from the
-// program's start to the first main-menu frame is printed.
+// must show something and differ from the step before; the program's own time
+// from its start to the first main-menu frame is printed.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -108,6 +108,8 @@ constexpr Place kPlay{400, 194}, kOptions{400, 256}, kCredits{400, 319}, kQuit{4
 // The play menu's and the book's, in the same window.
 constexpr Place kCareer{400, 194}, kChallenge{400, 256}, kInstantAction{400, 319}, kLoadGame{400, 381};
 constexpr Place kBookOk{650, 525}, kBookBack{150, 525};
+// The boat and course page's next-course arrow.
+constexpr Place kCourseNext{612, 437};
 constexpr Place kProfileNew{478, 438}, kProfileDelete{622, 438};
 // The dialogs' name field and their left button (OK, YES).
 constexpr Place kNameField{400, 256}, kDialogLeft{312, 352};
@@ -233,19 +235,36 @@ class FrontEndProgramTest : public ::testing::Test {
   }
 
   // Starts the program and clicks both splash screens away; prints the time
-  // from the start to the menu's first frame.
+  // from the start to the menu's first frame that the program itself took:
+  // to its first frame, and from each click to its answer. The screenshots
+  // and pointer moves between are the test's own time and are left out.
   void StartToMainMenu() {
     logRead_ = 0;
     previous_.clear();
     StartGame();
     ASSERT_TRUE(WaitForLog("Solvantis: first frame\n"));
+    // To the first frame, from the first click to the publisher splash's
+    // end, from the second click to the menu's first frame.
+    Clock::duration parts[3] = {Clock::now() - started_, {}, {}};
     Shot("publisher-splash");
-    Step(400, 300, "Splash: publisher logo done\n", "maker-splash");
-    Step(400, 560, "CMainScreen: first frame\n", "");
-    const auto toMenu = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started_);
-    std::printf("start to first main-menu frame: %lld ms (splashes clicked away, screenshots taken)\n",
-                static_cast<long long>(toMenu.count()));
+    TimedStep(400, 300, "Splash: publisher logo done\n", parts[1]);
+    Shot("maker-splash");
+    TimedStep(400, 560, "CMainScreen: first frame\n", parts[2]);
+    auto ms = [](Clock::duration d) {
+      return static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(d).count());
+    };
+    std::printf("start to first main-menu frame: %lld ms of the program's own time (first frame %lld, "
+                "publisher splash ended %lld, menu drawn %lld; splashes clicked away)\n",
+                ms(parts[0] + parts[1] + parts[2]), ms(parts[0]), ms(parts[1]), ms(parts[2]));
     Shot("main-menu");
+  }
+
+  // Clicks and waits for the program's answer; adds the time from the click to it.
+  void TimedStep(int x, int y, const std::string& logText, Clock::duration& took) {
+    Click(x, y);
+    const auto clicked = Clock::now();
+    ASSERT_TRUE(WaitForLog(logText));
+    took += Clock::now() - clicked;
   }
 
   // Closing the window ends the program in order.
@@ -325,14 +344,23 @@ TEST_F(FrontEndProgramTest, TheMainMenusSceneMovesFromMomentToMoment) {
   CloseWindow();
 }
 
-// Play, instant action, the book's OK: a game on the sample ship loads its
-// level and runs in place of the menu.
-TEST_F(FrontEndProgramTest, StartsAGameOnTheSampleShipFromTheBoatAndCoursePage) {
+// Play, instant action, the course arrow, the book's OK: the course's chart
+// changes with the arrow, and a game on the sample ship and its second course
+// loads its level and runs in place of the menu.
+TEST_F(FrontEndProgramTest, StartsAGameOnTheSampleShipsSecondCourseFromTheBoatAndCoursePage) {
+  // Inside the chart's frame (layout 330 125 210 100).
+  const Place from = ScenePlace(kWidth, kHeight, 334, 129), to = ScenePlace(kWidth, kHeight, 536, 221);
   StartToMainMenu();
   Step(kPlay.x, kPlay.y, "CMainScreen: state 2\n", "play-menu");
   Step(kInstantAction.x, kInstantAction.y, "CMainScreen: state 6\n", "boat-and-course");
+  const std::string firstChart = Region(previous_, from, to);
+  Step(kCourseNext.x, kCourseNext.y, "CMainScreen: course 2 shown\n", "second-course");
+  const std::string secondChart = Region(previous_, from, to);
+  EXPECT_GE(DistinctPixels(secondChart), 4u) << "the chart is blank";
+  EXPECT_NE(secondChart, firstChart) << "the chart did not change";
   Step(kBookOk.x, kBookOk.y, "Adding Cameras.\n", "");
   ASSERT_TRUE(WaitForLog("FrontEndGame: game running on 'data/ships/smallship.ini'\n"));
+  ASSERT_TRUE(WaitForLog("FrontEndGame: course 2, route 'Saltmarrow Run'\n"));
   Shot("game-started");
   CloseWindow();
 }

@@ -101,12 +101,26 @@ bool CCaptionCanvas::DrawText(const std::string& text, const std::string& family
   return true;
 }
 
+namespace {
+
+int AdvanceOf(platform::FontFace& face, const std::string& text) {
+  int width = 0;
+  for (const char c : text) width += face.Advance(static_cast<uint8_t>(c));
+  return width;
+}
+
+}  // namespace
+
+int CCaptionCanvas::TextWidth(const std::string& text, const std::string& family, int pixelHeight, bool bold) {
+  std::unique_ptr<platform::FontFace> face = platform::FontFace::Open(family, pixelHeight, bold, false);
+  return face ? AdvanceOf(*face, text) : 0;
+}
+
 bool CCaptionCanvas::DrawCentred(const std::string& text, const std::string& family, int pixelHeight, bool bold,
                                  CanvasColour colour, int left, int top, int right, int bottom) {
   std::unique_ptr<platform::FontFace> face = platform::FontFace::Open(family, pixelHeight, bold, false);
   if (!face) return false;
-  int width = 0;
-  for (const char c : text) width += face->Advance(static_cast<uint8_t>(c));
+  const int width = AdvanceOf(*face, text);
   const int penX = left + (right - left + 1 - width) / 2;
   const int baseline = top + (bottom - top + 1 - face->Height()) / 2 + face->Ascent();
   return DrawText(text, family, pixelHeight, bold, colour, penX, baseline);

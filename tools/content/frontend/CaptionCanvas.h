@@ -25,6 +25,8 @@ class CCaptionCanvas {
   // the em height in pixels. False when no face is registered.
   bool DrawCentred(const std::string& text, const std::string& family, int pixelHeight, bool bold,
                    CanvasColour colour, int left, int top, int right, int bottom);
+  // The text's advance in pixels; 0 when no face is registered.
+  static int TextWidth(const std::string& text, const std::string& family, int pixelHeight, bool bold);
   // Left-aligned lines from (left, top), each lineHeight apart.
   bool DrawLines(const std::vector<std::string>& lines, const std::string& family, int pixelHeight,
                  CanvasColour colour, int left, int top, int lineHeight);

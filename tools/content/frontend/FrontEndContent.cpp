@@ -106,8 +106,12 @@ bool WriteScenes(const fs::path& module, ContentWriter& writer) {
     art.animations = ParseSceneAnimations(text, errors);
     art.pictures = ParseScenePictures(text, errors);
     for (const std::string& error : errors) ok = writer.Fail(std::string(scene.layout) + " " + error);
-    for (const SceneFile& file : BuildSceneFiles(scene.meshPath, elements, scene.backdrop, art))
+    for (const SceneFile& file : BuildSceneFiles(scene.meshPath, elements, scene.backdrop, art)) {
+      const std::string name = fs::path(file.path).filename().string();
+      if (fs::path(name).extension() == ".tex" && !FitsMeshTextureTable(name))
+        ok = writer.Fail(name + " is too long a name for a mesh's texture table");
       ok = writer.Write(file.path, file.bytes) && ok;
+    }
   }
   return ok;
 }

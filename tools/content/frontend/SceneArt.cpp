@@ -12,6 +12,8 @@ constexpr float kFramesPerSecond = 30.0f;
 constexpr float kPolygonStep = 0.002f;  // well inside one layer of the layout
 constexpr int kPaletteCell = 16;
 constexpr float kPi = 3.14159265f;
+constexpr int kSmallestCaption = 8;  // em pixels, still legible
+constexpr int kCaptionMargin = 4;
 
 bool ParseLoopMode(const std::string& word, uint32_t& mode) {
   if (word == "once") mode = AnimSequence::kOnce;
@@ -104,6 +106,10 @@ std::vector<ScenePictureLine> ParseScenePictures(const std::string& text, std::v
       picture.caption = fields[3];
       for (const ScenePictureLine& earlier : pictures) {
         if (earlier.sequence == picture.sequence && (earlier.caption != picture.caption || earlier.shape != picture.shape)) ok = false;
+        // Two of a piece's sequences may not end in the same word: their pictures would share a name.
+        if (earlier.element == picture.element && earlier.sequence != picture.sequence &&
+            PictureName(earlier) == PictureName(picture))
+          ok = false;
       }
     }
     if (ok) {
@@ -113,6 +119,11 @@ std::vector<ScenePictureLine> ParseScenePictures(const std::string& text, std::v
     }
   });
   return pictures;
+}
+
+std::string PictureName(const ScenePictureLine& picture) {
+  const size_t cut = picture.sequence.find_last_of('_');
+  return picture.element + "_" + (cut == std::string::npos ? picture.sequence : picture.sequence.substr(cut + 1));
 }
 
 std::vector<SceneShape> ParseSceneShapes(const std::string& text, std::vector<std::string>& errors) {
@@ -245,7 +256,9 @@ CCaptionCanvas DrawPicture(const SceneShape* shape, const std::string& caption, 
     }
   }
   canvas.FillRect(0, h - band, w - 1, h - 1, {236, 224, 196, 255});
-  canvas.DrawCentred(caption, kCaptionFace, band * 3 / 4, true, {40, 30, 20, 255}, 0, h - band, w - 1, h - 1);
+  int em = band * 3 / 4;
+  while (em > kSmallestCaption && CCaptionCanvas::TextWidth(caption, kCaptionFace, em, true) > w - 2 * kCaptionMargin) --em;
+  canvas.DrawCentred(caption, kCaptionFace, em, true, {40, 30, 20, 255}, 0, h - band, w - 1, h - 1);
   canvas.Frame(2, {120, 90, 50, 255});
   return canvas;
 }

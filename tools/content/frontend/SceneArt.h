@@ -11,7 +11,8 @@
 //   degrees about the axis towards the camera.
 // A picture line: a picture the piece shows while the sequence named plays
 // (a texture-swap sequence), drawn as the shape over sea and sky with the
-// caption beneath; pieces naming the same sequence share its picture:
+// caption beneath, at the piece's own size; pieces naming the same sequence
+// show the same shape and caption:
 //   ELEMENT | picture | SEQUENCE | caption | shape = NAME
 // A shape in shapes.txt: "shape NAME", then one line per convex polygon,
 //   r g b | x y  x y  x y ...
@@ -74,8 +75,13 @@ struct SceneArt {
 
 // The layout's animation lines (other lines are left to ParseSceneLayout).
 std::vector<SceneAnimationLine> ParseSceneAnimations(const std::string& text, std::vector<std::string>& errors);
-// The layout's picture lines; a sequence drawn twice differently is an error.
+// The layout's picture lines; a sequence drawn twice differently, or two
+// sequences of a piece with one picture name, is an error.
 std::vector<ScenePictureLine> ParseScenePictures(const std::string& text, std::vector<std::string>& errors);
+// The name of a piece's picture: the piece's name and the sequence's last
+// word ("COURSEPIC_A" on "CAREER_COURSEPIC" is "CAREER_COURSEPIC_A"), short
+// enough for a mesh's texture table.
+std::string PictureName(const ScenePictureLine& picture);
 std::vector<SceneShape> ParseSceneShapes(const std::string& text, std::vector<std::string>& errors);
 
 // The piece's sequences laid one after the other on one key track of offsets
@@ -95,7 +101,7 @@ void AddShapeFaces(MeshFileSpec& piece, const SceneShape& shape, float w, float 
 // One cell per polygon, in polygon order, as the faces' UVs read it.
 CCaptionCanvas ShapePalette(const SceneShape& shape);
 // A w x h pixel picture: the shape (null: none) over sky and sea, the caption
-// in a band along the bottom.
+// in a band along the bottom, made smaller where it would not fit the width.
 CCaptionCanvas DrawPicture(const SceneShape* shape, const std::string& caption, int w, int h);
 
 // The value of "shape = NAME" in a property list, and the list without it.

@@ -166,7 +166,7 @@ class SceneBuilder {
     }
     slots_ = static_cast<uint32_t>(textures_.size());
     for (const ScenePictureLine& picture : art_.pictures) {
-      const std::string texture = TextureName(stem_, picture.sequence);
+      const std::string texture = TextureName(stem_, PictureName(picture));
       if (std::find(textures_.begin(), textures_.end(), texture) == textures_.end()) textures_.push_back(texture);
     }
     MeshFileSpec root;
@@ -273,14 +273,14 @@ class SceneBuilder {
   }
 
   // The element's pictures as one texture-swap set over its own slot, and a
-  // sequence per picture that shows it; the first piece naming a picture
-  // draws it.
+  // sequence per picture that shows it. Each piece draws its pictures at its
+  // own size, so that a picture two pieces show keeps its proportions on both.
   std::vector<MeshWriterSwapSequence> AddPictures(MeshFileSpec& piece, const SceneElementLine& e, uint32_t slot) {
     MeshWriterSwapSet set{e.name, slot, 0, {}};
     std::vector<MeshWriterSwapSequence> sequences;
     for (const ScenePictureLine& picture : art_.pictures) {
       if (picture.element != e.name) continue;
-      const std::string texture = TextureName(stem_, picture.sequence);
+      const std::string texture = TextureName(stem_, PictureName(picture));
       MeshWriterSwapSequence shows;
       shows.name = picture.sequence;
       shows.firstVariant = static_cast<uint32_t>(set.textures.size());
@@ -288,7 +288,7 @@ class SceneBuilder {
       set.textures.push_back(TextureIndex(texture));
       if (!drawnPictures_.insert(texture).second) continue;
       const CCaptionCanvas canvas = DrawPicture(FindShape(picture.shape), picture.caption, static_cast<int>(e.w), static_cast<int>(e.h));
-      files_.push_back({folder_ + texture, TextureRecord(canvas, picture.sequence, kLargestPieceTexture)});
+      files_.push_back({folder_ + texture, TextureRecord(canvas, PictureName(picture), kLargestPieceTexture)});
     }
     if (!sequences.empty()) piece.nodes.push_back(TextureSwapNode(set));
     return sequences;
@@ -339,6 +339,8 @@ std::vector<SceneElementLine> ParseSceneLayout(const std::string& text, std::vec
   });
   return elements;
 }
+
+bool FitsMeshTextureTable(const std::string& textureFile) { return textureFile.size() <= kMeshTextureNameChars; }
 
 std::vector<SceneFile> BuildSceneFiles(const std::string& meshPath, const std::vector<SceneElementLine>& elements,
                                        const SceneBackdrop& backdrop, const SceneArt& art) {

@@ -43,6 +43,11 @@ struct SceneBackdrop {
   bool shown = true;  // false: a scene added to another, without backdrop or camera
 };
 
+// A mesh's texture table keeps 32 bytes a name, its terminator among them:
+// a texture file of a longer name would not be found.
+inline constexpr size_t kMeshTextureNameChars = 31;
+bool FitsMeshTextureTable(const std::string& textureFile);
+
 // The root mesh at meshPath (relative to the data root, e.g.
 // "data/ui/Shell/UI.mesh"), its linked pieces and their textures.
 // Pieces move by the art's animations and are drawn as its shapes where
