@@ -4,9 +4,12 @@
 // the frame cleared), the two timed in turn in one loop. "ratio" is the frame
 // with the interface in frames without it, "interface_us" the interface's
 // own share, "allocations" the interface's heap allocations per frame after
-// the warm-up (aim: none). Runs headless on the built game folder's data, the
-// port's model included, so that the docked logic does not look for it anew
-// in every frame.
+// the warm-up (aim: none), "warmup_allocations" those of the warm-up's frames
+// all told: each lamp and picture frame is decoded and kept the first time it
+// is drawn, and the history series grow at status refresh 5 (and then twice a
+// game day, outside the timed frames). Runs headless on the built game
+// folder's data, the port's model included, so that the docked logic does not
+// look for it anew in every frame.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -36,7 +39,9 @@ std::atomic<long> g_allocations{0};
 constexpr uint32_t kWidth = 1024;
 constexpr uint32_t kHeight = 768;
 constexpr float kFrame = 0.033f;
-constexpr int kWarmUpFrames = 60;
+// One whole lamp cycle (15 status refreshes of half a second) and a second
+// more, so every frame the lamps show has been drawn once.
+constexpr int kWarmUpFrames = static_cast<int>((15 * 0.5f + 1.0f) / kFrame);
 constexpr int kTimedFrames = 600;
 
 class BenchInterface : public CIngameInterface {
@@ -124,10 +129,13 @@ void BM_InterfaceFrame(benchmark::State& state) {
     state.SkipWithError("no interface");
     return;
   }
+  long warmUpAllocations = 0;
   for (int i = 0; i < kWarmUpFrames; ++i) {
     game.FrameWithout();
     game.FrameWithout();
+    const long before = g_allocations.load();
     game.InterfacePart(*face);
+    warmUpAllocations += g_allocations.load() - before;
   }
   Clock::duration without{}, with{};
   long allocations = 0;
@@ -149,6 +157,7 @@ void BM_InterfaceFrame(benchmark::State& state) {
   state.counters["without_us"] = withoutSeconds * 1e6 / frames;
   state.counters["interface_us"] = (withSeconds - withoutSeconds) * 1e6 / frames;
   state.counters["allocations"] = static_cast<double>(allocations) / frames;
+  state.counters["warmup_allocations"] = static_cast<double>(warmUpAllocations);
 }
 BENCHMARK(BM_InterfaceFrame)->Unit(benchmark::kMicrosecond)->Iterations(kTimedFrames);
 

@@ -300,15 +300,21 @@ void CIngameLogic::DrawBlackFrame(CRenderContext& context) {
   context.EndScene();
 }
 
-void CIngameLogic::DrawView(CRenderContext& context) {
+bool CIngameLogic::GetDrawnView(TCamera& view) const {
   CBoatLevel* level = Level();
   CGenericCam* camera = level != nullptr ? level->GetCurrentGenericCamera() : nullptr;
-  if (camera == nullptr) return;
-  // The context keeps the camera it is given, so the rocked copy lives with the logic.
-  view_ = camera->view;
+  if (camera == nullptr) return false;
+  view = camera->view;
   COrientation rocked;
   level->GetMotionFrame().Compose(camera->view.frame, rocked);
-  view_.frame.Interpolate(camera->view.frame, rocked, sway_);
+  view.frame.Interpolate(camera->view.frame, rocked, sway_);
+  return true;
+}
+
+void CIngameLogic::DrawView(CRenderContext& context) {
+  CBoatLevel* level = Level();
+  // The context keeps the camera it is given, so the rocked copy lives with the logic.
+  if (level == nullptr || !GetDrawnView(view_)) return;
   context.SetCamera(&view_, nullptr);
   level->Render(context, nullptr, kPassAll);
 }

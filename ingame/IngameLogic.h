@@ -115,6 +115,10 @@ class CIngameLogic : public CGameActionLayer,
   const std::string& GetStatusText() const { return statusText_; }
   bool HasUpdated() const { return updated_; }
   float GetSway() const { return sway_; }
+  // The level's current camera as the view is drawn: rocked with the ship as
+  // far as the sway lets the rocking reach the view. Picks under the cursor
+  // use it, so a click finds what the player sees. False without a camera.
+  bool GetDrawnView(TCamera& view) const;
   bool paused = false;
   float swayTarget = 0.0f;
   // The income and the expenses gathered since the interface last wrote them

@@ -212,7 +212,14 @@ class CIngameInterface : public CArtSetLayer, public IngameInterfaceLink {
   void CallMusic(const char* routine);
 
   // ---- picking and camera (IngamePicking.cpp)
-  bool BuildCursorRay(float nx, float ny, TVector& start, TVector& direction) const;
+  // The ray from the drawn view's eye through centred cursor coordinates;
+  // reach is the view's far distance.
+  bool BuildCursorRay(float nx, float ny, TVector& start, TVector& direction, float& reach) const;
+  // A pixel of this interface's screen in centred coordinates.
+  void CentrePixel(float x, float y, float& nx, float& ny) const;
+  // Whether a right click there, and a couple of pixels to each side, picks
+  // the person: an animated figure is thin, and has moved by the time of a click.
+  bool PicksSteadily(int x, int y, const CGameObject* person);
   // Where the cursor ray meets the level `height` above the current deck's floor.
   bool CursorOnDeckLevel(float nx, float ny, float height, TVector& hit) const;
   int32_t PickDeck(const TVector& start, const TVector& end) const;

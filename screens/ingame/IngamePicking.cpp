@@ -40,14 +40,8 @@ CBoatCharacter* CharacterOf(CGameObject* object) {
   return character != nullptr && character->HasKind(kKindCharacter) ? character : nullptr;
 }
 
-void Normalize(float x, float y, float& nx, float& ny) {
-  CGameWorld* world = GetGameWorld();
-  const float w = world != nullptr ? static_cast<float>(world->GetScreenWidth()) : 0.0f;
-  const float h = world != nullptr ? static_cast<float>(world->GetScreenHeight()) : 0.0f;
-  const float m = w > h ? w : h;
-  nx = m > 0.0f ? (2.0f * x - w) / m : 0.0f;
-  ny = m > 0.0f ? (2.0f * y - h) / m : 0.0f;
-}
+// How far off the named pixel a steady pick must still find the person.
+constexpr int kSteadyMargin = 2;
 
 }  // namespace
 
@@ -56,12 +50,24 @@ TVector CursorRayDirection(const TCamera& camera, float nx, float ny) {
   return camera.frame.GetAxis(0) - camera.frame.GetAxis(1) * (nx * s) - camera.frame.GetAxis(2) * (ny * s);
 }
 
-bool CIngameInterface::BuildCursorRay(float nx, float ny, TVector& start, TVector& direction) const {
-  CGameWorld* world = GetGameWorld();
-  const TCamera* camera = world != nullptr ? world->GetCurrentCamera() : nullptr;
-  if (camera == nullptr) return false;
-  start = camera->frame.GetPosition();
-  direction = CursorRayDirection(*camera, nx, ny);
+void CIngameInterface::CentrePixel(float x, float y, float& nx, float& ny) const {
+  uint32_t width = 0, height = 0;
+  GetScreenSize(width, height);
+  const float w = static_cast<float>(width);
+  const float h = static_cast<float>(height);
+  const float m = w > h ? w : h;
+  nx = m > 0.0f ? (2.0f * x - w) / m : 0.0f;
+  ny = m > 0.0f ? (2.0f * y - h) / m : 0.0f;
+}
+
+// The view as drawn, rocked with the ship while the sway is on: a ray from the
+// still camera would miss what the player sees by the rocking.
+bool CIngameInterface::BuildCursorRay(float nx, float ny, TVector& start, TVector& direction, float& reach) const {
+  TCamera view;
+  if (!logic_.GetDrawnView(view)) return false;
+  start = view.frame.GetPosition();
+  direction = CursorRayDirection(view, nx, ny);
+  reach = view.farPlane;
   return true;
 }
 
@@ -69,7 +75,8 @@ bool CIngameInterface::CursorOnDeckLevel(float nx, float ny, float height, TVect
   CDeck* deck = logic_.Ship().GetDeck(static_cast<size_t>(logic_.Ship().GetViewedDeck()));
   const float floor = deck != nullptr ? deck->GetFloorHeight() : 0.0f;
   TVector start, direction;
-  return BuildCursorRay(nx, ny, start, direction) &&
+  float reach = 0.0f;
+  return BuildCursorRay(nx, ny, start, direction, reach) &&
          IntersectLinePlane(TVector(0.0f, 0.0f, floor + height), TVector(0.0f, 0.0f, 1.0f), start, direction, hit);
 }
 
@@ -141,11 +148,12 @@ int32_t CIngameInterface::PickDeck(const TVector& start, const TVector& end) con
 
 CGameObject* CIngameInterface::PickObjectUnderCursor(float x, float y) {
   float nx = 0.0f, ny = 0.0f;
-  Normalize(x, y, nx, ny);
+  CentrePixel(x, y, nx, ny);
   TVector start, direction;
+  float reach = 0.0f;
   CGameWorld* world = GetGameWorld();
-  if (world == nullptr || !BuildCursorRay(nx, ny, start, direction)) return nullptr;
-  const TVector end = start + direction * world->GetCurrentCamera()->farPlane;
+  if (world == nullptr || !BuildCursorRay(nx, ny, start, direction, reach)) return nullptr;
+  const TVector end = start + direction * reach;
   const int32_t index = PickDeck(start, end);
   CDeck* deck = index >= 0 ? logic_.Ship().GetDeck(static_cast<size_t>(index)) : nullptr;
   if (deck == nullptr) return nullptr;
@@ -184,10 +192,17 @@ bool CIngameInterface::IsInsideABuilding(const TVector& point, const CDeck& deck
   return false;
 }
 
+bool CIngameInterface::PicksSteadily(int x, int y, const CGameObject* person) {
+  const int offsets[][2] = {{0, 0}, {-kSteadyMargin, 0}, {kSteadyMargin, 0}, {0, -kSteadyMargin}, {0, kSteadyMargin}};
+  for (const auto& [dx, dy] : offsets) {
+    if (PickObjectUnderCursor(static_cast<float>(x + dx), static_cast<float>(y + dy)) != person) return false;
+  }
+  return true;
+}
+
 void CIngameInterface::ReportStandingOne(const std::vector<uint32_t>& people, const char* word, const CDeck& deck) {
-  CGameWorld* world = GetGameWorld();
-  const TCamera* camera = world != nullptr ? world->GetCurrentCamera() : nullptr;
-  if (camera == nullptr) return;
+  TCamera view;
+  if (!logic_.GetDrawnView(view)) return;
   uint32_t width = 0, height = 0;
   GetScreenSize(width, height);
   const float w = static_cast<float>(width);
@@ -199,13 +214,13 @@ void CIngameInterface::ReportStandingOne(const std::vector<uint32_t>& people, co
     const TBox& box = person->Bounds;
     const TVector middle = box.max.z > box.min.z ? (box.min + box.max) * 0.5f : person->Placement.GetPosition();
     if (IsInsideABuilding(middle, deck)) continue;
-    const TVector4 p = camera->ProjectToScreen(middle, w, static_cast<float>(height));
+    const TVector4 p = view.ProjectToScreen(middle, w, static_cast<float>(height));
     if (p.w <= 0.0f || p.x < 0.0f || p.x >= w || p.y < 0.0f || p.y >= above) continue;
     // only where a right click on the logged pixel picks this person, not a
-    // cabin it stands in
+    // cabin it stands in or before
     const int x = static_cast<int>(p.x);
     const int y = static_cast<int>(p.y);
-    if (PickObjectUnderCursor(static_cast<float>(x), static_cast<float>(y)) != person) continue;
+    if (!PicksSteadily(x, y, person)) continue;
     DebugPrintf("Interface: %s standing at %d %d\n", word, x, y);
     return;
   }
@@ -220,6 +235,7 @@ void CIngameInterface::PickUpCharacter(uint32_t id) {
   heldCharacter_ = id;
   if (character->Mesh != nullptr) character->Mesh->PlayAnimation("flail", false);
   SetCursorShape(kCursorHand);
+  DebugPrintf("Interface: carrying a character\n");
 }
 
 void CIngameInterface::DragCharacter(float dt) {
@@ -247,7 +263,7 @@ void CIngameInterface::DropCharacter(int x, int y) {
   SetCursorShape(kCursorArrow);
   if (character == nullptr) return;
   float nx = 0.0f, ny = 0.0f;
-  Normalize(static_cast<float>(x), static_cast<float>(y), nx, ny);
+  CentrePixel(static_cast<float>(x), static_cast<float>(y), nx, ny);
   TVector hit;
   if (!CursorOnDeckLevel(nx, ny, kDropHeight, hit)) return;
   COrientation placement = character->Placement;

@@ -11,6 +11,7 @@
 #include "framework/GameWorld.h"
 #include "framework/SessionManager.h"
 #include "framework/VirtualKeys.h"
+#include "ingame/DeckPicture.h"
 #include "ingame/IngameLogic.h"
 #include "ingame/IngameScreens.h"
 #include "screens/FrontEndServices.h"
@@ -72,8 +73,9 @@ void CIngameInterface::UpdateDeckSelection() {
   shownDeck_ = index;
   const int32_t decks = static_cast<int32_t>(logic_.Ship().GetDeckCount());
   if (deckPicture_ != nullptr && deckPicture_->GetSprite() != nullptr)
-    deckPicture_->GetSprite()->SetFrame(index - decks + 10);
+    deckPicture_->GetSprite()->SetFrame(DeckPictureFrame(index, decks));
   ReplaceText(deckField_, FormatText("Deck %d", index + 1));
+  DebugPrintf("Interface: viewing deck %d\n", index + 1);
 }
 
 void CIngameInterface::ResetChallengeCash() {

@@ -1,6 +1,7 @@
 #include "screens/windows/DeckPopupWindow.h"
 
 #include "framework/FileUtils.h"
+#include "ingame/DeckPicture.h"
 #include "ingame/IngameLogic.h"
 #include "people/CharacterAttributes.h"
 #include "people/Guest.h"
@@ -24,8 +25,6 @@ CShip* RunningShip() {
 }
 
 }  // namespace
-
-int32_t DeckPictureFrame(int32_t deckIndex, int32_t deckCount) { return deckIndex - deckCount + 10; }
 
 std::vector<std::string> DeckBuildingRows(const CDeck& deck) {
   std::vector<std::string> rows;

@@ -46,8 +46,6 @@ class CDeckPopupWindow : public CStatsWindow {
   int32_t shownDeck_ = -1;
 };
 
-// The frame of "DeckAni" for a deck: the top deck shows 9.
-int32_t DeckPictureFrame(int32_t deckIndex, int32_t deckCount);
 // The rows of the structures and people pages of a deck.
 std::vector<std::string> DeckBuildingRows(const CDeck& deck);
 std::vector<std::string> DeckPeopleRows(const CDeck& deck);

@@ -142,7 +142,8 @@ void CGuestStatsWindow::Update(float dt) {
       break;
     case kGuestNeedsPage: ShowPage(GuestNeedsText(GatherGuestFacts(*guest)), true); break;
     case kGuestPersonalityPage: ShowPage(GuestPersonalityText(GatherGuestFacts(*guest)), true); break;
-    case kGuestRelationsPage: ShowPage(GuestRelationsText(GatherGuestFacts(*guest)), false); break;
+    // A large family scrolls like the other pages; the action page's line or two always starts at the top.
+    case kGuestRelationsPage: ShowPage(GuestRelationsText(GatherGuestFacts(*guest)), true); break;
     case kGuestCommentsPage: ShowPage(GuestCommentsText(GatherGuestFacts(*guest)), true); break;
     case kGuestActionPage: ShowPage(GuestActionText(GatherGuestFacts(*guest)), false); break;
     case kStatsMoveUpId:

@@ -3,11 +3,18 @@
 // clicks, where it slips.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "InterfaceFixture.h"
+#include "framework/InputEvent.h"
 #include "ingame/IngameScreens.h"
 #include "ingame/SampleGame.h"
 #include "level/GenericCam.h"
 #include "mesh/MeshData.h"
 #include "mesh/MeshInstance.h"
+#include "platform/DebugSink.h"
 #include "people/CharacterBehaviour.h"
 #include "people/Guest.h"
 #include "screens/ingame/IngameInterface.h"
@@ -141,6 +148,40 @@ TEST_F(CarryTest, AClickPlacesTheStructureUnderThePointerBeforeItHasFollowed) {
   const TVector centre = bar->GetStructurePlacement().TransformPoint((box.min + box.max) * 0.5f);
   EXPECT_NEAR(centre.x, -18.0f, 1.0f);
   EXPECT_NEAR(centre.y, 0.0f, 1.0f);
+}
+
+// The interface on an 800 x 600 screen, so pixels mean what they do in play.
+class ScreenPickTest : public CarryTest {
+ protected:
+  ScreenPickTest() {
+    InstallIngameInterfaceMaker([](CIngameLogic& logic) -> IngameInterfaceLink* {
+      return new interface_test::SizedInterface(logic, 800, 600);
+    });
+  }
+};
+
+// The debug log names a standing guest at a pixel where a click picks that
+// guest: the right click at the logged pixel, through the input path, opens
+// it. The guest stands off the middle of the screen, so the update's pick and
+// the click's must turn pixels into rays alike.
+TEST_F(ScreenPickTest, TheLoggedPixelOfAStandingGuestIsWhereAClickPicksIt) {
+  ASSERT_NE(logic_->GetInterface(), nullptr);
+  CGuest* guest = GuestOnSunDeck();
+  ASSERT_NE(guest, nullptr);
+  guest->SetState(kStateWaiting);
+  LookDownAt(-14.0f, 5.0f, sample_game::kSunDeckHeight + 30.0f);
+  platform::DebugCapture log;
+  Face().ReportStandingPeople(1.0f);
+  const std::string line = "Interface: guest standing at ";
+  const size_t at = log.Text().find(line);
+  ASSERT_NE(at, std::string::npos) << log.Text();
+  InputEvent click;
+  click.code = kInputRightReleased;
+  ASSERT_EQ(std::sscanf(log.Text().c_str() + at + line.size(), "%f %f", &click.x, &click.y), 2);
+  EXPECT_GT(std::fabs(click.x - 400.0f) + std::fabs(click.y - 300.0f), 20.0f) << "off the middle";
+  Face().HandleInput(click);
+  const std::string name = guest->GetDisplayName() != nullptr ? guest->GetDisplayName() : "?";
+  EXPECT_TRUE(log.Contains("Interface: picked '" + name + "'")) << log.Text();
 }
 
 }  // namespace

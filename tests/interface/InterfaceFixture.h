@@ -3,11 +3,13 @@
 // toolkit's services, the interface's art sets, the structure catalogue and
 // the sample meshes copied from the built game folder's data tree into a
 // temporary working folder, and a game started the way the front end starts
-// one. The interface can be laid out for any back-buffer size.
+// one. The interface can be laid out for any back-buffer size, and the ship
+// can be given a number of bare decks (no meshes, nothing to walk on).
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <system_error>
 
 #include "ingame/GameSession.h"
@@ -50,7 +52,8 @@ class SizedInterface : public CIngameInterface {
 class InterfaceWorld {
  public:
   // withFonts: the faces too, for tests that look at the drawn text.
-  explicit InterfaceWorld(uint32_t width = 1024, uint32_t height = 768, bool withFonts = false) : cwd_(dir_.Path()) {
+  explicit InterfaceWorld(uint32_t width = 1024, uint32_t height = 768, bool withFonts = false, int decks = 0)
+      : cwd_(dir_.Path()) {
     platform::KeyStateReset();
     IngameModalFlag() = 0;
     // Each game reads the catalogue anew; what an earlier test read goes first.
@@ -72,7 +75,9 @@ class InterfaceWorld {
     InstallIngameInterfaceMaker([width, height](CIngameLogic& logic) -> IngameInterfaceLink* {
       return new SizedInterface(logic, width, height);
     });
-    logic_ = StartNewGame(*world_, NewGameRequest{});
+    NewGameRequest request;
+    if (decks > 0) request.shipFile = WriteDeckedShip(decks);
+    logic_ = StartNewGame(*world_, request);
   }
   ~InterfaceWorld() {
     world_.reset();
@@ -90,6 +95,13 @@ class InterfaceWorld {
   testing_support::TempDir& Dir() { return dir_; }
 
  private:
+  std::string WriteDeckedShip(int decks) {
+    std::string text = "NumDecks = " + std::to_string(decks) + "\n";
+    for (int i = 1; i <= decks; ++i) text += "[Deck" + std::to_string(i) + "]\nFriendlyName = Deck " + std::to_string(i) + "\n";
+    dir_.Write("decked.ini", text);
+    return "decked.ini";
+  }
+
   testing_support::TempDir dir_;
   testing_support::ScopedWorkingDirectory cwd_;
   std::unique_ptr<CBoatGameWorld> world_;

@@ -283,8 +283,7 @@ TEST_F(StatusTest, TheSwayButtonToggles) {
 }
 
 // The lamps and the speed picture keep the frame the interface gave them
-// however long the frames run (the deck picture is of the same kind; this
-// ship has no decks to pick one for).
+// however long the frames run (the deck picture's frames: DeckPictureTest).
 TEST_F(StatusTest, PickedFramesStay) {
   ASSERT_TRUE(game_.Ready());
   Face().SetCashLamps(true);

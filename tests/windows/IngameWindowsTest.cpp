@@ -10,6 +10,7 @@
 #include <string>
 
 #include "framework/GameWorld.h"
+#include "ingame/DeckPicture.h"
 #include "ingame/GameSession.h"
 #include "ingame/IngameLogic.h"
 #include "ingame/IngameScreens.h"
@@ -274,6 +275,38 @@ TEST_F(IngameWindowsTest, GuestWindowPagesAndTheFollowToggle) {
   EXPECT_FALSE(window->GetFollow().following);
   EXPECT_EQ(camera->view.frame.position.x, before.position.x);
   EXPECT_EQ(camera->view.frame.position.z, before.position.z);
+}
+
+// The relations page is rebuilt every frame, and keeps the top row the player
+// scrolled to while it lies above the last row; a top row that reaches the last
+// row (one press past the limit) starts the page over, as on the other pages.
+TEST_F(IngameWindowsTest, TheRelationsPageScrollsLikeTheOtherPages) {
+  auto* guest = Person<CGuest>(FindGuestAttributes("AdultBallroomMale"));
+  ASSERT_NE(guest, nullptr);
+  for (uint32_t kind : {11u, 2u, 3u, 4u}) {
+    auto* relative = Person<CGuest>(FindGuestAttributes("LittleGirl"));
+    ASSERT_NE(relative, nullptr);
+    guest->AddRelation(relative->GetId(), kind);
+  }
+  guest->OnSelected();
+  CGuestStatsWindow* window = Find<CGuestStatsWindow>();
+  ASSERT_NE(window, nullptr);
+  PressTab(*window, *window->GetTabs(), kGuestRelationsPage);
+  CUIListBox& list = *window->GetContent();
+  const int rows = static_cast<int>(list.GetRows().size());
+  ASSERT_EQ(rows, 5) << Joined(list);
+  ASSERT_EQ(list.firstRow, 0);
+  const struct {
+    int32_t button;
+    int top;
+  } presses[] = {{kStatsMoveDownId, 1}, {kStatsMoveDownId, 2}, {kStatsMoveUpId, 1},
+                 {kStatsMoveDownId, 2}, {kStatsMoveDownId, 3},  // the last row kept: rows - 2
+                 {kStatsMoveDownId, 0}};                        // one past: the rebuild starts over
+  for (const auto& press : presses) {
+    Press(*window, press.button);
+    EXPECT_EQ(list.firstRow, press.top) << press.button;
+    EXPECT_EQ(Joined(list).rfind("Guest Relations:|Wife: ", 0), 0u) << Joined(list);
+  }
 }
 
 // Focus twice puts the observer camera back where it was, whatever the player
