@@ -241,9 +241,7 @@ void CMeshInstance::RegisterReflections() {
   bool reflectionSeen = false;
   for (uint32_t k = 0; k < mesh_->NodeCount(); ++k) {
     const MeshNode& node = mesh_->nodes[k];
-    const std::string text(reinterpret_cast<const char*>(node.Data()),
-                           node.Data() != nullptr ? strnlen(reinterpret_cast<const char*>(node.Data()), node.DataSize())
-                                                  : 0);
+    const std::string text = mesh_->GetNodeText(k) != nullptr ? mesh_->GetNodeText(k) : "";
     if (node.type == kNodeBoxVolume && text.find("refract") != std::string::npos) {
       hooks.registerReflection(*this, k, true);
       refractive_ = 1;

@@ -6,6 +6,7 @@
 #include "mesh/MeshData.h"
 #include "mesh/MeshInstanceFixtures.h"
 #include "mesh/MeshInstanceServices.h"
+#include "mesh/MeshNode.h"
 #include "mesh/MeshSection.h"
 #include "mesh/VertexFetchInterface.h"
 #include "platform/DebugSink.h"
@@ -309,4 +310,56 @@ TEST(MeshInstanceTest, ServicesAdapterCreatesPlacesAndPicks) {
   services->Destroy(instance);
   SetMeshInstanceServices(nullptr);
   GetMeshSectionHooks().listsOf = nullptr;
+}
+
+// A box volume's text follows its box: a node names itself a reflector or a
+// refractor there, whatever bytes the box holds. Only a box volume becomes a
+// reflector; the first node naming "reflection" decides.
+TEST(MeshInstanceTest, BoxVolumesNamedAfterTheirBoxRegisterAsReflectorsOrRefractors) {
+  // A box volume's text starts after its box, a property node's at its data.
+  const auto boxNode = [](uint32_t type, const std::string& text) {
+    ByteWriter w;
+    if (type == kNodeBoxVolume) {
+      for (float v : {-1.5f, -2.0f, -0.5f, 1.5f, 2.0f, 0.5f}) w.F32(v);
+    }
+    for (char c : text) w.U8(static_cast<uint8_t>(c));
+    w.U8(0);
+    MeshWriterNode node;
+    node.type = type;
+    node.data = w.Buffer();
+    return node;
+  };
+  struct Case {
+    const char* name;
+    std::vector<MeshWriterNode> nodes;
+    int reflectiveNode;  // -1: none registered
+    int refractiveNode;
+  };
+  const Case cases[] = {
+      {"reflector", {boxNode(kNodeBoxVolume, "reflection")}, 0, -1},
+      {"refractor", {boxNode(kNodeBoxVolume, "refract")}, -1, 0},
+      {"a property node is no reflector", {boxNode(kNodeProperties, "reflection")}, -1, -1},
+      {"the first naming node decides", {boxNode(kNodeProperties, "reflection"), boxNode(kNodeBoxVolume, "reflection")},
+       -1, -1},
+      {"a box after other nodes", {boxNode(kNodeProperties, "glass"), boxNode(kNodeBoxVolume, "reflection")}, 1, -1},
+      {"an unnamed box", {boxNode(kNodeBoxVolume, "")}, -1, -1},
+  };
+  MeshInstanceHooks& hooks = GetMeshInstanceHooks();
+  for (const Case& c : cases) {
+    MeshFileSpec meshSpec = Squares("glass", {0.0f});
+    meshSpec.nodes = c.nodes;
+    std::unique_ptr<MeshData> mesh = Parse(meshSpec);
+    ASSERT_NE(mesh, nullptr) << c.name;
+    int reflective = -1, refractive = -1;
+    hooks.registerReflection = [&](CMeshInstance&, uint32_t node, bool refract) {
+      (refract ? refractive : reflective) = static_cast<int>(node);
+      return refract ? -1 : 7;
+    };
+    CMeshInstance instance;
+    instance.Init(mesh.get(), nullptr, nullptr);
+    hooks.registerReflection = nullptr;
+    EXPECT_EQ(reflective, c.reflectiveNode) << c.name;
+    EXPECT_EQ(refractive, c.refractiveNode) << c.name;
+    EXPECT_EQ(instance.GetReflectionIndex(), c.reflectiveNode >= 0 ? 7 : -1) << c.name;
+  }
 }

@@ -84,6 +84,17 @@ void AddVertexNormals(MeshFileSpec& s) {
   s.vertexNormalCodes = std::move(codes);
 }
 
+// A volume node at `at`: its shape (already in `shape`) followed by its text.
+void AddVolumeNode(ModelPart& part, uint32_t type, const TVector& at, ByteWriter& shape, const std::string& text) {
+  for (char c : text) shape.U8(static_cast<uint8_t>(c));
+  shape.U8(0);
+  MeshWriterNode node;
+  node.type = type;
+  node.position = at;
+  node.data = shape.Buffer();
+  part.nodes.push_back(std::move(node));
+}
+
 }  // namespace
 
 std::string NodeText(const std::string& source) {
@@ -225,13 +236,7 @@ void Model::WarpCylinderNode(ModelPart& part, const TVector& at, float length, f
   ByteWriter w;
   w.F32(length);
   w.F32(radius);
-  for (char c : text) w.U8(static_cast<uint8_t>(c));
-  w.U8(0);
-  MeshWriterNode node;
-  node.type = kNodeCylinderVolume;
-  node.position = at;
-  node.data = w.Buffer();
-  part.nodes.push_back(std::move(node));
+  AddVolumeNode(part, kNodeCylinderVolume, at, w, text);
 }
 
 void Model::TextNode(ModelPart& part, uint32_t type, const TVector& at, const std::string& text) {
@@ -308,6 +313,15 @@ void Model::WeatherZoneNode(ModelPart& part, const TVector& low, const TVector& 
   part.nodes.push_back(std::move(node));
 }
 
+void Model::ReflectorNode(ModelPart& part, const TVector& low, const TVector& high) {
+  // The box is kept about the node, which stands at its centre.
+  const TVector centre = (low + high) * 0.5f;
+  const TVector half = (high - low) * 0.5f;
+  ByteWriter w;
+  for (float v : {-half.x, -half.y, -half.z, half.x, half.y, half.z}) w.F32(v);
+  AddVolumeNode(part, kNodeBoxVolume, centre, w, "reflection");
+}
+
 void Model::VisibilityBoxNode(ModelPart& part, const TVector& low, const TVector& high, const std::string& text) {
   constexpr uint32_t kCorners = 8;
   // The points follow the name, on a four-byte boundary.
@@ -337,6 +351,7 @@ bool Model::Read(const std::vector<SourceSection>& sections) {
       Material(name, ParsePaintColour(s.Get("Colour", "200, 200, 200")), static_cast<uint32_t>(s.Number("Surface")),
                s.Get("Label"));
       materials_.back().edged = s.Number("Edge", 1.0f) != 0.0f;
+      materials_.back().reflectivity = s.Number("Reflect");
       continue;
     }
     if (kind != "part") continue;
@@ -378,6 +393,10 @@ bool Model::Read(const std::vector<SourceSection>& sections) {
         const std::vector<std::string> label =
             bar == std::string::npos ? std::vector<std::string>() : SourceWords(line.value.substr(bar + 1));
         VisibilityBoxNode(part, Numbers3(box, 0), Numbers3(box, 3), label.empty() ? std::string() : label.front());
+      }
+      if (line.key == "Reflector") {
+        const std::vector<float> box = SourceNumbers(line.value, 6);
+        ReflectorNode(part, Numbers3(box, 0), Numbers3(box, 3));
       }
       if (line.key == "WarpCylinder") {
         const size_t bar = line.value.find('|');
@@ -480,6 +499,7 @@ std::vector<uint8_t> Model::MaterialTexture(const ModelMaterial& material) const
   texture.Create(pixels.data(), 4, kTextureSize, kTextureSize, 0xFF0000, 0xFF00, 0xFF, 0xFF000000, kBitmapMipmapped,
                  TextureName(Stem(), material).c_str(), true);
   if (colour.a < 255) texture.SetBlendMode(kBlendTranslucent, 0, 0, true);
+  if (material.reflectivity > 0.0f) texture.SetReflectivity(material.reflectivity);
   texture.flags |= kTextureTwoSided | (material.surface << 24);
   std::vector<uint8_t> bytes;
   texture.Serialize(bytes, kTextureModeRaw);

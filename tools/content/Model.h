@@ -24,6 +24,9 @@ struct ModelMaterial {
   uint32_t surface = 0;
   std::string label;  // block letters painted across the texture
   bool edged = true;  // a darker frame round the texture marks each face's edges
+  // Above 0: the faces mirror their surroundings by this weight (glass,
+  // polished metal), through the reflection map of the mesh's reflector.
+  float reflectivity = 0.0f;
 };
 
 // One named key sequence of the model: frames [first, first + count).
@@ -103,6 +106,9 @@ class Model {
   static void PathNode(ModelPart& part, const std::vector<TVector>& points);
   // A weather zone: the box from low to high with its properties (text as for TextNode).
   static void WeatherZoneNode(ModelPart& part, const TVector& low, const TVector& high, const std::string& text);
+  // A reflector: the box from low to high round the mesh's mirroring faces,
+  // its reflection map taken from the box's centre.
+  static void ReflectorNode(ModelPart& part, const TVector& low, const TVector& high);
   // A point-list node of the box's eight corners named by `text`: the level
   // builds its visibility network from the ones whose name holds "region",
   // "portal" or "occluder".

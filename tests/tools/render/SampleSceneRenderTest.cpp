@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "framework/Camera.h"
+#include "framework/Settings.h"
 #include "tools/ContentTestSupport.h"
 #include "game/RasterizerAdapter.h"
 #include "level/GenericCam.h"
@@ -21,6 +22,8 @@
 #include "mesh/MeshInstance.h"
 #include "mesh/MeshRenderData.h"
 #include "render/BufferManager.h"
+#include "render/Texture.h"
+#include "scene/ReflectionManager.h"
 #include "platform/DebugSink.h"
 #include "platform/Profile.h"
 #include "platform/gfx/DeviceWindow.h"
@@ -437,6 +440,73 @@ TEST_P(SampleSceneRenderTest, TheTerrainDrawsFromDeviceBuffersAlsoAfterADeviceRe
     }
   }
   EXPECT_FALSE(level_->GetTerrainInstances().front()->GetSectionLists().sections.empty());
+}
+
+// The deckhouse windows mirror the ship's surroundings: the sun deck's
+// reflector gets a map of its own, rendered from the windows' box, and the
+// glass drawn with it differs from the same glass drawn without mirroring.
+TEST_P(SampleSceneRenderTest, TheDeckhouseWindowsShowTheirReflectionMap) {
+  platform::DebugCapture debug;
+  seaEffects_ = false;
+  LoadLevelAndShip();
+  // The game's settings have the reflection option on; the level makes its
+  // maps when it sets up its objects.
+  CGameSettings settings;
+  CSettings* const before = GetSettings();
+  SetSettings(&settings);
+  ASSERT_NE(settings.Display().featureFlags & kFeatureReflections, 0u);
+  level_->SetUpShadowsAndReflections();
+  SetSettings(before);
+  CMeshInstance* deck = ship_->GetShipMesh()->FindInstance("coaster_sun_out", false);
+  ASSERT_NE(deck, nullptr);
+  CReflectionManager* reflections = level_->GetReflectionManager();
+  ASSERT_NE(reflections, nullptr);
+  ASSERT_GE(deck->GetReflectionIndex(), 0) << "the deck's reflector box is registered";
+  CTexture* glass = nullptr;
+  const MeshData* owner = deck->GetMesh()->textureOwner != nullptr ? deck->GetMesh()->textureOwner : deck->GetMesh();
+  for (CTexture* texture : owner->slotTextures) {
+    if (texture != nullptr && std::strstr(texture->name, "window") != nullptr) glass = texture;
+  }
+  ASSERT_NE(glass, nullptr);
+  ASSERT_NE(glass->material & kMaterialReflective, 0u);
+
+  // From abeam, level with the port windows.
+  const TVector window(-7.0f, -5.05f, 4.9f);
+  TCamera view = ShipView();
+  view.frame.SetIdentity();
+  view.frame.position = window + TVector(0, -28, 0.5f);
+  view.frame.TurnTowards(window, true);
+  // The first frame gives the maps their device textures; the next renders
+  // the map of the reflector in view.
+  Draw(view, ShotName("windows-mirrored"));
+  const Frame mirrored = Draw(view, ShotName("windows-mirrored"));
+  const int map = reflections->GetMapTextureIndex(deck->GetReflectionIndex());
+  ASSERT_GE(map, 0) << "a visible reflector gets a map";
+  EXPECT_TRUE(debug.Contains("for mesh coaster_sun_out")) << debug.Text();
+  EXPECT_EQ(rasterizer_->GetCustomTextureState(map), 0u) << "the map is rendered";
+
+  // The software path draws the glass unmirrored; the game draws through
+  // the device.
+  if (!GetParam()) return;
+  const float reflectivity = glass->reflectivity;
+  glass->SetReflectivity(0.0f);
+  const Frame plain = Draw(view, ShotName("windows-plain"));
+  glass->SetReflectivity(reflectivity);
+  // The glass is the band round the window's middle line on the screen.
+  size_t onGlass = 0, changed = 0;
+  for (float x = -20.0f; x <= 6.0f; x += 0.25f) {
+    float sx = 0, sy = 0, sz = 0, rhw = 0;
+    if (!context_->Project(context_->ToCameraSpace(TVector(x, -5.06f, 4.9f)), sx, sy, sz, rhw)) continue;
+    if (sx < 0 || sy < 0 || sx >= kWidth || sy >= kHeight) continue;
+    ++onGlass;
+    const auto px = static_cast<uint32_t>(sx), py = static_cast<uint32_t>(sy);
+    changed += mirrored.At(px, py) != plain.At(px, py) ? 1 : 0;
+  }
+  ASSERT_GT(onGlass, 30u);
+  EXPECT_GT(changed, onGlass / 2) << "the mirroring changes the glass";
+  size_t elsewhere = 0;
+  for (size_t i = 0; i < plain.pixels.size(); ++i) elsewhere += plain.pixels[i] != mirrored.pixels[i] ? 1 : 0;
+  EXPECT_LT(elsewhere, plain.pixels.size() / 4) << "only the glass changes";
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, SampleSceneRenderTest, ::testing::Bool(),
