@@ -149,6 +149,7 @@ void CStructuresWindow::PlayClickSound(const CPlaceableObject& building) {
 bool CStructuresWindow::ShowTab(int32_t tab, CPlaceableObject& building) {
   if (tab == shownTab_) return false;
   shownTab_ = tab;
+  DebugPrintf("Window: building page %d\n", tab);
   if (building.GetType() == nullptr) return true;
   if (tab == kInformationTab) ShowText(*content_, StructureInformationFor(building));
   if (tab == kGuestListTab) ShowRows(*content_, StructureGuestList(building));
@@ -215,11 +216,8 @@ void CStructuresWindow::Update(float dt) {
     case kInformationTab:
     case kGuestListTab:
     case kStaffListTab:
+    case kWallTab:  // the wall theme is switched by the click itself; the content stays
       if (!ShowTab(id, *building)) return;
-      break;
-    case kWallTab:
-      if (id == shownTab_) return;
-      shownTab_ = id;
       break;
     case kSellId: Sell(*building); return;
     case kHireId: Hire(*building); break;

@@ -66,6 +66,45 @@ TEST_F(CarryTest, TheCharacterUnderTheCursorIsPicked) {
   EXPECT_EQ(Face().PickObjectUnderCursor(0.0f, 0.0f), nullptr);
 }
 
+// The pick looks for a floor from the viewed deck downwards and takes the
+// objects of the first deck whose floor the ray crosses; decks above the
+// viewed one are passed over even where their objects are nearer, and where
+// no floor is crossed the viewed deck's objects are the ones tried.
+TEST_F(CarryTest, ThePickTakesTheFirstFloorCrossedFromTheViewedDeckDown) {
+  ASSERT_NE(logic_->GetInterface(), nullptr);
+  constexpr int32_t kLower = 0, kStairwell = 1;
+  const auto guestOn = [this](int32_t deck, const TVector& at) {
+    CGuest* guest = AddGuest(at);
+    if (guest != nullptr) guest->ChangeDeck(deck);
+    return guest;
+  };
+  CGuest* onSun = guestOn(kSunDeck, TVector(-10.0f, 2.0f, sample_game::kSunDeckHeight));
+  CGuest* beneath = guestOn(kLower, TVector(-10.0f, 2.0f, sample_game::kHoldDeckHeight));  // under the sun deck
+  CGuest* forward = guestOn(kLower, TVector(15.0f, 0.0f, sample_game::kHoldDeckHeight));   // open lower deck
+  CGuest* overSea = guestOn(kSunDeck, TVector(25.0f, 0.0f, sample_game::kSunDeckHeight));  // over no floor
+  ASSERT_TRUE(onSun != nullptr && beneath != nullptr && forward != nullptr && overSea != nullptr);
+  const struct {
+    int32_t viewed;
+    float x, y;
+    CGuest* picked;
+    const char* why;
+  } cases[] = {
+      {kSunDeck, -10.0f, 2.0f, onSun, "the viewed deck's floor is crossed first"},
+      {kStairwell, -10.0f, 2.0f, beneath, "the deck above the viewed one is passed over"},
+      {kLower, -10.0f, 2.0f, beneath, "the nearer guest of a higher deck is not tried"},
+      {kSunDeck, 15.0f, 0.0f, forward, "no sun deck there: the floor below is"},
+      {kStairwell, 15.0f, 0.0f, forward, "down from the stairwell"},
+      {kSunDeck, 25.0f, 0.0f, overSea, "no floor crossed: the viewed deck"},
+      {kLower, 25.0f, 0.0f, nullptr, "no floor crossed and no one of the viewed deck"},
+  };
+  for (const auto& c : cases) {
+    logic_->Ship().ChangeDeck(c.viewed, false);
+    ASSERT_EQ(logic_->Ship().GetViewedDeck(), c.viewed);
+    LookDownAt(c.x, c.y, 20.0f);
+    EXPECT_EQ(Face().PickObjectUnderCursor(0.0f, 0.0f), c.picked) << c.viewed << " at " << c.x << ": " << c.why;
+  }
+}
+
 TEST_F(CarryTest, ACarriedCharacterFollowsTheCursorAndSlipsWhenDropped) {
   ASSERT_NE(logic_->GetInterface(), nullptr);
   CGuest* guest = GuestOnSunDeck();

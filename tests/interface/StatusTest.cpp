@@ -2,10 +2,13 @@
 
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "InterfaceFixture.h"
+#include "ingame/SampleGame.h"
+#include "ship/CruiseRoute.h"
 #include "screens/ingame/StatusRules.h"
 #include "ui/UISprite.h"
 #include "ui/UITicker.h"
@@ -144,6 +147,72 @@ TEST_F(StatusTest, HistoryTwiceADay) {
   EXPECT_EQ(series[1][before], 8u);   // expenses, rounded
   EXPECT_EQ(series[2][before], 3000u);
   EXPECT_EQ(game_.Logic().incomeTotal, 0.0);
+}
+
+// The distance readout while the level runs this game's logic, and "N/A"
+// once the level has none.
+TEST_F(StatusTest, TheDistanceIsShownOnlyWhileTheLevelRunsTheGame) {
+  ASSERT_TRUE(game_.Ready());
+  CruiseRoute* route = game_.Logic().Voyage().GetRoute();
+  ASSERT_NE(route, nullptr);
+  route->SetShipPosition(300.0f, 200.0f);  // at sea, away from the port
+  ASSERT_GT(route->DistanceToNextPort(), 0.0f);
+  char atSea[32];
+  std::snprintf(atSea, sizeof atSea, "%.2f", static_cast<double>(route->DistanceToNextPort()));
+  BoatLevelLogic* logic = game_.Level().GetLogic();
+  const struct {
+    BoatLevelLogic* levelLogic;
+    std::string readout;
+  } cases[] = {{logic, atSea}, {nullptr, "N/A"}, {logic, atSea}};
+  for (const auto& c : cases) {
+    game_.Level().SetLogic(c.levelLogic);
+    Face().RefreshStatus();
+    EXPECT_EQ(Face().ReadoutText(bar_id::kDistance), c.readout) << (c.levelLogic != nullptr ? "the game's level" : "no logic");
+  }
+  game_.Level().SetLogic(logic);
+}
+
+// The sample ship, its structures and crew, with the interface the program installs.
+class SampleStatusTest : public sample_game::SampleGameTest {
+ protected:
+  SampleStatusTest() { InstallIngameInterface(); }
+  ~SampleStatusTest() override { InstallIngameInterfaceMaker(nullptr); }
+  CIngameInterface& Face() { return *dynamic_cast<CIngameInterface*>(logic_->GetInterface()); }
+  double Daily() {
+    return static_cast<double>(logic_->Ship().TotalStaffWages() + logic_->Ship().TotalOperatingCosts());
+  }
+};
+
+// Each refresh books 1/1200 of a day's wages and running costs, so a day of
+// refreshes books one whole day; the twice-daily history takes what the same
+// refresh booked before it empties the accumulator.
+TEST_F(SampleStatusTest, ADayOfRefreshesBooksOneDaysWagesAndRunningCosts) {
+  ASSERT_NE(logic_->GetInterface(), nullptr);
+  ASSERT_NE(Build("Pub", TVector(-18.0f, 0.0f, sample_game::kHoldDeckHeight)), nullptr);
+  ASSERT_NE(Hire<CBoatCharacter>("Janitor", TVector(-5.0f, -2.0f, sample_game::kHoldDeckHeight)), nullptr);
+  ASSERT_GT(logic_->Ship().TotalOperatingCosts(), 0);
+  ASSERT_GT(logic_->Ship().TotalStaffWages(), 0);
+  const double day = Daily();
+  const struct {
+    int refreshes;
+    double booked;  // in days
+  } cases[] = {{0, 0.0}, {1, 1.0 / 1200.0}, {600, 0.5}, {1200, 1.0}, {1201, 1201.0 / 1200.0}};
+  for (const auto& c : cases) {
+    logic_->expenseTotal = 0.0;
+    Face().SetStatusClock(1.0f);  // away from the history's refreshes
+    for (int i = 0; i < c.refreshes; ++i) Face().RefreshStatus();
+    EXPECT_NEAR(logic_->expenseTotal, c.booked * day, 1e-9 * day) << c.refreshes;
+  }
+  auto& expenses = logic_->Profile().series[1];
+  const size_t before = expenses.size();
+  ASSERT_LT(day, 2400.0);
+  // half a refresh's share short of rounding up: only the refresh's own booking tips it
+  logic_->expenseTotal = 10.5 - day / 2400.0;
+  Face().SetStatusClock(5.0f);
+  Face().RefreshStatus();
+  ASSERT_EQ(expenses.size(), before + 1);
+  EXPECT_EQ(expenses.back(), 11u);
+  EXPECT_EQ(logic_->expenseTotal, 0.0);
 }
 
 TEST_F(StatusTest, TheTickerRunsEachMessageTwice) {

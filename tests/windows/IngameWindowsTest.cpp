@@ -10,6 +10,7 @@
 #include <string>
 
 #include "framework/GameWorld.h"
+#include "framework/InputEvent.h"
 #include "ingame/DeckPicture.h"
 #include "ingame/GameSession.h"
 #include "ingame/IngameLogic.h"
@@ -191,6 +192,43 @@ TEST_F(IngameWindowsTest, SellingRefundsHalfTheCostAndClosesTheWindow) {
   EXPECT_DOUBLE_EQ(logic_->Profile().cash, 1100.0);
   EXPECT_TRUE(pub->IsMarkedForDestroy());
   EXPECT_EQ(Find<CStructuresWindow>(), nullptr);
+}
+
+// A release of the left button on the wall tab asks the building for its
+// next wall theme and says in the content what came of it; a release beside
+// the tab, or a press on it, leaves the content alone.
+TEST_F(IngameWindowsTest, AClickOnTheWallTabAsksForTheNextTheme) {
+  CPlaceableObject* pub = Build("Pub");
+  ASSERT_NE(pub, nullptr);
+  pub->OnSelected();
+  CStructuresWindow* window = Find<CStructuresWindow>();
+  ASSERT_NE(window, nullptr);
+  Settle(*window);
+  UIRect rect;
+  window->GetWindowRect(&rect);
+  const struct {
+    int32_t code;
+    int x, y;  // in the window
+    bool answered;
+  } cases[] = {
+      {kInputLeftPressed, 302, 60, false},
+      {kInputLeftReleased, 302, 60, true},   // the middle of the tab
+      {kInputLeftReleased, 279, 50, true},   // its top-left pixel
+      {kInputLeftReleased, 278, 60, false},  // one left of it
+      {kInputLeftReleased, 302, 70, false},  // one below it
+  };
+  for (const auto& c : cases) {
+    window->GetContent()->Clear();
+    InputEvent event;
+    event.code = c.code;
+    event.x = static_cast<float>(rect.left + c.x);
+    event.y = static_cast<float>(rect.top + c.y);
+    window->HandleInput(event);
+    const std::string content = Joined(*window->GetContent());
+    const bool answered = content == "This building has no alternative wall themes.|" ||
+                          content == "Currently using wall theme #" + std::to_string(pub->GetWallTheme()) + "|";
+    EXPECT_EQ(answered, c.answered) << c.x << "," << c.y << ": " << content;
+  }
 }
 
 TEST_F(IngameWindowsTest, OpenCloseAndDecorations) {
