@@ -13,10 +13,10 @@ if(SOLVANTIS_HAS_LLD)
   add_link_options(-fuse-ld=lld)
 endif()
 
-# Tests and benchmarks of an optimised build carry line tables only: enough for
-# stack traces and failure locations, at two thirds of the compile time of full
-# debug information, which stays on the programs a player runs.
-set(SOLVANTIS_CHECK_DEBUG_INFO $<$<CONFIG:RelWithDebInfo>:-g1>)
+# Tests and benchmarks carry line tables only: enough for stack traces and
+# failure locations, at seven eighths of the compile time of full debug
+# information at -O0 and two thirds at -O2. The libraries and programs keep it.
+set(SOLVANTIS_CHECK_DEBUG_INFO $<$<CONFIG:Debug,RelWithDebInfo>:-g1>)
 
 if(SOLVANTIS_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
