@@ -177,6 +177,8 @@ TEST(PlayScriptTest, EveryPlayThroughScriptReads) {
 TEST(PlayScriptTest, NamesTheFirstFaultyLineButNotTheFirstStartsMissingSettings) {
   const std::string missingSettings = "Error Loading File: 'settings.dat' - Check Path and File Exists!";
   const std::string missingLevelFile = "Error Loading File: 'data/levels/cruise/a.bin' - Check Path and File Exists!";
+  const std::string missingFontCache = "Error Loading File: 'data/fonts/Times New Roman.qmf' - Check Path and File Exists!";
+  const std::string missingFont = "Error Loading File: 'data/fonts/Times New Roman.ttf' - Check Path and File Exists!";
   struct Case {
     const char* name;
     std::string written;
@@ -187,6 +189,8 @@ TEST(PlayScriptTest, NamesTheFirstFaultyLineButNotTheFirstStartsMissingSettings)
       {"the first start's settings only", missingSettings + "\nCMainScreen: state 2\n", ""},
       {"a missing file after the settings", missingSettings + "\n" + missingLevelFile + "\n", missingLevelFile},
       {"on the last line, with no line end", "Solvantis: first frame\n" + missingLevelFile, missingLevelFile},
+      {"a font's cache before its first build", missingFontCache + "\n", ""},
+      {"a font file itself", missingFontCache + "\n" + missingFont + "\n", missingFont},
   };
   for (const Case& test : cases) {
     EXPECT_EQ(testing_support::FaultyLine(test.written, "Error Loading"), test.expected) << test.name;

@@ -37,9 +37,12 @@ std::vector<std::string> RunFaults() {
           "' refused", "SavedGame: refused", "PlayerProfile: refused"};
 }
 
-// A fresh game folder has no settings yet: the game says so once and writes
-// its defaults.
-bool ExpectedLine(const std::string& line) { return line.find("'settings.dat'") != std::string::npos; }
+// A fresh game folder has no settings yet, and no texture-font cache until
+// the game has built a font once: the game says so and writes the file.
+bool ExpectedLine(const std::string& line) {
+  return line.find("'settings.dat'") != std::string::npos ||
+         (line.find("'data/fonts/") != std::string::npos && line.find(".qmf'") != std::string::npos);
+}
 
 }  // namespace
 
