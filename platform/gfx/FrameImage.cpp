@@ -133,29 +133,24 @@ FrameImage::Rect FrameImage::Unlocked() {
 
 namespace {
 
-// ORs `mask` into every 8 bytes of a run of pixels that starts on a pixel
-// and whose pixels divide 8 bytes: a word a step, so that even an unoptimised
-// build keeps up with whole rows.
-void OrEveryWord(uint8_t* bytes, size_t count, uint64_t mask) {
-  size_t i = 0;
-  for (uint64_t word; i + 8 <= count; i += 8) {
-    std::memcpy(&word, bytes + i, 8);
-    word |= mask;
-    std::memcpy(bytes + i, &word, 8);
-  }
-  for (; i < count; ++i) bytes[i] |= static_cast<uint8_t>(mask >> (8 * (i % 8)));
+// ORs `mask` into the last byte of every pixel of a run that starts on a
+// pixel, where the little-endian layouts keep their top bits: one byte store a
+// pixel, which even an unoptimised, sanitised build does inline (a word-sized
+// memcpy there is a checked library call per word).
+void OrEveryTopByte(uint8_t* bytes, size_t count, size_t pixelBytes, uint8_t mask) {
+  for (size_t i = pixelBytes - 1; i < count; i += pixelBytes) bytes[i] |= mask;
 }
 
 }  // namespace
 
 void FrameImage::SetTopBits(Rect rect) {
-  uint64_t mask = 0;
-  if (format_ == kFormatX8R8G8B8) mask = 0xFF000000FF000000ull;
-  if (format_ == kFormatX1R5G5B5) mask = 0x8000800080008000ull;
+  uint8_t mask = 0;
+  if (format_ == kFormatX8R8G8B8) mask = 0xFF;
+  if (format_ == kFormatX1R5G5B5) mask = 0x80;
   if (mask == 0) return;
   const size_t bytes = ColourBytes(format_);
   for (uint32_t y = rect.first; y < rect.first + rect.count; ++y) {
-    OrEveryWord(Row(y) + rect.left * bytes, rect.width * bytes, mask);
+    OrEveryTopByte(Row(y) + rect.left * bytes, rect.width * bytes, bytes, mask);
   }
 }
 
