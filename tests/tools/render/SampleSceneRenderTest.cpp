@@ -13,11 +13,13 @@
 #include <string>
 #include <vector>
 
+#include "actors/ActorFactory.h"
 #include "framework/Camera.h"
 #include "framework/Settings.h"
 #include "tools/ContentTestSupport.h"
 #include "game/RasterizerAdapter.h"
 #include "level/GenericCam.h"
+#include "level/LevelActorServices.h"
 #include "mesh/MeshData.h"
 #include "mesh/MeshInstance.h"
 #include "mesh/MeshRenderData.h"
@@ -29,6 +31,10 @@
 #include "platform/gfx/DeviceWindow.h"
 #include "scene/SceneDeviceServices.h"
 #include "scene/RenderContext.h"
+#include "scene/lighting/Light.h"
+#include "scene/lighting/LightManager.h"
+#include "scene/shadows/ShadowCaster.h"
+#include "scene/shadows/ShadowManager.h"
 #include "ship/BoatGameWorld.h"
 #include "ship/BoatLevel.h"
 #include "ship/Deck.h"
@@ -108,6 +114,9 @@ class SampleSceneRenderTest : public ::testing::TestWithParam<bool> {
     world_.reset();
     window_.reset();
     InstallDeviceMeshes(false);
+    // What a test of the level's objects or clock installed.
+    InstallLevelActorFactory(nullptr);
+    GetMeshInstanceHooks().worldTime = nullptr;
   }
 
   std::string ShotName(const std::string& stem) const { return stem + (GetParam() ? "-device" : "-software") + ".bmp"; }
@@ -507,6 +516,65 @@ TEST_P(SampleSceneRenderTest, TheDeckhouseWindowsShowTheirReflectionMap) {
   size_t elsewhere = 0;
   for (size_t i = 0; i < plain.pixels.size(); ++i) elsewhere += plain.pixels[i] != mirrored.pixels[i] ? 1 : 0;
   EXPECT_LT(elsewhere, plain.pixels.size() / 4) << "only the glass changes";
+}
+
+float g_sceneClock = 0.0f;
+
+// The sun casts the harbour gate's door onto the eastern island: once the
+// level's shadow pass has run and the shadow has faded in, the grass where
+// the door's shadow falls is darker than it was, and the grass a few metres
+// off keeps its colour.
+TEST_P(SampleSceneRenderTest, TheGatesDoorCastsItsShadowOnTheIslandInTheSun) {
+  InstallActorFactory();
+  GetMeshInstanceHooks().worldTime = [] { return g_sceneClock; };
+  LoadLevelAndShip();
+  CGameSettings settings;  // shadow detail at its highest
+  CSettings* const before = GetSettings();
+  SetSettings(&settings);
+  level_->SetUpShadowsAndReflections();
+  SetSettings(before);
+  ASSERT_EQ(level_->GetDoors().size(), 1u) << "the gate's door is a structure of the level";
+  const auto* door = dynamic_cast<CBoundedObject*>(level_->GetDoors()[0]);
+  ASSERT_NE(door, nullptr);
+  const LightEntry* sun = nullptr;
+  for (const LightEntry& entry : level_->lightManager->entries) {
+    if (entry.light->kind == kLightDirectional && (entry.light->flags & light_flags::kShadows) != 0) sun = &entry;
+  }
+  ASSERT_NE(sun, nullptr) << "the level's sun lets objects cast shadows";
+
+  // Where the sun's ray through the door's middle meets the ground the door stands on.
+  const TVector ray = sun->light->GetWorld().GetAxis(0);
+  ASSERT_LT(ray.z, 0.0f);
+  const TVector middle = door->Bounds.min + door->Bounds.GetSize() * 0.5f;
+  const TVector shadow = middle + ray * ((middle.z - door->Bounds.min.z) / -ray.z);
+  const TVector sunlit = shadow + TVector(3.0f, -4.0f, 0.0f);
+  TCamera view = ShipView();
+  view.frame.SetIdentity();
+  view.frame.position = shadow + TVector(6.0f, 10.0f, 8.0f);
+  view.frame.TurnTowards((shadow + sunlit) * 0.5f, true);
+  const auto pixelAt = [this](const Frame& frame, const TVector& p) {
+    float sx = 0, sy = 0, sz = 0, rhw = 0;
+    EXPECT_TRUE(context_->Project(context_->ToCameraSpace(p), sx, sy, sz, rhw));
+    EXPECT_TRUE(sx >= 0 && sy >= 0 && sx < kWidth && sy < kHeight) << sx << ", " << sy;
+    return frame.At(std::clamp(static_cast<uint32_t>(sx), 0u, kWidth - 1), std::clamp(static_cast<uint32_t>(sy), 0u, kHeight - 1));
+  };
+
+  const Frame plain = Draw(view, ShotName("gate-without-shadows"));
+  const uint32_t plainShadow = pixelAt(plain, shadow), plainSunlit = pixelAt(plain, sunlit);
+  Frame shaded;
+  // The new shadow fades in over a second of world time.
+  for (int step = 0; step < 4; ++step) {
+    shaded = Draw(view, ShotName("gate-door-shadow"));
+    g_sceneClock += 0.5f;
+  }
+  bool cast = false;
+  for (const auto& caster : level_->GetShadowManager()->GetCasters()) cast = cast || caster->GetTarget() == door;
+  EXPECT_TRUE(cast) << "a caster serves the door";
+  const auto brightness = [](uint32_t rgb) { return Channel(rgb, 16) + Channel(rgb, 8) + Channel(rgb, 0); };
+  EXPECT_LT(brightness(pixelAt(shaded, shadow)), brightness(plainShadow) * 3 / 4)
+      << std::hex << pixelAt(shaded, shadow) << " was " << plainShadow;
+  EXPECT_NEAR(brightness(pixelAt(shaded, sunlit)), brightness(plainSunlit), 12)
+      << std::hex << pixelAt(shaded, sunlit) << " was " << plainSunlit;
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, SampleSceneRenderTest, ::testing::Bool(),
