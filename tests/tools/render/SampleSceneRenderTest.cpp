@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -25,6 +26,7 @@
 #include "mesh/MeshRenderData.h"
 #include "render/BufferManager.h"
 #include "render/Texture.h"
+#include "render/TextureResources.h"
 #include "scene/ReflectionManager.h"
 #include "platform/DebugSink.h"
 #include "platform/Profile.h"
@@ -35,10 +37,12 @@
 #include "scene/lighting/LightManager.h"
 #include "scene/shadows/ShadowCaster.h"
 #include "scene/shadows/ShadowManager.h"
+#include "ship/AnimatedObject.h"
 #include "ship/BoatGameWorld.h"
 #include "ship/BoatLevel.h"
 #include "ship/Deck.h"
 #include "ship/Ship.h"
+#include "ship/WalkGrid.h"
 #include "support/BuiltContent.h"
 #include "support/TempDir.h"
 #include "tools/ArtSetWriter.h"
@@ -575,6 +579,63 @@ TEST_P(SampleSceneRenderTest, TheGatesDoorCastsItsShadowOnTheIslandInTheSun) {
       << std::hex << pixelAt(shaded, shadow) << " was " << plainShadow;
   EXPECT_NEAR(brightness(pixelAt(shaded, sunlit)), brightness(plainSunlit), 12)
       << std::hex << pixelAt(shaded, sunlit) << " was " << plainSunlit;
+}
+
+// A mark a guest leaves on the deck: the ship's mark texture lies flat on the
+// viewed deck's open floor where the mark is, and the floor a metre off
+// keeps its colour.
+TEST_P(SampleSceneRenderTest, AMarkOnTheViewedDeckShowsWhereItLies) {
+  seaEffects_ = false;
+  RegisterTextureLoaders(*world_->GetResourceRegistry());  // the mark's texture, as the program has it
+  LoadLevelAndShip();
+  const int32_t viewed = ship_->GetViewedDeck();
+  const CDeck* deck = ship_->GetDeck(static_cast<size_t>(viewed));
+  ASSERT_NE(deck, nullptr);
+  const CWalkGrid& grid = deck->GetWalkGrid();
+  // The open floor cell nearest the middle of the deck's open floor (cells are a metre square).
+  std::vector<TVector> open;
+  TVector sum;
+  for (int32_t x = 0; x < grid.Width(); ++x) {
+    for (int32_t y = 0; y < grid.Height(); ++y) {
+      const WalkGridCell& cell = *grid.At(x, y);
+      if (!cell.IsWalkable() || (cell.Flags & walk_cell::kOpen) == 0) continue;
+      open.push_back(grid.Box().min + TVector(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f, 0.0f));
+      sum = sum + open.back();
+    }
+  }
+  ASSERT_FALSE(open.empty()) << "the viewed deck has open floor";
+  const TVector middle = sum * (1.0f / static_cast<float>(open.size()));
+  TVector at = open.front();
+  for (const TVector& p : open) {
+    if ((p - middle).Length() < (at - middle).Length()) at = p;
+  }
+  at.z = grid.FloorHeight();
+  const TVector markCentre = at + TVector(0.385f, 0.0f, 0.15f);
+  const TVector floorBeside = at + TVector(0.385f, 1.0f, 0.0f);
+
+  TCamera view = ShipView();
+  view.frame.SetIdentity();
+  view.frame.position = markCentre + TVector(0.0f, -5.0f, 14.0f);
+  view.frame.TurnTowards(markCentre, true);
+  const Frame bare = Draw(view, ShotName("deck-without-mark"));
+  auto mark = std::make_unique<DeckDecal>();
+  mark->Placement.position = at;
+  mark->DeckIndex = viewed;
+  ship_->AddDeckDecal(std::move(mark));
+  const Frame marked = Draw(view, ShotName("deck-mark"));
+
+  const auto pixelAt = [this](const Frame& frame, const TVector& p) {
+    float sx = 0, sy = 0, sz = 0, rhw = 0;
+    EXPECT_TRUE(context_->Project(context_->ToCameraSpace(p), sx, sy, sz, rhw));
+    return frame.At(std::clamp(static_cast<uint32_t>(sx), 0u, kWidth - 1), std::clamp(static_cast<uint32_t>(sy), 0u, kHeight - 1));
+  };
+  const auto distance = [](uint32_t a, uint32_t b) {
+    return std::abs(Channel(a, 16) - Channel(b, 16)) + std::abs(Channel(a, 8) - Channel(b, 8)) +
+           std::abs(Channel(a, 0) - Channel(b, 0));
+  };
+  EXPECT_GT(distance(pixelAt(marked, markCentre), pixelAt(bare, markCentre)), 40)
+      << std::hex << pixelAt(marked, markCentre) << " over " << pixelAt(bare, markCentre);
+  EXPECT_EQ(pixelAt(marked, floorBeside), pixelAt(bare, floorBeside));
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, SampleSceneRenderTest, ::testing::Bool(),
