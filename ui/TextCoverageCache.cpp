@@ -14,23 +14,23 @@ const TextCoverage* CTextCoverageCache::Find(std::string_view text, size_t lines
 
 const TextCoverage* CTextCoverageCache::Keep(std::string_view text, size_t lines, const TextExtent& extent,
                                              const TextCoverage& block) {
-  if (block.coverage.size() > kMaxBlockBytes) return nullptr;
-  Entry& entry = Slot();
-  entry.text.assign(text);
-  entry.lines = lines;
-  entry.extent = extent;
-  // assign keeps the slot's storage: a full cache allocates only for a bigger block
-  entry.block.x = block.x;
-  entry.block.y = block.y;
-  entry.block.width = block.width;
-  entry.block.height = block.height;
-  entry.block.coverage.assign(block.coverage.begin(), block.coverage.end());
-  entry.lastUse = ++uses_;
+  const size_t bytes = block.coverage.size();
+  if (bytes > kMaxBlockBytes) return nullptr;
+  while (!entries_.empty() && (entries_.size() >= kEntries || bytes_ + bytes > kBudgetBytes)) DropLeastRecentlyUsed();
+  Entry& entry = entries_.emplace_back(Entry{std::string(text), lines, extent, block, ++uses_});
+  bytes_ += bytes;
   return &entry.block;
 }
 
-CTextCoverageCache::Entry& CTextCoverageCache::Slot() {
-  if (entries_.size() < kEntries) return entries_.emplace_back();
-  return *std::min_element(entries_.begin(), entries_.end(),
-                           [](const Entry& a, const Entry& b) { return a.lastUse < b.lastUse; });
+void CTextCoverageCache::Clear() {
+  entries_.clear();
+  bytes_ = 0;
+}
+
+void CTextCoverageCache::DropLeastRecentlyUsed() {
+  const auto oldest = std::min_element(entries_.begin(), entries_.end(),
+                                       [](const Entry& a, const Entry& b) { return a.lastUse < b.lastUse; });
+  bytes_ -= oldest->block.coverage.size();
+  if (oldest != entries_.end() - 1) *oldest = std::move(entries_.back());
+  entries_.pop_back();
 }

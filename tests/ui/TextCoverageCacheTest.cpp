@@ -60,6 +60,27 @@ TEST(TextCoverageCacheTest, AFullCacheDropsTheLeastRecentlyUsed) {
   EXPECT_NE(cache.Find("2", 1, TextExtent{}), nullptr);
   cache.Clear();
   EXPECT_EQ(cache.Find("new", 1, TextExtent{}), nullptr);
+  EXPECT_EQ(cache.Bytes(), 0u);
+}
+
+// Blocks filling the byte budget are all kept, with an empty one after them;
+// a byte past the budget drops the oldest.
+TEST(TextCoverageCacheTest, KeptBytesStayWithinTheBudget) {
+  constexpr size_t kBlocks = CTextCoverageCache::kBudgetBytes / CTextCoverageCache::kMaxBlockBytes;
+  const struct {
+    size_t lastBytes;
+    bool oldestKept;
+  } kCases[] = {{0, true}, {1, false}};
+  for (const auto& c : kCases) {
+    CTextCoverageCache cache;
+    for (size_t i = 0; i < kBlocks; ++i) {
+      cache.Keep(std::to_string(i), 1, TextExtent{}, Block(CTextCoverageCache::kMaxBlockBytes, 1));
+    }
+    EXPECT_EQ(cache.Bytes(), CTextCoverageCache::kBudgetBytes);
+    cache.Keep("last", 1, TextExtent{}, Block(c.lastBytes, 1));
+    EXPECT_EQ(cache.Find("0", 1, TextExtent{}) != nullptr, c.oldestKept) << c.lastBytes;
+    EXPECT_LE(cache.Bytes(), CTextCoverageCache::kBudgetBytes);
+  }
 }
 
 }  // namespace
