@@ -2,6 +2,9 @@
 // Runs copies of the starter programs of the game folder in a fresh folder, on
 // an X server of the folder's own, each with the folder's own debug log and
 // runtime folder, and ends what it started.
+#include <signal.h>
+#include <sys/wait.h>
+
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -56,6 +59,26 @@ class StarterFolder {
       if (entry.path().extension() == ".lock") return true;
     }
     return false;
+  }
+
+  // Closes a starter whose update has ended, as a person does: its window is
+  // closed (the program takes SIGTERM as its window's close) and its status
+  // box, where the display can show one, answered with Return. The exit
+  // status, -1 when it does not end. Only a program that ends writes what it
+  // leaves at exit (the line counts of a coverage build among them).
+  int CloseAfterUpdate(pid_t pid) const {
+    kill(pid, SIGTERM);
+    int status = 0;
+    const std::vector<std::string> answer{"search", "--name", "^Update Status$", "key", "--window", "%1", "Return"};
+    const bool ended = WaitFor([&] {
+      if (waitpid(pid, &status, WNOHANG) == pid) return true;
+      testing_support::WaitForExit(testing_support::Spawn("/usr/bin/xdotool", answer, {"DISPLAY=" + display_.Name()}));
+      return false;
+    });
+    if (ended) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    return -1;
   }
 
   pid_t Start(const std::vector<std::string>& words = {}) {

@@ -91,10 +91,10 @@ class UpdateHandOffTest : public ::testing::Test {
     return Hex(digest.data(), digest.size());
   }
 
-  // Runs "runzlm -update" until its update has ended, then ends it (its
-  // status box would wait for a person). The status text as the debug log
-  // has it: a run that succeeds ends with "Update Complete.", one that fails
-  // with the disconnection.
+  // Runs "runzlm -update" until its update has ended, then closes it; it
+  // must end in order. The status text as the debug log has it: a run that
+  // succeeds ends with "Update Complete.", one that fails with the
+  // disconnection.
   std::string RunUpdate(bool withKey, bool succeeds) {
     FtpTestServer server(server_root_.Path());
     EXPECT_TRUE(server.Running());
@@ -105,8 +105,8 @@ class UpdateHandOffTest : public ::testing::Test {
     const pid_t starter = folder_.Start({"-update"});
     const char* end = succeeds ? "Update Complete." : "Disconnecting From Server...";
     EXPECT_TRUE(WaitFor([&] { return folder_.Log().find(end, before) != std::string::npos; })) << folder_.Log();
-    kill(starter, SIGKILL);
-    WaitForExit(starter);
+    EXPECT_TRUE(WaitFor([&] { return folder_.Log().find("Update Status: ", before) != std::string::npos; }));
+    EXPECT_EQ(folder_.CloseAfterUpdate(starter), 0);
     return folder_.Log().substr(before);
   }
 
