@@ -102,6 +102,16 @@ class DeviceMeshGlTest : public ::testing::Test {
     return pixels;
   }
 
+  // Every face of the custom cube map `index` in one colour, as a level's
+  // environment map shows its sky.
+  void PaintCubeMap(int index, uint32_t colour) {
+    for (int face = 0; face < 6; ++face) {
+      ASSERT_TRUE(rasterizer_->SetRenderTarget(nullptr, index, face, true)) << face;
+      rasterizer_->Clear(true, true, colour);
+    }
+    rasterizer_->SetRenderTarget(nullptr, -1, -1, true);
+  }
+
   std::vector<uint32_t> DrawWith(bool device) {
     InstallDeviceMeshes(device);
     CRenderContext context;
@@ -775,6 +785,7 @@ TEST_F(DeviceMeshGlTest, ReflectiveFacesMirrorTheirCubeMapOnTheDeviceAsInSoftwar
       reflections.Init(&mapsContext, nullptr, nullptr);
       reflections.CreateMapTextures(1);
       rasterizer_->GetTextureCache()->Rebuild();
+      PaintCubeMap(reflections.GetEnvironmentMapIndex(), 0xFF8090A0u);
     }
     glass->SetReflectivity(0.0f);
     const std::vector<uint32_t> plain = DrawWith(true);
