@@ -66,6 +66,10 @@ std::string StageOp(uint8_t op, const std::string& a, const std::string& b, cons
   }
 }
 
+// A screen vertex carries no direction to look a cube map up by: its cube
+// stages read white, as if the map showed nothing but light.
+bool ReadsCube(const ProgramKey& key, const StageKey& stage) { return stage.cube && !key.pretransformed; }
+
 // Direction coordinates of the cube stages: the reflection of the eye's ray
 // about the normal, both in camera space (taken from the vertex, the viewer
 // being local), or the stage's own coordinate set as a direction.
@@ -74,9 +78,9 @@ std::string CubeCoordinates(const ProgramKey& key) {
   for (int i = 0; i < static_cast<int>(kMaxTextureStages); ++i) {
     const StageKey& stage = key.stages[i];
     if (stage.colorOp == kTopDisable) break;
-    if (!stage.cube) continue;
+    if (!ReadsCube(key, stage)) continue;
     const std::string index = std::to_string(i);
-    if (!stage.reflection || key.pretransformed) {
+    if (!stage.reflection) {
       s += "  vCube[" + index + "] = vec3(" + (stage.texCoord & 1 ? "aTex1" : "aTex0") + ", 1.0);\n";
       continue;
     }
@@ -187,6 +191,7 @@ out vec4 fragColour;
 )";
   // One sampler per stage, of the kind of the texture bound there.
   for (int i = 0; i < static_cast<int>(kMaxTextureStages) && key.stages[i].colorOp != kTopDisable; ++i) {
+    if (key.stages[i].cube && !ReadsCube(key, key.stages[i])) continue;
     s += std::string("uniform ") + (key.stages[i].cube ? "samplerCube" : "sampler2D") + " uStage" + std::to_string(i) + ";\n";
   }
   s += "void main() {\n  vec4 current = vDiffuse;\n";
@@ -194,8 +199,12 @@ out vec4 fragColour;
     const StageKey& stage = key.stages[i];
     if (stage.colorOp == kTopDisable) break;
     const std::string index = std::to_string(i);
-    const std::string coordinates = stage.cube ? "vCube[" + index + "]" : "vTex[" + std::to_string(stage.texCoord & 1) + "]";
-    s += "  vec4 tex" + index + " = texture(uStage" + index + ", " + coordinates + ");\n";
+    if (stage.cube && !ReadsCube(key, stage)) {
+      s += "  vec4 tex" + index + " = vec4(1.0);\n";
+    } else {
+      const std::string coordinates = stage.cube ? "vCube[" + index + "]" : "vTex[" + std::to_string(stage.texCoord & 1) + "]";
+      s += "  vec4 tex" + index + " = texture(uStage" + index + ", " + coordinates + ");\n";
+    }
     s += "  {\n    vec4 result = current;\n";
     s += "    result.rgb = " +
          StageOp(stage.colorOp, StageArg(stage.colorArg1, i), StageArg(stage.colorArg2, i), ".rgb") + ";\n";

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "platform/gfx/DeviceWindow.h"
 #include "platform/gfx/GfxDevice.h"
@@ -21,7 +22,7 @@ namespace {
 constexpr uint32_t kWidth = 64;
 constexpr uint32_t kHeight = 48;
 constexpr uint32_t kFaceSize = 16;
-constexpr uint32_t kMarker = 0xFFFFFFFFu;
+constexpr uint32_t kMarker = 0xFF808080u;
 // +X, -X, +Y, -Y, +Z, -Z.
 constexpr std::array<uint32_t, 6> kFaceColours = {0xFFFF0000u, 0xFF00FFFFu, 0xFF00FF00u,
                                                   0xFFFF00FFu, 0xFF0000FFu, 0xFFFFFF00u};
@@ -129,6 +130,10 @@ class CubeTextureGlTest : public ::testing::Test {
     const uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
     device_->SetVertexFormat(kFvfXyz | kFvfNormal);
     EXPECT_EQ(device_->DrawIndexedPrimitiveUP(PrimitiveType::TriangleList, 0, 4, 2, indices, v, sizeof v[0]), kOk);
+    return CentrePixel();
+  }
+
+  uint32_t CentrePixel() {
     LockedRect rect;
     EXPECT_EQ(device_->LockSurface(*back_, rect), kOk);
     uint32_t pixel = 0;
@@ -194,6 +199,64 @@ TEST_F(CubeTextureGlTest, EachFacesFirstRowsAndColumnsLieWhereDirect3DPutsThem) 
     device_->SetTransform(TransformKind::Texture0, ConstantDirection(c.plain));
     EXPECT_EQ(DrawSheet({0, 0, -1}), kFaceColours[c.face]) << c.name << " bottom right";
   }
+}
+
+// A screen vertex has no direction to look the map up by: its cube stage
+// reads white, whatever its coordinate sets hold.
+TEST_F(CubeTextureGlTest, AScreenVertexReadsItsCubeStageAsWhite) {
+  EXPECT_EQ(device_->Clear(kClearTarget, 0xFF000000u, 1.0f, 0), kOk);
+  struct ScreenTexturedVertex {
+    float x, y, z, rhw;
+    uint32_t diffuse;
+    float u, v;
+  };
+  const float xs[4] = {0, kWidth, kWidth, 0}, ys[4] = {0, 0, kHeight, kHeight};
+  ScreenTexturedVertex v[4];
+  for (int i = 0; i < 4; ++i) v[i] = ScreenTexturedVertex{xs[i], ys[i], 0.5f, 1.0f, 0xFF000000u, 0.25f, 0.25f};
+  const uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
+  device_->SetVertexFormat(kFvfXyzRhw | kFvfDiffuse | kFvfTex1);
+  ASSERT_EQ(device_->DrawIndexedPrimitiveUP(PrimitiveType::TriangleList, 0, 4, 2, indices, v, sizeof v[0]), kOk);
+  EXPECT_EQ(CentrePixel(), 0xFFFFFFFFu);
+}
+
+// A linked vertex program hands a cube stage the three components of the
+// coordinate set numbered as the stage: the second stage reads oT1, the
+// third oT2 (the reflective lightmapped programs' set).
+TEST_F(CubeTextureGlTest, ALinkedProgramsCubeStageReadsTheSetNumberedAsTheStage) {
+  const uint32_t declaration[] = {0x20000000u, 0x40020000u, 0xFFFFFFFFu};
+  const std::string code = "  oPos = vec4(v0.xyz, 1.0);\n  oT0 = vec4(0.5);\n  oT1 = c[5];\n  oT2 = c[6];\n";
+  uint32_t program = 0;
+  ASSERT_EQ(device_->CreateVertexShader(declaration, code.data(), static_cast<uint32_t>(code.size()), 0, program), kOk);
+  const float triangle[] = {-1, -1, 0.5f, 3, -1, 0.5f, -1, 3, 0.5f};
+  const VertexBufferHandle vertices = device_->CreateVertexBuffer(sizeof triangle, 0, false);
+  std::memcpy(device_->LockVertexBuffer(vertices, false), triangle, sizeof triangle);
+  device_->UnlockVertexBuffer(vertices);
+  const float towardPlusX[4] = {1, 0.2f, -0.2f, 1}, towardMinusY[4] = {0.2f, -1, -0.2f, 1};
+  device_->SetVertexShaderConstant(5, towardPlusX, 1);
+  device_->SetVertexShaderConstant(6, towardMinusY, 1);
+  struct Case {
+    uint32_t stage, face;
+  };
+  for (const Case c : {Case{1, 0}, Case{2, 3}}) {
+    // The stages before the cube stage keep the vertex colour.
+    for (uint32_t s = 0; s < c.stage; ++s) {
+      device_->SetTexture(s, 0);
+      device_->SetTextureStageState(s, StageState::ColorOp, kTopSelectArg2);
+      device_->SetTextureStageState(s, StageState::ColorArg2, kTaCurrent);
+    }
+    device_->SetTexture(c.stage, cube_);
+    device_->SetTextureStageState(c.stage, StageState::ColorOp, kTopSelectArg1);
+    device_->SetTextureStageState(c.stage, StageState::ColorArg1, kTaTexture);
+    device_->SetTextureStageState(c.stage + 1, StageState::ColorOp, kTopDisable);
+    EXPECT_EQ(device_->Clear(kClearTarget, 0xFF000000u, 1.0f, 0), kOk);
+    device_->SetVertexFormat(program);
+    device_->SetStreamSource(vertices, 12);
+    EXPECT_EQ(device_->DrawPrimitive(PrimitiveType::TriangleList, 0, 1), kOk);
+    EXPECT_EQ(CentrePixel(), kFaceColours[c.face]) << "stage " << c.stage;
+  }
+  device_->SetVertexFormat(kFvfXyz);
+  device_->DeleteVertexShader(program);
+  device_->ReleaseVertexBuffer(vertices);
 }
 
 }  // namespace
