@@ -1522,6 +1522,8 @@ class GlDevice : public IDevice {
       ProgramKey key = CompleteKey(ProgramKey{});
       key.lighting = 0;
       key.fogLinear = 0;
+      // The program writes the coordinates itself: no generated ones.
+      for (StageKey& stage : key.stages) stage.reflection = stage.transformed = 0;
       program = ProgrammedProgram(found->second, key);
       if (!program) return false;
       BindLayout(stride, buffer, &found->second.declaration);
