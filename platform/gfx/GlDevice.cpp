@@ -1261,9 +1261,19 @@ class GlDevice : public IDevice {
       stage.alphaOp = static_cast<uint8_t>(Stage(s, StageState::AlphaOp));
       stage.alphaArg1 = static_cast<uint8_t>(Stage(s, StageState::AlphaArg1));
       stage.alphaArg2 = static_cast<uint8_t>(Stage(s, StageState::AlphaArg2));
-      stage.texCoord = static_cast<uint8_t>(Stage(s, StageState::TexCoordIndex) & 0xFFFF);
+      const uint32_t texCoordIndex = Stage(s, StageState::TexCoordIndex);
+      stage.texCoord = static_cast<uint8_t>(texCoordIndex & 0xFFFF);
+      if (!IsCubeTexture(stageTextures_[s])) continue;
+      stage.cube = 1;
+      stage.reflection = (texCoordIndex & 0xFFFF0000u) == kTexCoordCameraSpaceReflection ? 1 : 0;
+      stage.transformed = Stage(s, StageState::TextureTransformFlags) != 0 ? 1 : 0;
     }
     return key;
+  }
+
+  bool IsCubeTexture(TextureHandle texture) const {
+    auto object = textureObjects_.find(texture);
+    return object != textureObjects_.end() && object->second.desc.cube;
   }
 
   void ApplyPipelineState(bool pretransformed) {
@@ -1296,15 +1306,22 @@ class GlDevice : public IDevice {
 
   void BindStageTextures() {
     for (uint32_t s = 0; s < kMaxTextureStages; ++s) {
-      // Cube textures have no place in the 2D samplers; they read white.
+      // A cube texture goes to the unit's cube target, which the stage's
+      // cube sampler reads (the programs are keyed by which stages are cube).
+      // Its faces meet at their edges, so it is never wrapped.
       auto object = textureObjects_.find(stageTextures_[s]);
       const bool cube = object != textureObjects_.end() && object->second.desc.cube;
       const uint32_t levels = object != textureObjects_.end() ? object->second.desc.levels : 1;
-      auto found = cube ? textures_.end() : textures_.find(stageTextures_[s]);
-      state_.BindTexture(s, GL_TEXTURE_2D, found != textures_.end() ? found->second : WhiteTexture());
+      auto found = textures_.find(stageTextures_[s]);
+      if (cube && found != textures_.end()) {
+        state_.BindTexture(s, GL_TEXTURE_CUBE_MAP, found->second);
+      } else {
+        state_.BindTexture(s, GL_TEXTURE_2D, found != textures_.end() ? found->second : WhiteTexture());
+      }
       const SamplerKey key{Stage(s, StageState::MagFilter) == kFilterLinear ? GL_LINEAR : GL_NEAREST,
-                           MinFilter(s, levels > 1), AddressMode(Stage(s, StageState::AddressU)),
-                           AddressMode(Stage(s, StageState::AddressV))};
+                           MinFilter(s, levels > 1),
+                           cube ? GL_CLAMP_TO_EDGE : AddressMode(Stage(s, StageState::AddressU)),
+                           cube ? GL_CLAMP_TO_EDGE : AddressMode(Stage(s, StageState::AddressV))};
       state_.BindSampler(s, SamplerFor(key));
     }
   }
@@ -1370,6 +1387,17 @@ class GlDevice : public IDevice {
     state_.CountUniform();
   }
 
+  void SendTextureMatrices(const LinkedProgram& program) {
+    if (program.textureMatrices < 0) return;
+    std::array<float, 16 * kMaxTextureStages> matrices{};
+    for (uint32_t s = 0; s < kMaxTextureStages; ++s) {
+      const Matrix& matrix = transforms_[static_cast<size_t>(TransformKind::Texture0) + s];
+      std::copy(matrix.m.begin(), matrix.m.end(), matrices.begin() + 16 * s);
+    }
+    glUniformMatrix4fv(program.textureMatrices, kMaxTextureStages, GL_FALSE, matrices.data());
+    state_.CountUniform();
+  }
+
   void Uniform1f(GLint location, float value) {
     if (location < 0) return;
     glUniform1f(location, value);
@@ -1395,6 +1423,7 @@ class GlDevice : public IDevice {
       if (program.viewProj >= 0) {
         UniformMatrix(program.viewProj, Multiply(view, transforms_[static_cast<size_t>(TransformKind::Projection)]));
       }
+      SendTextureMatrices(program);
     }
     if (Due(program, kUniformMaterial)) {
       Uniform4fv(program.matDiffuse, 1, &material_.diffuse.r);
@@ -1493,6 +1522,8 @@ class GlDevice : public IDevice {
       ProgramKey key = CompleteKey(ProgramKey{});
       key.lighting = 0;
       key.fogLinear = 0;
+      // The program writes the coordinates itself: no generated ones.
+      for (StageKey& stage : key.stages) stage.reflection = stage.transformed = 0;
       program = ProgrammedProgram(found->second, key);
       if (!program) return false;
       BindLayout(stride, buffer, &found->second.declaration);

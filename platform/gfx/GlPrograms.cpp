@@ -27,9 +27,11 @@ uniform vec4 uLightDirType[8];
 uniform vec4 uLightAtten[8];
 uniform vec4 uLightSpot[8];
 uniform float uFogStart, uFogEnd;
+uniform mat4 uTextureMatrix[4];
 out vec4 vDiffuse;
 out vec4 vSpecular;
 out vec2 vTex[2];
+out vec3 vCube[4];
 out float vFog;
 )";
 
@@ -62,6 +64,34 @@ std::string StageOp(uint8_t op, const std::string& a, const std::string& b, cons
     case kTopModulateAlphaAddColor: return "clamp(" + x + " + " + a + ".a * " + y + ", 0.0, 1.0)";
     default: return x + " * " + y;
   }
+}
+
+// A screen vertex carries no direction to look a cube map up by: its cube
+// stages read white, as if the map showed nothing but light.
+bool ReadsCube(const ProgramKey& key, const StageKey& stage) { return stage.cube && !key.pretransformed; }
+
+// Direction coordinates of the cube stages: the reflection of the eye's ray
+// about the normal, both in camera space (taken from the vertex, the viewer
+// being local), or the stage's own coordinate set as a direction.
+std::string CubeCoordinates(const ProgramKey& key) {
+  std::string s;
+  for (int i = 0; i < static_cast<int>(kMaxTextureStages); ++i) {
+    const StageKey& stage = key.stages[i];
+    if (stage.colorOp == kTopDisable) break;
+    if (!ReadsCube(key, stage)) continue;
+    const std::string index = std::to_string(i);
+    if (!stage.reflection) {
+      s += "  vCube[" + index + "] = vec3(" + (stage.texCoord & 1 ? "aTex1" : "aTex0") + ", 1.0);\n";
+      continue;
+    }
+    s += "  {\n    vec3 eyePosition = (uView * uWorld * vec4(aPosition.xyz, 1.0)).xyz;\n";
+    s += key.normal ? "    vec3 eyeNormal = normalize(mat3(uView) * mat3(uWorld) * aNormal);\n"
+                    : "    vec3 eyeNormal = vec3(0.0);\n";
+    s += "    vec3 r = reflect(normalize(eyePosition), eyeNormal);\n";
+    if (stage.transformed) s += "    r = (uTextureMatrix[" + index + "] * vec4(r, 1.0)).xyz;\n";
+    s += "    vCube[" + index + "] = r;\n  }\n";
+  }
+  return s;
 }
 
 }  // namespace
@@ -116,20 +146,22 @@ std::string VertexSource(const ProgramKey& key) {
            "  diffuse = vec4(clamp(lit, 0.0, 1.0), dsrc.a);\n";
     }
   }
+  s += CubeCoordinates(key);
   s += "  vDiffuse = diffuse;\n  vSpecular = specular;\n  vTex[0] = aTex0;\n  vTex[1] = aTex1;\n}\n";
   return s;
 }
 
 // The wrapper of a linked program: the input registers, the constant
 // registers, the outputs and the temporaries the fragments share, then the
-// outputs handed on to the fragment stage as the fixed programs hand theirs.
+// outputs handed on to the fragment stage as the fixed programs hand theirs
+// (a cube stage reads all three components of the set with its number).
 std::string ProgrammedVertexSource(const std::string& body) {
   std::string s = "#version 330 core\n";
   for (int reg = 0; reg < 16; ++reg) {
     s += "layout(location = " + std::to_string(reg) + ") in vec4 v" + std::to_string(reg) + ";\n";
   }
   s += "uniform vec4 c[" + std::to_string(kVertexShaderConstantRegisters) + "];\n"
-       "out vec4 vDiffuse;\nout vec4 vSpecular;\nout vec2 vTex[2];\nout float vFog;\n"
+       "out vec4 vDiffuse;\nout vec4 vSpecular;\nout vec2 vTex[2];\nout vec3 vCube[4];\nout float vFog;\n"
        "void main() {\n"
        "  vec4 oPos = vec4(0.0, 0.0, 0.0, 1.0), oD0 = vec4(1.0), oD1 = vec4(0.0);\n"
        "  vec4 oT0 = vec4(0.0), oT1 = vec4(0.0), oT2 = vec4(0.0);\n"
@@ -140,7 +172,8 @@ std::string ProgrammedVertexSource(const std::string& body) {
        "  vec4 bonePos = vec4(0.0, 0.0, 0.0, 1.0), boneNormal = vec4(0.0), skinned = vec4(0.0), skinnedNormal = vec4(0.0);\n";
   s += body;
   s += "  gl_Position = vec4(oPos.x, -oPos.y, oPos.z * 2.0 - oPos.w, oPos.w);\n"
-       "  vDiffuse = oD0;\n  vSpecular = oD1;\n  vTex[0] = oT0.xy;\n  vTex[1] = oT1.xy;\n  vFog = oFog;\n}\n";
+       "  vDiffuse = oD0;\n  vSpecular = oD1;\n  vTex[0] = oT0.xy;\n  vTex[1] = oT1.xy;\n  vFog = oFog;\n"
+       "  vCube[0] = oT0.xyz;\n  vCube[1] = oT1.xyz;\n  vCube[2] = oT2.xyz;\n  vCube[3] = vec3(0.0);\n}\n";
   return s;
 }
 
@@ -149,20 +182,29 @@ std::string FragmentSource(const ProgramKey& key) {
 in vec4 vDiffuse;
 in vec4 vSpecular;
 in vec2 vTex[2];
+in vec3 vCube[4];
 in float vFog;
-uniform sampler2D uSampler[4];
 uniform vec4 uTFactor;
 uniform vec4 uFogColour;
 uniform float uAlphaRef;
 out vec4 fragColour;
-void main() {
-  vec4 current = vDiffuse;
 )";
+  // One sampler per stage, of the kind of the texture bound there.
+  for (int i = 0; i < static_cast<int>(kMaxTextureStages) && key.stages[i].colorOp != kTopDisable; ++i) {
+    if (key.stages[i].cube && !ReadsCube(key, key.stages[i])) continue;
+    s += std::string("uniform ") + (key.stages[i].cube ? "samplerCube" : "sampler2D") + " uStage" + std::to_string(i) + ";\n";
+  }
+  s += "void main() {\n  vec4 current = vDiffuse;\n";
   for (int i = 0; i < static_cast<int>(kMaxTextureStages); ++i) {
     const StageKey& stage = key.stages[i];
     if (stage.colorOp == kTopDisable) break;
     const std::string index = std::to_string(i);
-    s += "  vec4 tex" + index + " = texture(uSampler[" + index + "], vTex[" + std::to_string(stage.texCoord & 1) + "]);\n";
+    if (stage.cube && !ReadsCube(key, stage)) {
+      s += "  vec4 tex" + index + " = vec4(1.0);\n";
+    } else {
+      const std::string coordinates = stage.cube ? "vCube[" + index + "]" : "vTex[" + std::to_string(stage.texCoord & 1) + "]";
+      s += "  vec4 tex" + index + " = texture(uStage" + index + ", " + coordinates + ");\n";
+    }
     s += "  {\n    vec4 result = current;\n";
     s += "    result.rgb = " +
          StageOp(stage.colorOp, StageArg(stage.colorArg1, i), StageArg(stage.colorArg2, i), ".rgb") + ";\n";
@@ -277,15 +319,16 @@ LinkedProgram LinkWithUniforms(const std::string& vertex, const std::string& fra
   linked.lightDirType = at("uLightDirType");
   linked.lightAtten = at("uLightAtten");
   linked.lightSpot = at("uLightSpot");
+  linked.textureMatrices = at("uTextureMatrix");
   for (uint32_t i = 0; i < kVertexShaderConstantRegisters; ++i) {
     linked.constants[i] = at(("c[" + std::to_string(i) + "]").c_str());
   }
-  state.CountCalls(20 + kVertexShaderConstantRegisters);
+  state.CountCalls(21 + kVertexShaderConstantRegisters + kMaxTextureStages);
   state.UseProgram(program);
-  const GLint sampler = at("uSampler");
-  if (sampler >= 0) {
-    const GLint units[kMaxTextureStages] = {0, 1, 2, 3};
-    glUniform1iv(sampler, kMaxTextureStages, units);
+  for (GLint unit = 0; unit < static_cast<GLint>(kMaxTextureStages); ++unit) {
+    const GLint sampler = at(("uStage" + std::to_string(unit)).c_str());
+    if (sampler < 0) continue;
+    glUniform1i(sampler, unit);
     state.CountUniform();
   }
   return linked;

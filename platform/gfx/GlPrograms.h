@@ -19,6 +19,9 @@ struct StageKey {
   uint8_t colorOp = kTopDisable, colorArg1 = 0, colorArg2 = 0;
   uint8_t alphaOp = kTopDisable, alphaArg1 = 0, alphaArg2 = 0;
   uint8_t texCoord = 0;
+  // A cube stage samples a direction: the camera-space reflection when
+  // `reflection`, carried through the stage's texture matrix when `transformed`.
+  uint8_t cube = 0, reflection = 0, transformed = 0;
   auto operator<=>(const StageKey&) const = default;
 };
 
@@ -54,7 +57,7 @@ struct LinkedProgram {
   GLint matDiffuse = -1, matAmbient = -1, matEmissive = -1, ambient = -1;
   GLint tFactor = -1, fogColour = -1, fogStart = -1, fogEnd = -1, alphaRef = -1;
   GLint lightCount = -1, lightDiffuse = -1, lightAmbient = -1, lightPosRange = -1, lightDirType = -1;
-  GLint lightAtten = -1, lightSpot = -1;
+  GLint lightAtten = -1, lightSpot = -1, textureMatrices = -1;
   std::array<GLint, kVertexShaderConstantRegisters> constants{};
   std::array<uint64_t, kUniformGroups> sent{};  // 0: never
 };

@@ -102,6 +102,16 @@ class DeviceMeshGlTest : public ::testing::Test {
     return pixels;
   }
 
+  // Every face of the custom cube map `index` in one colour, as a level's
+  // environment map shows its sky.
+  void PaintCubeMap(int index, uint32_t colour) {
+    for (int face = 0; face < 6; ++face) {
+      ASSERT_TRUE(rasterizer_->SetRenderTarget(nullptr, index, face, true)) << face;
+      rasterizer_->Clear(true, true, colour);
+    }
+    rasterizer_->SetRenderTarget(nullptr, -1, -1, true);
+  }
+
   std::vector<uint32_t> DrawWith(bool device) {
     InstallDeviceMeshes(device);
     CRenderContext context;
@@ -749,20 +759,26 @@ namespace {
 // A reflective sheet: its faces mirror a cube map, weighted by the material's
 // reflectivity, whether the map is the texture's own or the environment map
 // of the level's reflections (an instance without a reflector of its own).
+// Screen vertices carry no direction to look a map up by, so the software
+// path mirrors white: the device draws as it does where the map is white,
+// and a sky-coloured map shows in the device's glass.
 TEST_F(DeviceMeshGlTest, ReflectiveFacesMirrorTheirCubeMapOnTheDeviceAsInSoftware) {
   std::unique_ptr<CTexture> glass = SolidTexture(0xFF203040u, "glass");
   mesh_.slotTextures = {glass.get()};
   for (FaceTextureRecord& face : mesh_.faceTextures) face.textureSlot = 0;
   instance_.Init(&mesh_, nullptr, nullptr);
-  std::unique_ptr<CTexture> side = SolidTexture(0xFF8090A0u, "sky");
   CRenderContext mapsContext;
   mapsContext.AttachRasterizer(rasterizer_.get(), nullptr);
   struct Case {
     const char* name;
     bool ownCubeMap;
+    uint32_t sky;
   };
-  for (const Case& c : {Case{"its own cube map", true}, Case{"the environment map", false}}) {
+  for (const Case& c : {Case{"its own cube map", true, 0xFF8090A0u}, Case{"its own white cube map", true, 0xFFFFFFFFu},
+                        Case{"the environment map", false, 0xFF8090A0u},
+                        Case{"the white environment map", false, 0xFFFFFFFFu}}) {
     CReflectionManager reflections;
+    std::unique_ptr<CTexture> side = SolidTexture(c.sky, "sky");
     if (c.ownCubeMap) {
       glass->cubemap = std::make_unique<CCubemap>();
       for (CTextureBitmap*& face : glass->cubemap->faces) {
@@ -775,6 +791,7 @@ TEST_F(DeviceMeshGlTest, ReflectiveFacesMirrorTheirCubeMapOnTheDeviceAsInSoftwar
       reflections.Init(&mapsContext, nullptr, nullptr);
       reflections.CreateMapTextures(1);
       rasterizer_->GetTextureCache()->Rebuild();
+      PaintCubeMap(reflections.GetEnvironmentMapIndex(), c.sky);
     }
     glass->SetReflectivity(0.0f);
     const std::vector<uint32_t> plain = DrawWith(true);
@@ -787,8 +804,13 @@ TEST_F(DeviceMeshGlTest, ReflectiveFacesMirrorTheirCubeMapOnTheDeviceAsInSoftwar
         << c.name << std::hex << ": mirrored " << device[centre] << ", plain " << plain[centre];
     size_t differing = 0;
     for (size_t i = 0; i < device.size(); ++i) differing += ChannelDifference(device[i], software[i]) > 3 ? 1 : 0;
-    EXPECT_LT(differing, device.size() / 100)
-        << c.name << std::hex << ": centre device " << device[centre] << ", software " << software[centre];
+    if (c.sky == 0xFFFFFFFFu) {
+      EXPECT_LT(differing, device.size() / 100)
+          << c.name << std::hex << ": centre device " << device[centre] << ", software " << software[centre];
+    } else {
+      EXPECT_GT(ChannelDifference(device[centre], software[centre]), 20)
+          << c.name << std::hex << ": the sky, not white: device " << device[centre] << ", software " << software[centre];
+    }
   }
   mapsContext.SetRasterizer(nullptr);
 }

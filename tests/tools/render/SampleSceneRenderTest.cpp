@@ -498,8 +498,9 @@ TEST_P(SampleSceneRenderTest, TheDeckhouseWindowsShowTheirReflectionMap) {
   EXPECT_TRUE(debug.Contains("for mesh coaster_sun_out")) << debug.Text();
   EXPECT_EQ(rasterizer_->GetCustomTextureState(map), 0u) << "the map is rendered";
 
-  // The software path draws the glass unmirrored; the game draws through
-  // the device.
+  // The software path's screen vertices carry no direction to look the map
+  // up by, so its glass mirrors white whatever the map shows; the game draws
+  // through the device, whose glass shows the map.
   if (!GetParam()) return;
   const float reflectivity = glass->reflectivity;
   glass->SetReflectivity(0.0f);
