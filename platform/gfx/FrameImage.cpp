@@ -133,16 +133,24 @@ FrameImage::Rect FrameImage::Unlocked() {
 
 namespace {
 
+// Sixteen bytes as one value: even an unoptimised build keeps it in a vector
+// register and ORs it in one instruction, with no call per word. Any byte
+// address will do, and it may stand for bytes of any type.
+typedef uint64_t Block __attribute__((vector_size(16), aligned(1), may_alias));
+
 // ORs `mask` into every 8 bytes of a run of pixels that starts on a pixel
-// and whose pixels divide 8 bytes: a word a step, so that even an unoptimised
-// build keeps up with whole rows.
+// and whose pixels divide 8 bytes, four blocks a step.
 void OrEveryWord(uint8_t* bytes, size_t count, uint64_t mask) {
+  const Block masks = {mask, mask};
   size_t i = 0;
-  for (uint64_t word; i + 8 <= count; i += 8) {
-    std::memcpy(&word, bytes + i, 8);
-    word |= mask;
-    std::memcpy(bytes + i, &word, 8);
+  for (; i + 4 * sizeof(Block) <= count; i += 4 * sizeof(Block)) {
+    Block* block = reinterpret_cast<Block*>(bytes + i);
+    block[0] |= masks;
+    block[1] |= masks;
+    block[2] |= masks;
+    block[3] |= masks;
   }
+  for (; i + sizeof(Block) <= count; i += sizeof(Block)) *reinterpret_cast<Block*>(bytes + i) |= masks;
   for (; i < count; ++i) bytes[i] |= static_cast<uint8_t>(mask >> (8 * (i % 8)));
 }
 
