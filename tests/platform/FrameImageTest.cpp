@@ -174,6 +174,57 @@ TEST_F(FrameImageTest, OnlyRowsWrittenSinceAreFilledAgain) {
   EXPECT_EQ(frame_.Unlocked().count, 0u);
 }
 
+// The frame is 8 pixels wide; rows 2 and 3 know columns 2 to 4 after a
+// draw: a lock of other columns reads only what they miss, one run a row.
+TEST_F(FrameImageTest, ALockOfColumnsReadsOnlyWhatItsRowsMiss) {
+  struct Case {
+    uint32_t first, end, left, right;
+    FrameImage::Rect unread;
+  };
+  for (const Case c : {Case{2, 4, 2, 5, {2, 0, 2, 0}}, Case{2, 4, 3, 4, {2, 0, 3, 0}},
+                       Case{2, 4, 1, 5, {2, 2, 1, 1}}, Case{2, 4, 2, 6, {2, 2, 5, 1}},
+                       Case{2, 4, 7, 8, {2, 2, 5, 3}} /* the columns between are read too */,
+                       Case{2, 4, 7, 9, {2, 2, 5, 3}} /* one past the right edge */, Case{2, 4, 8, 9, {4, 0, 8, 0}},
+                       Case{0, 6, 2, 5, {0, 2, 2, 3}}, Case{3, 6, 2, 5, {4, 2, 2, 3}}}) {
+    frame_.FrameDrawn();
+    frame_.ImageForLock(2, 4, 2, 5);
+    ASSERT_EQ(frame_.Unread(2, 4, 2, 5).width, 3u);
+    frame_.ReadBack(2, 2, 2, 3);
+    const FrameImage::Rect unread = frame_.Unread(c.first, c.end, c.left, c.right);
+    EXPECT_EQ(unread.count, c.unread.count) << c.first << ".." << c.end << " x " << c.left << ".." << c.right;
+    if (c.unread.count == 0) continue;
+    EXPECT_EQ(unread.first, c.unread.first) << c.left << ".." << c.right;
+    EXPECT_EQ(unread.left, c.unread.left) << c.left << ".." << c.right;
+    EXPECT_EQ(unread.width, c.unread.width) << c.left << ".." << c.right;
+  }
+  frame_.ReadBack(2, 2, 5, 3);
+  EXPECT_FALSE(frame_.NeedsReadback(2, 4, 2, 8)) << "what was read joins what was known";
+  EXPECT_TRUE(frame_.NeedsReadback(2, 4, 0, 8));
+}
+
+// An unlock of columns sends them alone and sets the top bits of them alone.
+TEST_F(FrameImageTest, AnUnlockOfColumnsSendsAndFillsOnlyThem) {
+  frame_.FrameDrawn();
+  frame_.ImageForLock(2, 4, 2, 5);
+  frame_.ReadBack(2, 2, 2, 3);
+  frame_.Row(2)[3 * 4 + 3] = 0x00;
+  frame_.Row(2)[6 * 4 + 3] = 0x00;  // outside the lock
+  const FrameImage::Rect rect = frame_.Unlocked();
+  EXPECT_EQ(rect.first, 2u);
+  EXPECT_EQ(rect.count, 2u);
+  EXPECT_EQ(rect.left, 2u);
+  EXPECT_EQ(rect.width, 3u);
+  EXPECT_EQ(frame_.Row(2)[3 * 4 + 3], 0xFF);
+  EXPECT_EQ(frame_.Row(2)[6 * 4 + 3], 0x00);
+  frame_.FrameCleared(0xFF102030u);  // a cleared frame compares only the lock's columns
+  frame_.ImageForLock(0, 6, 4, 8);
+  Poke(2, 1, 0x11);
+  Poke(5, 1, 0x12);
+  const FrameImage::Rect cleared = frame_.Unlocked();
+  EXPECT_EQ(cleared.left, 5u);
+  EXPECT_EQ(cleared.width, 1u);
+}
+
 TEST_F(FrameImageTest, AClearedFrameLocksAsTheColourPackedInItsLayout) {
   struct Case {
     uint32_t format;
