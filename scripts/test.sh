@@ -4,6 +4,12 @@
 # end-to-end tests run the release game folder that scripts/run.sh starts), the
 # render tests again on a larger virtual screen, and the suite without
 # sanitizers. Prints the time of every stage.
+#
+# Two stages run beside the others: the soak (one game for a simulated hour,
+# waiting on the game's clock more than on the processor) from the moment the
+# dev build is done, and the fuzz build and run once the release build is
+# done. The builds that share the machine with a game yield to it (nice), so
+# the games get the frames their scripts wait for.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
@@ -17,15 +23,52 @@ stage() {
   echo "== $name: $((SECONDS - begin)) s"
 }
 
+# A stage started in the background writes its output to a log of its own;
+# joined, its log is printed whole and its exit status becomes the script's.
+# A run that ends early stops what it started.
+logs=$(mktemp -d)
+declare -A background
+stop_tree() {
+  local child
+  for child in $(ps -o pid= --ppid "$1"); do stop_tree "$child"; done
+  kill "$1" 2>/dev/null || true
+}
+finish() {
+  local pid
+  for pid in "${background[@]}"; do stop_tree "$pid"; done
+  rm -rf "$logs"
+}
+trap finish EXIT
+beside() {
+  local name=$1
+  shift
+  echo "== $name (beside the other stages)"
+  ( stage "$name" "$@" ) > "$logs/$name.log" 2>&1 &
+  background[$name]=$!
+}
+join() {
+  local name=$1 status=0
+  wait "${background[$name]}" || status=$?
+  unset "background[$name]"
+  cat "$logs/$name.log"
+  [ "$status" -eq 0 ] || { echo "== $name failed ($status)"; exit "$status"; }
+}
+# Runs a command at the lowest priority, so it takes only what the games leave.
+yielding() {
+  renice -n 19 -p "$BASHPID" > /dev/null
+  "$@"
+}
+fuzz() {
+  cmake --build --preset fuzz -j "$jobs"
+  scripts/fuzz.sh 10
+}
+
 stage "packages" scripts/install-deps.sh
 
 jobs=$(nproc)
 for preset in dev release fuzz; do
   stage "configure $preset" cmake --preset "$preset"
-  stage "build $preset" cmake --build --preset "$preset" -j "$jobs"
 done
-
-stage "fuzz" scripts/fuzz.sh 10
 
 # Sound runs on OpenAL Soft's null backend; windows open on virtual displays
 # (the end-to-end tests start one of their own each).
@@ -36,8 +79,17 @@ export LP_NUM_THREADS=${LP_NUM_THREADS:-2}
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export SOLVANTIS_E2E_GAME_DIR=$PWD/build/release/game
-stage "tests (dev)" xvfb-run -a -s "-screen 0 1024x768x24" ctest --preset dev
+screen="-screen 0 1024x768x24"
+
+stage "build dev" cmake --build --preset dev -j "$jobs"
+beside "soak" xvfb-run -a -s "$screen" ctest --preset dev -R '^soak\.'
+stage "build release" nice -n 19 cmake --build --preset release -j "$jobs"
+beside "fuzz" yielding fuzz
+
+stage "tests (dev)" xvfb-run -a -s "$screen" ctest --preset dev -E '^soak\.'
 stage "render tests at 1280 x 1024" xvfb-run -a -s "-screen 0 1280x1024x24" ctest --preset dev -L render
-stage "tests (release)" xvfb-run -a -s "-screen 0 1024x768x24" ctest --preset release -LE e2e
+stage "tests (release)" xvfb-run -a -s "$screen" ctest --preset release -LE e2e
+join "fuzz"
+join "soak"
 
 echo "== all: $((SECONDS - started)) s"

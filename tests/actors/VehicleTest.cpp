@@ -27,7 +27,7 @@ class VehicleTest : public ActorWorldTest {
   }
   ~VehicleTest() override { vehicleModel.Physics.Mesh = nullptr; }
 
-  void SetUp(CVehicle& vehicle, uint32_t driveType = kFrontWheelDrive) {
+  void SetUpVehicle(CVehicle& vehicle, uint32_t driveType = kFrontWheelDrive) {
     vehicleModel.Handling.DriveType = driveType;
     COrientation frame;
     frame.SetIdentity();
@@ -48,11 +48,11 @@ TEST_F(VehicleTest, OnTheHostOnlyTheControllingPeersMessagesCount) {
   static_cast<CPlayer*>(pilot.get())->Init("Pilot", 1, 2, 10);
   const uint32_t pilotId = world->AddObject(pilot);
   ASSERT_NE(pilotId, kNoObjectId);
-  SetUp(vehicle);
+  SetUpVehicle(vehicle);
   vehicle.SetOwner(pilotId);
   vehicle.SetFlag(kObjectControlled, true);
   CVehicle source;
-  SetUp(source);
+  SetUpVehicle(source);
   source.SteerAngle = 0.5f;
   source.Damage = 5.0f;
   source.SetOwner(pilotId);
@@ -79,7 +79,7 @@ TEST_F(VehicleTest, OnTheHostOnlyTheControllingPeersMessagesCount) {
 }
 
 TEST_F(VehicleTest, StateMessagesCarryTheMotion) {
-  SetUp(vehicle);
+  SetUpVehicle(vehicle);
   vehicle.State.Position = TVector(1, 2, 3);
   vehicle.State.Velocity = TVector(4, 0, 0);
   vehicle.SteerAngle = 0.25f;
@@ -90,7 +90,7 @@ TEST_F(VehicleTest, StateMessagesCarryTheMotion) {
   EXPECT_EQ(state[11], kVehicleObjectClass);
 
   CVehicle copy;
-  SetUp(copy);
+  SetUpVehicle(copy);
   EXPECT_TRUE(copy.HandleMessage(0, View(state)));
   EXPECT_FLOAT_EQ(copy.Damage, 12.0f);
   EXPECT_FLOAT_EQ(copy.SteerAngle, 0.25f);
@@ -99,23 +99,23 @@ TEST_F(VehicleTest, StateMessagesCarryTheMotion) {
   std::vector<uint8_t> torn(state.begin(), state.begin() + 40);
   torn[0] = 40;
   CVehicle other;
-  SetUp(other);
+  SetUpVehicle(other);
   EXPECT_TRUE(other.HandleMessage(0, View(torn)));
   EXPECT_FLOAT_EQ(other.Damage, 0.0f);
 }
 
 TEST_F(VehicleTest, AStateMessageForAnUnknownModelLeavesTheVehicleUnset) {
   CVehicle source;
-  SetUp(source);
+  SetUpVehicle(source);
   CVehicle fresh;
   EXPECT_TRUE(fresh.HandleMessage(0, View(source.BuildStateMessage(true))));
   EXPECT_FALSE(fresh.IsSetUp());
 }
 
 TEST_F(VehicleTest, DamageMessagesDestroyOnlyOnCrossing) {
-  SetUp(vehicle);
+  SetUpVehicle(vehicle);
   CVehicle source;
-  SetUp(source);
+  SetUpVehicle(source);
   source.Damage = 150.0f;
   const std::vector<uint8_t> message = source.BuildDamageMessage();
   ASSERT_EQ(message.size(), 16u);
@@ -130,9 +130,9 @@ TEST_F(VehicleTest, DamageMessagesDestroyOnlyOnCrossing) {
 }
 
 TEST_F(VehicleTest, ControlMessagesNeedTheOwnersControl) {
-  SetUp(vehicle);
+  SetUpVehicle(vehicle);
   CVehicle source;
-  SetUp(source);
+  SetUpVehicle(source);
   source.SteerAngle = 0.5f;
   const std::vector<uint8_t> control = source.BuildControlMessage();
   vehicle.HandleMessage(0, View(control));
@@ -146,7 +146,7 @@ TEST_F(VehicleTest, ControlMessagesNeedTheOwnersControl) {
 }
 
 TEST_F(VehicleTest, AiDrivingBrakesAtTheTargetAndReversesFromBehind) {
-  SetUp(vehicle);
+  SetUpVehicle(vehicle);
   vehicle.MoveTowards(TVector(1, 0, 0), 0.0f, 0.8f, 2.0f);
   EXPECT_TRUE(vehicle.Brake);
   EXPECT_TRUE(vehicle.Handbrake);
@@ -163,7 +163,7 @@ TEST_F(VehicleTest, AiDrivingBrakesAtTheTargetAndReversesFromBehind) {
 }
 
 TEST_F(VehicleTest, AnAircraftNearItsTargetHalvesItsThrottleAndKeepsItsHeading) {
-  SetUp(vehicle, kAircraft);
+  SetUpVehicle(vehicle, kAircraft);
   vehicle.Controls.Turn = 0.3f;
   vehicle.MoveTowards(TVector(5, 5, -5), 0.0f, 0.8f, 1.0f);
   EXPECT_FLOAT_EQ(vehicle.Controls.Throttle, 0.4f);
@@ -175,7 +175,7 @@ TEST_F(VehicleTest, AnAircraftNearItsTargetHalvesItsThrottleAndKeepsItsHeading) 
 }
 
 TEST_F(VehicleTest, BoostNeedsMoreReserveThanTheStep) {
-  SetUp(vehicle);
+  SetUpVehicle(vehicle);
   Step(0.5f);
   vehicle.BoostReserve = 0.5f;
   vehicle.HandleInput(InputEvent{36});
@@ -189,13 +189,13 @@ TEST_F(VehicleTest, BoostNeedsMoreReserveThanTheStep) {
 }
 
 TEST_F(VehicleTest, JumpingNeedsAWheelOnTheGround) {
-  SetUp(vehicle);
+  SetUpVehicle(vehicle);
   vehicle.HandleInput(InputEvent{33});
   EXPECT_FLOAT_EQ(vehicle.State.Velocity.z, 0.0f);
 }
 
 TEST_F(VehicleTest, CrashSoundsPlayWhenDamageCrossesATen) {
-  SetUp(vehicle);
+  SetUpVehicle(vehicle);
   vehicle.OnAdded(true);
   const size_t engine = played.size();
   struct Case {
@@ -216,7 +216,7 @@ TEST_F(VehicleTest, CrashSoundsPlayWhenDamageCrossesATen) {
 // The engine's sound id and the handle of its loop are kept apart: stopping
 // stops only the loop this vehicle started, and the engine can start again.
 TEST_F(VehicleTest, TheEngineLoopIsStoppedByItsHandleAndStartsAgainWhenDriven) {
-  SetUp(vehicle);
+  SetUpVehicle(vehicle);
   played.push_back({});  // somebody else's sound holds handle 0
   vehicle.OnAdded(true);
   const int32_t id = vehicle.GetEngineSound();
@@ -253,7 +253,7 @@ TEST_F(VehicleTest, TheEngineLoopIsStoppedByItsHandleAndStartsAgainWhenDriven) {
 }
 
 TEST_F(VehicleTest, TriggerValuesOfTheControls) {
-  SetUp(vehicle);
+  SetUpVehicle(vehicle);
   vehicle.Controls.Throttle = -0.5f;
   vehicle.Handbrake = true;
   vehicle.ToggleB = true;
@@ -266,7 +266,7 @@ TEST_F(VehicleTest, TriggerValuesOfTheControls) {
 }
 
 TEST_F(VehicleTest, RunningOutOfFuelCutsTheThrottle) {
-  SetUp(vehicle);
+  SetUpVehicle(vehicle);
   vehicle.Fuel = 0.1f;
   vehicle.Controls.Throttle = 1.0f;
   vehicle.Drive(0.5f);
@@ -301,7 +301,7 @@ TEST_F(VehicleWheelTest, TheEnginePitchFollowsTheGroundSpeed) {
                         {false, 10.0f, 1.0f, 16000}, {false, 10.0f, 0.0f, 10000}};
   for (const Case& c : cases) {
     CVehicle car;
-    SetUp(car);
+    SetUpVehicle(car);
     car.OnAdded(true);
     car.Fuel = 1000.0f;
     CVehicle ground;
@@ -337,7 +337,7 @@ TEST_F(VehicleWheelTest, WheelsOnTheGroundRaiseDustAndAskForSlideAndJoltSounds) 
   CContactEffects effects;
   ASSERT_EQ(effects.GetSystems().size(), 1u);
   level->effects = &effects;
-  SetUp(vehicle);
+  SetUpVehicle(vehicle);
   vehicle.OnAdded(true);
   CVehicle ground;
   PutWheelsOnGround(vehicle, &ground, 0.0f);

@@ -47,7 +47,7 @@ struct SceneLevel {
     environment.resources = &registry;
     registry.SetLoader(
         kResourceMesh,
-        [this](const ResourceFile& file) -> void* {
+        [](const ResourceFile& file) -> void* {
           const std::string path = file.path;
           std::vector<MeshWriterNode> nodes;
           if (path.find("nocam") == std::string::npos) nodes.push_back(Node(kCameraNodeType, CameraNodeData(1, 0.8f)));

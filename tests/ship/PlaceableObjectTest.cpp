@@ -56,7 +56,12 @@ class PlaceableObjectTest : public ship_fixtures::WorldTest {
     AddToAllStructureTypes(type);
     type_ = type;
   }
-  ~PlaceableObjectTest() override { FreeStructureCatalogue(); }
+  // The world's objects go before their types and the ship they stand on, as
+  // in the game's shutdown: a structure reads its type while it is removed.
+  ~PlaceableObjectTest() override {
+    world_.reset();
+    FreeStructureCatalogue();
+  }
 
   CPlaceableObject& Make() {
     CPlaceableObject* made = type_->CreateInstance();

@@ -22,7 +22,7 @@ class UI3DTextFieldTest : public ::testing::Test {
     ASSERT_TRUE(font.Load("font.qmf"));
   }
   // A box width line heights wide and rows lines high.
-  void Setup(C3DUITextField& field, int rows, int maxLines, float width = 3.0f) {
+  void Prepare(C3DUITextField& field, int rows, int maxLines, float width = 3.0f) {
     field.SetFont(&font);
     field.SetMaxLines(maxLines);
     const float box[6] = {0, 0, 0, 0, width, static_cast<float>(rows)};
@@ -48,7 +48,7 @@ class UI3DTextFieldTest : public ::testing::Test {
 };
 
 TEST_F(UI3DTextFieldTest, LineFeedsSplitAndTheNewestLinesAreKept) {
-  Setup(field, 3, 3);
+  Prepare(field, 3, 3);
   field.AddText("one\ntwo\nthree", true);
   EXPECT_EQ(Lines(field), (std::vector<std::string>{"one", "two", "three"}));
   field.SetMaxLines(2);
@@ -60,7 +60,7 @@ TEST_F(UI3DTextFieldTest, LineFeedsSplitAndTheNewestLinesAreKept) {
 }
 
 TEST_F(UI3DTextFieldTest, AddLineStartsNewLinesWhereAddTextAppends) {
-  Setup(field, 3, 3);
+  Prepare(field, 3, 3);
   field.AddLine("a");
   field.AddLine("b");
   EXPECT_EQ(Lines(field), (std::vector<std::string>{"a", "b"}));
@@ -74,7 +74,7 @@ TEST_F(UI3DTextFieldTest, AddLineStartsNewLinesWhereAddTextAppends) {
 }
 
 TEST_F(UI3DTextFieldTest, WrappingBreaksBeforeTheOverflowingWordOnly) {
-  Setup(field, 3, 3);
+  Prepare(field, 3, 3);
   field.SetWordWrap(true);
   field.AddText("aaa bbb", true);
   ASSERT_EQ(field.GetLineCount(), 2);
@@ -85,7 +85,7 @@ TEST_F(UI3DTextFieldTest, WrappingBreaksBeforeTheOverflowingWordOnly) {
 }
 
 TEST_F(UI3DTextFieldTest, CentredLinesScrollSidewaysAcrossTheirOverhang) {
-  Setup(field, 2, 2, 2.9f);  // five glyphs measure 2.9 without the last spacing
+  Prepare(field, 2, 2, 2.9f);  // five glyphs measure 2.9 without the last spacing
   field.SetJustification(kJustifyCentre);
   field.AddLine("aaaaa");  // exactly the box width
   field.AddLine("aaaaaaa");  // 1.2 wider than the box
@@ -99,7 +99,7 @@ TEST_F(UI3DTextFieldTest, CentredLinesScrollSidewaysAcrossTheirOverhang) {
 }
 
 TEST_F(UI3DTextFieldTest, EnterMovesDownOrReportsTheEntry) {
-  Setup(field, 1, 1);
+  Prepare(field, 1, 1);
   field.SetActive(true);
   field.SetState(k3DStateSelected);
   field.HandleInput(Key(0x0D));
@@ -109,7 +109,7 @@ TEST_F(UI3DTextFieldTest, EnterMovesDownOrReportsTheEntry) {
   field.HandleInput(Key(0x0D));
   EXPECT_EQ(field.GetState(), k3DStateTextEntered);
   C3DUITextField twoLines;
-  Setup(twoLines, 2, 2);
+  Prepare(twoLines, 2, 2);
   twoLines.SetActive(true);
   twoLines.SetState(k3DStateSelected);
   twoLines.HandleInput(Key(0x0D));
@@ -144,7 +144,7 @@ TEST_F(UI3DTextFieldTest, TypingEditsAtTheCaret) {
 }
 
 TEST_F(UI3DTextFieldTest, TheHighlightFollowsTheSelectedLine) {
-  Setup(field, 3, 3);
+  Prepare(field, 3, 3);
   const float white[3] = {1, 1, 1};
   field.SetHighlight(white, 1.0f);
   field.AddLine("a");
@@ -178,7 +178,7 @@ TEST_F(UI3DListBoxTest, AScrollBarSnapsToItsStops) {
 TEST_F(UI3DListBoxTest, TheVerticalBarScrollsTheLinesAndFollowsTheSelection) {
   auto text = std::make_unique<C3DUITextField>();
   text->SetName("Text");
-  Setup(*text, 4, 10);
+  Prepare(*text, 4, 10);
   for (int i = 0; i < 10; ++i) text->AddLine(std::to_string(i).c_str());
   C3DUITextField* lines = text.get();
   auto bar = std::make_unique<C3DScrollBar>();
