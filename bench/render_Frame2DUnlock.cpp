@@ -16,22 +16,20 @@ using namespace platform::gfx;
 
 namespace {
 
-constexpr uint32_t kWidth = 1024;
-constexpr uint32_t kHeight = 768;
-constexpr uint32_t kFirstRow = 200;
-constexpr uint32_t kRows = 300;
-constexpr uint32_t kLeft = 300;
-constexpr uint32_t kColumns = 400;
+// The frame, and the rows and columns its 2D pass draws in.
+constexpr SurfaceArea kFrame{0, 0, 1024, 768};
+constexpr SurfaceArea kRows{0, 200, kFrame.width, 300};
+constexpr SurfaceArea kSprite{300, 200, 400, 300};
 
-void RunUnlocks(benchmark::State& state, uint32_t format, uint32_t left = 0, uint32_t columns = kWidth) {
+void RunUnlocks(benchmark::State& state, uint32_t format, SurfaceArea lock = kRows) {
   FrameImage frame;
-  frame.Reset(format, kWidth, kHeight);
+  frame.Reset(format, kFrame.width, kFrame.height);
   using Clock = std::chrono::steady_clock;
   Clock::duration unlocks{};
   for (auto _ : state) {
     frame.FrameDrawn();
-    frame.ImageForLock(kFirstRow, kFirstRow + kRows, left, left + columns);
-    frame.ReadBack(kFirstRow, kRows, left, columns);
+    frame.ImageForLock(lock.top, lock.top + lock.height, lock.left, lock.left + lock.width);
+    frame.ReadBack(lock.top, lock.height, lock.left, lock.width);
     const auto start = Clock::now();
     benchmark::DoNotOptimize(frame.Unlocked());
     unlocks += Clock::now() - start;
@@ -41,16 +39,16 @@ void RunUnlocks(benchmark::State& state, uint32_t format, uint32_t left = 0, uin
   if (CopySeconds() > 0) state.counters["copies"] = seconds / CopySeconds();
 }
 
-void BM_CopyFrame(benchmark::State& state) { CopySeconds() = TimeFrameCopy(state, kWidth, kHeight); }
+void BM_CopyFrame(benchmark::State& state) { CopySeconds() = TimeFrameCopy(state, kFrame.width, kFrame.height); }
 BENCHMARK(BM_CopyFrame);
 
 void BM_UnlockReadRows32(benchmark::State& state) { RunUnlocks(state, kFormatX8R8G8B8); }
 BENCHMARK(BM_UnlockReadRows32);
 void BM_UnlockReadRows16(benchmark::State& state) { RunUnlocks(state, kFormatX1R5G5B5); }
 BENCHMARK(BM_UnlockReadRows16);
-void BM_UnlockReadArea32(benchmark::State& state) { RunUnlocks(state, kFormatX8R8G8B8, kLeft, kColumns); }
+void BM_UnlockReadArea32(benchmark::State& state) { RunUnlocks(state, kFormatX8R8G8B8, kSprite); }
 BENCHMARK(BM_UnlockReadArea32);
-void BM_UnlockReadArea16(benchmark::State& state) { RunUnlocks(state, kFormatX1R5G5B5, kLeft, kColumns); }
+void BM_UnlockReadArea16(benchmark::State& state) { RunUnlocks(state, kFormatX1R5G5B5, kSprite); }
 BENCHMARK(BM_UnlockReadArea16);
 
 }  // namespace
