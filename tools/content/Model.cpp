@@ -258,7 +258,7 @@ void Model::PathNode(ModelPart& part, const std::vector<TVector>& points) {
   part.nodes.push_back(std::move(node));
 }
 
-void Model::LightNode(ModelPart& part, uint32_t kind, const TVector& colour, const TVector& at) {
+void Model::LightNode(ModelPart& part, uint32_t kind, const TVector& colour, const TVector& at, bool castsShadows) {
   constexpr float kReach = 5000.0f;
   // A directional light shines along its first axis: from where it stands
   // towards the middle of the model, as the sun over a level does.
@@ -268,7 +268,8 @@ void Model::LightNode(ModelPart& part, uint32_t kind, const TVector& colour, con
   if (kind == kLightDirectional) frame.TurnTowards(TVector(0, 0, 0), true);
   ByteWriter w;
   w.U32(kind);
-  w.U32(light_flags::kOn);  // a light that is off lights nothing
+  // A light that is off lights nothing.
+  w.U32(light_flags::kOn | (castsShadows ? light_flags::kShadows : 0u));
   for (float v : {colour.x, colour.y, colour.z}) w.F32(v);
   for (float v : frame.matrix.m) w.F32(v);
   for (float v : {at.x, at.y, at.z}) w.F32(v);
@@ -376,7 +377,9 @@ bool Model::Read(const std::vector<SourceSection>& sections) {
       if (line.key == "Hull") Hull(part, n[0], n[1], n[2], n[3], n[4], n[5], material);
       if (line.key == "Cylinder")
         Cylinder(part, Numbers3(n, 0), n[3], n[4], static_cast<uint32_t>(n[5]), material);
-      if (line.key == "Light") LightNode(part, static_cast<uint32_t>(n[0]), Numbers3(n, 1), Numbers3(n, 4));
+      if (line.key == "Light")
+        LightNode(part, static_cast<uint32_t>(n[0]), Numbers3(n, 1), Numbers3(n, 4),
+                  !words.empty() && words.back() == "shadows");
       if (line.key == "Camera") {
         const std::vector<float> c = SourceNumbers(line.value, 10);
         CameraNode(part, static_cast<uint32_t>(c[0]), Numbers3(c, 1), Numbers3(c, 4), Numbers3(c, 7));

@@ -95,8 +95,10 @@ class Model {
   // length and radius. Its text ("warp" with "in", "out" and "tangent")
   // says how far the wind moves the corners inside, from the axis outwards.
   static void WarpCylinderNode(ModelPart& part, const TVector& at, float length, float radius, const std::string& text);
-  // A light node (kind 1 ambient, 2 directional, 3 point) of colour 0..1.
-  static void LightNode(ModelPart& part, uint32_t kind, const TVector& colour, const TVector& at);
+  // A light node (kind 1 ambient, 2 directional, 3 point) of colour 0..1,
+  // switched on; `castsShadows` lets the level's objects cast shadows in it.
+  static void LightNode(ModelPart& part, uint32_t kind, const TVector& colour, const TVector& at,
+                        bool castsShadows = false);
   // A camera node (its index, view angle and near and far planes) at `at`,
   // its first axis looking at `target`.
   static void CameraNode(ModelPart& part, uint32_t index, const TVector& lens, const TVector& at,

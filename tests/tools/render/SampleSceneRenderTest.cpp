@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -13,26 +14,35 @@
 #include <string>
 #include <vector>
 
+#include "actors/ActorFactory.h"
 #include "framework/Camera.h"
 #include "framework/Settings.h"
 #include "tools/ContentTestSupport.h"
 #include "game/RasterizerAdapter.h"
 #include "level/GenericCam.h"
+#include "level/LevelActorServices.h"
 #include "mesh/MeshData.h"
 #include "mesh/MeshInstance.h"
 #include "mesh/MeshRenderData.h"
 #include "render/BufferManager.h"
 #include "render/Texture.h"
+#include "render/TextureResources.h"
 #include "scene/ReflectionManager.h"
 #include "platform/DebugSink.h"
 #include "platform/Profile.h"
 #include "platform/gfx/DeviceWindow.h"
 #include "scene/SceneDeviceServices.h"
 #include "scene/RenderContext.h"
+#include "scene/lighting/Light.h"
+#include "scene/lighting/LightManager.h"
+#include "scene/shadows/ShadowCaster.h"
+#include "scene/shadows/ShadowManager.h"
+#include "ship/AnimatedObject.h"
 #include "ship/BoatGameWorld.h"
 #include "ship/BoatLevel.h"
 #include "ship/Deck.h"
 #include "ship/Ship.h"
+#include "ship/WalkGrid.h"
 #include "support/BuiltContent.h"
 #include "support/TempDir.h"
 #include "tools/ArtSetWriter.h"
@@ -108,6 +118,9 @@ class SampleSceneRenderTest : public ::testing::TestWithParam<bool> {
     world_.reset();
     window_.reset();
     InstallDeviceMeshes(false);
+    // What a test of the level's objects or clock installed.
+    InstallLevelActorFactory(nullptr);
+    GetMeshInstanceHooks().worldTime = nullptr;
   }
 
   std::string ShotName(const std::string& stem) const { return stem + (GetParam() ? "-device" : "-software") + ".bmp"; }
@@ -507,6 +520,122 @@ TEST_P(SampleSceneRenderTest, TheDeckhouseWindowsShowTheirReflectionMap) {
   size_t elsewhere = 0;
   for (size_t i = 0; i < plain.pixels.size(); ++i) elsewhere += plain.pixels[i] != mirrored.pixels[i] ? 1 : 0;
   EXPECT_LT(elsewhere, plain.pixels.size() / 4) << "only the glass changes";
+}
+
+float g_sceneClock = 0.0f;
+
+// The sun casts the harbour gate's door onto the eastern island: once the
+// level's shadow pass has run and the shadow has faded in, the grass where
+// the door's shadow falls is darker than it was, and the grass a few metres
+// off keeps its colour.
+TEST_P(SampleSceneRenderTest, TheGatesDoorCastsItsShadowOnTheIslandInTheSun) {
+  InstallActorFactory();
+  GetMeshInstanceHooks().worldTime = [] { return g_sceneClock; };
+  LoadLevelAndShip();
+  CGameSettings settings;  // shadow detail at its highest
+  CSettings* const before = GetSettings();
+  SetSettings(&settings);
+  level_->SetUpShadowsAndReflections();
+  SetSettings(before);
+  ASSERT_EQ(level_->GetDoors().size(), 1u) << "the gate's door is a structure of the level";
+  const auto* door = dynamic_cast<CBoundedObject*>(level_->GetDoors()[0]);
+  ASSERT_NE(door, nullptr);
+  const LightEntry* sun = nullptr;
+  for (const LightEntry& entry : level_->lightManager->entries) {
+    if (entry.light->kind == kLightDirectional && (entry.light->flags & light_flags::kShadows) != 0) sun = &entry;
+  }
+  ASSERT_NE(sun, nullptr) << "the level's sun lets objects cast shadows";
+
+  // Where the sun's ray through the door's middle meets the ground the door stands on.
+  const TVector ray = sun->light->GetWorld().GetAxis(0);
+  ASSERT_LT(ray.z, 0.0f);
+  const TVector middle = door->Bounds.min + door->Bounds.GetSize() * 0.5f;
+  const TVector shadow = middle + ray * ((middle.z - door->Bounds.min.z) / -ray.z);
+  const TVector sunlit = shadow + TVector(3.0f, -4.0f, 0.0f);
+  TCamera view = ShipView();
+  view.frame.SetIdentity();
+  view.frame.position = shadow + TVector(6.0f, 10.0f, 8.0f);
+  view.frame.TurnTowards((shadow + sunlit) * 0.5f, true);
+  const auto pixelAt = [this](const Frame& frame, const TVector& p) {
+    float sx = 0, sy = 0, sz = 0, rhw = 0;
+    EXPECT_TRUE(context_->Project(context_->ToCameraSpace(p), sx, sy, sz, rhw));
+    EXPECT_TRUE(sx >= 0 && sy >= 0 && sx < kWidth && sy < kHeight) << sx << ", " << sy;
+    return frame.At(std::clamp(static_cast<uint32_t>(sx), 0u, kWidth - 1), std::clamp(static_cast<uint32_t>(sy), 0u, kHeight - 1));
+  };
+
+  const Frame plain = Draw(view, ShotName("gate-without-shadows"));
+  const uint32_t plainShadow = pixelAt(plain, shadow), plainSunlit = pixelAt(plain, sunlit);
+  Frame shaded;
+  // The new shadow fades in over a second of world time.
+  for (int step = 0; step < 4; ++step) {
+    shaded = Draw(view, ShotName("gate-door-shadow"));
+    g_sceneClock += 0.5f;
+  }
+  bool cast = false;
+  for (const auto& caster : level_->GetShadowManager()->GetCasters()) cast = cast || caster->GetTarget() == door;
+  EXPECT_TRUE(cast) << "a caster serves the door";
+  const auto brightness = [](uint32_t rgb) { return Channel(rgb, 16) + Channel(rgb, 8) + Channel(rgb, 0); };
+  EXPECT_LT(brightness(pixelAt(shaded, shadow)), brightness(plainShadow) * 3 / 4)
+      << std::hex << pixelAt(shaded, shadow) << " was " << plainShadow;
+  EXPECT_NEAR(brightness(pixelAt(shaded, sunlit)), brightness(plainSunlit), 12)
+      << std::hex << pixelAt(shaded, sunlit) << " was " << plainSunlit;
+}
+
+// A mark a guest leaves on the deck: the ship's mark texture lies flat on the
+// viewed deck's open floor where the mark is, and the floor a metre off
+// keeps its colour.
+TEST_P(SampleSceneRenderTest, AMarkOnTheViewedDeckShowsWhereItLies) {
+  seaEffects_ = false;
+  RegisterTextureLoaders(*world_->GetResourceRegistry());  // the mark's texture, as the program has it
+  LoadLevelAndShip();
+  const int32_t viewed = ship_->GetViewedDeck();
+  const CDeck* deck = ship_->GetDeck(static_cast<size_t>(viewed));
+  ASSERT_NE(deck, nullptr);
+  const CWalkGrid& grid = deck->GetWalkGrid();
+  // The open floor cell nearest the middle of the deck's open floor (cells are a metre square).
+  std::vector<TVector> open;
+  TVector sum;
+  for (int32_t x = 0; x < grid.Width(); ++x) {
+    for (int32_t y = 0; y < grid.Height(); ++y) {
+      const WalkGridCell& cell = *grid.At(x, y);
+      if (!cell.IsWalkable() || (cell.Flags & walk_cell::kOpen) == 0) continue;
+      open.push_back(grid.Box().min + TVector(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f, 0.0f));
+      sum = sum + open.back();
+    }
+  }
+  ASSERT_FALSE(open.empty()) << "the viewed deck has open floor";
+  const TVector middle = sum * (1.0f / static_cast<float>(open.size()));
+  TVector at = open.front();
+  for (const TVector& p : open) {
+    if ((p - middle).Length() < (at - middle).Length()) at = p;
+  }
+  at.z = grid.FloorHeight();
+  const TVector markCentre = at + TVector(0.385f, 0.0f, 0.15f);
+  const TVector floorBeside = at + TVector(0.385f, 1.0f, 0.0f);
+
+  TCamera view = ShipView();
+  view.frame.SetIdentity();
+  view.frame.position = markCentre + TVector(0.0f, -5.0f, 14.0f);
+  view.frame.TurnTowards(markCentre, true);
+  const Frame bare = Draw(view, ShotName("deck-without-mark"));
+  auto mark = std::make_unique<DeckDecal>();
+  mark->Placement.position = at;
+  mark->DeckIndex = viewed;
+  ship_->AddDeckDecal(std::move(mark));
+  const Frame marked = Draw(view, ShotName("deck-mark"));
+
+  const auto pixelAt = [this](const Frame& frame, const TVector& p) {
+    float sx = 0, sy = 0, sz = 0, rhw = 0;
+    EXPECT_TRUE(context_->Project(context_->ToCameraSpace(p), sx, sy, sz, rhw));
+    return frame.At(std::clamp(static_cast<uint32_t>(sx), 0u, kWidth - 1), std::clamp(static_cast<uint32_t>(sy), 0u, kHeight - 1));
+  };
+  const auto distance = [](uint32_t a, uint32_t b) {
+    return std::abs(Channel(a, 16) - Channel(b, 16)) + std::abs(Channel(a, 8) - Channel(b, 8)) +
+           std::abs(Channel(a, 0) - Channel(b, 0));
+  };
+  EXPECT_GT(distance(pixelAt(marked, markCentre), pixelAt(bare, markCentre)), 40)
+      << std::hex << pixelAt(marked, markCentre) << " over " << pixelAt(bare, markCentre);
+  EXPECT_EQ(pixelAt(marked, floorBeside), pixelAt(bare, floorBeside));
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, SampleSceneRenderTest, ::testing::Bool(),

@@ -16,6 +16,7 @@ constexpr float kPostWidth = 0.6f;
 constexpr float kLintelHeight = 0.6f;
 // The reference record's header size, which also says it holds properties.
 constexpr uint32_t kXrefHeaderSize = 16;
+constexpr uint32_t kXrefCastsShadows = 0x1;
 
 TVector Numbers3(const std::string& text) {
   const std::vector<float> n = SourceNumbers(text, 3);
@@ -30,13 +31,14 @@ MeshWriterNode NodeAt(uint32_t type, const TVector& at, std::vector<uint8_t> dat
   return node;
 }
 
-// A reference to another mesh, placed at the node: header, flags (no
-// shadows), the offsets of the name and of the properties, then both texts.
-MeshWriterNode MeshReference(const std::string& mesh, const std::string& properties, const TVector& at) {
+// A reference to another mesh, placed at the node: header, flags (bit 0: it
+// casts shadows), the offsets of the name and of the properties, then both texts.
+MeshWriterNode MeshReference(const std::string& mesh, const std::string& properties, const TVector& at,
+                             bool castsShadows) {
   ByteWriter w;
   const auto nameAt = kXrefHeaderSize;
   w.U32(kXrefHeaderSize);
-  w.U32(0);
+  w.U32(castsShadows ? kXrefCastsShadows : 0u);
   w.U32(nameAt);
   w.U32(nameAt + static_cast<uint32_t>(mesh.size()) + 1);
   w.CString(mesh);
@@ -66,6 +68,7 @@ Model GateFrame(const SourceSection& gate, const std::string& doorName) {
   Model model(gate.Get("File"));
   const uint32_t stone = model.Material("gatestone", PaintColour{150, 140, 125, 255});
   const TVector at = Numbers3(gate.Get("At"));
+  const bool castsShadows = gate.Number("CastShadows") != 0.0f;
   const std::vector<float> opening = SourceNumbers(gate.Get("Opening"), 2);
   const float half = opening[0] * 0.5f;
   const float height = opening[1];
@@ -78,13 +81,13 @@ Model GateFrame(const SourceSection& gate, const std::string& doorName) {
     const std::string lamp = gate.Get("LampFile");
     if (!lamp.empty()) {
       const TVector top = at + TVector(0, (inner + outer) * 0.5f, height + kLintelHeight);
-      frame.nodes.push_back(MeshReference(FileName(lamp), "type = none", top));
+      frame.nodes.push_back(MeshReference(FileName(lamp), "type = none", top, castsShadows));
     }
   }
   model.Box(frame, at + TVector(-kPostWidth * 0.5f, -half, height), at + TVector(kPostWidth * 0.5f, half, height + kLintelHeight),
             stone);
   const std::string id = gate.Get("DoorId");
-  frame.nodes.push_back(MeshReference(doorName, "type = door, id = " + id, at));
+  frame.nodes.push_back(MeshReference(doorName, "type = door, id = " + id, at, castsShadows));
   const std::vector<float> box = SourceNumbers(gate.Get("TriggerBox"), 6);
   frame.nodes.push_back(Trigger(at, TVector(box[0], box[1], box[2]), TVector(box[3], box[4], box[5]),
                                 "type = prox_cam, id = " + id));
