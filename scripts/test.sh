@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Builds the dev (AddressSanitizer + UBSan), release and fuzz presets, runs every
-# fuzz target briefly on its corpus, then every test: the dev suite (whose
-# end-to-end tests run the release game folder that scripts/run.sh starts), the
-# render tests again on a larger virtual screen, and the suite without
-# sanitizers. Prints the time of every stage.
+# Builds the dev (AddressSanitizer + UBSan, every test), release (the programs
+# a player runs, and the benchmarks) and fuzz presets, runs every fuzz target
+# briefly on its corpus, then every test: the dev suite, whose end-to-end tests
+# run the release game folder that scripts/run.sh starts, and its render tests
+# again on a larger virtual screen. Prints the time of every stage.
 #
 # Two stages run beside the others: the soak (one game for a simulated hour,
 # waiting on the game's clock more than on the processor) from the moment the
@@ -88,7 +88,6 @@ beside "fuzz" yielding fuzz
 
 stage "tests (dev)" xvfb-run -a -s "$screen" ctest --preset dev -E '^soak\.'
 stage "render tests at 1280 x 1024" xvfb-run -a -s "-screen 0 1280x1024x24" ctest --preset dev -L render
-stage "tests (release)" xvfb-run -a -s "$screen" ctest --preset release -LE e2e
 join "fuzz"
 join "soak"
 
