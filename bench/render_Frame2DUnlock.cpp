@@ -1,7 +1,8 @@
 // What the kept back-buffer image costs at an unlock, on the processor
 // alone: 300 rows of a 1024 x 768 frame read back and sent whole, or only
 // 400 columns of them ("Area"), at 32 and at 16 bits, against a plain copy of
-// the frame's bytes in the same run. The
+// the frame's bytes in the same run. At 16 bits only what the lock changed
+// goes back, and nothing changes here: the unlock is the comparison. The
 // "copies" counter is one unlock in frame copies; an unoptimised build shows
 // what the game's own debug build pays a frame.
 #include <benchmark/benchmark.h>

@@ -14,6 +14,7 @@ void FrameImage::Reset(uint32_t format, uint32_t width, uint32_t height) {
   height_ = height;
   pitch_ = static_cast<size_t>(ColourBytes(format)) * width;
   image_.assign(pitch_ * height, 0);
+  gpuPixels_.assign(ColourBytes(format) < 4 ? image_.size() : 0, 0);
   rows_.assign(height, kRowUnknown);
   known_.assign(height, Span{});
   imageClear_.assign(height, 0);
@@ -108,7 +109,15 @@ void FrameImage::ReadBack(uint32_t first, uint32_t count, uint32_t left, uint32_
     known_[y] = joins ? Span{std::min(known.left, read.left), std::max(known.right, read.right)} : read;
     rows_[y] = kRowKnown;
     imageClear_[y] = 0;
+    KeepGpuPixels(y, read);
   }
+}
+
+void FrameImage::KeepGpuPixels(uint32_t y, Span columns) {
+  if (!KeepsGpuPixels() || columns.left == columns.right) return;
+  const size_t bytes = ColourBytes(format_);
+  const size_t offset = y * pitch_ + columns.left * bytes;
+  std::memcpy(gpuPixels_.data() + offset, image_.data() + offset, (columns.right - columns.left) * bytes);
 }
 
 namespace {
@@ -140,9 +149,10 @@ std::pair<size_t, size_t> DifferingBytes(const uint8_t* a, const uint8_t* b, siz
 std::pair<size_t, size_t> FrameImage::ChangedBytes(uint32_t y, Span lock) const {
   const size_t bytes = ColourBytes(format_);
   const size_t left = lock.left * bytes, right = lock.right * bytes;
-  if (rows_[y] == kRowKnown) return {left, right};
+  if (rows_[y] == kRowKnown && !KeepsGpuPixels()) return {left, right};
   const size_t offset = y * pitch_ + left;
-  const auto [from, to] = DifferingBytes(image_.data() + offset, clearRow_.data() + left, right - left);
+  const uint8_t* gpu = rows_[y] == kRowKnown ? gpuPixels_.data() + offset : clearRow_.data() + left;
+  const auto [from, to] = DifferingBytes(image_.data() + offset, gpu, right - left);
   return {left + from, left + to};
 }
 
@@ -158,17 +168,21 @@ FrameImage::Rect FrameImage::Unlocked() {
     right = std::max(right, to);
   }
   if (first >= end) return Rect{};
-  // The rows sent are the frame's now, whatever they held: a row read back
-  // in part still knows only what it read, which holds what was sent.
-  for (uint32_t y = first; y < end; ++y) {
-    if (rows_[y] != kRowKnown) known_[y] = Span{0, width_};
-    rows_[y] = kRowKnown;
-  }
-  std::fill(imageClear_.begin() + first, imageClear_.begin() + end, 0);
   const size_t bytes = ColourBytes(format_);
   const auto leftPixel = static_cast<uint32_t>(left / bytes);
   const Rect rect{first, end - first, leftPixel, static_cast<uint32_t>((right + bytes - 1) / bytes) - leftPixel};
   SetTopBits(rect);
+  // The rows sent are the frame's now, whatever they held: a row read back
+  // in part still knows only what it read, which holds what was sent; a
+  // cleared row is the clear colour where nothing was sent.
+  const Span sent{rect.left, rect.left + rect.width};
+  for (uint32_t y = first; y < end; ++y) {
+    const bool wasKnown = rows_[y] == kRowKnown;
+    if (!wasKnown) known_[y] = Span{0, width_};
+    rows_[y] = kRowKnown;
+    KeepGpuPixels(y, wasKnown ? sent : known_[y]);
+  }
+  std::fill(imageClear_.begin() + first, imageClear_.begin() + end, 0);
   return rect;
 }
 

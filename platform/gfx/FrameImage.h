@@ -60,11 +60,12 @@ class FrameImage {
   void ReadBack(uint32_t first = 0, uint32_t count = UINT32_MAX, uint32_t left = 0, uint32_t width = UINT32_MAX);
 
   // At the unlock: what of the locked rectangle goes back to the GPU. Pixels
-  // read back go whole (finding what changed in them would cost more than
-  // sending them); rows of a cleared frame only where they differ from the
-  // clear colour. Their unused top bits are set first (X8R8G8B8 full alpha,
-  // X1R5G5B5 its top bit), so the image and the frame show what a read back
-  // would.
+  // read back go whole in the 32-bit layouts (finding what changed in them
+  // would cost more than sending them), and in the layouts converted on
+  // their way only where the lock changed them; rows of a cleared frame only
+  // where they differ from the clear colour. Their unused top bits are set
+  // first (X8R8G8B8 full alpha, X1R5G5B5 its top bit), so the image and the
+  // frame show what a read back would.
   Rect Unlocked();
 
  private:
@@ -86,10 +87,13 @@ class FrameImage {
   Span Missing(uint32_t y, Span wanted) const;
   // Makes `rows_` tell what the GPU holds.
   void TrackRows();
-  // The columns of a cleared row that differ from the clear colour, as
-  // bytes [left, right); left == right when none do.
+  // The bytes [left, right) of row y in the lock's columns that may differ
+  // from what the GPU holds; left == right when none do.
   std::pair<size_t, size_t> ChangedBytes(uint32_t y, Span lock) const;
   void SetTopBits(Rect rect);
+  bool KeepsGpuPixels() const { return !gpuPixels_.empty(); }
+  // The image's columns of row y are what the GPU holds now.
+  void KeepGpuPixels(uint32_t y, Span columns);
 
   uint32_t format_ = 0, width_ = 0, height_ = 0;
   size_t pitch_ = 0;
@@ -98,6 +102,12 @@ class FrameImage {
   std::vector<RowState> rows_;
   // Per kRowKnown row: the columns whose pixels the image holds.
   std::vector<Span> known_;
+  // In a layout of fewer than 4 bytes a pixel, which an unlock converts on
+  // its way to the GPU: per kRowKnown row, its known columns as the GPU
+  // holds them (read back or sent), so that an unlock converts and sends
+  // only the pixels a lock changed, which costs less than converting them
+  // all. Empty in the 32-bit layouts.
+  std::vector<uint8_t> gpuPixels_;
   // Per row: whether the image's row holds the clear colour's pixels.
   std::vector<uint8_t> imageClear_;
   // The rows of the lock in progress (or the last one).

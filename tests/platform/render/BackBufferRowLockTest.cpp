@@ -217,7 +217,8 @@ TEST_P(BackBufferRowLockTest, AnAreaLockReadsBackOnlyItsColumnsUpToTheFramesRigh
 }
 
 // After a draw an area lock shows the drawn pixels in its rectangle, sends
-// back only that rectangle, and a later whole lock reads just the rest.
+// back no more than that rectangle, and a later whole lock reads just the
+// rest.
 TEST_P(BackBufferRowLockTest, AnAreaLockAfterADrawShowsTheDrawnPixelsAndSendsOnlyItsArea) {
   DrawFrame();
   LockedRect rect;
@@ -228,7 +229,9 @@ TEST_P(BackBufferRowLockTest, AnAreaLockAfterADrawShowsTheDrawnPixelsAndSendsOnl
   Put(rect, 5, 12, kBlue);
   const uint64_t sentBefore = device_->GetFrameCounters().textureBytesUploaded;
   ASSERT_EQ(device_->UnlockSurface(*back_), kOk);
-  EXPECT_EQ(device_->GetFrameCounters().textureBytesUploaded - sentBefore, 16u * 8u * 4u);
+  // A 32-bit frame gets the area back whole; a layout converted on its way
+  // only the pixel written, as one 32-bit pixel.
+  EXPECT_EQ(device_->GetFrameCounters().textureBytesUploaded - sentBefore, Bytes() == 4 ? 16u * 8u * 4u : 4u);
   EXPECT_EQ(ReadBackOver([&] { ASSERT_EQ(device_->LockSurface(*back_, rect), kOk); }),
             (kWidth * kHeight - 16 * 8) * RowReadBytes() / kWidth);
   EXPECT_EQ(At(rect, 5, 12), Kept(kBlue));
