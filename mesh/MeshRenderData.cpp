@@ -44,19 +44,54 @@ void CMeshRenderData::CopySectionTable() {
   indices_ = table.indices;
 }
 
-// One device vertex per face corner: the corners of one vertex may differ in
-// normal, texture coordinates and colour.
+// One device vertex per distinct corner: the corners of one vertex share it
+// where they fill the same values (normal, texture coordinates, colour), so
+// the device shades each shared vertex once. An animated mesh's normals may
+// part in a later frame, and lightmap records give each face coordinates of
+// its own: their corners stay apart.
 void CMeshRenderData::BuildSingleGroup() {
   const uint32_t corners = mesh_.faceCount * 3;
   if (mesh_.faceCount == 0 || corners > kMaxDeviceVertices) return;
   faceStarts_ = {0, mesh_.faceCount};
-  vertexStarts_ = {0, corners};
-  vertexCorners_.resize(corners);
+  vertexCorners_.clear();
   indices_.resize(corners);
+  const bool share = mesh_.frameCount == 1 && !HasLightmapRecords();
+  // The device vertices made so far for each mesh vertex.
+  std::vector<std::vector<uint32_t>> madeFor(share ? mesh_.vertexCount : 0);
   for (uint32_t i = 0; i < corners; ++i) {
-    vertexCorners_[i] = i;
-    indices_[i] = static_cast<uint16_t>(i);
+    const uint16_t vertex = GetFaceVertex(i / 3, i % 3);
+    uint32_t device = static_cast<uint32_t>(vertexCorners_.size());
+    if (vertex < madeFor.size()) {
+      std::vector<uint32_t>& made = madeFor[vertex];
+      const auto same = std::find_if(made.begin(), made.end(), [&](uint32_t d) { return FillTheSame(vertexCorners_[d], i); });
+      if (same != made.end()) {
+        device = *same;
+      } else {
+        made.push_back(device);
+      }
+    }
+    if (device == vertexCorners_.size()) vertexCorners_.push_back(i);
+    indices_[i] = static_cast<uint16_t>(device);
   }
+  vertexStarts_ = {0, static_cast<uint32_t>(vertexCorners_.size())};
+  cornersShared_ = vertexCorners_.size() < corners;
+}
+
+// Two corners (face x 3 + corner) of one vertex.
+bool CMeshRenderData::FillTheSame(uint32_t a, uint32_t b) const {
+  float normalA[3], normalB[3], uvA[2], uvB[2];
+  GetCornerNormal(a / 3, a % 3, normalA);
+  GetCornerNormal(b / 3, b % 3, normalB);
+  GetCornerTexCoord(a / 3, a % 3, uvA);
+  GetCornerTexCoord(b / 3, b % 3, uvB);
+  return std::equal(normalA, normalA + 3, normalB) && std::equal(uvA, uvA + 2, uvB) &&
+         GetCornerColour(a / 3, a % 3) == GetCornerColour(b / 3, b % 3);
+}
+
+void CMeshRenderData::SetFaceLightmaps(const std::vector<FaceLightmapRecord>* records) {
+  lightmaps_ = records;
+  // Faces take their own lightmap coordinates into buffers not built yet.
+  if (cornersShared_ && HasLightmapRecords() && deviceData_ == nullptr) BuildSingleGroup();
 }
 
 uint32_t CMeshRenderData::GetFrameCount() const { return mesh_.frameCount; }

@@ -13,8 +13,9 @@ struct FaceLightmapRecord;
 
 class CMeshRenderData final : public CBufferBuildMesh, public CBufferMeshSource {
  public:
-  // The groups of a mesh without a section table are cut from its faces; a
-  // mesh whose corners 16-bit indices cannot reach gets none (IsDrawable).
+  // A mesh without a section table is one group of its faces, its corners
+  // sharing device vertices where they can; a mesh whose corners 16-bit
+  // indices cannot reach gets none (IsDrawable).
   explicit CMeshRenderData(MeshData& mesh);
   ~CMeshRenderData() override;
   CMeshRenderData(const CMeshRenderData&) = delete;
@@ -26,7 +27,7 @@ class CMeshRenderData final : public CBufferBuildMesh, public CBufferMeshSource 
   void SetStore(CBufferManager* store) { store_ = store; }
   // The lightmap records the lightmap coordinates come from (the instance's
   // faces); null: none.
-  void SetFaceLightmaps(const std::vector<FaceLightmapRecord>* records) { lightmaps_ = records; }
+  void SetFaceLightmaps(const std::vector<FaceLightmapRecord>* records);
 
   // CBufferBuildMesh
   uint32_t GetFrameCount() const override;
@@ -62,6 +63,7 @@ class CMeshRenderData final : public CBufferBuildMesh, public CBufferMeshSource 
   void MeasurePackingRanges();
   void CopySectionTable();
   void BuildSingleGroup();
+  bool FillTheSame(uint32_t a, uint32_t b) const;
 
   MeshData& mesh_;
   std::vector<uint32_t> faceStarts_, vertexStarts_, vertexCorners_;
@@ -69,6 +71,7 @@ class CMeshRenderData final : public CBufferBuildMesh, public CBufferMeshSource 
   CMeshBufferData* deviceData_ = nullptr;
   CBufferManager* store_ = nullptr;
   const std::vector<FaceLightmapRecord>* lightmaps_ = nullptr;
+  bool cornersShared_ = false;  // some corners of the single group share a device vertex
   float positionRange_ = 0.0f;
   float uvRange_ = 1.0f;
 };

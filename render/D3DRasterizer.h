@@ -114,6 +114,10 @@ class CD3DRasterizer : public CRasterizerInterface {
   uint32_t GetMaxSimultaneousTextures() const { return display_ ? display_->Caps().maxSimultaneousTextures : 0; }
   void SetTextureSource(CRasterizerTextureSource* source) { textureSource_ = source; }
   CFixedTextureCache* GetTextureCache() const { return textureCache_.get(); }
+  // The cube map a texture mirrors: its own, or else the custom cube texture
+  // `reflectionMap` (-1: none); 0 for a texture that is not reflective, or
+  // with cube maps off.
+  platform::gfx::TextureHandle GetReflectionTexture(CTexture* texture, int reflectionMap) const;
   platform::gfx::SurfacePtr GetDepthForSurface(const platform::gfx::SurfacePtr& surface) const;
 
   CDirect3DDisplay* GetDisplay() const { return display_.get(); }
@@ -159,6 +163,8 @@ class CD3DRasterizer : public CRasterizerInterface {
   void SetCamera(TCamera* camera, const float* viewport) override;
   void DrawTLTriangles(TLVertex* vertices, uint32_t vertexCount, const uint16_t* indices, uint32_t triangleCount,
                        CTexture* texture, CTexture* lightmap, float detail) override;
+  void DrawReflectingTLTriangles(TLVertex* vertices, uint32_t vertexCount, const uint16_t* indices,
+                                 uint32_t triangleCount, CTexture* texture, int reflectionMap, float detail) override;
   void DrawLines2D(TLVertex* vertices, uint32_t vertexCount, const uint16_t* indices, uint32_t lineCount) override;
   bool HasHardwareTnL() override;
   bool HasVertexShaders() override;
@@ -216,6 +222,8 @@ class CD3DRasterizer : public CRasterizerInterface {
   void BindFixedShader(FixedShaderType type, platform::gfx::VertexBufferHandle stream = 0);
   void SetStageZero(CTexture* texture);
   void SetReflectionCascade(float reflectivity, uint32_t stage, const CTexture& texture);
+  void DrawTL(TLVertex* vertices, uint32_t vertexCount, const uint16_t* indices, uint32_t triangleCount,
+              CTexture* texture, CTexture* lightmap, platform::gfx::TextureHandle environment);
   void ForgetStageCaches();
   void ReleaseLineBuffer();
   void UnlockSurface(const platform::gfx::SurfacePtr& surface, LockedSurfaceInfo& record);
@@ -294,6 +302,7 @@ class CD3DRasterizer : public CRasterizerInterface {
   uint8_t alphaBlend_ = 1;
   uint32_t cullMode_ = platform::gfx::kCullCounterClockwise;
   float reflectivity_ = 0.0f;
+  bool reflectionCascaded_ = false;  // the alpha states hold a reflection cascade
   uint32_t environmentStage_ = 0xFFFFFFFFu;
   bool environmentKnown_ = false;
   platform::gfx::TextureHandle environmentTexture_ = 0;

@@ -9,6 +9,8 @@
 #include "framework/Orientation.h"
 #include "render/RasterizerEnvironment.h"
 #include "render/Texture.h"
+#include "render/TextureBitmap.h"
+#include "render/TextureCache.h"
 
 using namespace platform::gfx;
 
@@ -186,6 +188,9 @@ void CD3DRasterizer::SetStageZero(CTexture* texture) {
   const bool translucent = material_.diffuse.a != 1.0f;
   stageTextureKnown_ = true;
   stageTexture_ = texture;
+  // What follows undoes a reflection cascade, which must then be set again.
+  reflectionCascaded_ = false;
+  reflectivity_ = kUnsetReflectivity;
   device->SetTexture(0, texture && textureSource_ ? textureSource_->GetDeviceTexture(texture) : 0);
   device->SetTextureStageState(0, StageState::ColorOp, colourOp);
   device->SetTextureStageState(0, StageState::AlphaArg1, texture ? kTaTexture : kTaCurrent);
@@ -223,6 +228,13 @@ void CD3DRasterizer::SetStageZero(CTexture* texture) {
 void CD3DRasterizer::SetTextures(CTexture* texture, CTexture* lightmap, TextureHandle environment) {
   IDevice* device = GetDevice();
   if (!device) return;
+  // The reflection cascade takes over the alpha of the stage before it and
+  // the alpha test: a draw without it after one with it gets them back.
+  const bool reflects = environment && texture && texture->reflectivity != 0.0f;
+  if (reflectionCascaded_ && !reflects) {
+    stageTextureKnown_ = false;
+    lightmapTextureKnown_ = false;
+  }
   if (!stageTextureKnown_ || texture != stageTexture_) SetStageZero(texture);
 
   uint32_t stage = stageTexture_ ? 1 : 0;
@@ -280,6 +292,7 @@ void CD3DRasterizer::SetEnvironmentStage(TextureHandle environment, uint32_t sta
 // previous stage's alpha, or as a blend factor for unlit-blend materials).
 void CD3DRasterizer::SetReflectionCascade(float reflectivity, uint32_t stage, const CTexture& texture) {
   IDevice* device = GetDevice();
+  reflectionCascaded_ = true;
   if (boundShader_ && boundShader_->GetShaderType() == 3) {
     device->SetTextureStageState(stage, StageState::TexCoordIndex, kTexCoordCameraSpaceReflection);
     device->SetTextureStageState(stage, StageState::TextureTransformFlags, kTextureTransformCount3);
@@ -309,8 +322,29 @@ void CD3DRasterizer::SetReflectionCascade(float reflectivity, uint32_t stage, co
   device->SetTextureStageState(stage, StageState::ColorOp, kTopModulateAlphaAddColor);
 }
 
+TextureHandle CD3DRasterizer::GetReflectionTexture(CTexture* texture, int reflectionMap) const {
+  if (texture == nullptr || !(texture->material & kMaterialReflective) || !AreCubeMapsEnabled()) return 0;
+  CFixedTextureCache* cache = GetTextureCache();
+  if (cache == nullptr) return 0;
+  if (texture->cubemap != nullptr) return cache->GetDeviceTextureForBitmap(texture->cubemap.get());
+  return reflectionMap < 0 ? 0 : cache->GetCustomDeviceTexture(static_cast<uint32_t>(reflectionMap));
+}
+
 void CD3DRasterizer::DrawTLTriangles(TLVertex* vertices, uint32_t vertexCount, const uint16_t* indices,
                                      uint32_t triangleCount, CTexture* texture, CTexture* lightmap, float /*detail*/) {
+  DrawTL(vertices, vertexCount, indices, triangleCount, texture, lightmap, 0);
+}
+
+// The CPU-transformed faces of a mirroring texture take the same reflection
+// stages as the device's lit mesh program gives them.
+void CD3DRasterizer::DrawReflectingTLTriangles(TLVertex* vertices, uint32_t vertexCount, const uint16_t* indices,
+                                               uint32_t triangleCount, CTexture* texture, int reflectionMap,
+                                               float /*detail*/) {
+  DrawTL(vertices, vertexCount, indices, triangleCount, texture, nullptr, GetReflectionTexture(texture, reflectionMap));
+}
+
+void CD3DRasterizer::DrawTL(TLVertex* vertices, uint32_t vertexCount, const uint16_t* indices, uint32_t triangleCount,
+                            CTexture* texture, CTexture* lightmap, TextureHandle environment) {
   if (!inScene_ || triangleCount == 0 || !vertices || !indices) return;
   material_.diffuse.a = 1.0f;
   for (uint32_t i = 0; i < vertexCount; ++i) {
@@ -324,7 +358,7 @@ void CD3DRasterizer::DrawTLTriangles(TLVertex* vertices, uint32_t vertexCount, c
     SetTextures(texture, lightmap, 0);
   } else {
     BindFixedShader(FixedShaderType::TL);
-    SetTextures(texture, nullptr, 0);
+    SetTextures(texture, nullptr, environment);
   }
   polygonCount += triangleCount;
   if (!screenDrawingEnabled_) return;

@@ -108,6 +108,14 @@ class CRasterizerInterface {
   virtual void SetCamera(TCamera* camera, const float* viewport);
   virtual void DrawTLTriangles(TLVertex* vertices, uint32_t vertexCount, const uint16_t* indices,
                                uint32_t triangleCount, CTexture* texture, CTexture* lightmap, float detail) = 0;
+  // TL triangles of a reflective texture: it mirrors its own cube map, or else
+  // the custom cube texture `reflectionMap` (-1: none). A rasterizer without
+  // cube maps draws them plain.
+  virtual void DrawReflectingTLTriangles(TLVertex* vertices, uint32_t vertexCount, const uint16_t* indices,
+                                         uint32_t triangleCount, CTexture* texture, int reflectionMap, float detail) {
+    (void)reflectionMap;
+    DrawTLTriangles(vertices, vertexCount, indices, triangleCount, texture, nullptr, detail);
+  }
   virtual void DrawLines2D(TLVertex* vertices, uint32_t vertexCount, const uint16_t* indices, uint32_t lineCount);
   virtual bool HasHardwareTnL() { return false; }
   virtual bool HasVertexShaders() { return false; }

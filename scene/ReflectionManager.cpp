@@ -86,6 +86,12 @@ CReflectionManager::~CReflectionManager() {
 
 CReflectionManager* CReflectionManager::GetCurrent() { return g_currentReflectionManager; }
 
+int ReflectionMapOf(const CMeshInstance* instance) {
+  const CReflectionManager* manager = CReflectionManager::GetCurrent();
+  if (instance == nullptr || manager == nullptr) return -1;
+  return manager->GetMapTextureIndex(instance->GetReflectionIndex());
+}
+
 void CReflectionManager::Init(CRenderContext* context, CSpacialHeirarchy* octree, CTexture* glowTexture) {
   context_ = context;
   octree_ = octree;

@@ -107,3 +107,8 @@ class CReflectionManager {
   std::vector<Refractor> refractors_;
   std::unique_ptr<CTexture> refractionTexture_;
 };
+
+// The custom cube texture an instance's reflective materials mirror: its
+// reflector's map, or the environment map for an instance without one; -1
+// without an instance, a current manager or a map.
+int ReflectionMapOf(const CMeshInstance* instance);

@@ -72,7 +72,7 @@ void CRenderContext::DrawRecord(const SortRecord& record) {
       indexPointer = kTriangleIndices;
       tlVertexCount = 3;
       triangleCount = 1;
-      SubmitTriangles(record.texture, record.secondTexture);
+      SubmitTriangles(record.texture, record.secondTexture, record.reflectionMap);
       break;
     case kSortMeshInstance:
       DrawDeferredInstance(record.instance);

@@ -349,8 +349,11 @@ void CRenderContext::ClipTriangle(uint32_t k, uint32_t l, uint32_t m, int behind
   }
 }
 
-void CRenderContext::SubmitTriangles(CTexture* texture, CTexture* secondTexture) {
-  if (triangleCount > 0 && activeRasterizer != nullptr) {
+void CRenderContext::SubmitTriangles(CTexture* texture, CTexture* secondTexture, int reflectionMap) {
+  if (triangleCount > 0 && activeRasterizer != nullptr && reflectionMap != kDrawnPlain) {
+    activeRasterizer->DrawReflectingTLTriangles(tlPointer, tlVertexCount, indexPointer, triangleCount, texture,
+                                                reflectionMap, detailFactor);
+  } else if (triangleCount > 0 && activeRasterizer != nullptr) {
     activeRasterizer->DrawTLTriangles(tlPointer, tlVertexCount, indexPointer, triangleCount, texture, secondTexture,
                                       detailFactor);
   }
@@ -358,7 +361,7 @@ void CRenderContext::SubmitTriangles(CTexture* texture, CTexture* secondTexture)
   triangleCount = 0;
 }
 
-void CRenderContext::DeferTriangles(CTexture* texture, CTexture* secondTexture) {
+void CRenderContext::DeferTriangles(CTexture* texture, CTexture* secondTexture, int reflectionMap) {
   const uint32_t base = static_cast<uint32_t>(batchVertices.size());
   for (uint32_t i = 0; i < tlVertexCount; ++i) batchVertices[AddBatchVertex()] = tlPointer[i];
   for (uint32_t t = 0; t < triangleCount; ++t) {
@@ -369,6 +372,7 @@ void CRenderContext::DeferTriangles(CTexture* texture, CTexture* secondTexture) 
     for (int c = 0; c < 3; ++c) record.vertex[c] = base + tri[c];
     record.texture = texture;
     record.secondTexture = secondTexture;
+    record.reflectionMap = reflectionMap;
     const TLVertex& a = batchVertices[record.vertex[0]];
     const TLVertex& b = batchVertices[record.vertex[1]];
     const TLVertex& c = batchVertices[record.vertex[2]];

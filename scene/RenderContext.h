@@ -43,6 +43,11 @@ struct CameraVertex {
   bool IsBehind() const { return rhw == kBehindRhw; }
 };
 
+// A submission's mirroring: drawn plain, or else through the rasterizer's
+// reflecting draw with this custom cube texture (-1: the texture's own cube
+// map alone).
+inline constexpr int kDrawnPlain = INT32_MIN;
+
 enum SortKind : uint32_t { kSortQuad = 1, kSortTriangle = 2, kSortMeshInstance = 3, kSortDevicePart = 5 };
 
 // One entry of the depth-sorted batch; the larger depth is drawn first.
@@ -52,6 +57,7 @@ struct SortRecord {
   uint32_t vertex[3] = {};  // quad: first of four batch vertices; triangle: three batch vertices
   CTexture* texture = nullptr;
   CTexture* secondTexture = nullptr;
+  int reflectionMap = kDrawnPlain;
   CMeshInstance* instance = nullptr;
   CMeshSection* section = nullptr;  // device part: the DrawMeshSimple arguments
   uint32_t face = 0;
@@ -139,8 +145,8 @@ class CRenderContext : public RenderContextService {
   void EmitTLVertex(uint32_t tlIndex, uint32_t cameraIndex);
   void ClipTriangle(uint32_t k, uint32_t l, uint32_t m, int behind);
   void MakeClipVertex(uint32_t tlIndex, uint32_t a, uint32_t b, float t);
-  void SubmitTriangles(CTexture* texture, CTexture* secondTexture);
-  void DeferTriangles(CTexture* texture, CTexture* secondTexture);
+  void SubmitTriangles(CTexture* texture, CTexture* secondTexture, int reflectionMap = kDrawnPlain);
+  void DeferTriangles(CTexture* texture, CTexture* secondTexture, int reflectionMap = kDrawnPlain);
   void ApplyDepthBias(float bias);
   // The fog specular of a camera-space point: the fog value in the alpha byte.
   uint32_t FogSpecular(const TVector& cameraSpace, float heightFactor) const;
@@ -275,7 +281,7 @@ class CRenderContext : public RenderContextService {
   // Sends the pending triangles on (at once or into the batch) when this
   // face's TL vertices would pass what one submission addresses.
   void MakeRoomForFace(CMeshInstance* instance, const MeshFace& face, const uint32_t cam[3], int behind,
-                       CTexture* texture, CTexture* lightmap, bool submitNow);
+                       CTexture* texture, CTexture* lightmap, int reflectionMap, bool submitNow);
   void PointTLAtScratch();
   void ConnectDeviceServices(CRasterizerInterface* rasterizer);
 

@@ -8,6 +8,7 @@
 #include "render/RasterizerInterface.h"
 #include "render/Texture.h"
 #include "scene/FogState.h"
+#include "scene/ReflectionManager.h"
 #include "scene/RenderContext.h"
 #include "scene/lighting/EnvironmentContext.h"
 #include "scene/lighting/LightManager.h"
@@ -31,6 +32,13 @@ uint32_t BlendModeOf(const CTexture* texture) { return (texture->material & kMat
 MeshUv LightmapCorner(const CMeshInstance& instance, uint32_t face, int corner) {
   const std::vector<FaceLightmapRecord>& records = instance.GetFaceLightmaps();
   return face < records.size() ? records[face].corners[corner] : MeshUv{0.0f, 0.0f};
+}
+
+// Faces of a reflective texture mirror as the device's lit mesh program
+// shows them; the lightmapped program binds no reflection.
+int ReflectionOf(const CMeshInstance& instance, const CTexture* texture, const CTexture* lightmap) {
+  if (texture == nullptr || lightmap != nullptr || !(texture->material & kMaterialReflective)) return kDrawnPlain;
+  return ReflectionMapOf(&instance);
 }
 
 uint8_t ColourByte(float component) { return static_cast<uint8_t>(std::clamp(static_cast<int>(component * 255.0f), 0, 255)); }
@@ -73,7 +81,7 @@ void CRenderContext::DrawMeshInSoftware(CMeshInstance* lod, CMeshInstance* owner
   auto drawCollected = [&]() {
     if (faceRanges_.empty()) return;
     DrawFaceRanges(lod, faceRanges_, !deferred);
-    if (deferred) DeferTriangles(pairTexture, pairLightmap);
+    if (deferred) DeferTriangles(pairTexture, pairLightmap, ReflectionOf(*lod, pairTexture, pairLightmap));
     faceRanges_.clear();
   };
   for (uint32_t s = 0; s < sections; ++s) {
@@ -116,6 +124,7 @@ void CRenderContext::DrawFaceRanges(CMeshInstance* lod, const std::vector<FaceRa
     offset.v = lod->GetTextureMatrices()[slot].position.y;
   }
   CTexture* lightmap = lightmapped ? lod->GetFaceLightmap(firstFace) : nullptr;
+  const int reflection = ReflectionOf(*lod, texture, lightmap);
   VertexColorBlock* block = lod->GetVertexColors();
   const size_t framePositions = static_cast<size_t>(mesh.currentFrame) * mesh.vertexCount;
   if (mesh.allPositions.size() < framePositions + mesh.vertexCount) return;
@@ -162,7 +171,7 @@ void CRenderContext::DrawFaceRanges(CMeshInstance* lod, const std::vector<FaceRa
                     cameraVertices[cam[2]].position, proj.orthographic)) {
         continue;
       }
-      MakeRoomForFace(lod, face, cam, behind, texture, lightmap, submitNow);
+      MakeRoomForFace(lod, face, cam, behind, texture, lightmap, reflection, submitNow);
       for (int c = 0; c < 3; ++c) {
         if (cameraVertices[cam[c]].tlIndex != CameraVertex::kNoTLVertex) continue;
         const uint32_t tl = AddTLVertex();
@@ -198,11 +207,11 @@ void CRenderContext::DrawFaceRanges(CMeshInstance* lod, const std::vector<FaceRa
     if (!proj.orthographic) size *= NearestPendingRhw();
     RequestTextureDetail(texture, size);
   }
-  if (submitNow && triangleCount > 0) SubmitTriangles(texture, lightmap);
+  if (submitNow && triangleCount > 0) SubmitTriangles(texture, lightmap, reflection);
 }
 
 void CRenderContext::MakeRoomForFace(CMeshInstance* lod, const MeshFace& face, const uint32_t cam[3], int behind,
-                                     CTexture* texture, CTexture* lightmap, bool submitNow) {
+                                     CTexture* texture, CTexture* lightmap, int reflectionMap, bool submitNow) {
   // A clipped face adds two vertices on the near plane besides its corners.
   uint32_t needed = behind == 1 || behind == 2 ? 2 : 0;
   for (int c = 0; c < 3; ++c) {
@@ -210,9 +219,9 @@ void CRenderContext::MakeRoomForFace(CMeshInstance* lod, const MeshFace& face, c
   }
   if (tlVertexCount + needed <= kMaxTLVerticesPerSubmission) return;
   if (submitNow) {
-    SubmitTriangles(texture, lightmap);
+    SubmitTriangles(texture, lightmap, reflectionMap);
   } else {
-    DeferTriangles(texture, lightmap);
+    DeferTriangles(texture, lightmap, reflectionMap);
   }
   // Vertices emitted before this point belong to the sent submission.
   ++drawStamp;

@@ -5,8 +5,6 @@
 #include "render/D3DRasterizer.h"
 #include "render/ShaderManager.h"
 #include "render/Texture.h"
-#include "render/TextureBitmap.h"
-#include "render/TextureCache.h"
 #include "scene/FogState.h"
 #include "scene/ReflectionManager.h"
 #include "scene/RenderContext.h"
@@ -135,13 +133,5 @@ CTexture* CSceneShaderServices::GetGroupLightmap(CXFormNode* instance, int32_t g
 }
 
 platform::gfx::TextureHandle CSceneShaderServices::GetReflectionTexture(CXFormNode* instance, CTexture* texture) {
-  if (texture == nullptr || !(texture->material & kMaterialReflective) || !rasterizer_.AreCubeMapsEnabled()) return 0;
-  CFixedTextureCache* cache = rasterizer_.GetTextureCache();
-  if (cache == nullptr) return 0;
-  if (texture->cubemap != nullptr) return cache->GetDeviceTextureForBitmap(texture->cubemap.get());
-  CMeshInstance* mesh = AsMesh(instance);
-  CReflectionManager* manager = CReflectionManager::GetCurrent();
-  if (mesh == nullptr || manager == nullptr) return 0;
-  const int index = manager->GetMapTextureIndex(mesh->GetReflectionIndex());
-  return index < 0 ? 0 : cache->GetCustomDeviceTexture(static_cast<uint32_t>(index));
+  return rasterizer_.GetReflectionTexture(texture, ReflectionMapOf(AsMesh(instance)));
 }

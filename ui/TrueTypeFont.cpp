@@ -12,17 +12,16 @@ constexpr size_t kMaxFaceNameLength = 30;
 constexpr int kMaxFontHeight = 1024;
 constexpr int kMaxScaleShift = 2;
 
-// The scratch coverage (at the font's scale) and the reduced coverage, shared
-// by every font; sized by the target surface and kept until the program ends.
+// The scratch coverage at the font's scale, shared by every font; sized by
+// the target surface and kept until the program ends.
 struct Scratch {
   int width = 0;  // of the target surface
   int height = 0;
   std::vector<uint8_t> scaled;
-  std::vector<uint8_t> coverage;
 };
 
 Scratch& SharedScratch() {
-  static Scratch scratch{640, 480, std::vector<uint8_t>(2560u * 1920u), std::vector<uint8_t>(640u * 480u)};
+  static Scratch scratch{640, 480, std::vector<uint8_t>(2560u * 1920u)};
   return scratch;
 }
 
@@ -32,7 +31,6 @@ void FitScratch(int width, int height) {
   s.width = width;
   s.height = height;
   s.scaled.assign(static_cast<size_t>(width) * 4 * static_cast<size_t>(height) * 4, 0);
-  s.coverage.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
 }
 
 bool IsDrawable(const DibSurfaceDesc* surface) {
@@ -109,7 +107,11 @@ std::string_view Prefix(const char* text, int count) {
   return std::string_view(text, strnlen(text, static_cast<size_t>(count)));
 }
 
-int CeilDiv(int value, int divisor) { return (value + divisor - 1) / divisor; }
+int64_t FloorDiv(int64_t value, int64_t divisor) {
+  return value >= 0 ? value / divisor : -((-value + divisor - 1) / divisor);
+}
+
+int64_t CeilDiv(int64_t value, int64_t divisor) { return -FloorDiv(-value, divisor); }
 
 }  // namespace
 
@@ -140,6 +142,7 @@ bool CTrueTypeFont::Init(uint32_t charset, const char* face, int height, uint32_
   }
   face_.reset();
   glyphs_.clear();
+  kept_.Clear();
   if (face == nullptr || std::strlen(face) > kMaxFaceNameLength) return false;
   const int pixels = std::min(std::abs(height), kMaxFontHeight) << scaleShift_;
   face_ = platform::FontFace::Open(face, pixels, bold, italic);
@@ -213,7 +216,7 @@ void CTrueTypeFont::DrawText(const DibSurfaceDesc* surface, const char* text, in
   const std::string_view view = Prefix(text, count);
   if (!face_ || view.empty()) return;
   SplitLines(view, lines_);
-  Render(surface, lines_, left, top, Rect{left, top, right, bottom});
+  Render(surface, view, lines_, left, top, Rect{left, top, right, bottom});
 }
 
 void CTrueTypeFont::DrawTextAt(const DibSurfaceDesc* surface, int x, int y, const char* text, int clipLeft,
@@ -221,13 +224,32 @@ void CTrueTypeFont::DrawTextAt(const DibSurfaceDesc* surface, int x, int y, cons
   std::string_view view = Prefix(text, count);
   while (!view.empty() && view.back() == '\n') view.remove_suffix(1);
   if (!face_ || view.empty()) return;
-  Render(surface, std::span<const std::string_view>(&view, 1), x, y, Rect{clipLeft, clipTop, clipRight, clipBottom});
+  Render(surface, view, std::span<const std::string_view>(&view, 1), x, y,
+         Rect{clipLeft, clipTop, clipRight, clipBottom});
 }
 
-void CTrueTypeFont::Render(const DibSurfaceDesc* surface, std::span<const std::string_view> lines, int penX, int penY,
-                           Rect clip) {
+void CTrueTypeFont::Render(const DibSurfaceDesc* surface, std::string_view text,
+                           std::span<const std::string_view> lines, int penX, int penY, Rect clip) {
   if (!IsDrawable(surface) || lines.empty()) return;
-  FitScratch(surface->width, surface->height);
+  const TextExtent extent = VisibleExtent(*surface, lines, penX, penY, clip);
+  if (extent.left >= extent.right || extent.top >= extent.bottom) return;
+  const TextCoverage* block = kept_.Find(text, lines.size(), extent);
+  if (block == nullptr) {
+    FitScratch(surface->width, surface->height);
+    Compose(lines, extent, drawn_);
+    block = kept_.Keep(text, lines.size(), extent, drawn_);
+    if (block == nullptr) block = &drawn_;
+  }
+  const int x = penX + block->x, y = penY + block->y;
+  if (shadow_) {
+    BlendCoverage(surface, block->coverage.data(), x + shadowX_, y + shadowY_, block->width, block->height,
+                  shadowColour_);
+  }
+  BlendCoverage(surface, block->coverage.data(), x, y, block->width, block->height, colour_);
+}
+
+TextExtent CTrueTypeFont::VisibleExtent(const DibSurfaceDesc& surface, std::span<const std::string_view> lines,
+                                        int penX, int penY, Rect clip) {
   const int s = 1 << scaleShift_;
   const int64_t lineHeight = face_->Height();
   int64_t textWidth = 0;
@@ -239,51 +261,56 @@ void CTrueTypeFont::Render(const DibSurfaceDesc* surface, std::span<const std::s
   const int64_t pen0 = static_cast<int64_t>(penX) * s, top0 = static_cast<int64_t>(penY) * s;
   const int64_t vl = std::max({pen0 + overhang, static_cast<int64_t>(clip.left) * s + overhang, int64_t{0}});
   const int64_t vr = std::min({pen0 + textWidth, static_cast<int64_t>(clip.right) * s + overhang,
-                               static_cast<int64_t>(surface->width) * s});
+                               static_cast<int64_t>(surface.width) * s});
   const int64_t vt = std::max({top0, static_cast<int64_t>(clip.top) * s, int64_t{0}});
   const int64_t vb = std::min({top0 + lineHeight * static_cast<int64_t>(lines.size()),
-                               static_cast<int64_t>(clip.bottom) * s, static_cast<int64_t>(surface->height) * s});
-  if (vl >= vr || vt >= vb) return;
+                               static_cast<int64_t>(clip.bottom) * s, static_cast<int64_t>(surface.height) * s});
+  return TextExtent{vl - pen0, vt - top0, vr - pen0, vb - top0};
+}
+
+void CTrueTypeFont::Compose(std::span<const std::string_view> lines, const TextExtent& extent, TextCoverage& block) {
+  const int s = 1 << scaleShift_;
   // The target pixels the visible part touches, and their scaled block.
-  const int x0 = static_cast<int>(vl / s), y0 = static_cast<int>(vt / s);
-  const int x1 = CeilDiv(static_cast<int>(vr), s), y1 = CeilDiv(static_cast<int>(vb), s);
-  const int sw = (x1 - x0) * s, sh = (y1 - y0) * s;
+  block.x = static_cast<int>(FloorDiv(extent.left, s));
+  block.y = static_cast<int>(FloorDiv(extent.top, s));
+  block.width = static_cast<int>(CeilDiv(extent.right, s)) - block.x;
+  block.height = static_cast<int>(CeilDiv(extent.bottom, s)) - block.y;
+  const int sw = block.width * s, sh = block.height * s;
   Scratch& scratch = SharedScratch();
   std::fill_n(scratch.scaled.begin(), static_cast<size_t>(sw) * sh, uint8_t{0});
-  const int64_t ox = static_cast<int64_t>(x0) * s, oy = static_cast<int64_t>(y0) * s;
+  const int64_t ox = static_cast<int64_t>(block.x) * s, oy = static_cast<int64_t>(block.y) * s;
   for (size_t i = 0; i < lines.size(); ++i) {
-    const int64_t baseline = top0 + lineHeight * static_cast<int64_t>(i) + face_->Ascent();
-    int64_t pen = pen0;
+    const int64_t baseline = face_->Height() * static_cast<int64_t>(i) + face_->Ascent();
+    int64_t pen = 0;
     for (char c : lines[i]) {
-      if (const platform::GlyphBitmap* cached = Glyph(static_cast<uint8_t>(c))) {
-        const platform::GlyphBitmap& glyph = *cached;
-        for (int gy = 0; gy < glyph.rows; ++gy) {
-          const int64_t py = baseline - glyph.top + gy;
-          if (py < vt || py >= vb) continue;
+      if (const platform::GlyphBitmap* glyph = Glyph(static_cast<uint8_t>(c))) {
+        const int64_t left = pen + glyph->left;
+        const int64_t from = std::max<int64_t>(0, extent.left - left);
+        const int64_t to = std::min<int64_t>(glyph->width, extent.right - left);
+        for (int gy = 0; gy < glyph->rows; ++gy) {
+          const int64_t py = baseline - glyph->top + gy;
+          if (py < extent.top || py >= extent.bottom) continue;
           uint8_t* row = scratch.scaled.data() + static_cast<size_t>(py - oy) * sw;
-          for (int gx = 0; gx < glyph.width; ++gx) {
-            const int64_t px = pen + glyph.left + gx;
-            if (px < vl || px >= vr) continue;
-            uint8_t& cell = row[px - ox];
-            cell = std::max(cell, glyph.coverage[static_cast<size_t>(gy) * glyph.pitch + gx]);
+          const uint8_t* source = glyph->coverage + static_cast<size_t>(gy) * glyph->pitch;
+          for (int64_t gx = from; gx < to; ++gx) {
+            uint8_t& cell = row[left - ox + gx];
+            cell = std::max(cell, source[gx]);
           }
         }
       }
       pen += face_->Advance(static_cast<uint8_t>(c));
     }
   }
-  const int cw = x1 - x0, ch = y1 - y0;
+  block.coverage.resize(static_cast<size_t>(block.width) * block.height);
   const int shift = 2 * scaleShift_;
-  for (int cy = 0; cy < ch; ++cy) {
-    for (int cx = 0; cx < cw; ++cx) {
+  for (int cy = 0; cy < block.height; ++cy) {
+    for (int cx = 0; cx < block.width; ++cx) {
       int sum = 0;
       for (int by = 0; by < s; ++by) {
         const uint8_t* row = scratch.scaled.data() + static_cast<size_t>(cy * s + by) * sw + cx * s;
         for (int bx = 0; bx < s; ++bx) sum += row[bx];
       }
-      scratch.coverage[static_cast<size_t>(cy) * cw + cx] = static_cast<uint8_t>(std::min(sum >> shift, 255));
+      block.coverage[static_cast<size_t>(cy) * block.width + cx] = static_cast<uint8_t>(std::min(sum >> shift, 255));
     }
   }
-  if (shadow_) BlendCoverage(surface, scratch.coverage.data(), x0 + shadowX_, y0 + shadowY_, cw, ch, shadowColour_);
-  BlendCoverage(surface, scratch.coverage.data(), x0, y0, cw, ch, colour_);
 }

@@ -2,7 +2,8 @@
 // A TrueType font drawn into the locked frame: the text is rendered as
 // coverage into one shared scratch buffer, optionally at 2 or 4 times the
 // size, reduced to one coverage byte per target pixel and blended in the
-// font's colour (after an optional drop shadow) into the surface.
+// font's colour (after an optional drop shadow) into the surface. The
+// reduced coverage of the last few texts is kept for their next drawing.
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -12,6 +13,7 @@
 
 #include "platform/FontFace.h"
 #include "ui/Font.h"
+#include "ui/TextCoverageCache.h"
 
 class CTrueTypeFont : public CFont {
  public:
@@ -44,9 +46,18 @@ class CTrueTypeFont : public CFont {
   };
   // Width of the text in the scaled font; control characters take no room.
   int ScaledWidth(std::string_view text);
-  // Renders lines into the scratch coverage and blends them in; pen and clip
-  // in unscaled surface pixels, clip already limited by the caller.
-  void Render(const DibSurfaceDesc* surface, std::span<const std::string_view> lines, int penX, int penY, Rect clip);
+  // Blends the text, drawn as `lines`, into the surface: its coverage kept
+  // from an earlier drawing of the same text and visible part, else composed
+  // anew. Pen and clip in unscaled surface pixels, clip already limited by
+  // the caller.
+  void Render(const DibSurfaceDesc* surface, std::string_view text, std::span<const std::string_view> lines,
+              int penX, int penY, Rect clip);
+  // The part of the lines inside the clip and the surface.
+  TextExtent VisibleExtent(const DibSurfaceDesc& surface, std::span<const std::string_view> lines, int penX, int penY,
+                           Rect clip);
+  // The visible part's glyphs at the font's scale, reduced to one coverage
+  // byte per target pixel.
+  void Compose(std::span<const std::string_view> lines, const TextExtent& extent, TextCoverage& block);
 
   // A character's rendered glyph, kept from its first drawing on: the face
   // renders the same bitmap for a character every time.
@@ -68,4 +79,7 @@ class CTrueTypeFont : public CFont {
   int scaleShift_ = 0;
   // The lines of the last DrawText, kept so that drawing allocates nothing.
   std::vector<std::string_view> lines_;
+  CTextCoverageCache kept_;
+  // The block composed last, drawn from when it was too big to keep.
+  TextCoverage drawn_;
 };

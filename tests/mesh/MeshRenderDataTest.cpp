@@ -1,10 +1,12 @@
 // The render data the device buffers are filled from: one group per section,
-// or the whole mesh as one group of one device vertex per corner.
+// or the whole mesh as one group whose corners share device vertices where
+// they fill the same values.
 #include <gtest/gtest.h>
 
 #include <memory>
 
 #include "mesh/MeshData.h"
+#include "mesh/MeshInstance.h"
 #include "mesh/MeshRenderData.h"
 #include "mesh/MeshSectionTable.h"
 
@@ -24,15 +26,16 @@ void MakeFaces(MeshData& mesh, uint32_t faces) {
   mesh.faceTextures.assign(faces, record);
 }
 
-TEST(MeshRenderDataTest, MeshWithoutSectionsIsOneGroupOfOneVertexPerCorner) {
+TEST(MeshRenderDataTest, MeshWithoutSectionsIsOneGroupWhoseLikeCornersShareAVertex) {
   MeshData mesh;
   MakeFaces(mesh, 2);
   CMeshRenderData& data = mesh.GetRenderData();
   ASSERT_TRUE(data.IsDrawable());
   EXPECT_EQ(data.GetFaceStarts(), (std::vector<uint32_t>{0, 2}));
-  EXPECT_EQ(data.GetVertexStarts(), (std::vector<uint32_t>{0, 6}));
-  EXPECT_EQ(data.GetVertexCorners()[4], 4u);  // face 1, corner 1
-  EXPECT_EQ(data.GetIndices()[5], 5u);
+  // The second face's corners fill what the first face's fill.
+  EXPECT_EQ(data.GetVertexStarts(), (std::vector<uint32_t>{0, 3}));
+  EXPECT_EQ(data.GetVertexCorners(), (std::vector<uint32_t>{0, 1, 2}));
+  EXPECT_EQ(data.GetIndices(), (std::vector<uint16_t>{0, 1, 2, 0, 1, 2}));
   float position[3], uv[2];
   data.GetPosition(data.GetFaceVertex(1, 2), position);
   EXPECT_EQ(position[2], 9.0f);
@@ -41,6 +44,41 @@ TEST(MeshRenderDataTest, MeshWithoutSectionsIsOneGroupOfOneVertexPerCorner) {
   EXPECT_EQ(data.GetCornerColour(0, 0), 0x40302010u);
   EXPECT_FALSE(data.HasLightmapRecords());
   EXPECT_EQ(data.GetFrameCount(), 1u);
+}
+
+// A corner of the second face that fills another value than the first
+// face's corner of its vertex keeps a device vertex of its own; so do all
+// corners of an animated mesh (its normals may part in a later frame) and of
+// a mesh whose faces have lightmap records before its buffers are built.
+TEST(MeshRenderDataTest, CornersThatFillOtherValuesKeepTheirOwnVertex) {
+  const std::vector<FaceLightmapRecord> lightmaps(2);
+  const struct {
+    const char* name;
+    void (*change)(MeshData&);
+    bool lightmapped;
+    uint32_t vertices;
+  } kCases[] = {
+      {"alike", [](MeshData&) {}, false, 3},
+      {"texture coordinates", [](MeshData& m) { m.faceTextures[1].corners[0].uvIndex = 1; }, false, 4},
+      {"colour", [](MeshData& m) { m.faceTextures[1].corners[2].colour[3] = 0x41; }, false, 4},
+      {"normal", [](MeshData& m) { m.allFaceNormals = {TVector(0, 0, 1), TVector(0, 1, 0)}; }, false, 6},
+      {"animated", [](MeshData& m) { m.frameCount = 2; }, false, 6},
+      {"lightmapped", [](MeshData&) {}, true, 6},
+  };
+  for (const auto& c : kCases) {
+    MeshData mesh;
+    MakeFaces(mesh, 2);
+    c.change(mesh);
+    CMeshRenderData& data = mesh.GetRenderData();
+    if (c.lightmapped) data.SetFaceLightmaps(&lightmaps);
+    ASSERT_TRUE(data.IsDrawable()) << c.name;
+    EXPECT_EQ(data.GetVertexStarts().back(), c.vertices) << c.name;
+    // Every corner's device vertex stands for a corner of its own vertex.
+    for (uint32_t i = 0; i < 6; ++i) {
+      const uint32_t corner = data.GetVertexCorners()[data.GetIndices()[i]];
+      EXPECT_EQ(data.GetFaceVertex(corner / 3, corner % 3), data.GetFaceVertex(i / 3, i % 3)) << c.name << " " << i;
+    }
+  }
 }
 
 // 16-bit device indices reach 65,535 corners: 21,845 faces.

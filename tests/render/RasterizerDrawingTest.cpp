@@ -1,10 +1,12 @@
 // Screen triangles, screen lines and queued world lines.
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "RasterizerTestSupport.h"
 #include "render/RasterizerEnvironment.h"
 #include "render/Texture.h"
+#include "render/TextureBitmap.h"
 
 using namespace platform::gfx;
 using rasterizer_test::RasterizerFixture;
@@ -82,6 +84,68 @@ TEST_F(RasterizerDrawingTest, LightmappedTrianglesUseTwoStagesAndDisableTheThird
   EXPECT_EQ(Device().RenderStateValue(RenderState::ZWriteEnable), 0u);
   EXPECT_EQ(Device().RenderStateValue(RenderState::AlphaRef), 0u);
   EXPECT_EQ(Device().RenderStateValue(RenderState::AlphaBlendEnable), 1u);
+}
+
+// A cube-mapped texture of 8 x 8 texels, opaque or with alpha.
+std::unique_ptr<CTexture> CubeMappedTexture(bool withAlpha) {
+  const std::vector<uint32_t> pixels(8 * 8, withAlpha ? 0x80336699u : 0xFF336699u);
+  auto texture = std::make_unique<CTexture>();
+  texture->Create(pixels.data(), 4, 8, 8, 0xFF0000, 0xFF00, 0xFF, 0xFF000000, kTextureMipmaps, "glass", true);
+  texture->material |= 0x20;  // alpha reference
+  texture->cubemap = std::make_unique<CCubemap>();
+  for (CTextureBitmap*& face : texture->cubemap->faces) {
+    face = texture->bitmap;
+    ++face->refCount;
+  }
+  return texture;
+}
+
+// A reflective texture's CPU-transformed faces: its cube map on the stage
+// after the texture, added weighted by the reflectivity (the texture
+// factor's alpha, through stage zero's alpha) with the alpha test off, or by
+// the texture's own alpha. A plain draw of the same texture after it gets
+// the texture's own alpha states back.
+TEST_F(RasterizerDrawingTest, ReflectingTrianglesAddTheirCubeMapWeightedByTheReflectivity) {
+  struct Case {
+    const char* name;
+    bool withAlpha;
+    bool cubeMaps;
+    float reflectivity;
+    uint32_t colourOp;  // of the stage after the texture
+  };
+  for (const Case& c : {Case{"opaque", false, true, 0.5f, kTopModulateAlphaAddColor},
+                        Case{"with alpha", true, true, 0.5f, kTopBlendFactorAlpha},
+                        Case{"cube maps off", false, false, 0.5f, kTopDisable},
+                        Case{"not reflective", false, true, 0.0f, kTopDisable}}) {
+    std::unique_ptr<CTexture> texture = CubeMappedTexture(c.withAlpha);
+    ASSERT_TRUE(Rasterizer().UploadTexture(texture.get())) << c.name;
+    Rasterizer().EnableCubeMaps(c.cubeMaps);
+    texture->SetReflectivity(c.reflectivity);
+    const TextureHandle cube = Rasterizer().GetReflectionTexture(texture.get(), -1);
+    EXPECT_EQ(cube != 0, c.colourOp != kTopDisable) << c.name;
+    TLVertex v[3];
+    v[1].x = 40;
+    v[2].y = 40;
+    const uint16_t indices[3] = {0, 1, 2};
+    Rasterizer().DrawReflectingTLTriangles(v, 3, indices, 1, texture.get(), -1, 1.0f);
+    EXPECT_EQ(Rasterizer().GetBoundShader(), FixedShaderType::TL) << c.name;
+    EXPECT_EQ(Device().StageStateValue(1, StageState::ColorOp), c.colourOp) << c.name;
+    if (c.colourOp != kTopDisable) {
+      EXPECT_EQ(Device().GetTexture(1), cube) << c.name;
+      EXPECT_EQ(Device().StageStateValue(2, StageState::ColorOp), kTopDisable) << c.name;
+    }
+    if (c.colourOp == kTopModulateAlphaAddColor) {
+      EXPECT_EQ(Device().StageStateValue(0, StageState::AlphaArg2), kTaTFactor) << c.name;
+      EXPECT_EQ(Device().RenderStateValue(RenderState::TextureFactor), 0x7FFFFFFFu) << c.name;
+      EXPECT_EQ(Device().RenderStateValue(RenderState::AlphaRef), 0u) << c.name;
+    }
+    Rasterizer().DrawTLTriangles(v, 3, indices, 1, texture.get(), nullptr, 1.0f);
+    EXPECT_EQ(Device().StageStateValue(1, StageState::ColorOp), kTopDisable) << c.name;
+    EXPECT_EQ(Device().StageStateValue(0, StageState::AlphaArg1), kTaTexture) << c.name;
+    EXPECT_EQ(Device().StageStateValue(0, StageState::AlphaArg2), kTaCurrent) << c.name;
+    EXPECT_EQ(Device().StageStateValue(0, StageState::AlphaOp), kTopModulate) << c.name;
+    EXPECT_EQ(Device().RenderStateValue(RenderState::AlphaRef), 0x20u) << c.name;
+  }
 }
 
 TEST_F(RasterizerDrawingTest, AfterARestoreTheFirstTwoSidedDrawSwitchesCullingOff) {

@@ -30,6 +30,9 @@
 #include "mesh/Skeleton.h"
 #include "render/ShaderManager.h"
 #include "render/Texture.h"
+#include "render/TextureBitmap.h"
+#include "render/TextureCache.h"
+#include "scene/ReflectionManager.h"
 #include "support/ShaderFragments.h"
 #include "support/QuadrantTexture.h"
 #include "support/SheetMesh.h"
@@ -737,6 +740,57 @@ TEST_F(DeviceMeshGlTest, ProjectedShadowDarkensTheMiddleOfTheSheetOnTheDeviceAsI
   for (size_t i = 0; i < pixels[0].size(); ++i) differing += ChannelDifference(pixels[0][i], pixels[1][i]) > 3 ? 1 : 0;
   EXPECT_LT(differing, pixels[0].size() / 100);
   layer.ReleaseGeometry();
+}
+
+}  // namespace
+
+namespace {
+
+// A reflective sheet: its faces mirror a cube map, weighted by the material's
+// reflectivity, whether the map is the texture's own or the environment map
+// of the level's reflections (an instance without a reflector of its own).
+TEST_F(DeviceMeshGlTest, ReflectiveFacesMirrorTheirCubeMapOnTheDeviceAsInSoftware) {
+  std::unique_ptr<CTexture> glass = SolidTexture(0xFF203040u, "glass");
+  mesh_.slotTextures = {glass.get()};
+  for (FaceTextureRecord& face : mesh_.faceTextures) face.textureSlot = 0;
+  instance_.Init(&mesh_, nullptr, nullptr);
+  std::unique_ptr<CTexture> side = SolidTexture(0xFF8090A0u, "sky");
+  CRenderContext mapsContext;
+  mapsContext.AttachRasterizer(rasterizer_.get(), nullptr);
+  struct Case {
+    const char* name;
+    bool ownCubeMap;
+  };
+  for (const Case& c : {Case{"its own cube map", true}, Case{"the environment map", false}}) {
+    CReflectionManager reflections;
+    if (c.ownCubeMap) {
+      glass->cubemap = std::make_unique<CCubemap>();
+      for (CTextureBitmap*& face : glass->cubemap->faces) {
+        face = side->bitmap;
+        ++face->refCount;
+      }
+      ASSERT_TRUE(rasterizer_->UploadTexture(glass.get())) << c.name;
+    } else {
+      glass->cubemap.reset();
+      reflections.Init(&mapsContext, nullptr, nullptr);
+      reflections.CreateMapTextures(1);
+      rasterizer_->GetTextureCache()->Rebuild();
+    }
+    glass->SetReflectivity(0.0f);
+    const std::vector<uint32_t> plain = DrawWith(true);
+    glass->SetReflectivity(0.5f);
+    ASSERT_NE(rasterizer_->GetReflectionTexture(glass.get(), ReflectionMapOf(&instance_)), 0u) << c.name;
+    const std::vector<uint32_t> software = DrawWith(false);
+    const std::vector<uint32_t> device = DrawWith(true);
+    const size_t centre = size_t{kHeight / 2} * kWidth + kWidth / 2;
+    EXPECT_GT(ChannelDifference(device[centre], plain[centre]), 40)
+        << c.name << std::hex << ": mirrored " << device[centre] << ", plain " << plain[centre];
+    size_t differing = 0;
+    for (size_t i = 0; i < device.size(); ++i) differing += ChannelDifference(device[i], software[i]) > 3 ? 1 : 0;
+    EXPECT_LT(differing, device.size() / 100)
+        << c.name << std::hex << ": centre device " << device[centre] << ", software " << software[centre];
+  }
+  mapsContext.SetRasterizer(nullptr);
 }
 
 }  // namespace
