@@ -9,7 +9,8 @@
 // machine disturbs far less than the wall-clock "copies".
 // "Cleared" frames hold only a clear under the 2D pass; "drawn" frames a
 // triangle as well, so the device must read the frame back: the whole frame
-// for a plain lock, only the sprite's rows for a lock of rows ("Rows").
+// for a plain lock, only the sprite's rows for a lock of rows ("Rows"), only
+// the sprite's own pixels for a lock of its area ("Area").
 // Run under Xvfb: xvfb-run -a -s "-screen 0 1024x768x24" bench_render_Frame2D
 #include <benchmark/benchmark.h>
 
@@ -77,9 +78,10 @@ void BlitSprite(const LockedSurfaceInfo& info, const std::vector<uint8_t>& sprit
 }
 
 enum class Frame { Cleared, Drawn };
-enum class Lock { Whole, Rows };
+enum class Lock { Whole, Rows, Area };
 
 LockedSurfaceInfo* LockFor2D(CD3DRasterizer& rasterizer, Lock lock) {
+  if (lock == Lock::Area) return rasterizer.LockBackBufferArea(300, 200, kSpriteWidth, kSpriteHeight);
   return lock == Lock::Rows ? rasterizer.LockBackBufferRows(200, kSpriteHeight) : rasterizer.LockBackBuffer();
 }
 
@@ -177,11 +179,15 @@ void BM_DrawnFrame32(benchmark::State& state) { RunFrames(state, 32, Frame::Draw
 BENCHMARK(BM_DrawnFrame32)->Unit(benchmark::kMillisecond);
 void BM_DrawnFrame32Rows(benchmark::State& state) { RunFrames(state, 32, Frame::Drawn, Lock::Rows); }
 BENCHMARK(BM_DrawnFrame32Rows)->Unit(benchmark::kMillisecond);
+void BM_DrawnFrame32Area(benchmark::State& state) { RunFrames(state, 32, Frame::Drawn, Lock::Area); }
+BENCHMARK(BM_DrawnFrame32Area)->Unit(benchmark::kMillisecond);
 void BM_ClearedFrame16(benchmark::State& state) { RunFrames(state, 16, Frame::Cleared); }
 BENCHMARK(BM_ClearedFrame16)->Unit(benchmark::kMillisecond);
 void BM_DrawnFrame16(benchmark::State& state) { RunFrames(state, 16, Frame::Drawn); }
 BENCHMARK(BM_DrawnFrame16)->Unit(benchmark::kMillisecond);
 void BM_DrawnFrame16Rows(benchmark::State& state) { RunFrames(state, 16, Frame::Drawn, Lock::Rows); }
 BENCHMARK(BM_DrawnFrame16Rows)->Unit(benchmark::kMillisecond);
+void BM_DrawnFrame16Area(benchmark::State& state) { RunFrames(state, 16, Frame::Drawn, Lock::Area); }
+BENCHMARK(BM_DrawnFrame16Area)->Unit(benchmark::kMillisecond);
 
 }  // namespace

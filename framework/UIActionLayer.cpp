@@ -90,9 +90,9 @@ void CUIActionLayer::ClearFrame(RasterizerService& rasterizer, CpuSurface*& lock
 
 void CUIActionLayer::DrawElements(RasterizerService& rasterizer, CpuSurface*& lockedSurface) {
   // After a 3D pass a lock reads the frame back, so it asks only for the
-  // rows the elements cover.
+  // pixels the elements cover.
   const FrameRows rows = uiManager_->DrawnRows();
-  if (rows.count == 0) return;
+  if (rows.count == 0 || rows.width == 0) return;
   lockedSurface = rasterizer.LockRowsFor(lockedSurface, rows);
   if (lockedSurface == nullptr || lockedSurface->bits == nullptr) return;
   CpuSurface frame = *lockedSurface;

@@ -1,6 +1,7 @@
 #include "framework/WorldServices.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -144,30 +145,55 @@ std::unique_ptr<RadarTableService> MakeNullRadarTable() { return std::make_uniqu
 std::unique_ptr<UiContainer> MakeNullUiContainer() { return std::make_unique<NullUiContainer>(); }
 std::unique_ptr<UiArtSet> MakeNullArtSet() { return std::make_unique<NullArtSet>(); }
 
+namespace {
+
+// Whether [outer, outer + outerCount) holds [inner, inner + innerCount).
+bool HoldsRun(uint32_t outer, uint32_t outerCount, uint32_t inner, uint32_t innerCount) {
+  return outer <= inner && uint64_t{inner} + innerCount <= uint64_t{outer} + outerCount;
+}
+
+// The fewest of [a, a + aCount) and [b, b + bCount) holding both, as its
+// start and count.
+std::pair<uint32_t, uint32_t> UniteRuns(uint32_t a, uint32_t aCount, uint32_t b, uint32_t bCount) {
+  const uint64_t end = std::max(uint64_t{a} + aCount, uint64_t{b} + bCount);
+  const uint32_t first = std::min(a, b);
+  return {first, static_cast<uint32_t>(std::min<uint64_t>(end - first, UINT32_MAX))};
+}
+
+bool IsEmpty(FrameRows rows) { return rows.count == 0 || rows.width == 0; }
+
+}  // namespace
+
 bool HoldsRows(FrameRows outer, FrameRows inner) {
-  const uint64_t outerEnd = uint64_t{outer.first} + outer.count;
-  const uint64_t innerEnd = uint64_t{inner.first} + inner.count;
-  return inner.count == 0 || (outer.first <= inner.first && innerEnd <= outerEnd);
+  return IsEmpty(inner) || (HoldsRun(outer.first, outer.count, inner.first, inner.count) &&
+                            HoldsRun(outer.left, outer.width, inner.left, inner.width));
 }
 
 FrameRows UniteRows(FrameRows a, FrameRows b) {
-  if (a.count == 0) return b;
-  if (b.count == 0) return a;
-  const uint64_t end = std::max(uint64_t{a.first} + a.count, uint64_t{b.first} + b.count);
-  const uint32_t first = std::min(a.first, b.first);
-  return FrameRows{first, static_cast<uint32_t>(std::min<uint64_t>(end - first, UINT32_MAX))};
+  if (IsEmpty(a)) return b;
+  if (IsEmpty(b)) return a;
+  const auto [first, count] = UniteRuns(a.first, a.count, b.first, b.count);
+  const auto [left, width] = UniteRuns(a.left, a.width, b.left, b.width);
+  return FrameRows{first, count, left, width};
 }
 
+namespace {
+
+FrameRows HeldRows(const CpuSurface& surface) {
+  return FrameRows{surface.firstRow, surface.rowCount, surface.firstColumn, surface.columnCount};
+}
+
+}  // namespace
+
 bool LockHoldsRows(const CpuSurface* surface, FrameRows rows) {
-  return surface != nullptr && surface->bits != nullptr &&
-         HoldsRows(FrameRows{surface->firstRow, surface->rowCount}, rows);
+  return surface != nullptr && surface->bits != nullptr && HoldsRows(HeldRows(*surface), rows);
 }
 
 CpuSurface* RasterizerService::LockRowsFor(CpuSurface* held, FrameRows rows) {
   if (LockHoldsRows(held, rows)) return held;
   if (held != nullptr && held->bits != nullptr) {
-    rows = UniteRows(FrameRows{held->firstRow, held->rowCount}, rows);
+    rows = UniteRows(HeldRows(*held), rows);
     UnlockBackBuffer();
   }
-  return LockBackBufferRows(rows.first, rows.count);
+  return LockBackBufferArea(rows.left, rows.first, rows.width, rows.count);
 }

@@ -38,18 +38,25 @@ struct CpuSurface {
   uint32_t pitch = 0;  // bytes per row
   uint32_t bitsPerPixel = 0;
   uint32_t greenMask = 0;  // 0x3E0 for 15-bit, 0x7E0 for 16-bit frames
-  // The rows a lock holds, [firstRow, firstRow + rowCount): the others may
+  // The rows a lock holds, [firstRow, firstRow + rowCount), and in them the
+  // columns [firstColumn, firstColumn + columnCount): the other pixels may
   // hold anything, and what is written there may be lost.
   uint32_t firstRow = 0;
   uint32_t rowCount = UINT32_MAX;
+  uint32_t firstColumn = 0;
+  uint32_t columnCount = UINT32_MAX;
 };
 
-// Rows [first, first + count) of a frame; all of them by default.
+// Rows [first, first + count) of a frame, and in them the columns [left,
+// left + width); all of them by default.
 struct FrameRows {
   uint32_t first = 0;
   uint32_t count = UINT32_MAX;
+  uint32_t left = 0;
+  uint32_t width = UINT32_MAX;
 };
-// Whether `outer` holds every row of `inner`, and the fewest rows holding both.
+// Whether `outer` holds every pixel of `inner`, and the fewest rows and
+// columns holding both.
 bool HoldsRows(FrameRows outer, FrameRows inner);
 FrameRows UniteRows(FrameRows a, FrameRows b);
 // Whether `surface` is a held lock holding rows `rows`.
@@ -148,8 +155,15 @@ class RasterizerService {
     (void)rowCount;
     return LockBackBuffer();
   }
+  // As LockBackBufferRows, for a caller that reads and writes only columns
+  // [left, left + width) of those rows.
+  virtual CpuSurface* LockBackBufferArea(uint32_t left, uint32_t top, uint32_t width, uint32_t height) {
+    (void)left;
+    (void)width;
+    return LockBackBufferRows(top, height);
+  }
   virtual void UnlockBackBuffer() = 0;
-  // For a 2D pass that writes rows `rows`: `held` (the frame an earlier pass
+  // For a 2D pass that writes the pixels `rows`: `held` (the frame an earlier pass
   // of the same frame locked, or null) when it holds them, else a lock that
   // holds those rows and the held ones (the held lock is given up first:
   // what was written in its rows stays in the frame).
@@ -208,7 +222,7 @@ class UiContainer {
   // True when Draw would put nothing into the frame, so the frame need not
   // be locked for it.
   virtual bool IsEmpty() const { return false; }
-  // The rows Draw at the origin (0, 0) may write (count 0: none).
+  // The pixels Draw at the origin (0, 0) may write (count 0: none).
   virtual FrameRows DrawnRows() { return FrameRows{}; }
 };
 

@@ -6,6 +6,10 @@ CpuSurface* CRasterizerAdapter::LockBackBufferRows(uint32_t firstRow, uint32_t r
   return Describe(rasterizer_->LockBackBufferRows(firstRow, rowCount));
 }
 
+CpuSurface* CRasterizerAdapter::LockBackBufferArea(uint32_t left, uint32_t top, uint32_t width, uint32_t height) {
+  return Describe(rasterizer_->LockBackBufferArea(left, top, width, height));
+}
+
 CpuSurface* CRasterizerAdapter::Describe(const LockedSurfaceInfo* locked) {
   if (locked == nullptr || locked->bits == nullptr) return nullptr;
   surface_.bits = static_cast<uint8_t*>(locked->bits);
@@ -16,6 +20,8 @@ CpuSurface* CRasterizerAdapter::Describe(const LockedSurfaceInfo* locked) {
   surface_.greenMask = locked->greenMask;
   surface_.firstRow = locked->firstRow;
   surface_.rowCount = locked->rowCount;
+  surface_.firstColumn = locked->firstColumn;
+  surface_.columnCount = locked->columnCount;
   return &surface_;
 }
 

@@ -14,6 +14,7 @@ class CRasterizerAdapter final : public RasterizerService {
 
   CpuSurface* LockBackBuffer() override;
   CpuSurface* LockBackBufferRows(uint32_t firstRow, uint32_t rowCount) override;
+  CpuSurface* LockBackBufferArea(uint32_t left, uint32_t top, uint32_t width, uint32_t height) override;
   void UnlockBackBuffer() override;
   const CpuSurface* GetBackBufferRecord() const override { return &surface_; }
   // Ends the frame that a clear or a drawing began, then shows it.

@@ -75,10 +75,10 @@ class CD3DRasterizer : public CRasterizerInterface {
   // Frame, camera, lights
   uint32_t SetDeviceLights(const std::vector<const RasterizerLight*>* lights);
   void SetMaterialColour(const float rgb[3], float alpha);
-  // A lock of rows [firstRow, firstRow + rowCount) guarantees only those
-  // rows' pixels (the device's LockSurfaceRows).
+  // A lock of an area guarantees only that area's pixels (the device's
+  // LockSurfaceArea).
   void FillSurfaceInfo(LockedSurfaceInfo& record, const platform::gfx::SurfacePtr& surface, bool lock,
-                       uint32_t firstRow = 0, uint32_t rowCount = UINT32_MAX);
+                       const platform::gfx::SurfaceArea& area = {0, 0, UINT32_MAX, UINT32_MAX});
 
   // Immediate drawing
   void FlushLines();
@@ -151,6 +151,7 @@ class CD3DRasterizer : public CRasterizerInterface {
   LockedSurfaceInfo* GetLockedSurfaceInfo() override { return &backBufferInfo_; }
   LockedSurfaceInfo* LockBackBuffer() override;
   LockedSurfaceInfo* LockBackBufferRows(uint32_t firstRow, uint32_t rowCount) override;
+  LockedSurfaceInfo* LockBackBufferArea(uint32_t left, uint32_t top, uint32_t width, uint32_t height) override;
   void UnlockBackBuffer() override;
   void* Reserved7() override { return nullptr; }
   LockedSurfaceInfo* LockDepthBuffer() override;

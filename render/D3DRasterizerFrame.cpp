@@ -269,8 +269,8 @@ void CD3DRasterizer::EnableAlphaTest(bool on, uint8_t reference) {
   device->SetRenderState(RenderState::AlphaRef, reference);
 }
 
-void CD3DRasterizer::FillSurfaceInfo(LockedSurfaceInfo& record, const SurfacePtr& surface, bool lock, uint32_t firstRow,
-                                     uint32_t rowCount) {
+void CD3DRasterizer::FillSurfaceInfo(LockedSurfaceInfo& record, const SurfacePtr& surface, bool lock,
+                                     const SurfaceArea& area) {
   if (!surface) {
     record.bits = nullptr;
     return;
@@ -295,7 +295,7 @@ void CD3DRasterizer::FillSurfaceInfo(LockedSurfaceInfo& record, const SurfacePtr
   }
   IDevice* device = GetDevice();
   LockedRect rect;
-  const Result result = device ? device->LockSurfaceRows(*surface, firstRow, rowCount, rect) : kErrInvalidCall;
+  const Result result = device ? device->LockSurfaceArea(*surface, area, rect) : kErrInvalidCall;
   if (result == kOk) {
     record.bits = rect.bits;
     record.pitch = static_cast<uint32_t>(rect.pitch);
@@ -312,11 +312,17 @@ void CD3DRasterizer::FillSurfaceInfo(LockedSurfaceInfo& record, const SurfacePtr
 LockedSurfaceInfo* CD3DRasterizer::LockBackBuffer() { return LockBackBufferRows(0, UINT32_MAX); }
 
 LockedSurfaceInfo* CD3DRasterizer::LockBackBufferRows(uint32_t firstRow, uint32_t rowCount) {
+  return LockBackBufferArea(0, firstRow, UINT32_MAX, rowCount);
+}
+
+LockedSurfaceInfo* CD3DRasterizer::LockBackBufferArea(uint32_t left, uint32_t top, uint32_t width, uint32_t height) {
   if (!HasDevice()) return nullptr;
-  FillSurfaceInfo(backBufferInfo_, display_->GetCurrentTarget(), true, firstRow, rowCount);
+  FillSurfaceInfo(backBufferInfo_, display_->GetCurrentTarget(), true, SurfaceArea{left, top, width, height});
   if (!backBufferInfo_.bits) return nullptr;
-  backBufferInfo_.firstRow = firstRow;
-  backBufferInfo_.rowCount = rowCount;
+  backBufferInfo_.firstRow = top;
+  backBufferInfo_.rowCount = height;
+  backBufferInfo_.firstColumn = left;
+  backBufferInfo_.columnCount = width;
   lockedSurface = &backBufferInfo_;
   return lockedSurface;
 }

@@ -33,9 +33,12 @@ struct LockedSurfaceInfo {
   uint32_t blueMask = 0;
   uint32_t alphaMask = 0;
   uint32_t format = 0;
-  // The rows the lock holds, [firstRow, firstRow + rowCount).
+  // The rows the lock holds, [firstRow, firstRow + rowCount), and in them
+  // the columns [firstColumn, firstColumn + columnCount).
   uint32_t firstRow = 0;
   uint32_t rowCount = UINT32_MAX;
+  uint32_t firstColumn = 0;
+  uint32_t columnCount = UINT32_MAX;
 
   // Bits per pixel as the image library counts them: bytes × 8, except that a
   // 2-byte surface tells 15 from 16. The rest of the image library's surface
@@ -77,6 +80,13 @@ class CRasterizerInterface {
     (void)firstRow;
     (void)rowCount;
     return LockBackBuffer();
+  }
+  // As LockBackBufferRows, for a caller that reads and writes only columns
+  // [left, left + width) of those rows.
+  virtual LockedSurfaceInfo* LockBackBufferArea(uint32_t left, uint32_t top, uint32_t width, uint32_t height) {
+    (void)left;
+    (void)width;
+    return LockBackBufferRows(top, height);
   }
   virtual void UnlockBackBuffer() {}
   virtual void* Reserved7() = 0;

@@ -163,11 +163,14 @@ void CMouseCursor::Present(CpuSurface& frame) {
 }
 
 // After a 3D pass a lock reads the frame back, so the cursor asks only for
-// the rows it covers (an earlier pass's lock when it holds them).
+// the pixels it covers (an earlier pass's lock when it holds them).
 CpuSurface* CMouseCursor::LockRows(RenderContextService* context, const DibRect& rect, CpuSurface* held) {
   const int first = std::max(rect.top, 0);
   const int count = std::max(rect.bottom + 1 - first, 0);
-  const FrameRows rows{static_cast<uint32_t>(first), static_cast<uint32_t>(count)};
+  const int left = std::max(rect.left, 0);
+  const int width = std::max(rect.right + 1 - left, 0);
+  const FrameRows rows{static_cast<uint32_t>(first), static_cast<uint32_t>(count), static_cast<uint32_t>(left),
+                       static_cast<uint32_t>(width)};
   if (LockHoldsRows(held, rows)) return held;
   RasterizerService* rasterizer = context != nullptr ? context->GetRasterizer() : nullptr;
   return rasterizer != nullptr ? rasterizer->LockRowsFor(held, rows) : held;

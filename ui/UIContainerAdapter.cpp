@@ -42,7 +42,9 @@ FrameRows CUIContainerAdapter::DrawnRows() {
   const DibRect drawn = manager_.DrawnRect(0, 0);
   if (drawn.right < drawn.left || drawn.bottom < drawn.top || drawn.bottom < 0) return FrameRows{0, 0};
   const int first = std::max(drawn.top, 0);
-  return FrameRows{static_cast<uint32_t>(first), static_cast<uint32_t>(drawn.bottom + 1 - first)};
+  const int left = std::max(drawn.left, 0);
+  return FrameRows{static_cast<uint32_t>(first), static_cast<uint32_t>(drawn.bottom + 1 - first),
+                   static_cast<uint32_t>(left), static_cast<uint32_t>(std::max(drawn.right + 1 - left, 0))};
 }
 
 void InstallUIServices(WorldServiceFactories& factories) {

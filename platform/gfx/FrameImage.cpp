@@ -14,10 +14,13 @@ void FrameImage::Reset(uint32_t format, uint32_t width, uint32_t height) {
   height_ = height;
   pitch_ = static_cast<size_t>(ColourBytes(format)) * width;
   image_.assign(pitch_ * height, 0);
+  gpuPixels_.assign(ColourBytes(format) < 4 ? image_.size() : 0, 0);
   rows_.assign(height, kRowUnknown);
+  known_.assign(height, Span{});
   imageClear_.assign(height, 0);
   lockFirst_ = 0;
   lockEnd_ = height;
+  lockColumns_ = Span{0, width};
   clearRow_.assign(pitch_, 0);
   clearRowReady_ = false;
   gpu_ = Gpu::Unknown;
@@ -37,21 +40,28 @@ void FrameImage::FrameCleared(uint32_t colour) {
 
 void FrameImage::FrameDrawn() { gpu_ = Gpu::Unknown; }
 
-bool FrameImage::NeedsReadback(uint32_t first, uint32_t end) const {
+bool FrameImage::NeedsReadback(uint32_t first, uint32_t end, uint32_t left, uint32_t right) const {
   if (gpu_ != Gpu::Rows) return gpu_ == Gpu::Unknown;
-  return UnknownRows(first, end).count != 0;
+  return Unread(first, end, left, right).count != 0;
 }
 
 void FrameImage::TrackRows() {
   if (gpu_ == Gpu::Rows) return;
   std::fill(rows_.begin(), rows_.end(), gpu_ == Gpu::Cleared ? kRowClear : kRowUnknown);
+  std::fill(known_.begin(), known_.end(), Span{});
   gpu_ = Gpu::Rows;
 }
 
-void FrameImage::ImageForLock(uint32_t first, uint32_t end) {
+FrameImage::Span FrameImage::Columns(uint32_t left, uint32_t right) const {
+  left = std::min(left, width_);
+  return Span{left, std::max(left, std::min(right, width_))};
+}
+
+void FrameImage::ImageForLock(uint32_t first, uint32_t end, uint32_t left, uint32_t right) {
   TrackRows();
   lockFirst_ = std::min(first, height_);
   lockEnd_ = std::max(lockFirst_, EndRow(end));
+  lockColumns_ = Columns(left, right);
   for (uint32_t y = lockFirst_; y < lockEnd_; ++y) {
     if (rows_[y] != kRowClear || imageClear_[y]) continue;
     std::memcpy(Row(y), clearRow_.data(), pitch_);
@@ -60,22 +70,54 @@ void FrameImage::ImageForLock(uint32_t first, uint32_t end) {
 }
 
 FrameImage::Rows FrameImage::UnknownRows(uint32_t first, uint32_t end) const {
-  end = EndRow(end);
-  first = std::min(first, end);
-  if (gpu_ == Gpu::Cleared) return Rows{first, 0};
-  if (gpu_ == Gpu::Unknown) return Rows{first, end - first};
-  while (first < end && rows_[first] != kRowUnknown) ++first;
-  uint32_t last = first;
-  while (last < end && rows_[last] == kRowUnknown) ++last;
-  return Rows{first, last - first};
+  const Rect unread = Unread(first, end, 0, UINT32_MAX);
+  return Rows{unread.first, unread.count};
 }
 
-void FrameImage::ReadBack(uint32_t first, uint32_t count) {
+FrameImage::Span FrameImage::Missing(uint32_t y, Span wanted) const {
+  if (wanted.left == wanted.right || rows_[y] == kRowClear) return Span{};
+  if (rows_[y] == kRowUnknown) return wanted;
+  const Span known = known_[y];
+  if (wanted.left < known.left) return Span{wanted.left, known.left};
+  if (wanted.right > known.right) return Span{known.right, wanted.right};
+  return Span{};
+}
+
+FrameImage::Rect FrameImage::Unread(uint32_t first, uint32_t end, uint32_t left, uint32_t right) const {
+  end = EndRow(end);
+  first = std::min(first, end);
+  const Span wanted = Columns(left, right);
+  if (gpu_ == Gpu::Cleared || wanted.left == wanted.right) return Rect{first, 0, wanted.left, 0};
+  if (gpu_ == Gpu::Unknown) return Rect{first, end - first, wanted.left, wanted.right - wanted.left};
+  while (first < end && Missing(first, wanted) == Span{}) ++first;
+  if (first == end) return Rect{first, 0, wanted.left, 0};
+  const Span missing = Missing(first, wanted);
+  uint32_t last = first + 1;
+  while (last < end && Missing(last, wanted) == missing) ++last;
+  return Rect{first, last - first, missing.left, missing.right - missing.left};
+}
+
+void FrameImage::ReadBack(uint32_t first, uint32_t count, uint32_t left, uint32_t width) {
   TrackRows();
   first = std::min(first, height_);
   const uint32_t end = count < height_ - first ? first + count : height_;
-  std::fill(rows_.begin() + first, rows_.begin() + end, kRowKnown);
-  std::fill(imageClear_.begin() + first, imageClear_.begin() + end, 0);
+  const Span read = Columns(left, width < width_ - std::min(left, width_) ? left + width : width_);
+  for (uint32_t y = first; y < end; ++y) {
+    // What was read lies next to what the row knew (Missing): together one run.
+    const Span known = known_[y];
+    const bool joins = rows_[y] == kRowKnown && known.left != known.right;
+    known_[y] = joins ? Span{std::min(known.left, read.left), std::max(known.right, read.right)} : read;
+    rows_[y] = kRowKnown;
+    imageClear_[y] = 0;
+    KeepGpuPixels(y, read);
+  }
+}
+
+void FrameImage::KeepGpuPixels(uint32_t y, Span columns) {
+  if (!KeepsGpuPixels() || columns.left == columns.right) return;
+  const size_t bytes = ColourBytes(format_);
+  const size_t offset = y * pitch_ + columns.left * bytes;
+  std::memcpy(gpuPixels_.data() + offset, image_.data() + offset, (columns.right - columns.left) * bytes);
 }
 
 namespace {
@@ -104,16 +146,21 @@ std::pair<size_t, size_t> DifferingBytes(const uint8_t* a, const uint8_t* b, siz
 
 }  // namespace
 
-std::pair<size_t, size_t> FrameImage::ChangedBytes(uint32_t y) const {
-  if (rows_[y] == kRowKnown) return {0, pitch_};
-  return DifferingBytes(image_.data() + y * pitch_, clearRow_.data(), pitch_);
+std::pair<size_t, size_t> FrameImage::ChangedBytes(uint32_t y, Span lock) const {
+  const size_t bytes = ColourBytes(format_);
+  const size_t left = lock.left * bytes, right = lock.right * bytes;
+  if (rows_[y] == kRowKnown && !KeepsGpuPixels()) return {left, right};
+  const size_t offset = y * pitch_ + left;
+  const uint8_t* gpu = rows_[y] == kRowKnown ? gpuPixels_.data() + offset : clearRow_.data() + left;
+  const auto [from, to] = DifferingBytes(image_.data() + offset, gpu, right - left);
+  return {left + from, left + to};
 }
 
 FrameImage::Rect FrameImage::Unlocked() {
   uint32_t first = lockEnd_, end = lockFirst_;
   size_t left = pitch_, right = 0;
   for (uint32_t y = lockFirst_; y < lockEnd_; ++y) {
-    const auto [from, to] = ChangedBytes(y);
+    const auto [from, to] = ChangedBytes(y, lockColumns_);
     if (from == to) continue;
     first = std::min(first, y);
     end = y + 1;
@@ -121,36 +168,57 @@ FrameImage::Rect FrameImage::Unlocked() {
     right = std::max(right, to);
   }
   if (first >= end) return Rect{};
-  // The rows sent are the frame's now, whatever they held.
-  std::fill(rows_.begin() + first, rows_.begin() + end, kRowKnown);
-  std::fill(imageClear_.begin() + first, imageClear_.begin() + end, 0);
   const size_t bytes = ColourBytes(format_);
   const auto leftPixel = static_cast<uint32_t>(left / bytes);
   const Rect rect{first, end - first, leftPixel, static_cast<uint32_t>((right + bytes - 1) / bytes) - leftPixel};
   SetTopBits(rect);
+  // The rows sent are the frame's now, whatever they held: a row read back
+  // in part still knows only what it read, which holds what was sent; a
+  // cleared row is the clear colour where nothing was sent.
+  const Span sent{rect.left, rect.left + rect.width};
+  for (uint32_t y = first; y < end; ++y) {
+    const bool wasKnown = rows_[y] == kRowKnown;
+    if (!wasKnown) known_[y] = Span{0, width_};
+    rows_[y] = kRowKnown;
+    KeepGpuPixels(y, wasKnown ? sent : known_[y]);
+  }
+  std::fill(imageClear_.begin() + first, imageClear_.begin() + end, 0);
   return rect;
 }
 
 namespace {
 
-// ORs `mask` into the last byte of every pixel of a run that starts on a
-// pixel, where the little-endian layouts keep their top bits: one byte store a
-// pixel, which even an unoptimised, sanitised build does inline (a word-sized
-// memcpy there is a checked library call per word).
-void OrEveryTopByte(uint8_t* bytes, size_t count, size_t pixelBytes, uint8_t mask) {
-  for (size_t i = pixelBytes - 1; i < count; i += pixelBytes) bytes[i] |= mask;
+// Sixteen bytes as one value: even an unoptimised build keeps it in a vector
+// register and ORs it in one instruction, with no call per word. Any byte
+// address will do, and it may stand for bytes of any type.
+typedef uint64_t Block __attribute__((vector_size(16), aligned(1), may_alias));
+
+// ORs `mask` into every 8 bytes of a run of pixels that starts on a pixel
+// and whose pixels divide 8 bytes, four blocks a step.
+void OrEveryWord(uint8_t* bytes, size_t count, uint64_t mask) {
+  const Block masks = {mask, mask};
+  size_t i = 0;
+  for (; i + 4 * sizeof(Block) <= count; i += 4 * sizeof(Block)) {
+    Block* block = reinterpret_cast<Block*>(bytes + i);
+    block[0] |= masks;
+    block[1] |= masks;
+    block[2] |= masks;
+    block[3] |= masks;
+  }
+  for (; i + sizeof(Block) <= count; i += sizeof(Block)) *reinterpret_cast<Block*>(bytes + i) |= masks;
+  for (; i < count; ++i) bytes[i] |= static_cast<uint8_t>(mask >> (8 * (i % 8)));
 }
 
 }  // namespace
 
 void FrameImage::SetTopBits(Rect rect) {
-  uint8_t mask = 0;
-  if (format_ == kFormatX8R8G8B8) mask = 0xFF;
-  if (format_ == kFormatX1R5G5B5) mask = 0x80;
+  uint64_t mask = 0;
+  if (format_ == kFormatX8R8G8B8) mask = 0xFF000000FF000000ull;
+  if (format_ == kFormatX1R5G5B5) mask = 0x8000800080008000ull;
   if (mask == 0) return;
   const size_t bytes = ColourBytes(format_);
   for (uint32_t y = rect.first; y < rect.first + rect.count; ++y) {
-    OrEveryTopByte(Row(y) + rect.left * bytes, rect.width * bytes, bytes, mask);
+    OrEveryWord(Row(y) + rect.left * bytes, rect.width * bytes, mask);
   }
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 // The CPU image of the back buffer that locks hand out. It is kept between
-// locks with a record of which of its rows hold what the GPU's frame holds,
-// so that a lock reads back only the rows it needs that were drawn into
-// since, and fills the rows of a cleared frame without reading them (and
-// only those written since they were last filled).
+// locks with a record of which of its rows (and which columns of them) hold
+// what the GPU's frame holds, so that a lock reads back only the pixels it
+// needs that were drawn into since, and fills the rows of a cleared frame
+// without reading them (and only those written since they were last filled).
 #include <cstddef>
 #include <cstdint>
 #include <utility>
@@ -40,25 +40,32 @@ class FrameImage {
   void FrameDrawn();
   void FrameCleared(uint32_t colour);
 
-  // Whether a lock of rows [first, end) must read some of them back into
-  // Bits().
-  bool NeedsReadback(uint32_t first = 0, uint32_t end = UINT32_MAX) const;
-  // Starts a lock of rows [first, end): every row of it the frame is known
-  // in gets the frame's pixels; UnknownRows then names the rows still to read
-  // back.
-  void ImageForLock(uint32_t first = 0, uint32_t end = UINT32_MAX);
+  // Whether a lock of rows [first, end) (and in them of columns [left,
+  // right)) must read some of them back into Bits().
+  bool NeedsReadback(uint32_t first = 0, uint32_t end = UINT32_MAX, uint32_t left = 0,
+                     uint32_t right = UINT32_MAX) const;
+  // Starts a lock of rows [first, end), columns [left, right): every row of
+  // it the frame is known in gets the frame's pixels; Unread then names the
+  // pixels still to read back.
+  void ImageForLock(uint32_t first = 0, uint32_t end = UINT32_MAX, uint32_t left = 0, uint32_t right = UINT32_MAX);
   // The first run of rows of [first, end) whose pixels are not known.
   Rows UnknownRows(uint32_t first = 0, uint32_t end = UINT32_MAX) const;
+  // The first rectangle of rows of [first, end) that must be read back for
+  // their columns [left, right) to be known: the rows of it are alike in what
+  // they miss. A row knows one run of columns, so columns between two
+  // locked rectangles of a row are read with the second.
+  Rect Unread(uint32_t first, uint32_t end, uint32_t left, uint32_t right) const;
   // The image now holds what was read back in these rows (all of them by
-  // default).
-  void ReadBack(uint32_t first = 0, uint32_t count = UINT32_MAX);
+  // default), in their columns from `left` on.
+  void ReadBack(uint32_t first = 0, uint32_t count = UINT32_MAX, uint32_t left = 0, uint32_t width = UINT32_MAX);
 
-  // At the unlock: what of the locked rows goes back to the GPU. Rows read
-  // back go whole (finding what changed in them would cost more than sending
-  // them); rows of a cleared frame only where they differ from the clear
-  // colour. Their unused top bits are set first (X8R8G8B8 full alpha,
-  // X1R5G5B5 its top bit), so the image and the frame show what a read back
-  // would.
+  // At the unlock: what of the locked rectangle goes back to the GPU. Pixels
+  // read back go whole in the 32-bit layouts (finding what changed in them
+  // would cost more than sending them), and in the layouts converted on
+  // their way only where the lock changed them; rows of a cleared frame only
+  // where they differ from the clear colour. Their unused top bits are set
+  // first (X8R8G8B8 full alpha, X1R5G5B5 its top bit), so the image and the
+  // frame show what a read back would.
   Rect Unlocked();
 
  private:
@@ -68,23 +75,44 @@ class FrameImage {
   // Per row of the GPU's frame: nothing known, the clear colour, or what the
   // image's row holds.
   enum RowState : uint8_t { kRowUnknown, kRowClear, kRowKnown };
+  // Columns [left, right) of a row.
+  struct Span {
+    uint32_t left = 0, right = 0;
+    bool operator==(const Span&) const = default;
+  };
   uint32_t EndRow(uint32_t end) const { return end < height_ ? end : height_; }
+  Span Columns(uint32_t left, uint32_t right) const;
+  // The columns of `wanted` row y must read back: none, or one run next to
+  // what it knows.
+  Span Missing(uint32_t y, Span wanted) const;
   // Makes `rows_` tell what the GPU holds.
   void TrackRows();
-  // The columns of a cleared row that differ from the clear colour, as
-  // bytes [left, right); left == right when none do.
-  std::pair<size_t, size_t> ChangedBytes(uint32_t y) const;
+  // The bytes [left, right) of row y in the lock's columns that may differ
+  // from what the GPU holds; left == right when none do.
+  std::pair<size_t, size_t> ChangedBytes(uint32_t y, Span lock) const;
   void SetTopBits(Rect rect);
+  bool KeepsGpuPixels() const { return !gpuPixels_.empty(); }
+  // The image's columns of row y are what the GPU holds now.
+  void KeepGpuPixels(uint32_t y, Span columns);
 
   uint32_t format_ = 0, width_ = 0, height_ = 0;
   size_t pitch_ = 0;
   Gpu gpu_ = Gpu::Unknown;
   std::vector<uint8_t> image_;
   std::vector<RowState> rows_;
+  // Per kRowKnown row: the columns whose pixels the image holds.
+  std::vector<Span> known_;
+  // In a layout of fewer than 4 bytes a pixel, which an unlock converts on
+  // its way to the GPU: per kRowKnown row, its known columns as the GPU
+  // holds them (read back or sent), so that an unlock converts and sends
+  // only the pixels a lock changed, which costs less than converting them
+  // all. Empty in the 32-bit layouts.
+  std::vector<uint8_t> gpuPixels_;
   // Per row: whether the image's row holds the clear colour's pixels.
   std::vector<uint8_t> imageClear_;
   // The rows of the lock in progress (or the last one).
   uint32_t lockFirst_ = 0, lockEnd_ = 0;
+  Span lockColumns_;
   std::vector<uint8_t> clearRow_;
   uint32_t clearColour_ = 0;
   bool clearRowReady_ = false;

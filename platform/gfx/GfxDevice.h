@@ -48,6 +48,11 @@ class IDevice {
     (void)rowCount;
     return LockSurface(surface, out);
   }
+  // As LockSurfaceRows, for a caller that reads and writes only the pixels
+  // of `area` in those rows.
+  virtual Result LockSurfaceArea(Surface& surface, const SurfaceArea& area, LockedRect& out) {
+    return LockSurfaceRows(surface, area.top, area.height, out);
+  }
   virtual Result UnlockSurface(Surface& surface) = 0;
 
   // Frame.

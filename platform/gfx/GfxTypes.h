@@ -131,6 +131,12 @@ struct SurfaceDesc {
   uint32_t height = 0;
 };
 
+// Pixels of a surface: columns [left, left + width) of rows [top, top +
+// height).
+struct SurfaceArea {
+  uint32_t left = 0, top = 0, width = 0, height = 0;
+};
+
 struct LockedRect {
   void* bits = nullptr;
   int32_t pitch = 0;

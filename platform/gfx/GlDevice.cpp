@@ -359,6 +359,10 @@ class GlDevice : public IDevice {
   }
 
   Result LockSurfaceRows(Surface& surface, uint32_t firstRow, uint32_t rowCount, LockedRect& out) override {
+    return LockSurfaceArea(surface, SurfaceArea{0, firstRow, UINT32_MAX, rowCount}, out);
+  }
+
+  Result LockSurfaceArea(Surface& surface, const SurfaceArea& area, LockedRect& out) override {
     auto& gl = static_cast<GlSurface&>(surface);
     out = LockedRect{};
     if (gl.locked || gl.texture != 0) return kErrInvalidCall;
@@ -370,18 +374,10 @@ class GlDevice : public IDevice {
       return kOk;
     }
     MakeCurrent();
-    if (&gl == backBuffer_.get()) {
-      const uint32_t end = rowCount < desc.height - std::min(firstRow, desc.height) ? firstRow + rowCount : desc.height;
-      frame_.ImageForLock(firstRow, end);
-      for (FrameImage::Rows run = frame_.UnknownRows(firstRow, end); run.count != 0;
-           run = frame_.UnknownRows(run.first + run.count, end)) {
-        ReadFrameRows(run.first, run.count);
-        frame_.ReadBack(run.first, run.count);
-      }
-      return FinishLock(gl, frame_.Bits(), static_cast<uint32_t>(frame_.Pitch()), out);
-    }
+    if (&gl == backBuffer_.get()) return LockFrameArea(gl, area, out);
     state_.BindReadFramebuffer(fbo_);
     state_.PixelStore(GL_PACK_ALIGNMENT, 1);
+    state_.PixelStore(GL_PACK_ROW_LENGTH, 0);
     const size_t pixels = static_cast<size_t>(desc.width) * desc.height;
     const bool shallow = desc.format == kFormatD16 || desc.format == kFormatD16Lockable;
     gl.image.resize(pixels * (shallow ? 2 : 4));
@@ -943,6 +939,7 @@ class GlDevice : public IDevice {
     const GLenum bindTarget = from.target == GL_TEXTURE_2D ? GL_TEXTURE_2D : GL_TEXTURE_CUBE_MAP;
     state_.BindTexture(0, bindTarget, found->second);
     state_.PixelStore(GL_PACK_ALIGNMENT, 1);
+    state_.PixelStore(GL_PACK_ROW_LENGTH, 0);
     if (desc.format == kFormatDXT3) {
       glGetCompressedTexImage(from.target, from.level, to.image.data());
     } else {
@@ -1103,25 +1100,43 @@ class GlDevice : public IDevice {
     state_.CountDraw();
   }
 
-  // Rows of the GPU's frame into the lock's image: 32-bit layouts straight
-  // in, the others through one pass over a kept staging image.
-  void ReadFrameRows(uint32_t first, uint32_t count) {
-    const auto width = static_cast<GLsizei>(frame_.Width());
+  // The back buffer's lock: the kept image, with what of `area` it does not
+  // know read back.
+  Result LockFrameArea(GlSurface& gl, const SurfaceArea& area, LockedRect& out) {
+    const auto edge = [](uint32_t from, uint32_t count, uint32_t limit) {
+      return count < limit - std::min(from, limit) ? from + count : limit;
+    };
+    const uint32_t bottom = edge(area.top, area.height, frame_.Height());
+    const uint32_t right = edge(area.left, area.width, frame_.Width());
+    frame_.ImageForLock(area.top, bottom, area.left, right);
+    for (FrameImage::Rect run = frame_.Unread(area.top, bottom, area.left, right); run.count != 0;
+         run = frame_.Unread(run.first, bottom, area.left, right)) {
+      ReadFrameRect(run);
+      frame_.ReadBack(run.first, run.count, run.left, run.width);
+    }
+    return FinishLock(gl, frame_.Bits(), static_cast<uint32_t>(frame_.Pitch()), out);
+  }
+
+  // A rectangle of the GPU's frame into the lock's image: 32- and 24-bit
+  // layouts straight in, the others through one pass over a kept staging
+  // image.
+  void ReadFrameRect(FrameImage::Rect rect) {
     state_.BindReadFramebuffer(fbo_);
     state_.PixelStore(GL_PACK_ALIGNMENT, 1);
     const uint32_t format = frame_.Format();
-    const size_t pixels = static_cast<size_t>(frame_.Width()) * count;
-    if (format == kFormatR8G8B8) {
-      glReadPixels(0, static_cast<GLint>(first), width, static_cast<GLsizei>(count), GL_BGR, GL_UNSIGNED_BYTE,
-                   frame_.Row(first));
-      state_.CountReadBack(frame_.Pitch() * count);
-      return;
+    const size_t bytes = ColourBytes(format);
+    const size_t pixels = static_cast<size_t>(rect.width) * rect.count;
+    uint8_t* image = frame_.Row(rect.first) + rect.left * bytes;
+    const bool direct = bytes == 4 || bytes == 3;
+    state_.PixelStore(GL_PACK_ROW_LENGTH, direct ? static_cast<GLint>(frame_.Width()) : 0);
+    uint8_t* target = direct ? image : Staging(pixels);
+    glReadPixels(static_cast<GLint>(rect.left), static_cast<GLint>(rect.first), static_cast<GLsizei>(rect.width),
+                 static_cast<GLsizei>(rect.count), bytes == 3 ? GL_BGR : GL_BGRA, GL_UNSIGNED_BYTE, target);
+    state_.CountReadBack(pixels * (bytes == 3 ? 3 : 4));
+    if (direct) return;
+    for (uint32_t y = 0; y < rect.count; ++y) {
+      PackPixels(format, target + y * rect.width * 4, image + y * frame_.Pitch(), rect.width);
     }
-    const bool direct = ColourBytes(format) == 4;
-    uint8_t* target = direct ? frame_.Row(first) : Staging(pixels);
-    glReadPixels(0, static_cast<GLint>(first), width, static_cast<GLsizei>(count), GL_BGRA, GL_UNSIGNED_BYTE, target);
-    state_.CountReadBack(pixels * 4);
-    if (!direct) PackPixels(format, target, frame_.Row(first), pixels);
   }
 
   // A rectangle of the lock's image back into the frame's texture: 32-bit

@@ -2,6 +2,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/gfx/GfxTypes.h"
 
 namespace platform::gfx {
@@ -29,9 +33,39 @@ void ConvertEach(const uint8_t* in, uint8_t* out, size_t count, Convert convert)
   }
 }
 
+#if defined(__SSE2__)
+// Four pixels as one value, on which a layout's function of shifts and masks
+// works as it does on one pixel.
+typedef uint32_t Lanes __attribute__((vector_size(16)));
+
+// The pixels of a run up to the last whole eight, eight a step: the layout's
+// function on two sets of four lanes, and its results, all below 0x10000,
+// narrowed by the signed 16-bit pack once moved into its range (the compiler
+// narrows each channel apart, at three times the cost). The count done.
+template <typename Pack>
+size_t PackEights(const uint8_t* bgra, uint8_t* out, size_t count, Pack pack) {
+  const __m128i bias = _mm_set1_epi32(0x8000);
+  const __m128i unbias = _mm_set1_epi16(static_cast<int16_t>(0x8000));
+  size_t i = 0;
+  for (; i + 8 <= count; i += 8) {
+    const auto* in = reinterpret_cast<const __m128i*>(bgra + i * 4);
+    const __m128i low = _mm_sub_epi32((__m128i)pack((Lanes)_mm_loadu_si128(in)), bias);
+    const __m128i high = _mm_sub_epi32((__m128i)pack((Lanes)_mm_loadu_si128(in + 1)), bias);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i * 2), _mm_xor_si128(_mm_packs_epi32(low, high), unbias));
+  }
+  return i;
+}
+#else
+template <typename Pack>
+size_t PackEights(const uint8_t*, uint8_t*, size_t, Pack) {
+  return 0;
+}
+#endif
+
 template <typename Pack>
 void PackEach(const uint8_t* bgra, uint8_t* out, size_t count, Pack pack) {
-  ConvertEach<uint32_t, uint16_t>(bgra, out, count, pack);
+  const size_t done = PackEights(bgra, out, count, pack);
+  ConvertEach<uint32_t, uint16_t>(bgra + done * 4, out + done * 2, count - done, pack);
 }
 
 template <typename Unpack>
@@ -51,18 +85,19 @@ constexpr uint32_t Expand(uint32_t value) {
 }
 
 // The layouts as lambdas, so that each loop inlines its own.
-constexpr auto Pack565 = [](uint32_t p) -> uint32_t {
-  return ((p >> 8) & 0xF800) | ((p >> 5) & 0x07E0) | ((p >> 3) & 0x001F);
+// Those packing into 16 bits take one pixel or four lanes of them.
+constexpr auto Pack565 = [](auto p) {
+  return ((p >> 8) & 0xF800u) | ((p >> 5) & 0x07E0u) | ((p >> 3) & 0x001Fu);
 };
 // Alpha keeps its top bit.
-constexpr auto Pack1555 = [](uint32_t p) -> uint32_t {
-  return ((p >> 16) & 0x8000) | ((p >> 9) & 0x7C00) | ((p >> 6) & 0x03E0) | ((p >> 3) & 0x001F);
+constexpr auto Pack1555 = [](auto p) {
+  return ((p >> 16) & 0x8000u) | ((p >> 9) & 0x7C00u) | ((p >> 6) & 0x03E0u) | ((p >> 3) & 0x001Fu);
 };
-constexpr auto Pack4444 = [](uint32_t p) -> uint32_t {
-  return ((p >> 16) & 0xF000) | ((p >> 12) & 0x0F00) | ((p >> 8) & 0x00F0) | ((p >> 4) & 0x000F);
+constexpr auto Pack4444 = [](auto p) {
+  return ((p >> 16) & 0xF000u) | ((p >> 12) & 0x0F00u) | ((p >> 8) & 0x00F0u) | ((p >> 4) & 0x000Fu);
 };
-constexpr auto Pack8332 = [](uint32_t p) -> uint32_t {
-  return ((p >> 16) & 0xFF00) | ((p >> 16) & 0x00E0) | ((p >> 11) & 0x001C) | ((p >> 6) & 0x0003);
+constexpr auto Pack8332 = [](auto p) {
+  return ((p >> 16) & 0xFF00u) | ((p >> 16) & 0x00E0u) | ((p >> 11) & 0x001Cu) | ((p >> 6) & 0x0003u);
 };
 
 constexpr auto Unpack565 = [](uint32_t p) -> uint32_t {

@@ -164,6 +164,7 @@ void GlState::BindSampler(uint32_t unit, GLuint sampler) {
 
 void GlState::PixelStore(GLenum parameter, GLint value) {
   std::optional<GLint>& cached = parameter == GL_PACK_ALIGNMENT     ? packAlignment_
+                                 : parameter == GL_PACK_ROW_LENGTH  ? packRowLength_
                                  : parameter == GL_UNPACK_ALIGNMENT ? unpackAlignment_
                                                                     : unpackRowLength_;
   if (Update(cached, value, [&] { glPixelStorei(parameter, value); })) Changed();

@@ -71,7 +71,7 @@ class GlState {
   std::optional<std::array<GLenum, 2>> blendFunc_;
   std::optional<uint32_t> activeUnit_;
   std::array<Unit, kUnits> units_{};
-  std::optional<GLint> packAlignment_, unpackAlignment_, unpackRowLength_;
+  std::optional<GLint> packAlignment_, packRowLength_, unpackAlignment_, unpackRowLength_;
 };
 
 }  // namespace platform::gfx

@@ -174,6 +174,118 @@ TEST_F(FrameImageTest, OnlyRowsWrittenSinceAreFilledAgain) {
   EXPECT_EQ(frame_.Unlocked().count, 0u);
 }
 
+// The frame is 8 pixels wide; rows 2 and 3 know columns 2 to 4 after a
+// draw: a lock of other columns reads only what they miss, one run a row.
+TEST_F(FrameImageTest, ALockOfColumnsReadsOnlyWhatItsRowsMiss) {
+  struct Case {
+    uint32_t first, end, left, right;
+    FrameImage::Rect unread;
+  };
+  for (const Case c : {Case{2, 4, 2, 5, {2, 0, 2, 0}}, Case{2, 4, 3, 4, {2, 0, 3, 0}},
+                       Case{2, 4, 1, 5, {2, 2, 1, 1}}, Case{2, 4, 2, 6, {2, 2, 5, 1}},
+                       Case{2, 4, 7, 8, {2, 2, 5, 3}} /* the columns between are read too */,
+                       Case{2, 4, 7, 9, {2, 2, 5, 3}} /* one past the right edge */, Case{2, 4, 8, 9, {4, 0, 8, 0}},
+                       Case{0, 6, 2, 5, {0, 2, 2, 3}}, Case{3, 6, 2, 5, {4, 2, 2, 3}}}) {
+    frame_.FrameDrawn();
+    frame_.ImageForLock(2, 4, 2, 5);
+    ASSERT_EQ(frame_.Unread(2, 4, 2, 5).width, 3u);
+    frame_.ReadBack(2, 2, 2, 3);
+    const FrameImage::Rect unread = frame_.Unread(c.first, c.end, c.left, c.right);
+    EXPECT_EQ(unread.count, c.unread.count) << c.first << ".." << c.end << " x " << c.left << ".." << c.right;
+    if (c.unread.count == 0) continue;
+    EXPECT_EQ(unread.first, c.unread.first) << c.left << ".." << c.right;
+    EXPECT_EQ(unread.left, c.unread.left) << c.left << ".." << c.right;
+    EXPECT_EQ(unread.width, c.unread.width) << c.left << ".." << c.right;
+  }
+  frame_.ReadBack(2, 2, 5, 3);
+  EXPECT_FALSE(frame_.NeedsReadback(2, 4, 2, 8)) << "what was read joins what was known";
+  EXPECT_TRUE(frame_.NeedsReadback(2, 4, 0, 8));
+}
+
+// An unlock of columns sends them alone and sets the top bits of them alone.
+TEST_F(FrameImageTest, AnUnlockOfColumnsSendsAndFillsOnlyThem) {
+  frame_.FrameDrawn();
+  frame_.ImageForLock(2, 4, 2, 5);
+  frame_.ReadBack(2, 2, 2, 3);
+  frame_.Row(2)[3 * 4 + 3] = 0x00;
+  frame_.Row(2)[6 * 4 + 3] = 0x00;  // outside the lock
+  const FrameImage::Rect rect = frame_.Unlocked();
+  EXPECT_EQ(rect.first, 2u);
+  EXPECT_EQ(rect.count, 2u);
+  EXPECT_EQ(rect.left, 2u);
+  EXPECT_EQ(rect.width, 3u);
+  EXPECT_EQ(frame_.Row(2)[3 * 4 + 3], 0xFF);
+  EXPECT_EQ(frame_.Row(2)[6 * 4 + 3], 0x00);
+  frame_.FrameCleared(0xFF102030u);  // a cleared frame compares only the lock's columns
+  frame_.ImageForLock(0, 6, 4, 8);
+  Poke(2, 1, 0x11);
+  Poke(5, 1, 0x12);
+  const FrameImage::Rect cleared = frame_.Unlocked();
+  EXPECT_EQ(cleared.left, 5u);
+  EXPECT_EQ(cleared.width, 1u);
+}
+
+// In the layouts an unlock converts on their way to the GPU, pixels read
+// back go back only where the lock changed them: the frame is 8 pixels wide,
+// rows 1 to 4 are locked and read back in columns 2 to 6, and the lock writes
+// two pixels (none where x0 is 8).
+TEST(FrameImageConvertedTest, AnUnlockSendsOnlyTheReadPixelsTheLockChanged) {
+  struct Case {
+    uint32_t x0, y0, x1, y1;
+    FrameImage::Rect sent;
+  };
+  const Case cases[] = {
+      {8, 0, 8, 0, {0, 0, 0, 0}},
+      {2, 1, 2, 1, {1, 1, 2, 1}} /* the lock's first column */,
+      {6, 4, 6, 4, {4, 1, 6, 1}} /* its last */,
+      {3, 2, 5, 3, {2, 2, 3, 3}},
+      {6, 1, 2, 4, {1, 4, 2, 5}},
+      {7, 2, 1, 3, {0, 0, 0, 0}} /* one past either side: not the lock's */,
+  };
+  for (const uint32_t format : {kFormatR5G6B5, kFormatX1R5G5B5, kFormatR8G8B8}) {
+    const uint32_t bytes = ColourBytes(format);
+    for (const Case& c : cases) {
+      FrameImage frame;
+      frame.Reset(format, 8, 6);
+      frame.FrameDrawn();
+      frame.ImageForLock(1, 5, 2, 7);
+      for (uint32_t y = 1; y < 5; ++y) std::memset(frame.Row(y), 0xFF, 8 * bytes);  // what the GPU gave
+      frame.ReadBack(1, 4, 2, 5);
+      if (c.x0 < 8) frame.Row(c.y0)[c.x0 * bytes] = 0x12;
+      if (c.x0 < 8) frame.Row(c.y1)[c.x1 * bytes] = 0x34;
+      const FrameImage::Rect sent = frame.Unlocked();
+      const auto trace = ::testing::Message() << format << ": " << c.x0 << "," << c.y0 << " " << c.x1 << "," << c.y1;
+      EXPECT_EQ(sent.count, c.sent.count) << trace;
+      if (c.sent.count == 0) continue;
+      EXPECT_EQ(sent.first, c.sent.first) << trace;
+      EXPECT_EQ(sent.left, c.sent.left) << trace;
+      EXPECT_EQ(sent.width, c.sent.width) << trace;
+      // Nothing drawn since: the same lock finds what was sent and sends nothing.
+      frame.ImageForLock(1, 5, 2, 7);
+      EXPECT_FALSE(frame.NeedsReadback(1, 5, 2, 7));
+      EXPECT_EQ(frame.Unlocked().count, 0u) << trace;
+    }
+  }
+}
+
+// A cleared row that a lock writes becomes known whole: a later lock of it
+// in the same frame sends only what changes again.
+TEST(FrameImageConvertedTest, ACleanRowSentOnceIsComparedWithWhatWasSent) {
+  FrameImage frame;
+  frame.Reset(kFormatR5G6B5, 8, 6);
+  frame.FrameCleared(0xFF102030u);
+  frame.ImageForLock(0, 6, 0, 8);
+  frame.Row(2)[2] = 0x12;
+  ASSERT_EQ(frame.Unlocked().width, 1u);
+  frame.ImageForLock(2, 3, 4, 8);
+  EXPECT_EQ(frame.Unlocked().count, 0u) << "the row holds what the frame does";
+  frame.ImageForLock(2, 3, 0, 8);
+  frame.Row(2)[14] = 0x34;
+  const FrameImage::Rect sent = frame.Unlocked();
+  EXPECT_EQ(sent.left, 7u);
+  EXPECT_EQ(sent.width, 1u);
+}
+
 TEST_F(FrameImageTest, AClearedFrameLocksAsTheColourPackedInItsLayout) {
   struct Case {
     uint32_t format;
@@ -223,11 +335,12 @@ TEST(GlPixelsTest, OpaqueLayoutsUnpackWithFullAlpha) {
   EXPECT_EQ(bgra[3], 0x00);
 }
 
-// Pixels go through in blocks: a run at the block's size, one short and one
-// past it gives what converting them one by one does.
+// Pixels go through in blocks (eight at a time into 16 bits, then sixteen):
+// a run at a block's size, one short and one past it gives what converting
+// them one by one does.
 TEST(GlPixelsTest, RunsConvertAsSinglePixelsDo) {
   for (const uint32_t format : {kFormatR5G6B5, kFormatX1R5G5B5, kFormatA4R4G4B4, kFormatA8R3G3B2, kFormatX8R8G8B8}) {
-    for (const size_t count : {size_t{15}, size_t{16}, size_t{17}, size_t{33}}) {
+    for (const size_t count : {size_t{7}, size_t{8}, size_t{9}, size_t{15}, size_t{16}, size_t{17}, size_t{33}}) {
       std::vector<uint8_t> bgra(count * 4), packed(count * 4), one(4), whole(count * 4);
       for (size_t i = 0; i < bgra.size(); ++i) bgra[i] = static_cast<uint8_t>(i * 37 + 11);
       const size_t bytes = ColourBytes(format);

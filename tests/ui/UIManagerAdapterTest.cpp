@@ -100,6 +100,33 @@ TEST(UIManagerAdapterTest, DrawnRowsAreTheElementsRows) {
   }
 }
 
+// Each element is 10 columns wide; its group moves it across.
+TEST(UIManagerAdapterTest, DrawnRowsHoldTheElementsColumns) {
+  struct Case {
+    const char* name;
+    int groupOffset;
+    uint32_t left, width;
+  };
+  const Case cases[] = {
+      {"at the frame's left edge", 0, 0, 10},
+      {"moved right", 5, 5, 10},
+      {"reaching left of the frame", -3, 0, 7},
+      {"ending at the frame's first column", -9, 0, 1},
+      {"ending one column left of it", -10, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CUIContainerAdapter adapter;
+    auto* group = new CUIButtonGroup;
+    group->SetOffset(true, c.groupOffset, 0);
+    group->AddElement(new RowsElement(10, 19));
+    adapter.Manager().AddElement(group);
+    const FrameRows drawn = adapter.DrawnRows();
+    EXPECT_EQ(drawn.left, c.left);
+    EXPECT_EQ(drawn.width, c.width);
+  }
+}
+
 TEST(UIManagerAdapterTest, ElementsThatCannotTellTheirRowsCoverEveryRow) {
   CUIContainerAdapter adapter;
   adapter.Manager().AddElement(new RowsElement(10, 19));

@@ -1,6 +1,6 @@
-// Back-buffer locks of some rows on the OpenGL device: after a draw they read
-// back only those rows, in every frame layout, and what they write survives
-// later locks of the whole frame.
+// Back-buffer locks of some rows (or of an area of them) on the OpenGL
+// device: after a draw they read back only those pixels, in every frame
+// layout, and what they write survives later locks of the whole frame.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -192,6 +192,77 @@ TEST_P(BackBufferRowLockTest, AClearedFrameGetsWhatALockWroteAtItsEdges) {
     EXPECT_EQ(At(rect, 1, 1), Kept(kGreen)) << c.first;
     ASSERT_EQ(device_->UnlockSurface(*back_), kOk);
   }
+}
+
+// A lock of an area reads back only its columns, up to the frame's right
+// edge: one past it ends there, and an area wholly past it reads nothing.
+TEST_P(BackBufferRowLockTest, AnAreaLockReadsBackOnlyItsColumnsUpToTheFramesRightEdge) {
+  struct Case {
+    SurfaceArea area;
+    uint32_t pixelsRead;
+  };
+  for (const Case c : {Case{{10, 20, 8, 5}, 8 * 5}, Case{{56, 0, 8, 2}, 8 * 2}, Case{{57, 0, 8, 2}, 7 * 2},
+                       Case{{63, 12, 1, 1}, 1}, Case{{64, 12, 1, 1}, 0}, Case{{0, 40, kWidth, 8}, kWidth * 8}}) {
+    DrawFrame();
+    LockedRect rect;
+    EXPECT_EQ(ReadBackOver([&] { ASSERT_EQ(device_->LockSurfaceArea(*back_, c.area, rect), kOk); }),
+              c.pixelsRead * RowReadBytes() / kWidth)
+        << c.area.left << " + " << c.area.width;
+    if (c.pixelsRead != 0) {
+      const uint32_t y = c.area.top;
+      EXPECT_EQ(At(rect, c.area.left, y), Kept(y >= 10 && y < 30 ? kGreen : kRed)) << c.area.left;
+    }
+    ASSERT_EQ(device_->UnlockSurface(*back_), kOk);
+  }
+}
+
+// After a draw an area lock shows the drawn pixels in its rectangle, sends
+// back no more than that rectangle, and a later whole lock reads just the
+// rest.
+TEST_P(BackBufferRowLockTest, AnAreaLockAfterADrawShowsTheDrawnPixelsAndSendsOnlyItsArea) {
+  DrawFrame();
+  LockedRect rect;
+  ASSERT_EQ(device_->LockSurfaceArea(*back_, SurfaceArea{4, 8, 16, 8}, rect), kOk);
+  EXPECT_EQ(At(rect, 4, 8), Kept(kRed));
+  EXPECT_EQ(At(rect, 4, 12), Kept(kGreen));
+  EXPECT_EQ(At(rect, 19, 15), Kept(kGreen));
+  Put(rect, 5, 12, kBlue);
+  const uint64_t sentBefore = device_->GetFrameCounters().textureBytesUploaded;
+  ASSERT_EQ(device_->UnlockSurface(*back_), kOk);
+  // A 32-bit frame gets the area back whole; a layout converted on its way
+  // only the pixel written, as one 32-bit pixel.
+  EXPECT_EQ(device_->GetFrameCounters().textureBytesUploaded - sentBefore, Bytes() == 4 ? 16u * 8u * 4u : 4u);
+  EXPECT_EQ(ReadBackOver([&] { ASSERT_EQ(device_->LockSurface(*back_, rect), kOk); }),
+            (kWidth * kHeight - 16 * 8) * RowReadBytes() / kWidth);
+  EXPECT_EQ(At(rect, 5, 12), Kept(kBlue));
+  EXPECT_EQ(At(rect, 3, 12), Kept(kGreen));
+  EXPECT_EQ(At(rect, 20, 12), Kept(kGreen));
+  EXPECT_EQ(At(rect, 20, 8), Kept(kRed));
+  ASSERT_EQ(device_->UnlockSurface(*back_), kOk);
+}
+
+// Two areas of the same rows in one frame: the second reads the columns
+// between as well, and both writes reach the frame.
+TEST_P(BackBufferRowLockTest, TwoAreasInOneFrameBothReachTheFrame) {
+  DrawFrame();
+  LockedRect rect;
+  ASSERT_EQ(device_->LockSurfaceArea(*back_, SurfaceArea{2, 12, 6, 4}, rect), kOk);
+  Put(rect, 3, 13, kBlue);
+  ASSERT_EQ(device_->UnlockSurface(*back_), kOk);
+  EXPECT_EQ(ReadBackOver([&] { ASSERT_EQ(device_->LockSurfaceArea(*back_, SurfaceArea{40, 12, 10, 4}, rect), kOk); }),
+            (50 - 8) * 4 * RowReadBytes() / kWidth);
+  EXPECT_EQ(At(rect, 3, 13), Kept(kBlue)) << "the first area's write is kept";
+  Put(rect, 45, 14, kBlue);
+  ASSERT_EQ(device_->UnlockSurface(*back_), kOk);
+  EXPECT_EQ(ReadBackOver([&] { ASSERT_EQ(device_->LockSurfaceArea(*back_, SurfaceArea{2, 12, 6, 4}, rect), kOk); }),
+            0u);
+  ASSERT_EQ(device_->UnlockSurface(*back_), kOk);
+  ASSERT_EQ(device_->LockSurface(*back_, rect), kOk);
+  EXPECT_EQ(At(rect, 3, 13), Kept(kBlue));
+  EXPECT_EQ(At(rect, 45, 14), Kept(kBlue));
+  EXPECT_EQ(At(rect, 20, 13), Kept(kGreen));
+  EXPECT_EQ(At(rect, 60, 15), Kept(kGreen));
+  ASSERT_EQ(device_->UnlockSurface(*back_), kOk);
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, BackBufferRowLockTest,
