@@ -148,11 +148,9 @@ void CVoyage::PollDeveloperKeys(float dt) {
   if (ctrl && shift && Struck(kVkF11)) host_.AddCash(1000000.0);
   if (CheatSwitch != 0) PollGuestSpawnKeys(dt);
   if (Pressed('W') && ctrl) {
-    if (host_.GetTimeScale() != 1.0f) {
-      host_.SetTimeScale(1.0f);
-    } else {
-      host_.SetTimeScale(shift ? 32.0f : 4.0f);
-    }
+    const float scale = host_.GetTimeScale() != 1.0f ? 1.0f : (shift ? 32.0f : 4.0f);
+    host_.SetTimeScale(scale);
+    DebugPrintf("Voyage: time scale %g\n", static_cast<double>(scale));
   }
 }
 
