@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/Camera.h"
 #include "framework/Vector.h"
 #include "ingame/IngameInterface.h"
 #include "screens/ingame/ArtSetLayer.h"
@@ -20,6 +21,7 @@
 
 class CArtSet;
 class CArtSprite;
+class CBoatCharacter;
 class CBuildWindow;
 class CFont;
 class CIngameLogic;
@@ -217,9 +219,21 @@ class CIngameInterface : public CArtSetLayer, public IngameInterfaceLink {
   bool BuildCursorRay(float nx, float ny, TVector& start, TVector& direction, float& reach) const;
   // A pixel of this interface's screen in centred coordinates.
   void CentrePixel(float x, float y, float& nx, float& ny) const;
-  // Whether a right click there, and a couple of pixels to each side, picks
-  // the person: an animated figure is thin, and has moved by the time of a click.
-  bool PicksSteadily(int x, int y, const CGameObject* person);
+  // Whether a right click there, and `margin` pixels to each side, picks the
+  // person: an animated figure is thin, and has moved by the time of a click.
+  bool PicksSteadily(int x, int y, const CGameObject* person, int margin);
+  // The view as drawn and the screen above the bar, in pixels.
+  struct ScreenArea {
+    TCamera view;
+    int width = 0;
+    int height = 0;
+    int above = 0;
+  };
+  struct ScreenBox {
+    float left, top, right, bottom;
+  };
+  bool FindSteadyPixel(const CBoatCharacter& person, const ScreenArea& area, int& x, int& y);
+  bool ProjectFigure(const CBoatCharacter& person, const ScreenArea& area, ScreenBox& rect) const;
   // Where the cursor ray meets the level `height` above the current deck's floor.
   bool CursorOnDeckLevel(float nx, float ny, float height, TVector& hit) const;
   int32_t PickDeck(const TVector& start, const TVector& end) const;

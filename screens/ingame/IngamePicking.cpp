@@ -40,8 +40,12 @@ CBoatCharacter* CharacterOf(CGameObject* object) {
   return character != nullptr && character->HasKind(kKindCharacter) ? character : nullptr;
 }
 
-// How far off the named pixel a steady pick must still find the person.
+// How far off the named pixel a steady pick must still find the person: at
+// least the smaller, and the larger where some pixel of the figure allows it.
 constexpr int kSteadyMargin = 2;
+constexpr int kWideSteadyMargin = 4;
+// Where across the figure's screen box a pixel is tried, the middle first.
+constexpr float kFigureSpots[] = {0.5f, 0.3f, 0.7f};
 
 }  // namespace
 
@@ -192,35 +196,77 @@ bool CIngameInterface::IsInsideABuilding(const TVector& point, const CDeck& deck
   return false;
 }
 
-bool CIngameInterface::PicksSteadily(int x, int y, const CGameObject* person) {
-  const int offsets[][2] = {{0, 0}, {-kSteadyMargin, 0}, {kSteadyMargin, 0}, {0, -kSteadyMargin}, {0, kSteadyMargin}};
+bool CIngameInterface::PicksSteadily(int x, int y, const CGameObject* person, int margin) {
+  const int offsets[][2] = {{0, 0}, {-margin, 0}, {margin, 0}, {0, -margin}, {0, margin}};
   for (const auto& [dx, dy] : offsets) {
     if (PickObjectUnderCursor(static_cast<float>(x + dx), static_cast<float>(y + dy)) != person) return false;
   }
   return true;
 }
 
+// The figure's pose moves between the log and the click, and its middle may
+// fall between its limbs: of a few pixels across its screen box, the one where
+// a pick furthest off still finds it. False where none does.
+bool CIngameInterface::FindSteadyPixel(const CBoatCharacter& person, const ScreenArea& area, int& x, int& y) {
+  ScreenBox rect;
+  if (!ProjectFigure(person, area, rect)) return false;
+  int best = 0;
+  for (const float fy : kFigureSpots) {
+    for (const float fx : kFigureSpots) {
+      const int px = static_cast<int>(rect.left + (rect.right - rect.left) * fx);
+      const int py = static_cast<int>(rect.top + (rect.bottom - rect.top) * fy);
+      if (px < 0 || px >= area.width || py < 0 || py >= area.above) continue;
+      const int margin = PicksSteadily(px, py, &person, kWideSteadyMargin) ? kWideSteadyMargin
+                         : PicksSteadily(px, py, &person, kSteadyMargin) ? kSteadyMargin
+                                                                          : 0;
+      if (margin <= best) continue;
+      best = margin;
+      x = px;
+      y = py;
+      if (best == kWideSteadyMargin) return true;
+    }
+  }
+  return best > 0;
+}
+
+// The screen box of the figure, lying or standing; a point at its place
+// before it has bounds. False when it lies behind the eye.
+bool CIngameInterface::ProjectFigure(const CBoatCharacter& person, const ScreenArea& area, ScreenBox& rect) const {
+  const TBox& box = person.Bounds;
+  const bool bounded = box.max.z > box.min.z;
+  rect = ScreenBox{FLT_MAX, FLT_MAX, -FLT_MAX, -FLT_MAX};
+  for (int corner = 0; corner < (bounded ? 8 : 1); ++corner) {
+    const TVector point = bounded ? TVector((corner & 1) != 0 ? box.max.x : box.min.x, (corner & 2) != 0 ? box.max.y : box.min.y,
+                                            (corner & 4) != 0 ? box.max.z : box.min.z)
+                                  : person.Placement.GetPosition();
+    const TVector4 p = area.view.ProjectToScreen(point, static_cast<float>(area.width), static_cast<float>(area.height));
+    if (p.w <= 0.0f) return false;
+    rect.left = std::min(rect.left, p.x);
+    rect.right = std::max(rect.right, p.x);
+    rect.top = std::min(rect.top, p.y);
+    rect.bottom = std::max(rect.bottom, p.y);
+  }
+  return true;
+}
+
 void CIngameInterface::ReportStandingOne(const std::vector<uint32_t>& people, const char* word, const CDeck& deck) {
-  TCamera view;
-  if (!logic_.GetDrawnView(view)) return;
+  ScreenArea area;
+  if (!logic_.GetDrawnView(area.view)) return;
   uint32_t width = 0, height = 0;
   GetScreenSize(width, height);
-  const float w = static_cast<float>(width);
-  const float above = static_cast<float>(height) - kBarTopFromBottom;
+  area.width = static_cast<int>(width);
+  area.height = static_cast<int>(height);
+  area.above = area.height - static_cast<int>(kBarTopFromBottom);
   for (const uint32_t id : people) {
-    const CBoatCharacter* person = CharacterOf(logic_.FindLiveObject(id));
+    CBoatCharacter* person = CharacterOf(logic_.FindLiveObject(id));
     if (person == nullptr || (person->GetState() != kStateInteracting && person->GetState() != kStateWaiting)) continue;
-    // the middle of the figure, lying or standing; its place before it has bounds
     const TBox& box = person->Bounds;
     const TVector middle = box.max.z > box.min.z ? (box.min + box.max) * 0.5f : person->Placement.GetPosition();
     if (IsInsideABuilding(middle, deck)) continue;
-    const TVector4 p = view.ProjectToScreen(middle, w, static_cast<float>(height));
-    if (p.w <= 0.0f || p.x < 0.0f || p.x >= w || p.y < 0.0f || p.y >= above) continue;
     // only where a right click on the logged pixel picks this person, not a
     // cabin it stands in or before
-    const int x = static_cast<int>(p.x);
-    const int y = static_cast<int>(p.y);
-    if (!PicksSteadily(x, y, person)) continue;
+    int x = 0, y = 0;
+    if (!FindSteadyPixel(*person, area, x, y)) continue;
     DebugPrintf("Interface: %s standing at %d %d\n", word, x, y);
     return;
   }

@@ -218,9 +218,17 @@ TEST_F(ScreenPickTest, TheLoggedPixelOfAStandingGuestIsWhereAClickPicksIt) {
   click.code = kInputRightReleased;
   ASSERT_EQ(std::sscanf(log.Text().c_str() + at + line.size(), "%f %f", &click.x, &click.y), 2);
   EXPECT_GT(std::fabs(click.x - 400.0f) + std::fabs(click.y - 300.0f), 20.0f) << "off the middle";
-  Face().HandleInput(click);
+  // the figure has moved a little by the time of a click: a click a couple of
+  // pixels off to each side picks it too
   const std::string name = guest->GetDisplayName() != nullptr ? guest->GetDisplayName() : "?";
-  EXPECT_TRUE(log.Contains("Interface: picked '" + name + "'")) << log.Text();
+  const float x = click.x, y = click.y;
+  for (const auto& [dx, dy] : {std::pair{0.0f, 0.0f}, {-2.0f, 0.0f}, {2.0f, 0.0f}, {0.0f, -2.0f}, {0.0f, 2.0f}}) {
+    platform::DebugCapture picked;
+    click.x = x + dx;
+    click.y = y + dy;
+    Face().HandleInput(click);
+    EXPECT_TRUE(picked.Contains("Interface: picked '" + name + "'")) << dx << " " << dy << "\n" << picked.Text();
+  }
 }
 
 }  // namespace
