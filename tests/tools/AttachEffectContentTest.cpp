@@ -56,6 +56,7 @@ void CountEffects(const CAttachObjectCarrier& carrier, const MeshData& mesh, Kin
       ASSERT_LT(sprite->GetRecord()->texture, mesh.textureNames.size());
       EXPECT_TRUE(mesh.textureNames[sprite->GetRecord()->texture].ends_with("_masthead.tex"));
       EXPECT_EQ(sprite->GetRecord()->colorOn >> 24, 255u) << "lit, it is opaque";
+      EXPECT_EQ(sprite->GetRecord()->params.triggerId, kSailingTrigger);
     } else if (const auto* sound = dynamic_cast<const CTriggeredSound*>(effect.get())) {
       ++kinds.sounds;
       ASSERT_NE(sound->GetRecord(), nullptr);
