@@ -1,6 +1,7 @@
 // The generated meshes carry their attach effects as the game loads them: the
 // ships' smoke, wake, masthead light and engine hum, the gate's message; and
-// a loaded ship's update starts the particle systems its triggers switch on.
+// a loaded ship's update starts the particle systems its triggers switch on,
+// and the level's gate trigger brings up the gate's message.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,6 +11,8 @@
 
 #include "ContentTestSupport.h"
 #include "level/AttachObjectCarrier.h"
+#include "level/GameLevel.h"
+#include "level/GenericCam.h"
 #include "mesh/MeshData.h"
 #include "mesh/MeshInstance.h"
 #include "particles/AttachParticles.h"
@@ -107,6 +110,23 @@ TEST(AttachEffectContentTest, TheShipsAndTheGateCarryTheirEffects) {
   }
 }
 
+// The effects read the environment while it lives, whatever a test asserts.
+class ScopedEffectEnvironment {
+ public:
+  explicit ScopedEffectEnvironment(CAttachEffectEnvironment& environment) {
+    InstallAttachEffectEnvironment(&environment);
+  }
+  ~ScopedEffectEnvironment() { InstallAttachEffectEnvironment(nullptr); }
+  ScopedEffectEnvironment(const ScopedEffectEnvironment&) = delete;
+  ScopedEffectEnvironment& operator=(const ScopedEffectEnvironment&) = delete;
+};
+
+// The game's particle factory, installed while it lives.
+struct ScopedParticleFactory {
+  ScopedParticleFactory() { InstallParticleAttachFactory(); }
+  ~ScopedParticleFactory() { InstallAttachParticleFactory(nullptr); }
+};
+
 // The level's trigger table as the ship's effects read it: sailing or not.
 class SailingEnvironment : public CAttachEffectEnvironment {
  public:
@@ -136,27 +156,64 @@ TEST(AttachEffectContentTest, TheShipsUpdateEmitsSmokeAlwaysAndItsWakeWhileSaili
   CBoatGameWorld world(nullptr, nullptr, nullptr, WorldServiceFactories{});
   content_testing::InstallCruiseSceneServices(*world.GetResourceRegistry());
   RegisterParticleLoader(*world.GetResourceRegistry());
-  InstallParticleAttachFactory();
+  const ScopedParticleFactory factory;
   SailingEnvironment environment;
-  InstallAttachEffectEnvironment(&environment);
-  {
-    platform::DebugCapture debug;
-    CShip ship;
-    ship.Load("data/ships/smallship.ini", false);
-    EXPECT_TRUE(debug.Contains("CShip: 4 attach effects on ")) << debug.Text();
-    for (int tick = 0; tick < 20; ++tick) ship.Update(0.1f);
-    const std::vector<uint32_t> moored = LiveParticles(ship);
-    ASSERT_EQ(moored.size(), 2u);
-    EXPECT_GT(moored[0], 0u) << "the funnel smokes";
-    EXPECT_EQ(moored[1], 0u) << "no wake before the ship sails";
-    environment.sailing = true;
-    for (int tick = 0; tick < 20; ++tick) ship.Update(0.1f);
-    EXPECT_GT(LiveParticles(ship)[1], 0u) << "the wake foams";
-    EXPECT_TRUE(debug.Contains("CAttachParticleSystem: Started data/textures/particles/wake.psys.")) << debug.Text();
-    EXPECT_FALSE(debug.Contains("not found")) << debug.Text();
+  const ScopedEffectEnvironment installed(environment);
+  platform::DebugCapture debug;
+  CShip ship;
+  ship.Load("data/ships/smallship.ini", false);
+  EXPECT_TRUE(debug.Contains("CShip: 4 attach effects on ")) << debug.Text();
+  for (int tick = 0; tick < 20; ++tick) ship.Update(0.1f);
+  const std::vector<uint32_t> moored = LiveParticles(ship);
+  ASSERT_EQ(moored.size(), 2u);
+  EXPECT_GT(moored[0], 0u) << "the funnel smokes";
+  EXPECT_EQ(moored[1], 0u) << "no wake before the ship sails";
+  environment.sailing = true;
+  for (int tick = 0; tick < 20; ++tick) ship.Update(0.1f);
+  EXPECT_GT(LiveParticles(ship)[1], 0u) << "the wake foams";
+  EXPECT_TRUE(debug.Contains("CAttachParticleSystem: Started data/textures/particles/wake.psys.")) << debug.Text();
+  EXPECT_FALSE(debug.Contains("not found")) << debug.Text();
+}
+
+// The on-screen messages the effects show, as the message layer would.
+class MessageEnvironment : public CAttachEffectEnvironment {
+ public:
+  bool ShowMessage(const char* text, uint32_t line) override {
+    (void)line;
+    shown.emplace_back(text);
+    return true;
   }
-  InstallAttachEffectEnvironment(nullptr);
-  InstallAttachParticleFactory(nullptr);
+  std::vector<std::string> shown;
+};
+
+TEST(AttachEffectContentTest, TheGateShowsItsMessageOnceTheCameraComesNear) {
+  ASSERT_FALSE(testing_support::BuiltDataFiles().empty()) << "the build has not generated its data tree";
+  testing_support::ScopedWorkingDirectory cwd(testing_support::BuiltGameFolder());
+  CBoatGameWorld world(nullptr, nullptr, nullptr, WorldServiceFactories{});
+  content_testing::InstallCruiseSceneServices(*world.GetResourceRegistry());
+  MessageEnvironment environment;
+  const ScopedEffectEnvironment installed(environment);
+  world.LoadLevel(ReadSourceText("data/levels/cruise/BigBoat.ini").c_str(), 0);
+  auto* level = dynamic_cast<CGameLevel*>(world.GetCurrentLevel());
+  ASSERT_NE(level, nullptr);
+  CGenericCam* camera = level->GetCurrentGenericCamera();
+  struct Step {
+    TVector camera;
+    size_t shown;
+  };
+  // Far off, at the gate's foot, and there again: the message shows once.
+  const Step steps[] = {{TVector(0, 0, 200), 0}, {TVector(800, 310, 26), 1}, {TVector(805, 305, 26), 1}};
+  for (const Step& step : steps) {
+    camera->view.frame.position = step.camera;
+    // The world's objects and, as the in-game logic does each running tick, the level.
+    for (int tick = 0; tick < 3; ++tick) {
+      world.Tick(0.1f);
+      level->Update(0.1f);
+    }
+    EXPECT_EQ(environment.shown.size(), step.shown) << step.camera.x;
+  }
+  ASSERT_FALSE(environment.shown.empty());
+  EXPECT_EQ(environment.shown.front(), "The east harbour gate opens");
 }
 
 }  // namespace

@@ -30,7 +30,8 @@ TEST(ModelAttachNodeTest, EachLineIsANodeOfItsCompiledEffects) {
     size_t effects;
   };
   const Case cases[] = {
-      {"particlesystem; source: smoke.psys | sprite; texture: lamp | sound; filename: hum.wav", true, {"smoke.psys"}, 3},
+      {"particlesystem; source: smoke.psys | sprite; texture: lamp | sound; filename: hum.wav", true, {"smoke.psys"},
+       3},
       {"text; text: \"Ahoy\"; triggerID: 7", true, {}, 1},
       // The definition's name fills its field up to 63 characters and is cut past them.
       {"particlesystem; source: " + name63, true, {name63}, 1},

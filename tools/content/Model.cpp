@@ -453,7 +453,8 @@ bool Model::Read(const std::vector<SourceSection>& sections) {
       if (line.key == "Attach") {
         const size_t bar = line.value.find('|');
         const std::vector<float> at = SourceNumbers(line.value.substr(0, bar), 4);
-        if (bar == std::string::npos || !AttachNode(part, Numbers3(at, 0), at[3], line.value.substr(bar + 1))) return false;
+        const std::string effects = bar == std::string::npos ? std::string() : line.value.substr(bar + 1);
+        if (!AttachNode(part, Numbers3(at, 0), at[3], effects)) return false;
       }
       if (line.key == "Node") {
         const size_t bar = line.value.find('|');

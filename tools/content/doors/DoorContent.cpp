@@ -94,9 +94,8 @@ std::optional<Model> GateFrame(const SourceSection& gate, const std::string& doo
   frame.nodes.push_back(Trigger(at, TVector(box[0], box[1], box[2]), TVector(box[3], box[4], box[5]),
                                 "type = prox_cam, id = " + id));
   const std::string message = gate.Get("Message");
-  if (!message.empty() && !model.AttachNode(frame, at, 0.0f, "text; triggerID: " + id + "; text: \"" + message + "\"")) {
-    return std::nullopt;
-  }
+  const std::string shown = "text; triggerID: " + id + "; text: \"" + message + "\"";
+  if (!message.empty() && !model.AttachNode(frame, at, 0.0f, shown)) return std::nullopt;
   return model;
 }
 
