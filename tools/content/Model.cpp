@@ -18,7 +18,6 @@
 #include "render/Texture.h"
 #include "render/TextureBitmap.h"
 #include "scene/lighting/Light.h"
-#include "tools/AttachEffectWriter.h"
 #include "tools/content/PathImage.h"
 #include "render/TextureFile.h"
 
@@ -345,28 +344,33 @@ void Model::VisibilityBoxNode(ModelPart& part, const TVector& low, const TVector
   part.nodes.push_back(std::move(node));
 }
 
+std::optional<AttachEffectSource> Model::AttachEffect(const ModelPart& part, const std::string& item,
+                                                      float radius) const {
+  // The kind's word heads the text; the compiler gets only the keys after it.
+  const std::string text = NodeText(item);
+  const size_t head = std::min(text.find('\n'), text.size());
+  AttachEffectSource effect;
+  effect.kind = text.substr(0, head);
+  effect.text = text.substr(std::min(head + 1, text.size()));
+  effect.context.nodeRadius = radius;
+  effect.context.geometryBox.FromCenterRadius(TVector(), radius);
+  effect.context.texture = kMeshNone;
+  const char* texture = GetString(effect.text.c_str(), "texture");
+  if (texture == nullptr) return effect;
+  effect.context.texture = FindMaterial(texture);
+  if (effect.context.texture != kMeshNone) return effect;
+  std::fprintf(stderr, "content: %s part %s: attach effect names unknown material '%s'\n", file_.c_str(),
+               part.name.c_str(), texture);
+  return std::nullopt;
+}
+
 bool Model::AttachNode(ModelPart& part, const TVector& at, float radius, const std::string& source) {
   std::vector<AttachEffectSource> effects;
   for (size_t from = 0; from <= source.size();) {
     const size_t bar = std::min(source.find('|', from), source.size());
-    // The kind's word heads the text; the compiler gets only the keys after it.
-    const std::string text = NodeText(source.substr(from, bar - from));
-    const size_t head = std::min(text.find('\n'), text.size());
-    AttachEffectSource effect;
-    effect.kind = text.substr(0, head);
-    effect.text = text.substr(std::min(head + 1, text.size()));
-    effect.context.nodeRadius = radius;
-    effect.context.geometryBox.FromCenterRadius(TVector(), radius);
-    effect.context.texture = kMeshNone;
-    if (const char* texture = GetString(effect.text.c_str(), "texture")) {
-      effect.context.texture = FindMaterial(texture);
-      if (effect.context.texture == kMeshNone) {
-        std::fprintf(stderr, "content: %s part %s: attach effect names unknown material '%s'\n", file_.c_str(),
-                     part.name.c_str(), texture);
-        return false;
-      }
-    }
-    effects.push_back(std::move(effect));
+    std::optional<AttachEffectSource> effect = AttachEffect(part, source.substr(from, bar - from), radius);
+    if (!effect) return false;
+    effects.push_back(std::move(*effect));
     from = bar + 1;
   }
   std::optional<MeshWriterNode> node = AttachEffectNode(effects, at);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "framework/Vector.h"
+#include "tools/AttachEffectWriter.h"
 #include "tools/MeshWriter.h"
 #include "tools/content/Painter.h"
 #include "tools/content/SourceText.h"
@@ -142,6 +143,8 @@ class Model {
   MeshFileSpec PartSpec(const ModelPart& part, bool root) const;
   std::vector<uint8_t> MaterialTexture(const ModelMaterial& material) const;
   uint32_t FindMaterial(const std::string& name) const;
+  // One effect of an attach node: "KIND; key: value; ..." with its context.
+  std::optional<AttachEffectSource> AttachEffect(const ModelPart& part, const std::string& item, float radius) const;
   std::string Stem() const;
   // cells x cells squares from `origin`, each `across` by `along`.
   void Grid(ModelPart& part, const TVector& origin, const TVector& across, const TVector& along, uint32_t cells,
