@@ -166,6 +166,7 @@ void CAttachParticleSystem::Update(float dt) {
       const MeshData* mesh = instance_->GetMesh();
       system_ = factory->CreateByName(record_->source.c_str(), instance_->GetNodeTransformNode(node_),
                                       mesh ? mesh->GetNode(node_) : nullptr, f);
+      if (system_) DebugPrintf("CAttachParticleSystem: Started %s.\n", record_->source.c_str());
     }
   } else {
     if (f > 0.0f && lastIntensity_ == 0.0f) system_->RestartEmission();

@@ -160,6 +160,7 @@ void CShip::Load(const char* shipFilePath, bool makeUsePoints) {
   mesh_ = std::make_unique<CMeshInstance>();
   if (meshFile && mesh_->InitByName(meshFile->c_str(), nullptr, nullptr)) {
     LoadAttachEffects(mesh_.get());
+    DebugPrintf("CShip: %zu attach effects on %s.\n", GetAttachObjects().size(), meshFile->c_str());
   } else {
     mesh_.reset();
   }

@@ -16,6 +16,7 @@
 #include "level/TriggerManager.h"
 #include "mesh/MeshData.h"
 #include "mesh/MeshInstance.h"
+#include "tools/AttachEffectWriter.h"
 #include "tools/MeshWriter.h"
 
 namespace level_objects {
@@ -142,20 +143,12 @@ inline std::vector<uint8_t> TriggerNodeData(const TBox& box, float radius, const
   return w.Take();
 }
 
-// An attach-effect block: version, count, offsets, then each type word and record.
+// An attach-effect block of (type word, record) pairs, written by our writer.
 inline std::vector<uint8_t> EffectBlock(const std::vector<std::pair<std::string, std::vector<uint8_t>>>& effects,
                                         uint32_t version = kAttachEffectVersion) {
-  ByteWriter w;
-  w.U32(version);
-  w.U32(static_cast<uint32_t>(effects.size()));
-  const size_t table = w.Size();
-  for (size_t i = 0; i < effects.size(); ++i) w.U32(0);
-  for (size_t i = 0; i < effects.size(); ++i) {
-    w.PatchU32(table + 4 * i, static_cast<uint32_t>(w.Size()));
-    w.CString(effects[i].first);
-    w.Bytes(effects[i].second.data(), effects[i].second.size());
-  }
-  return w.Take();
+  std::vector<CompiledAttachEffect> compiled;
+  for (const auto& [kind, record] : effects) compiled.push_back({kind, record});
+  return WriteAttachEffectBlock(compiled, version);
 }
 
 inline std::vector<uint8_t> Compile(const char* kind, const char* text, const AttachCompileContext& context = {}) {

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "framework/ByteWriter.h"
+#include "framework/KeyValueReader.h"
 #include "framework/Orientation.h"
 #include "level/CutScene.h"
 #include "level/GameLevel.h"
@@ -343,6 +344,45 @@ void Model::VisibilityBoxNode(ModelPart& part, const TVector& low, const TVector
   part.nodes.push_back(std::move(node));
 }
 
+std::optional<AttachEffectSource> Model::AttachEffect(const ModelPart& part, const std::string& item,
+                                                      float radius) const {
+  // The kind's word heads the text; the compiler gets only the keys after it.
+  const std::string text = NodeText(item);
+  const size_t head = std::min(text.find('\n'), text.size());
+  AttachEffectSource effect;
+  effect.kind = text.substr(0, head);
+  effect.text = text.substr(std::min(head + 1, text.size()));
+  effect.context.nodeRadius = radius;
+  effect.context.geometryBox.FromCenterRadius(TVector(), radius);
+  effect.context.texture = kMeshNone;
+  const char* texture = GetString(effect.text.c_str(), "texture");
+  if (texture == nullptr) return effect;
+  effect.context.texture = FindMaterial(texture);
+  if (effect.context.texture != kMeshNone) return effect;
+  std::fprintf(stderr, "content: %s part %s: attach effect names unknown material '%s'\n", file_.c_str(),
+               part.name.c_str(), texture);
+  return std::nullopt;
+}
+
+bool Model::AttachNode(ModelPart& part, const TVector& at, float radius, const std::string& source) {
+  std::vector<AttachEffectSource> effects;
+  for (size_t from = 0; from <= source.size();) {
+    const size_t bar = std::min(source.find('|', from), source.size());
+    std::optional<AttachEffectSource> effect = AttachEffect(part, source.substr(from, bar - from), radius);
+    if (!effect) return false;
+    effects.push_back(std::move(*effect));
+    from = bar + 1;
+  }
+  std::optional<MeshWriterNode> node = AttachEffectNode(effects, at);
+  if (!node) {
+    std::fprintf(stderr, "content: %s part %s: attach effects '%s' do not compile\n", file_.c_str(), part.name.c_str(),
+                 source.c_str());
+    return false;
+  }
+  part.nodes.push_back(std::move(*node));
+  return true;
+}
+
 bool Model::Read(const std::vector<SourceSection>& sections) {
   for (const SourceSection& s : sections) {
     const size_t space = s.name.find(' ');
@@ -353,6 +393,7 @@ bool Model::Read(const std::vector<SourceSection>& sections) {
                s.Get("Label"));
       materials_.back().edged = s.Number("Edge", 1.0f) != 0.0f;
       materials_.back().reflectivity = s.Number("Reflect");
+      materials_.back().glow = s.Number("Glow") != 0.0f;
       continue;
     }
     if (kind != "part") continue;
@@ -412,6 +453,12 @@ bool Model::Read(const std::vector<SourceSection>& sections) {
         std::vector<TVector> points;
         for (size_t i = 0; i + 2 < p.size(); i += 3) points.push_back(Numbers3(p, i));
         PathNode(part, points);
+      }
+      if (line.key == "Attach") {
+        const size_t bar = line.value.find('|');
+        const std::vector<float> at = SourceNumbers(line.value.substr(0, bar), 4);
+        const std::string effects = bar == std::string::npos ? std::string() : line.value.substr(bar + 1);
+        if (!AttachNode(part, Numbers3(at, 0), at[3], effects)) return false;
       }
       if (line.key == "Node") {
         const size_t bar = line.value.find('|');
@@ -483,11 +530,12 @@ std::vector<uint8_t> Model::MaterialTexture(const ModelMaterial& material) const
   // The colour is all a placeholder face needs; its alpha, when below 255,
   // blends the faces over what lies behind them (foam on the sea).
   const PaintColour colour = material.colour;
-  Canvas canvas(kTextureSize, kTextureSize, colour);
+  Canvas canvas(kTextureSize, kTextureSize, material.glow ? PaintColour{colour.r, colour.g, colour.b, 0} : colour);
+  if (material.glow) canvas.Disc(kTextureSize / 2, kTextureSize / 2, kTextureSize / 2 - 1, colour, true);
   const PaintColour edge{static_cast<uint8_t>(colour.r * 3 / 4), static_cast<uint8_t>(colour.g * 3 / 4),
                          static_cast<uint8_t>(colour.b * 3 / 4), colour.a};
-  if (material.edged) canvas.Frame(0, 0, kTextureSize - 1, kTextureSize - 1, edge);
-  if (!material.label.empty()) {
+  if (material.edged && !material.glow) canvas.Frame(0, 0, kTextureSize - 1, kTextureSize - 1, edge);
+  if (!material.label.empty() && !material.glow) {
     const int scale = Canvas::LabelWidth(material.label, 1) * 2 <= kTextureSize - 2 ? 2 : 1;
     canvas.Label((kTextureSize - Canvas::LabelWidth(material.label, scale)) / 2, (kTextureSize - 5 * scale) / 2,
                  material.label, PaintColour{20, 20, 20, 255}, scale);
@@ -501,7 +549,7 @@ std::vector<uint8_t> Model::MaterialTexture(const ModelMaterial& material) const
   CTexture texture;
   texture.Create(pixels.data(), 4, kTextureSize, kTextureSize, 0xFF0000, 0xFF00, 0xFF, 0xFF000000, kBitmapMipmapped,
                  TextureName(Stem(), material).c_str(), true);
-  if (colour.a < 255) texture.SetBlendMode(kBlendTranslucent, 0, 0, true);
+  if (colour.a < 255 || material.glow) texture.SetBlendMode(kBlendTranslucent, 0, 0, true);
   if (material.reflectivity > 0.0f) texture.SetReflectivity(material.reflectivity);
   texture.flags |= kTextureTwoSided | (material.surface << 24);
   std::vector<uint8_t> bytes;

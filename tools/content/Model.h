@@ -7,13 +7,15 @@
 // material, written as a small texture file beside the mesh whose top flag
 // byte is the surface number the
 // walk grids read. Nodes carry the text properties (use points, paths,
-// weather zones) the game reads by name.
+// weather zones) the game reads by name, and the attach effects (smoke,
+// lights, sounds, texts) the carrying object loads from its mesh.
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "framework/Vector.h"
+#include "tools/AttachEffectWriter.h"
 #include "tools/MeshWriter.h"
 #include "tools/content/Painter.h"
 #include "tools/content/SourceText.h"
@@ -27,6 +29,9 @@ struct ModelMaterial {
   // Above 0: the faces mirror their surroundings by this weight (glass,
   // polished metal), through the reflection map of the mesh's reflector.
   float reflectivity = 0.0f;
+  // A soft round spot on a clear ground, without edge or label: the picture
+  // of a glowing sprite (a lamp), not of faces.
+  bool glow = false;
 };
 
 // One named key sequence of the model: frames [first, first + count).
@@ -115,6 +120,14 @@ class Model {
   // builds its visibility network from the ones whose name holds "region",
   // "portal" or "occluder".
   static void VisibilityBoxNode(ModelPart& part, const TVector& low, const TVector& high, const std::string& text);
+  // An attach-effect node at `at` whose reach is `radius` (a positional
+  // sound's distance, a particle system's box). `source` holds the effects,
+  // separated by '|', each "KIND; key: value; ..." (text as for TextNode),
+  // compiled by the game's own compiler of the kind. A sprite's "texture"
+  // names the material that is its picture; it spans the cube of the radius
+  // round the node. False (with a line on stderr) when an effect does not
+  // compile or a sprite names an unknown material.
+  bool AttachNode(ModelPart& part, const TVector& at, float radius, const std::string& source);
 
   const std::string& File() const { return file_; }
   std::vector<ModelPart>& Parts() { return parts_; }
@@ -130,6 +143,8 @@ class Model {
   MeshFileSpec PartSpec(const ModelPart& part, bool root) const;
   std::vector<uint8_t> MaterialTexture(const ModelMaterial& material) const;
   uint32_t FindMaterial(const std::string& name) const;
+  // One effect of an attach node: "KIND; key: value; ..." with its context.
+  std::optional<AttachEffectSource> AttachEffect(const ModelPart& part, const std::string& item, float radius) const;
   std::string Stem() const;
   // cells x cells squares from `origin`, each `across` by `along`.
   void Grid(ModelPart& part, const TVector& origin, const TVector& across, const TVector& along, uint32_t cells,

@@ -1,6 +1,7 @@
 #include "tools/content/doors/DoorContent.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "framework/ByteWriter.h"
 #include "level/GameLevel.h"
@@ -63,8 +64,9 @@ std::string FileName(const std::string& path) {
 
 // The frame around the opening: two posts and a lintel, in level
 // coordinates, with the door's reference and its trigger, and the lamps'
-// references over the posts when the gate has lamps.
-Model GateFrame(const SourceSection& gate, const std::string& doorName) {
+// references over the posts when the gate has lamps, and the gate's message
+// on its trigger when it has one; null when that does not compile.
+std::optional<Model> GateFrame(const SourceSection& gate, const std::string& doorName) {
   Model model(gate.Get("File"));
   const uint32_t stone = model.Material("gatestone", PaintColour{150, 140, 125, 255});
   const TVector at = Numbers3(gate.Get("At"));
@@ -91,6 +93,9 @@ Model GateFrame(const SourceSection& gate, const std::string& doorName) {
   const std::vector<float> box = SourceNumbers(gate.Get("TriggerBox"), 6);
   frame.nodes.push_back(Trigger(at, TVector(box[0], box[1], box[2]), TVector(box[3], box[4], box[5]),
                                 "type = prox_cam, id = " + id));
+  const std::string message = gate.Get("Message");
+  const std::string shown = "text; triggerID: " + id + "; text: \"" + message + "\"";
+  if (!message.empty() && !model.AttachNode(frame, at, 0.0f, shown)) return std::nullopt;
   return model;
 }
 
@@ -132,7 +137,8 @@ bool WriteDoorContent(const std::filesystem::path& sourceRoot, const std::filesy
     if (gate.name.rfind("gate", 0) != 0) continue;
     any = true;
     // The level finds the door's mesh beside the gate's by its file name.
-    ok = WriteModel(GateFrame(gate, FileName(gate.Get("DoorFile"))), out) && ok;
+    const std::optional<Model> frame = GateFrame(gate, FileName(gate.Get("DoorFile")));
+    ok = frame && WriteModel(*frame, out) && ok;
     ok = WriteModel(DoorPanel(gate), out) && ok;
   }
   return any && ok;
