@@ -146,7 +146,7 @@ bool CCutScene::TryStart() {
   host->SetCurrentCamera(cameraIndex_);
   SetState(kPlaying);
   scenePlaying = true;
-  DebugPrintf("Cut scene: \"%s\" playing\n", meshName_.c_str());
+  DebugPrintf("Cut scene: playing %s\n", meshName_.c_str());
   return true;
 }
 
@@ -162,7 +162,7 @@ bool CCutScene::IsSkipRequested() const {
 void CCutScene::UpdatePlaying(float dt) {
   const bool finished = !instance_ || instance_->OperandStack().IsSequenceFinished();
   if (finished || IsSkipRequested()) {
-    DebugPrintf("Cut scene: \"%s\" %s\n", meshName_.c_str(), finished ? "finished" : "skipped");
+    DebugPrintf("Cut scene: %s %s\n", finished ? "finished" : "skipped", meshName_.c_str());
     End();
     return;
   }

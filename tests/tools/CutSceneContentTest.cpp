@@ -82,8 +82,8 @@ TEST_F(CutSceneContentTest, SailingPlaysTheSceneThroughItsCameraAndGivesTheCamer
     const char* endLine;
   };
   const Case cases[] = {
-      {"to its end", 0, "Cut scene: \"data/levels/cruise/bonvoyage.mesh\" finished"},
-      {"skipped by Escape", vk::kEscape, "Cut scene: \"data/levels/cruise/bonvoyage.mesh\" skipped"},
+      {"to its end", 0, "Cut scene: finished data/levels/cruise/bonvoyage.mesh"},
+      {"skipped by Escape", vk::kEscape, "Cut scene: skipped data/levels/cruise/bonvoyage.mesh"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -103,7 +103,7 @@ TEST_F(CutSceneContentTest, SailingPlaysTheSceneThroughItsCameraAndGivesTheCamer
     SwitchSailingOn(*level);
     Tick(*level);
     ASSERT_EQ(scene->GetState(), CCutScene::kPlaying) << debug.Text();
-    EXPECT_TRUE(debug.Contains("Cut scene: \"data/levels/cruise/bonvoyage.mesh\" playing"));
+    EXPECT_TRUE(debug.Contains("Cut scene: playing data/levels/cruise/bonvoyage.mesh"));
     EXPECT_EQ(level->GetCurrentCameraIndex(), scene->GetCameraIndex());
     EXPECT_EQ(scene->GetPreviousCamera(), previous);
 
