@@ -141,4 +141,23 @@ TEST_F(CutSceneContentTest, SailingPlaysTheSceneThroughItsCameraAndGivesTheCamer
   }
 }
 
+// The creatures and the in-game camera read the playing scene every tick: a
+// level that goes while its scene plays leaves no scene behind.
+TEST_F(CutSceneContentTest, ALevelReplacedMidSceneLeavesNoPlayingScene) {
+  ASSERT_TRUE(generated_);
+  CBoatLevel* level = LoadCruiseLevel();
+  ASSERT_NE(level, nullptr);
+  SwitchSailingOn(*level);
+  Tick(*level);
+  Tick(*level);
+  ASSERT_NE(CCutScene::GetPlayingScene(), nullptr);
+  level = LoadCruiseLevel();
+  ASSERT_NE(level, nullptr);
+  EXPECT_FALSE(CCutScene::IsScenePlaying());
+  EXPECT_EQ(CCutScene::GetPlayingScene(), nullptr);
+  Tick(*level);
+  ASSERT_NE(FindScene(*level), nullptr);
+  EXPECT_EQ(FindScene(*level)->GetState(), CCutScene::kWaiting) << "the new level's scene waits for its trigger";
+}
+
 }  // namespace
