@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "framework/ByteReader.h"
+#include "framework/FileUtils.h"
 #include "framework/ResourceRegistry.h"
 #include "framework/VirtualKeys.h"
 #include "level/AttachObject.h"
@@ -145,6 +146,7 @@ bool CCutScene::TryStart() {
   host->SetCurrentCamera(cameraIndex_);
   SetState(kPlaying);
   scenePlaying = true;
+  DebugPrintf("Cut scene: playing %s\n", meshName_.c_str());
   return true;
 }
 
@@ -160,6 +162,7 @@ bool CCutScene::IsSkipRequested() const {
 void CCutScene::UpdatePlaying(float dt) {
   const bool finished = !instance_ || instance_->OperandStack().IsSequenceFinished();
   if (finished || IsSkipRequested()) {
+    DebugPrintf("Cut scene: %s %s\n", finished ? "finished" : "skipped", meshName_.c_str());
     End();
     return;
   }

@@ -7,6 +7,7 @@
 #include "tools/content/audio/EffectContent.h"
 #include "tools/content/audio/FontContent.h"
 #include "tools/content/challenge/ChallengeContent.h"
+#include "tools/content/cutscenes/CutSceneContent.h"
 #include "tools/content/doors/DoorContent.h"
 #include "tools/content/editor/EditorContent.h"
 #include "tools/content/frontend/FrontEndContent.h"
@@ -45,6 +46,7 @@ const std::vector<ContentModule>& ContentModules() {
       {"models", WriteModelContent},
       {"level", WriteLevelContent},
       {"doors", WriteDoorContent},
+      {"cutscenes", WriteCutSceneContent},
       {"structures", WriteStructureContent},
       {"people", WritePeopleContent},
       {"walk grids", WriteWalkGrids},
