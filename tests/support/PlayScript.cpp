@@ -23,8 +23,11 @@ constexpr double kSoakMinutePatience = 120.0;
 // A loaded machine runs the dev build at a few frames a second: the pointer
 // rests where it was moved, and a press is held, for longer than a frame, so
 // no frame sees the move and the press, or the press and the release, at once.
+// The game's windows read the button once a frame, so a press shorter than a
+// frame is lost to them; with several games on a core a frame has taken over
+// 400 ms.
 constexpr std::chrono::milliseconds kPointerRest{300};
-constexpr std::chrono::milliseconds kPressHold{400};
+constexpr std::chrono::milliseconds kPressHold{700};
 // Allocators keep some slack: a flat tail may still wobble this much.
 constexpr double kSoakGrowthPercent = 5.0;
 

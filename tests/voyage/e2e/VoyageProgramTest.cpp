@@ -25,8 +25,9 @@ std::string RunScript(const char* script, const fs::path& work, std::vector<test
   if (!fs::exists(program)) return program.string() + " is not built";
   std::vector<testing_support::PlayStep> steps;
   std::string error;
-  const std::string text = testing_support::ReadText(fs::path(SOLVANTIS_SOURCE_DIR) / "tests/voyage/e2e" / script);
-  if (!testing_support::ParsePlayScript(text, steps, error)) return error;
+  const fs::path folder = fs::path(SOLVANTIS_SOURCE_DIR) / "tests/voyage/e2e";
+  const std::string text = testing_support::ReadText(folder / script);
+  if (!testing_support::ParsePlayScript(text, steps, error, folder)) return error;
   std::string fault;
   {
     testing_support::PlayRunner runner(program, kCapturesRoot / fs::path(script).stem(), work);
