@@ -29,7 +29,9 @@ void CRenderContext::DrawPatches(CMeshInstance* instance) {
   if (set == nullptr || currentCamera == nullptr) return;
   state->UpdateLod(*currentCamera);
   state->RefreshSurfaces();
-  SetWorldMatrix(instance->GetWorld().GetMatrix4());
+  const COrientation& world = instance->GetWorld();
+  SetWorldMatrix(world.GetMatrix4());
+  const uint32_t white = ConvertColour(0xFFFFFFFFu);
   const std::vector<PatchSurface>& surfaces = state->GetSurfaces();
   std::vector<uint32_t> cam;
   CTexture* pending = nullptr;
@@ -47,14 +49,14 @@ void CRenderContext::DrawPatches(CMeshInstance* instance) {
     for (size_t i = 0; i < surface.vertices.size(); ++i) {
       const PatchSurfaceVertex& vertex = surface.vertices[i];
       cam[i] = AddCameraVertex();
-      TransformVertex(cam[i], vertex.position, HeightFactorAt(instance->GetWorld().TransformPoint(vertex.position).z));
+      TransformVertex(cam[i], vertex.position, HeightFactorAt(world.TransformPoint(vertex.position).z));
       const uint32_t tl = AddTLVertex();
       EmitTLVertex(tl, cam[i]);
       TLVertex& out = tlPointer[tl];
       out.u0 = vertex.uv.u;
       out.v0 = vertex.uv.v;
       out.u1 = out.v1 = 0.0f;
-      out.diffuse = ConvertColour(0xFFFFFFFFu);
+      out.diffuse = white;
     }
     for (const PatchSurfaceTriangle& t : surface.triangles) {
       if (t.v[0] >= cam.size() || t.v[1] >= cam.size() || t.v[2] >= cam.size()) continue;
