@@ -243,6 +243,10 @@ class CMeshInstance : public CXFormNode {
   // instance that was hit is handed back through hitInstance.
   bool IntersectRay(RayInfo& ray, bool withChildren, CMeshInstance** hitInstance = nullptr);
   bool IntersectRayLocal(RayInfo& ray, int* faceOut);
+  // The box, in this instance's own frame, of every corner that IntersectRay
+  // without children tests: its current detail level's mesh, posed and at
+  // its frame. False when that test has nothing to hit.
+  bool GetRayTestBox(TBox& out);
   uint32_t SampleSurfaceColor(uint32_t face, float u, float v, bool modulateByTexture, bool sample);
   void GetWorldBounds(TBox& out, bool withChildren);
   void AddToBounds(bool withChildren, TBox& box);
@@ -339,6 +343,9 @@ class CMeshInstance : public CXFormNode {
   CTexture* GetMeshTexture(uint32_t index) const;
   CTexture* GetFaceTexture(uint32_t face) const;
   void CornerPositions(uint32_t face, TVector corners[3], TVector& normal) const;
+  // Through the skeleton when the instance has one; the caller checks that
+  // the mesh has current positions.
+  TVector PosedPosition(uint32_t vertex) const;
   void SelectMeshFrame();
   bool OwnBounds(TBox& out);
   void ResetCornerColours();

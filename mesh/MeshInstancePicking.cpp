@@ -119,17 +119,32 @@ bool CMeshInstance::IntersectRay(RayInfo& ray, bool withChildren, CMeshInstance*
   return hit;
 }
 
+TVector CMeshInstance::PosedPosition(uint32_t vertex) const {
+  if (bones_ == nullptr || vertexFetch_ == nullptr) return mesh_->CurrentPositions()[vertex];
+  TVector out;
+  vertexFetch_->GetPosition(vertex, out);
+  return out;
+}
+
 void CMeshInstance::CornerPositions(uint32_t face, TVector corners[3], TVector& normal) const {
   const MeshFace& indices = mesh_->faces[face];
-  if (bones_ != nullptr && vertexFetch_ != nullptr) {
-    for (int c = 0; c < 3; ++c) vertexFetch_->GetPosition(indices.v[c], corners[c]);
-    normal = CrossNormal(corners);
-    return;
-  }
-  const TVector* positions = mesh_->CurrentPositions();
-  for (int c = 0; c < 3; ++c) corners[c] = positions[indices.v[c]];
-  const TVector* normals = mesh_->CurrentFaceNormals();
+  for (int c = 0; c < 3; ++c) corners[c] = PosedPosition(indices.v[c]);
+  const TVector* normals = bones_ == nullptr || vertexFetch_ == nullptr ? mesh_->CurrentFaceNormals() : nullptr;
   normal = normals != nullptr ? normals[face] : CrossNormal(corners);
+}
+
+// Every vertex rather than only those of faces: a box over more points still
+// holds every face.
+bool CMeshInstance::GetRayTestBox(TBox& out) {
+  if (mesh_ == nullptr) return false;
+  CMeshInstance* lod = GetCurrentLod();
+  if (lod == nullptr || lod->mesh_ == nullptr) lod = this;
+  lod->SelectMeshFrame();
+  const MeshData& mesh = *lod->mesh_;
+  if (mesh.CurrentPositions() == nullptr || mesh.vertexCount == 0 || mesh.faceCount == 0) return false;
+  out = TBox(lod->PosedPosition(0), lod->PosedPosition(0));
+  for (uint32_t v = 1; v < mesh.vertexCount; ++v) out.AddPoint(lod->PosedPosition(v));
+  return true;
 }
 
 bool CMeshInstance::IntersectRayLocal(RayInfo& ray, int* faceOut) {

@@ -52,11 +52,20 @@ void PatchLodState::Free() {
   patchWords_.clear();
   terrainPatches_.reset();
   terrainPatchCount_ = 0;
+  surfaces_.Clear();
 }
 
 void PatchLodState::AdoptTerrainPatches(std::unique_ptr<CTerrainPatch[]> patches, uint32_t count) {
   terrainPatches_ = std::move(patches);
   terrainPatchCount_ = terrainPatches_ ? count : 0;
+}
+
+uint32_t PatchLodState::RefreshSurfaces() {
+  if (patchSet_ == nullptr) {
+    surfaces_.Clear();
+    return 0;
+  }
+  return surfaces_.Refresh(*patchSet_, lods_);
 }
 
 void PatchLodState::UpdateLod(const TCamera& camera) {

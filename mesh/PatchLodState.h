@@ -10,6 +10,7 @@
 
 #include "framework/Box.h"
 #include "framework/Vector.h"
+#include "mesh/PatchSurfaceCache.h"
 #include "mesh/PatchTessellation.h"
 
 class CMeshInstance;
@@ -41,6 +42,10 @@ class PatchLodState {
   uint32_t PatchCount() const { return static_cast<uint32_t>(lods_.size()); }
   const std::vector<PatchLod>& GetLods() const { return lods_; }
   std::vector<PatchLod>& GetLods() { return lods_; }
+  // Brings the tessellated surfaces up to the current detail, evaluating
+  // only the patches whose detail changed; answers how many were evaluated.
+  uint32_t RefreshSurfaces();
+  const std::vector<PatchSurface>& GetSurfaces() const { return surfaces_.Surfaces(); }
   // Empty unless Init kept the initial copy.
   const std::vector<PatchLod>& GetInitialLods() const { return initialLods_; }
   // The terrain-patch collision tree's cache slot of each patch (0xFFFF: none).
@@ -72,4 +77,5 @@ class PatchLodState {
   std::vector<uint16_t> patchWords_;
   std::unique_ptr<CTerrainPatch[]> terrainPatches_;
   uint32_t terrainPatchCount_ = 0;
+  PatchSurfaceCache surfaces_;
 };

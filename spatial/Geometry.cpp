@@ -147,3 +147,21 @@ TBox GrownBox(const TBox& box, float amount) {
   grown.Expand(TVector(amount, amount, amount));
   return grown;
 }
+
+// Clips the segment's parameter range to the slab of each axis in turn.
+bool SegmentTouchesBox(const TVector& a, const TVector& b, const TBox& box) {
+  float enter = 0.0f, leave = 1.0f;
+  for (int axis = 0; axis < 3; ++axis) {
+    const float start = Component(a, axis), delta = Component(b, axis) - start;
+    const float low = Component(box.min, axis), high = Component(box.max, axis);
+    if (delta == 0.0f) {
+      if (start < low || start > high) return false;
+      continue;
+    }
+    const float t0 = (low - start) / delta, t1 = (high - start) / delta;
+    enter = std::max(enter, std::min(t0, t1));
+    leave = std::min(leave, std::max(t0, t1));
+    if (enter > leave) return false;
+  }
+  return true;
+}

@@ -40,5 +40,7 @@ bool BoxContainsPoint(const TBox& box, const TVector& p);
 bool BoxContainsBox(const TBox& outer, const TBox& inner);
 // The box grown by amount on every side.
 TBox GrownBox(const TBox& box, float amount);
+// The segment a-b has a point inside the box or on its boundary.
+bool SegmentTouchesBox(const TVector& a, const TVector& b, const TBox& box);
 // Component i (0 x, 1 y, 2 z).
 inline float Component(const TVector& v, int i) { return i == 0 ? v.x : (i == 1 ? v.y : v.z); }

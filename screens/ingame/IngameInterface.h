@@ -33,6 +33,7 @@ class CUITextField;
 class CUITicker;
 class CGameObject;
 class CNewObserverCam;
+class DeckPicks;
 class TCamera;
 
 inline constexpr uint8_t kInterfaceRecordVersion = 2;
@@ -92,6 +93,8 @@ class CIngameInterface : public CArtSetLayer, public IngameInterfaceLink {
   bool IsPrerequisiteMet(int32_t buttonId);
   void BuyStructure(int32_t buttonId);
   CGameObject* PickObjectUnderCursor(float x, float y);
+  // The same, drawing on the objects a batch of picks in this frame has gathered.
+  CGameObject* PickObjectUnderCursor(float x, float y, DeckPicks& picks);
   // A click or right click while a structure follows the pointer, on a screen of the size.
   void HandlePlacementInput(const InputEvent& event, float width, float height);
   void PickUpCharacter(uint32_t id);
@@ -102,7 +105,7 @@ class CIngameInterface : public CArtSetLayer, public IngameInterfaceLink {
   // standing still on the viewed deck, where a right click picks them, in
   // the debug log: where a scripted run finds a person to right click.
   void ReportStandingPeople(float dt);
-  void ReportStandingOne(const std::vector<uint32_t>& people, const char* word, const CDeck& deck);
+  void ReportStandingOne(const std::vector<uint32_t>& people, const char* word, const CDeck& deck, DeckPicks& picks);
   bool IsInsideABuilding(const TVector& point, const CDeck& deck) const;
   void PressMenuButton(int menu);
   void TogglePause();
@@ -221,7 +224,7 @@ class CIngameInterface : public CArtSetLayer, public IngameInterfaceLink {
   void CentrePixel(float x, float y, float& nx, float& ny) const;
   // Whether a right click there, and `margin` pixels to each side, picks the
   // person: an animated figure is thin, and has moved by the time of a click.
-  bool PicksSteadily(int x, int y, const CGameObject* person, int margin);
+  bool PicksSteadily(int x, int y, const CGameObject* person, int margin, DeckPicks& picks);
   // The view as drawn and the screen above the bar, in pixels.
   struct ScreenArea {
     TCamera view;
@@ -232,7 +235,7 @@ class CIngameInterface : public CArtSetLayer, public IngameInterfaceLink {
   struct ScreenBox {
     float left, top, right, bottom;
   };
-  bool FindSteadyPixel(const CBoatCharacter& person, const ScreenArea& area, int& x, int& y);
+  bool FindSteadyPixel(const CBoatCharacter& person, const ScreenArea& area, DeckPicks& picks, int& x, int& y);
   bool ProjectFigure(const CBoatCharacter& person, const ScreenArea& area, ScreenBox& rect) const;
   // Where the cursor ray meets the level `height` above the current deck's floor.
   bool CursorOnDeckLevel(float nx, float ny, float height, TVector& hit) const;

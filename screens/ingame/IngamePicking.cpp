@@ -3,7 +3,6 @@
 // its window follows the cursor over the current deck until a click drops it,
 // placement clicks drop and turn a bought structure, and the wheel, six bar
 // buttons and four keys move the camera.
-#include <cfloat>
 
 #include "framework/Camera.h"
 #include "framework/FileUtils.h"
@@ -15,6 +14,7 @@
 #include "mesh/MeshInstance.h"
 #include "people/BoatCharacter.h"
 #include "people/CharacterBehaviour.h"
+#include "screens/ingame/DeckPicks.h"
 #include "screens/ingame/IngameInterface.h"
 #include "screens/ingame/KeyPoll.h"
 #include "screens/ingame/TrashWindow.h"
@@ -151,30 +151,22 @@ int32_t CIngameInterface::PickDeck(const TVector& start, const TVector& end) con
 }
 
 CGameObject* CIngameInterface::PickObjectUnderCursor(float x, float y) {
+  CGameWorld* world = GetGameWorld();
+  if (world == nullptr) return nullptr;
+  DeckPicks picks(*world);
+  return PickObjectUnderCursor(x, y, picks);
+}
+
+CGameObject* CIngameInterface::PickObjectUnderCursor(float x, float y, DeckPicks& picks) {
   float nx = 0.0f, ny = 0.0f;
   CentrePixel(x, y, nx, ny);
   TVector start, direction;
   float reach = 0.0f;
-  CGameWorld* world = GetGameWorld();
-  if (world == nullptr || !BuildCursorRay(nx, ny, start, direction, reach)) return nullptr;
+  if (!BuildCursorRay(nx, ny, start, direction, reach)) return nullptr;
   const TVector end = start + direction * reach;
   const int32_t index = PickDeck(start, end);
   CDeck* deck = index >= 0 ? logic_.Ship().GetDeck(static_cast<size_t>(index)) : nullptr;
-  if (deck == nullptr) return nullptr;
-  CGameObject* best = nullptr;
-  float nearest = FLT_MAX;
-  for (const std::vector<uint32_t>* list : {&deck->Buildings, &deck->Guests, &deck->Staff}) {
-    for (const uint32_t id : *list) {
-      auto* object = dynamic_cast<CAnimatedObject*>(world->FindObject(id));
-      if (object == nullptr || object->Mesh == nullptr) continue;
-      RayInfo ray(start, end);
-      ray.Flags |= query_flags::kMeshRayTest;
-      if (!object->Mesh->IntersectRay(ray, false) || ray.Hit.HitFraction >= nearest) continue;
-      nearest = ray.Hit.HitFraction;
-      best = object;
-    }
-  }
-  return best;
+  return deck != nullptr ? picks.Pick(index, *deck, start, end) : nullptr;
 }
 
 void CIngameInterface::ReportStandingPeople(float dt) {
@@ -182,9 +174,12 @@ void CIngameInterface::ReportStandingPeople(float dt) {
   if (standingReportClock_ < 1.0f) return;
   standingReportClock_ = 0.0f;
   CDeck* deck = logic_.Ship().GetDeck(static_cast<size_t>(logic_.Ship().GetViewedDeck()));
-  if (deck == nullptr) return;
-  ReportStandingOne(deck->Guests, "guest", *deck);
-  ReportStandingOne(deck->Staff, "crew", *deck);
+  CGameWorld* world = GetGameWorld();
+  if (deck == nullptr || world == nullptr) return;
+  // Every pick of the report sees the same frame: the decks' objects are gathered once.
+  DeckPicks picks(*world);
+  ReportStandingOne(deck->Guests, "guest", *deck, picks);
+  ReportStandingOne(deck->Staff, "crew", *deck, picks);
 }
 
 // A guest in its cabin stands inside the cabin's walls: a click there picks the cabin.
@@ -196,10 +191,10 @@ bool CIngameInterface::IsInsideABuilding(const TVector& point, const CDeck& deck
   return false;
 }
 
-bool CIngameInterface::PicksSteadily(int x, int y, const CGameObject* person, int margin) {
+bool CIngameInterface::PicksSteadily(int x, int y, const CGameObject* person, int margin, DeckPicks& picks) {
   const int offsets[][2] = {{0, 0}, {-margin, 0}, {margin, 0}, {0, -margin}, {0, margin}};
   for (const auto& [dx, dy] : offsets) {
-    if (PickObjectUnderCursor(static_cast<float>(x + dx), static_cast<float>(y + dy)) != person) return false;
+    if (PickObjectUnderCursor(static_cast<float>(x + dx), static_cast<float>(y + dy), picks) != person) return false;
   }
   return true;
 }
@@ -207,7 +202,8 @@ bool CIngameInterface::PicksSteadily(int x, int y, const CGameObject* person, in
 // The figure's pose moves between the log and the click, and its middle may
 // fall between its limbs: of a few pixels across its screen box, the one where
 // a pick furthest off still finds it. False where none does.
-bool CIngameInterface::FindSteadyPixel(const CBoatCharacter& person, const ScreenArea& area, int& x, int& y) {
+bool CIngameInterface::FindSteadyPixel(const CBoatCharacter& person, const ScreenArea& area, DeckPicks& picks,
+                                       int& x, int& y) {
   ScreenBox rect;
   if (!ProjectFigure(person, area, rect)) return false;
   int best = 0;
@@ -216,8 +212,8 @@ bool CIngameInterface::FindSteadyPixel(const CBoatCharacter& person, const Scree
       const int px = static_cast<int>(rect.left + (rect.right - rect.left) * fx);
       const int py = static_cast<int>(rect.top + (rect.bottom - rect.top) * fy);
       if (px < 0 || px >= area.width || py < 0 || py >= area.above) continue;
-      const int margin = PicksSteadily(px, py, &person, kWideSteadyMargin) ? kWideSteadyMargin
-                         : PicksSteadily(px, py, &person, kSteadyMargin) ? kSteadyMargin
+      const int margin = PicksSteadily(px, py, &person, kWideSteadyMargin, picks) ? kWideSteadyMargin
+                         : PicksSteadily(px, py, &person, kSteadyMargin, picks) ? kSteadyMargin
                                                                           : 0;
       if (margin <= best) continue;
       best = margin;
@@ -249,7 +245,8 @@ bool CIngameInterface::ProjectFigure(const CBoatCharacter& person, const ScreenA
   return true;
 }
 
-void CIngameInterface::ReportStandingOne(const std::vector<uint32_t>& people, const char* word, const CDeck& deck) {
+void CIngameInterface::ReportStandingOne(const std::vector<uint32_t>& people, const char* word, const CDeck& deck,
+                                         DeckPicks& picks) {
   ScreenArea area;
   if (!logic_.GetDrawnView(area.view)) return;
   uint32_t width = 0, height = 0;
@@ -266,7 +263,7 @@ void CIngameInterface::ReportStandingOne(const std::vector<uint32_t>& people, co
     // only where a right click on the logged pixel picks this person, not a
     // cabin it stands in or before
     int x = 0, y = 0;
-    if (!FindSteadyPixel(*person, area, x, y)) continue;
+    if (!FindSteadyPixel(*person, area, picks, x, y)) continue;
     DebugPrintf("Interface: %s standing at %d %d\n", word, x, y);
     return;
   }

@@ -241,6 +241,47 @@ TEST(PatchLodState, UpdateFollowsTheCameraOnlyWhenItChangesEnough) {
   }
 }
 
+// Patch 0 bends strongly, patch 1 not at all: a camera step that moves the
+// detail re-evaluates only the patches whose edges it changed.
+TEST(PatchLodState, SurfacesAreEvaluatedAgainOnlyWhenTheirDetailChanges) {
+  MeshWriterPatchSet patches = FlatPatches(2);
+  patches.patches[0].bends[1] = 255;
+  PatchedInstance p = MakeInstance(patches, 100.0f);
+  ASSERT_NE(p.state, nullptr);
+  ASSERT_EQ(p.state->RefreshSurfaces(), 2u) << "the first draw evaluates every patch";
+  const std::vector<PatchSurface>& surfaces = p.state->GetSurfaces();
+  ASSERT_EQ(surfaces.size(), 2u);
+  ASSERT_EQ(surfaces[0].vertices.size(), 81u);  // level 3
+  EXPECT_EQ(surfaces[0].triangles.size(), 128u);
+  const PatchSurfaceVertex& corner = surfaces[1].vertices[8];  // the end of edge 0: (u, v) = (1, 0)
+  EXPECT_EQ(corner.position.x, 6.0f);
+  EXPECT_NEAR(corner.uv.u, 1.0f, 1e-6f);
+
+  TCamera camera;
+  struct Step {
+    TVector position;
+    uint32_t evaluated;
+  };
+  const Step steps[] = {
+      {{0, 0, 0}, 0},         // the view as it was
+      {{30, 0, 0}, 0},        // a move too small to change the detail
+      {{40, 0, 0}, 2},        // close up: patch 0 to level 1, patch 1 to level 0
+      {{1.5f, 1.5f, 40}, 0},  // the detail worked out again, to the same levels
+      {{400, 0, 0}, 2},       // far away: both back to level 3
+      {{410, 0, 0}, 0},
+  };
+  platform::DebugCapture quiet;
+  for (const Step& step : steps) {
+    camera.frame.GetPosition() = step.position;
+    p.state->UpdateLod(camera);
+    EXPECT_EQ(p.state->RefreshSurfaces(), step.evaluated) << step.position.x << " " << step.position.z;
+  }
+  p.state->GetLods()[1].level = 1;
+  p.state->RebuildIndices();
+  EXPECT_EQ(p.state->RefreshSurfaces(), 1u) << "a level set directly";
+  EXPECT_EQ(p.state->GetSurfaces()[1].vertices.size(), 9u);
+}
+
 TEST(PatchLodState, CloseStrongBendsReachTheTopLevel) {
   MeshWriterPatchSet patches = FlatPatches(1);
   patches.patches[0].bends[0] = 255;

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cstring>
+#include <string>
 
 #include "mesh/MeshData.h"
 #include "mesh/MeshInstance.h"
 #include "mesh/MeshInstanceFixtures.h"
+#include "mesh/MeshPickList.h"
 #include "mesh/MeshSection.h"
 #include "mesh/MeshSectionTable.h"
 #include "render/Texture.h"
@@ -251,4 +254,64 @@ TEST(PickingTest, FindSectionByFaceBisectsTheSectionTable) {
   EXPECT_EQ(instance.FindSectionByFace(2), &first);
   EXPECT_EQ(instance.FindSectionByFace(3), &second);
   EXPECT_EQ(instance.FindSectionByFace(4), nullptr);
+}
+
+namespace {
+
+// A square with only its lower right triangle, (0, 0) (1, 0) (1, 1): its box
+// holds the whole square.
+MeshFileSpec HalfSquare(const std::string& name, float height) {
+  MeshFileSpec s = Squares(name, {height});
+  s.faces.pop_back();
+  s.faceTextures.pop_back();
+  s.faceNormals->pop_back();
+  return s;
+}
+
+}  // namespace
+
+// The list answers as testing every instance's faces in turn does, whether
+// the boxes let a ray through to the faces or not.
+TEST(PickingTest, APickListPicksWhatTheFaceTestsPick) {
+  std::unique_ptr<MeshData> half = Parse(HalfSquare("half", 0.0f));
+  std::unique_ptr<MeshData> square = Parse(Squares("square", {0.0f}));
+  ASSERT_NE(half, nullptr);
+  ASSERT_NE(square, nullptr);
+  COrientation turned = Placed(3, 0, 1);
+  turned.matrix.SetValues(0, 1, 0, -1, 0, 0, 0, 0, 1);  // a quarter turn: the square over x 2 .. 3
+  COrientation below = Placed(0, 0, -1);
+  CMeshInstance instances[3];
+  instances[0].Init(half.get(), nullptr, nullptr);
+  instances[1].Init(square.get(), &turned, nullptr);
+  instances[2].Init(square.get(), &below, nullptr);
+  MeshPickList list;
+  for (CMeshInstance& instance : instances) list.Add(instance);
+
+  struct Case {
+    const char* name;
+    float x, y;
+    int expected;
+  };
+  const Case cases[] = {
+      {"the triangle, above the square under it", 0.75f, 0.25f, 0},
+      {"the triangle's box but not the triangle: the square under it", 0.25f, 0.75f, 2},
+      {"the turned square", 2.5f, 0.5f, 1},
+      {"where the square would lie unturned", 3.5f, 0.5f, -1},
+      {"beside every box", 1.5f, 0.5f, -1},
+      {"on the triangle's edge, the box's face", 0.5f, 0.0f, 0},
+  };
+  for (const Case& c : cases) {
+    const TVector start(c.x, c.y, 5), end(c.x, c.y, -5);
+    int faceTested = -1;
+    float nearest = FLT_MAX;
+    for (int i = 0; i < 3; ++i) {
+      RayInfo ray(start, end);
+      if (instances[i].IntersectRay(ray, false) && ray.Hit.HitFraction < nearest) {
+        nearest = ray.Hit.HitFraction;
+        faceTested = i;
+      }
+    }
+    EXPECT_EQ(faceTested, c.expected) << c.name;
+    EXPECT_EQ(list.Pick(start, end, 0), c.expected) << c.name;
+  }
 }

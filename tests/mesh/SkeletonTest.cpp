@@ -8,9 +8,11 @@
 #include "mesh/MeshData.h"
 #include "mesh/MeshInstance.h"
 #include "mesh/MeshInstanceFixtures.h"
+#include "mesh/MeshPickList.h"
 #include "mesh/NormalTable.h"
 #include "mesh/VertexFetchInterface.h"
 #include "platform/DebugSink.h"
+#include "spatial/GenericIntersection.h"
 
 using namespace instance_fixtures;
 
@@ -218,4 +220,20 @@ TEST(SkeletonTest, LinkedMeshOfASkinnedOwnerSharesItsBones) {
   EXPECT_EQ(glove.GetBoneInstances(), instance.GetBoneInstances());
   // The child hangs from the bone its node names.
   EXPECT_EQ(glove.GetParent(), &instance.GetBoneInstances()[1]);
+}
+
+// A posed arm reaches past the square's rest outline: the pick list's box is
+// taken from the pose, so a ray there still picks the mesh.
+TEST(SkeletonTest, APickListBoxesTheMeshAsPosed) {
+  std::unique_ptr<MeshData> mesh = Parse(SkinnedSquare("skin", false));
+  ASSERT_NE(mesh, nullptr);
+  CMeshInstance instance;
+  instance.Init(mesh.get(), nullptr, nullptr);
+  instance.GetBoneInstances()[1].SetLocalOverride(Translation(1, 0, 0), false);
+  MeshPickList list;
+  list.Add(instance);
+  const TVector start(1.4f, 0.1f, 5), end(1.4f, 0.1f, -5);  // beyond x 1, inside the stretched triangle
+  RayInfo ray(start, end);
+  ASSERT_TRUE(instance.IntersectRay(ray, false));
+  EXPECT_EQ(list.Pick(start, end, 0), 0);
 }
