@@ -149,20 +149,29 @@ void FrameImage::KeepGpuPixels(uint32_t y, Span columns) {
 namespace {
 
 #if defined(__SSE2__)
-// Per byte of sixteen, bit set where the two runs hold the same byte.
-int EqualBytes(const uint8_t* a, const uint8_t* b) {
+__m128i EqualLanes(const uint8_t* a, const uint8_t* b) {
   const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a));
   const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
-  return _mm_movemask_epi8(_mm_cmpeq_epi8(x, y));
+  return _mm_cmpeq_epi8(x, y);
 }
+// Per byte of sixteen, bit set where the two runs hold the same byte.
+int EqualBytes(const uint8_t* a, const uint8_t* b) { return _mm_movemask_epi8(EqualLanes(a, b)); }
 constexpr int kAllEqual = 0xFFFF;
+// Whether sixty-four bytes are the same in both runs: one test for four
+// comparisons, so that long equal stretches cost little more than reading.
+bool Equal64(const uint8_t* a, const uint8_t* b) {
+  __m128i equal = EqualLanes(a, b);
+  for (size_t k = 16; k < 64; k += 16) equal = _mm_and_si128(equal, EqualLanes(a + k, b + k));
+  return _mm_movemask_epi8(equal) == kAllEqual;
+}
 #endif
 
-// The length of the longest equal start of two runs: sixteen bytes a
-// comparison, then a byte at a time.
+// The length of the longest equal start of two runs: sixty-four bytes a
+// test, then sixteen, then a byte at a time.
 size_t EqualHead(const uint8_t* a, const uint8_t* b, size_t bytes) {
   size_t i = 0;
 #if defined(__SSE2__)
+  while (i + 64 <= bytes && Equal64(a + i, b + i)) i += 64;
   for (; i + 16 <= bytes; i += 16) {
     const int equal = EqualBytes(a + i, b + i);
     if (equal != kAllEqual) return i + static_cast<size_t>(__builtin_ctz(~equal));
@@ -176,6 +185,7 @@ size_t EqualHead(const uint8_t* a, const uint8_t* b, size_t bytes) {
 size_t EqualTail(const uint8_t* a, const uint8_t* b, size_t bytes) {
   size_t i = 0;
 #if defined(__SSE2__)
+  while (i + 64 <= bytes && Equal64(a + bytes - i - 64, b + bytes - i - 64)) i += 64;
   for (; i + 16 <= bytes; i += 16) {
     const int equal = EqualBytes(a + bytes - i - 16, b + bytes - i - 16);
     // The differing byte nearest the end is the highest clear bit.

@@ -103,7 +103,7 @@ TEST(FrameImageRunsTest, ChangedRunsAreFoundAndFilledWholeAtEveryStepSize) {
   };
   for (const Case c : {Case{kFormatX8R8G8B8, 0, 0}, Case{kFormatX8R8G8B8, 0, 3}, Case{kFormatX8R8G8B8, 0, 4},
                        Case{kFormatX8R8G8B8, 3, 18}, Case{kFormatX8R8G8B8, 4, 19}, Case{kFormatX8R8G8B8, 4, 20},
-                       Case{kFormatX8R8G8B8, 1, 39}, Case{kFormatX8R8G8B8, 39, 39}, Case{kFormatX1R5G5B5, 0, 7},
+                       Case{kFormatX8R8G8B8, 17, 21}, Case{kFormatX8R8G8B8, 1, 39}, Case{kFormatX8R8G8B8, 39, 39}, Case{kFormatX1R5G5B5, 0, 7},
                        Case{kFormatX1R5G5B5, 0, 8}, Case{kFormatX1R5G5B5, 1, 31}, Case{kFormatX1R5G5B5, 1, 32},
                        Case{kFormatX1R5G5B5, 1, 33}, Case{kFormatX1R5G5B5, 47, 79}}) {
     const uint32_t bytes = ColourBytes(c.format);
