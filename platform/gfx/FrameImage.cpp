@@ -132,8 +132,8 @@ void FrameImage::ReadBack(uint32_t first, uint32_t count, uint32_t left, uint32_
     const bool joins = rows_[y] == kRowKnown && known.left != known.right;
     known_[y] = joins ? Span{std::min(known.left, read.left), std::max(known.right, read.right)} : read;
     rows_[y] = kRowKnown;
-    // Of a row read back only the columns read changed, but a clear refills
-    // it whole, as it does a row it knows nothing of.
+    // A clear refills the whole of a row read back, so that nothing a lock
+    // of a drawn frame left in it outlives the clear.
     notClear_[y] = Span{0, width_};
     KeepGpuPixels(y, read);
   }

@@ -3,7 +3,7 @@
 // locks with a record of which of its rows (and which columns of them) hold
 // what the GPU's frame holds, so that a lock reads back only the pixels it
 // needs that were drawn into since, and fills the rows of a cleared frame
-// without reading them (and only those written since they were last filled).
+// without reading them (and only where written since they were last filled).
 #include <cstddef>
 #include <cstdint>
 #include <utility>

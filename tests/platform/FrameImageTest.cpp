@@ -207,6 +207,30 @@ TEST_F(FrameImageTest, OnlyRowsWrittenSinceAreFilledAgain) {
   EXPECT_EQ(frame_.Unlocked().count, 0u);
 }
 
+// What a clear refills of a row is what was sent or read back in it since:
+// two locks of one frame writing columns apart, a row read back in part.
+TEST_F(FrameImageTest, AClearRefillsEveryColumnWrittenSince) {
+  frame_.ImageForLock(0, 6, 0, 3);
+  Poke(1, 2, 0x11);
+  frame_.Unlocked();
+  frame_.ImageForLock(0, 6, 5, 8);
+  Poke(6, 2, 0x12);
+  frame_.Unlocked();
+  frame_.FrameDrawn();
+  frame_.ImageForLock(4, 5, 2, 4);
+  Poke(0, 4, 0x13);  // stands for what the GPU gave beyond the columns read
+  Poke(3, 4, 0x14);
+  frame_.ReadBack(4, 1, 2, 2);
+  frame_.Unlocked();
+  frame_.FrameCleared(0xFF102030u);
+  frame_.ImageForLock();
+  EXPECT_EQ(frame_.Row(2)[1 * 4], 0x30);
+  EXPECT_EQ(frame_.Row(2)[6 * 4], 0x30);
+  EXPECT_EQ(frame_.Row(4)[0], 0x30);
+  EXPECT_EQ(frame_.Row(4)[3 * 4], 0x30);
+  EXPECT_EQ(frame_.Unlocked().count, 0u);
+}
+
 // The frame is 8 pixels wide; rows 2 and 3 know columns 2 to 4 after a
 // draw: a lock of other columns reads only what they miss, one run a row.
 TEST_F(FrameImageTest, ALockOfColumnsReadsOnlyWhatItsRowsMiss) {
