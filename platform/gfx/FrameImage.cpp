@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/gfx/GfxTypes.h"
 #include "platform/gfx/GlPixels.h"
 
@@ -17,7 +21,7 @@ void FrameImage::Reset(uint32_t format, uint32_t width, uint32_t height) {
   gpuPixels_.assign(ColourBytes(format) < 4 ? image_.size() : 0, 0);
   rows_.assign(height, kRowUnknown);
   known_.assign(height, Span{});
-  imageClear_.assign(height, 0);
+  notClear_.assign(height, Span{0, width});
   lockFirst_ = 0;
   lockEnd_ = height;
   lockColumns_ = Span{0, width};
@@ -31,7 +35,7 @@ void FrameImage::FrameCleared(uint32_t colour) {
   if (clearRowReady_ && colour == clearColour_) return;
   clearColour_ = colour;
   clearRowReady_ = true;
-  std::fill(imageClear_.begin(), imageClear_.end(), 0);
+  std::fill(notClear_.begin(), notClear_.end(), Span{0, width_});
   uint8_t bgra[4];
   std::memcpy(bgra, &colour, 4);
   const size_t bytes = ColourBytes(format_);
@@ -52,6 +56,11 @@ void FrameImage::TrackRows() {
   gpu_ = Gpu::Rows;
 }
 
+FrameImage::Span FrameImage::Overlap(Span a, Span b) {
+  const uint32_t left = std::max(a.left, b.left);
+  return Span{left, std::max(left, std::min(a.right, b.right))};
+}
+
 FrameImage::Span FrameImage::Columns(uint32_t left, uint32_t right) const {
   left = std::min(left, width_);
   return Span{left, std::max(left, std::min(right, width_))};
@@ -63,10 +72,25 @@ void FrameImage::ImageForLock(uint32_t first, uint32_t end, uint32_t left, uint3
   lockEnd_ = std::max(lockFirst_, EndRow(end));
   lockColumns_ = Columns(left, right);
   for (uint32_t y = lockFirst_; y < lockEnd_; ++y) {
-    if (rows_[y] != kRowClear || imageClear_[y]) continue;
-    std::memcpy(Row(y), clearRow_.data(), pitch_);
-    imageClear_[y] = 1;
+    if (rows_[y] == kRowClear) FillClear(y);
+    // What the lock may change is compared at the unlock with what the GPU
+    // holds, which the image holds until then.
+    if (rows_[y] == kRowKnown) KeepGpuPixels(y, Overlap(known_[y], lockColumns_));
   }
+}
+
+void FrameImage::FillClear(uint32_t y) {
+  const Span dirty = notClear_[y];
+  if (dirty.left == dirty.right) return;
+  const size_t bytes = ColourBytes(format_);
+  std::memcpy(Row(y) + dirty.left * bytes, clearRow_.data() + dirty.left * bytes, (dirty.right - dirty.left) * bytes);
+  notClear_[y] = Span{};
+}
+
+void FrameImage::MayDifferFromClear(uint32_t y, Span columns) {
+  Span& dirty = notClear_[y];
+  dirty = dirty.left == dirty.right ? columns
+                                    : Span{std::min(dirty.left, columns.left), std::max(dirty.right, columns.right)};
 }
 
 FrameImage::Rows FrameImage::UnknownRows(uint32_t first, uint32_t end) const {
@@ -108,7 +132,9 @@ void FrameImage::ReadBack(uint32_t first, uint32_t count, uint32_t left, uint32_
     const bool joins = rows_[y] == kRowKnown && known.left != known.right;
     known_[y] = joins ? Span{std::min(known.left, read.left), std::max(known.right, read.right)} : read;
     rows_[y] = kRowKnown;
-    imageClear_[y] = 0;
+    // A clear refills the whole of a row read back, so that nothing a lock
+    // of a drawn frame left in it outlives the clear.
+    notClear_[y] = Span{0, width_};
     KeepGpuPixels(y, read);
   }
 }
@@ -122,26 +148,61 @@ void FrameImage::KeepGpuPixels(uint32_t y, Span columns) {
 
 namespace {
 
+#if defined(__SSE2__)
+__m128i EqualLanes(const uint8_t* a, const uint8_t* b) {
+  const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a));
+  const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
+  return _mm_cmpeq_epi8(x, y);
+}
+// Per byte of sixteen, bit set where the two runs hold the same byte.
+int EqualBytes(const uint8_t* a, const uint8_t* b) { return _mm_movemask_epi8(EqualLanes(a, b)); }
+constexpr int kAllEqual = 0xFFFF;
+// Whether sixty-four bytes are the same in both runs: one test for four
+// comparisons, so that long equal stretches cost little more than reading.
+bool Equal64(const uint8_t* a, const uint8_t* b) {
+  __m128i equal = EqualLanes(a, b);
+  for (size_t k = 16; k < 64; k += 16) equal = _mm_and_si128(equal, EqualLanes(a + k, b + k));
+  return _mm_movemask_epi8(equal) == kAllEqual;
+}
+#endif
+
+// The length of the longest equal start of two runs: sixty-four bytes a
+// test, then sixteen, then a byte at a time.
+size_t EqualHead(const uint8_t* a, const uint8_t* b, size_t bytes) {
+  size_t i = 0;
+#if defined(__SSE2__)
+  while (i + 64 <= bytes && Equal64(a + i, b + i)) i += 64;
+  for (; i + 16 <= bytes; i += 16) {
+    const int equal = EqualBytes(a + i, b + i);
+    if (equal != kAllEqual) return i + static_cast<size_t>(__builtin_ctz(~equal));
+  }
+#endif
+  while (i < bytes && a[i] == b[i]) ++i;
+  return i;
+}
+
+// The length of the longest equal end of two runs.
+size_t EqualTail(const uint8_t* a, const uint8_t* b, size_t bytes) {
+  size_t i = 0;
+#if defined(__SSE2__)
+  while (i + 64 <= bytes && Equal64(a + bytes - i - 64, b + bytes - i - 64)) i += 64;
+  for (; i + 16 <= bytes; i += 16) {
+    const int equal = EqualBytes(a + bytes - i - 16, b + bytes - i - 16);
+    // The differing byte nearest the end is the highest clear bit.
+    if (equal != kAllEqual) return i + static_cast<size_t>(__builtin_clz(static_cast<unsigned>(~equal) << 16));
+  }
+#endif
+  while (i < bytes && a[bytes - 1 - i] == b[bytes - 1 - i]) ++i;
+  return i;
+}
+
 // Offsets of the first byte in which two rows differ and of the byte after
 // the last; {bytes, bytes} when they do not.
 std::pair<size_t, size_t> DifferingBytes(const uint8_t* a, const uint8_t* b, size_t bytes) {
   // Most rows are unchanged: the library's comparison tells those fastest.
   if (std::memcmp(a, b, bytes) == 0) return {bytes, bytes};
-  size_t left = 0;
-  for (uint64_t x, y; left + 8 <= bytes; left += 8) {
-    std::memcpy(&x, a + left, 8);
-    std::memcpy(&y, b + left, 8);
-    if (x != y) break;
-  }
-  while (a[left] == b[left]) ++left;
-  size_t right = bytes;
-  for (uint64_t x, y; right >= left + 8; right -= 8) {
-    std::memcpy(&x, a + right - 8, 8);
-    std::memcpy(&y, b + right - 8, 8);
-    if (x != y) break;
-  }
-  while (a[right - 1] == b[right - 1]) --right;
-  return {left, right};
+  const size_t left = EqualHead(a, b, bytes);
+  return {left, bytes - EqualTail(a + left, b + left, bytes - left)};
 }
 
 }  // namespace
@@ -177,35 +238,30 @@ FrameImage::Rect FrameImage::Unlocked() {
   // cleared row is the clear colour where nothing was sent.
   const Span sent{rect.left, rect.left + rect.width};
   for (uint32_t y = first; y < end; ++y) {
-    const bool wasKnown = rows_[y] == kRowKnown;
-    if (!wasKnown) known_[y] = Span{0, width_};
+    if (rows_[y] != kRowKnown) known_[y] = Span{0, width_};
     rows_[y] = kRowKnown;
-    KeepGpuPixels(y, wasKnown ? sent : known_[y]);
+    MayDifferFromClear(y, sent);
   }
-  std::fill(imageClear_.begin() + first, imageClear_.begin() + end, 0);
   return rect;
 }
 
 namespace {
 
-// Sixteen bytes as one value: even an unoptimised build keeps it in a vector
-// register and ORs it in one instruction, with no call per word. Any byte
-// address will do, and it may stand for bytes of any type.
-typedef uint64_t Block __attribute__((vector_size(16), aligned(1), may_alias));
+// Sixty-four bytes as one value: even an unoptimised, sanitised build ORs it
+// with one checked access and a few vector instructions, where smaller steps
+// pay that overhead for each. Any byte address will do, and it may stand for
+// bytes of any type.
+typedef uint64_t Block __attribute__((vector_size(64), aligned(1), may_alias));
+typedef uint64_t Quarter __attribute__((vector_size(16), aligned(1), may_alias));
 
 // ORs `mask` into every 8 bytes of a run of pixels that starts on a pixel
-// and whose pixels divide 8 bytes, four blocks a step.
+// and whose pixels divide 8 bytes.
 void OrEveryWord(uint8_t* bytes, size_t count, uint64_t mask) {
-  const Block masks = {mask, mask};
+  const Block masks = {mask, mask, mask, mask, mask, mask, mask, mask};
+  const Quarter quarter = {mask, mask};
   size_t i = 0;
-  for (; i + 4 * sizeof(Block) <= count; i += 4 * sizeof(Block)) {
-    Block* block = reinterpret_cast<Block*>(bytes + i);
-    block[0] |= masks;
-    block[1] |= masks;
-    block[2] |= masks;
-    block[3] |= masks;
-  }
   for (; i + sizeof(Block) <= count; i += sizeof(Block)) *reinterpret_cast<Block*>(bytes + i) |= masks;
+  for (; i + sizeof(Quarter) <= count; i += sizeof(Quarter)) *reinterpret_cast<Quarter*>(bytes + i) |= quarter;
   for (; i < count; ++i) bytes[i] |= static_cast<uint8_t>(mask >> (8 * (i % 8)));
 }
 

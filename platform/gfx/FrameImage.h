@@ -3,7 +3,7 @@
 // locks with a record of which of its rows (and which columns of them) hold
 // what the GPU's frame holds, so that a lock reads back only the pixels it
 // needs that were drawn into since, and fills the rows of a cleared frame
-// without reading them (and only those written since they were last filled).
+// without reading them (and only where written since they were last filled).
 #include <cstddef>
 #include <cstdint>
 #include <utility>
@@ -82,6 +82,7 @@ class FrameImage {
   };
   uint32_t EndRow(uint32_t end) const { return end < height_ ? end : height_; }
   Span Columns(uint32_t left, uint32_t right) const;
+  static Span Overlap(Span a, Span b);
   // The columns of `wanted` row y must read back: none, or one run next to
   // what it knows.
   Span Missing(uint32_t y, Span wanted) const;
@@ -94,6 +95,9 @@ class FrameImage {
   bool KeepsGpuPixels() const { return !gpuPixels_.empty(); }
   // The image's columns of row y are what the GPU holds now.
   void KeepGpuPixels(uint32_t y, Span columns);
+  // The image's row y gets the clear colour's pixels where it lacks them.
+  void FillClear(uint32_t y);
+  void MayDifferFromClear(uint32_t y, Span columns);
 
   uint32_t format_ = 0, width_ = 0, height_ = 0;
   size_t pitch_ = 0;
@@ -103,13 +107,15 @@ class FrameImage {
   // Per kRowKnown row: the columns whose pixels the image holds.
   std::vector<Span> known_;
   // In a layout of fewer than 4 bytes a pixel, which an unlock converts on
-  // its way to the GPU: per kRowKnown row, its known columns as the GPU
-  // holds them (read back or sent), so that an unlock converts and sends
-  // only the pixels a lock changed, which costs less than converting them
-  // all. Empty in the 32-bit layouts.
+  // its way to the GPU: per kRowKnown row of the lock in progress, its
+  // known columns of the lock as the GPU holds them (kept at the lock, where
+  // the image holds them until the lock writes, or read back), so that an
+  // unlock converts and sends only the pixels a lock changed, which costs
+  // less than converting them all. Empty in the 32-bit layouts.
   std::vector<uint8_t> gpuPixels_;
-  // Per row: whether the image's row holds the clear colour's pixels.
-  std::vector<uint8_t> imageClear_;
+  // Per row: the columns in which the image's row may not hold the clear
+  // colour's pixels, so that a lock of a cleared frame refills only those.
+  std::vector<Span> notClear_;
   // The rows of the lock in progress (or the last one).
   uint32_t lockFirst_ = 0, lockEnd_ = 0;
   Span lockColumns_;

@@ -55,9 +55,28 @@ size_t PackEights(const uint8_t* bgra, uint8_t* out, size_t count, Pack pack) {
   }
   return i;
 }
+
+// The other way, eight a step: the pixels widened into two sets of four
+// lanes, each through the layout's function.
+template <typename Unpack>
+size_t UnpackEights(const uint8_t* in, uint8_t* bgra, size_t count, Unpack unpack) {
+  const __m128i zero = _mm_setzero_si128();
+  size_t i = 0;
+  for (; i + 8 <= count; i += 8) {
+    const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i * 2));
+    auto* out = reinterpret_cast<__m128i*>(bgra + i * 4);
+    _mm_storeu_si128(out, (__m128i)unpack((Lanes)_mm_unpacklo_epi16(pixels, zero)));
+    _mm_storeu_si128(out + 1, (__m128i)unpack((Lanes)_mm_unpackhi_epi16(pixels, zero)));
+  }
+  return i;
+}
 #else
 template <typename Pack>
 size_t PackEights(const uint8_t*, uint8_t*, size_t, Pack) {
+  return 0;
+}
+template <typename Unpack>
+size_t UnpackEights(const uint8_t*, uint8_t*, size_t, Unpack) {
   return 0;
 }
 #endif
@@ -70,13 +89,14 @@ void PackEach(const uint8_t* bgra, uint8_t* out, size_t count, Pack pack) {
 
 template <typename Unpack>
 void UnpackEach(const uint8_t* in, uint8_t* bgra, size_t count, Unpack unpack) {
-  ConvertEach<uint16_t, uint32_t>(in, bgra, count, unpack);
+  const size_t done = UnpackEights(in, bgra, count, unpack);
+  ConvertEach<uint16_t, uint32_t>(in + done * 2, bgra + done * 4, count - done, unpack);
 }
 
 // A channel of `bits` bits (already shifted down and masked) as 8 bits: its
-// bits repeated into the low ones.
-template <int bits>
-constexpr uint32_t Expand(uint32_t value) {
+// bits repeated into the low ones; of one pixel or of four lanes.
+template <int bits, typename Value>
+constexpr Value Expand(Value value) {
   if constexpr (2 * bits - 8 > 0) {
     return (value << (8 - bits)) | (value >> (2 * bits - 8));
   } else {
@@ -85,7 +105,7 @@ constexpr uint32_t Expand(uint32_t value) {
 }
 
 // The layouts as lambdas, so that each loop inlines its own.
-// Those packing into 16 bits take one pixel or four lanes of them.
+// Those of 16 bits take one pixel or four lanes of them.
 constexpr auto Pack565 = [](auto p) {
   return ((p >> 8) & 0xF800u) | ((p >> 5) & 0x07E0u) | ((p >> 3) & 0x001Fu);
 };
@@ -100,19 +120,21 @@ constexpr auto Pack8332 = [](auto p) {
   return ((p >> 16) & 0xFF00u) | ((p >> 16) & 0x00E0u) | ((p >> 11) & 0x001Cu) | ((p >> 6) & 0x0003u);
 };
 
-constexpr auto Unpack565 = [](uint32_t p) -> uint32_t {
+constexpr auto Unpack565 = [](auto p) {
   return Expand<5>(p & 0x1F) | Expand<6>((p >> 5) & 0x3F) << 8 | Expand<5>(p >> 11) << 16 | 0xFF000000u;
 };
 // `opaque` is 0xFF000000 for a layout whose top bits are unused.
-uint32_t Unpack1555(uint32_t p, uint32_t opaque) {
+template <typename Value>
+Value Unpack1555(Value p, uint32_t opaque) {
   return Expand<5>(p & 0x1F) | Expand<5>((p >> 5) & 0x1F) << 8 | Expand<5>((p >> 10) & 0x1F) << 16 |
          ((p >> 15) * 0xFF000000u) | opaque;
 }
-uint32_t Unpack4444(uint32_t p, uint32_t opaque) {
+template <typename Value>
+Value Unpack4444(Value p, uint32_t opaque) {
   return Expand<4>(p & 0xF) | Expand<4>((p >> 4) & 0xF) << 8 | Expand<4>((p >> 8) & 0xF) << 16 |
          Expand<4>(p >> 12) << 24 | opaque;
 }
-constexpr auto Unpack8332 = [](uint32_t p) -> uint32_t {
+constexpr auto Unpack8332 = [](auto p) {
   return Expand<2>(p & 0x3) | Expand<3>((p >> 2) & 0x7) << 8 | Expand<3>((p >> 5) & 0x7) << 16 | (p >> 8) << 24;
 };
 
@@ -143,10 +165,10 @@ void UnpackPixels(uint32_t format, const uint8_t* in, uint8_t* bgra, size_t coun
     case kFormatR5G6B5: return UnpackEach(in, bgra, count, Unpack565);
     case kFormatX1R5G5B5:
     case kFormatA1R5G5B5:
-      return UnpackEach(in, bgra, count, [opaque](uint32_t p) { return Unpack1555(p, opaque); });
+      return UnpackEach(in, bgra, count, [opaque](auto p) { return Unpack1555(p, opaque); });
     case kFormatA4R4G4B4:
     case kFormatX4R4G4B4:
-      return UnpackEach(in, bgra, count, [opaque](uint32_t p) { return Unpack4444(p, opaque); });
+      return UnpackEach(in, bgra, count, [opaque](auto p) { return Unpack4444(p, opaque); });
     case kFormatA8R3G3B2: return UnpackEach(in, bgra, count, Unpack8332);
     case kFormatR8G8B8:
       for (size_t i = 0; i < count; ++i) {

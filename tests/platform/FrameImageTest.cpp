@@ -93,6 +93,39 @@ TEST_F(FrameImageTest, SentPixelsKeepOnlyTheBitsTheFrameHolds) {
   EXPECT_EQ(kept, 0x801F);
 }
 
+// Rows are compared and their top bits set sixteen and sixty-four bytes a
+// step: runs of changed pixels at those sizes, one short and one past, in a
+// row of 160 bytes, come back whole with every top bit set and none outside.
+TEST(FrameImageRunsTest, ChangedRunsAreFoundAndFilledWholeAtEveryStepSize) {
+  struct Case {
+    uint32_t format;
+    uint32_t x0, x1;  // the first and last pixel the lock changes
+  };
+  for (const Case c : {Case{kFormatX8R8G8B8, 0, 0}, Case{kFormatX8R8G8B8, 0, 3}, Case{kFormatX8R8G8B8, 0, 4},
+                       Case{kFormatX8R8G8B8, 3, 18}, Case{kFormatX8R8G8B8, 4, 19}, Case{kFormatX8R8G8B8, 4, 20},
+                       Case{kFormatX8R8G8B8, 17, 21}, Case{kFormatX8R8G8B8, 1, 39}, Case{kFormatX8R8G8B8, 39, 39}, Case{kFormatX1R5G5B5, 0, 7},
+                       Case{kFormatX1R5G5B5, 0, 8}, Case{kFormatX1R5G5B5, 1, 31}, Case{kFormatX1R5G5B5, 1, 32},
+                       Case{kFormatX1R5G5B5, 1, 33}, Case{kFormatX1R5G5B5, 47, 79}}) {
+    const uint32_t bytes = ColourBytes(c.format);
+    FrameImage frame;
+    frame.Reset(c.format, 160 / bytes, 3);
+    frame.FrameCleared(0x00102030u);  // no top bits of its own
+    frame.ImageForLock();
+    frame.Row(1)[c.x0 * bytes] ^= 0x01;
+    frame.Row(1)[c.x1 * bytes] ^= 0x02;
+    const FrameImage::Rect sent = frame.Unlocked();
+    EXPECT_EQ(sent.first, 1u);
+    EXPECT_EQ(sent.count, 1u);
+    EXPECT_EQ(sent.left, c.x0) << c.format << " " << c.x0 << ".." << c.x1;
+    EXPECT_EQ(sent.width, c.x1 - c.x0 + 1) << c.format << " " << c.x0 << ".." << c.x1;
+    for (uint32_t x = 0; x < frame.Width(); ++x) {
+      const bool inside = x >= c.x0 && x <= c.x1;
+      const uint8_t top = frame.Row(1)[x * bytes + bytes - 1] & 0x80;
+      EXPECT_EQ(top != 0, inside) << c.format << " " << c.x0 << ".." << c.x1 << " pixel " << x;
+    }
+  }
+}
+
 TEST_F(FrameImageTest, AReadBackIsKnownUntilTheNextDraw) {
   frame_.FrameDrawn();
   ASSERT_TRUE(frame_.NeedsReadback());
@@ -171,6 +204,30 @@ TEST_F(FrameImageTest, OnlyRowsWrittenSinceAreFilledAgain) {
   frame_.ImageForLock(0, 6);
   EXPECT_EQ(frame_.Row(1)[0], 0x30);
   EXPECT_EQ(frame_.Row(4)[0], 0x30);
+  EXPECT_EQ(frame_.Unlocked().count, 0u);
+}
+
+// What a clear refills of a row is what was sent or read back in it since:
+// two locks of one frame writing columns apart, a row read back in part.
+TEST_F(FrameImageTest, AClearRefillsEveryColumnWrittenSince) {
+  frame_.ImageForLock(0, 6, 0, 3);
+  Poke(1, 2, 0x11);
+  frame_.Unlocked();
+  frame_.ImageForLock(0, 6, 5, 8);
+  Poke(6, 2, 0x12);
+  frame_.Unlocked();
+  frame_.FrameDrawn();
+  frame_.ImageForLock(4, 5, 2, 4);
+  Poke(0, 4, 0x13);  // stands for what the GPU gave beyond the columns read
+  Poke(3, 4, 0x14);
+  frame_.ReadBack(4, 1, 2, 2);
+  frame_.Unlocked();
+  frame_.FrameCleared(0xFF102030u);
+  frame_.ImageForLock();
+  EXPECT_EQ(frame_.Row(2)[1 * 4], 0x30);
+  EXPECT_EQ(frame_.Row(2)[6 * 4], 0x30);
+  EXPECT_EQ(frame_.Row(4)[0], 0x30);
+  EXPECT_EQ(frame_.Row(4)[3 * 4], 0x30);
   EXPECT_EQ(frame_.Unlocked().count, 0u);
 }
 
