@@ -50,6 +50,7 @@
 #include "net/NetServices.h"
 #include "particles/AttachParticles.h"
 #include "particles/ParticleWorldServices.h"
+#include "particles/PrecipitationParticles.h"
 #include "people/BoatCharacter.h"
 #include "people/Guest.h"
 #include "people/InteractionUsePointServices.h"
@@ -101,6 +102,7 @@ void InstallEngineServices(CResourceRegistry& registry, CRenderContext& context)
   InstallIngameWindows();
   RegisterParticleLoader(registry);
   InstallParticleAttachFactory();
+  InstallPrecipitationParticleFactory();
   InstallSceneParticleView(&context);
   InstallParticleWorldServices();
   GetMeshInstanceHooks().worldTime = [] {

@@ -22,6 +22,8 @@
 #include "ingame/IngameLogic.h"
 #include "mesh/MeshData.h"
 #include "mesh/MeshInstanceServices.h"
+#include "particles/ParticleSystemDesc.h"
+#include "particles/PrecipitationParticles.h"
 #include "people/BoatCharacter.h"
 #include "people/CharacterAttributes.h"
 #include "people/Guest.h"
@@ -120,6 +122,9 @@ class SampleGameTest : public ::testing::Test {
     registry_ = world_->GetResourceRegistry();
     RegisterMeshLoader(*registry_);
     InstallMeshInstanceServices();
+    // The weather's rain, as the program installs it at start.
+    RegisterParticleLoader(*registry_);
+    InstallPrecipitationParticleFactory();
   }
 
   void SetUp() override {

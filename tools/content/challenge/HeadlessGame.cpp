@@ -5,6 +5,8 @@
 #include "mesh/MeshInstanceServices.h"
 #include "mesh/MeshSectionTable.h"
 #include "mesh/MeshTerrainServices.h"
+#include "particles/ParticleSystemDesc.h"
+#include "particles/PrecipitationParticles.h"
 #include "people/BoatCharacter.h"
 #include "people/Guest.h"
 #include "people/InteractionUsePointServices.h"
@@ -18,6 +20,8 @@ void InstallCruiseSceneServices(CResourceRegistry& registry) {
   InstallMeshSectionHooks();
   InstallMeshInstanceServices();
   InstallSceneServices();
+  RegisterParticleLoader(registry);
+  InstallPrecipitationParticleFactory();
 }
 
 void InstallHeadlessGameServices(CResourceRegistry& registry) {
