@@ -209,6 +209,9 @@ void CGameLevel::CreateSpawnObject(CMeshInstance& instance, uint32_t nodeIndex, 
       return;
     }
     std::unique_ptr<CGameObject> pickup = factory->CreatePickup(request);
-    if (pickup) world->AddObject(pickup);
+    if (!pickup) return;
+    DebugPrintf("CGameLevel: spawned pickup at (%.1f %.1f %.1f)\n", node.position.x, node.position.y,
+                node.position.z);
+    world->AddObject(pickup);
   }
 }

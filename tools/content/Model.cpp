@@ -249,6 +249,21 @@ void Model::TextNode(ModelPart& part, uint32_t type, const TVector& at, const st
   part.nodes.push_back(std::move(node));
 }
 
+void Model::PickupNode(ModelPart& part, const TVector& at, int32_t mode, uint32_t item, float countFactor,
+                       float respawnDelay) {
+  ByteWriter w;
+  w.I32(mode);
+  w.U32(item);
+  w.U32(0xFFFFFFFFu);
+  w.F32(countFactor);
+  w.F32(respawnDelay);
+  MeshWriterNode node;
+  node.type = kPickupNodeType;
+  node.position = at;
+  node.data = w.Take();
+  part.nodes.push_back(std::move(node));
+}
+
 void Model::PathNode(ModelPart& part, const std::vector<TVector>& points) {
   std::vector<PathImagePoint> chain;
   for (const TVector& point : points) chain.push_back({point, 0.0f});
@@ -453,6 +468,11 @@ bool Model::Read(const std::vector<SourceSection>& sections) {
         std::vector<TVector> points;
         for (size_t i = 0; i + 2 < p.size(); i += 3) points.push_back(Numbers3(p, i));
         PathNode(part, points);
+      }
+      if (line.key == "Pickup") {
+        const std::vector<float> pickup = SourceNumbers(line.value, 7);
+        PickupNode(part, Numbers3(pickup, 0), static_cast<int32_t>(pickup[3]), static_cast<uint32_t>(pickup[4]),
+                   pickup[5], pickup[6]);
       }
       if (line.key == "Attach") {
         const size_t bar = line.value.find('|');

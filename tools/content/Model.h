@@ -111,6 +111,10 @@ class Model {
   // A walk path (a C3DPath node) through the points, each joined to the next:
   // a ship's stairs, whose ends lie on the walk grids of two decks.
   static void PathNode(ModelPart& part, const std::vector<TVector>& points);
+  // A pickup spawn point: its five words are the mode, the item, a word the
+  // level keeps, the count factor and the respawn delay in seconds.
+  static void PickupNode(ModelPart& part, const TVector& at, int32_t mode, uint32_t item, float countFactor,
+                         float respawnDelay);
   // A weather zone: the box from low to high with its properties (text as for TextNode).
   static void WeatherZoneNode(ModelPart& part, const TVector& low, const TVector& high, const std::string& text);
   // A reflector: the box from low to high round the mesh's mirroring faces,

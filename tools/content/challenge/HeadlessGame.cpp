@@ -1,5 +1,6 @@
 #include "tools/content/challenge/HeadlessGame.h"
 
+#include "actors/ActorFactory.h"
 #include "mesh/MeshData.h"
 #include "mesh/MeshDataOps.h"
 #include "mesh/MeshInstanceServices.h"
@@ -26,6 +27,9 @@ void InstallCruiseSceneServices(CResourceRegistry& registry) {
 
 void InstallHeadlessGameServices(CResourceRegistry& registry) {
   InstallCruiseSceneServices(registry);
+  // The level's spawned objects take object ids as in the program, so the
+  // saved objects' ids stay free when the program loads the save.
+  InstallActorFactory();
   InstallGuestRooms();
   InstallBoatCharacterHooks();
   InstallGuestHooks();
