@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -9,6 +11,10 @@
 #include "support/TempDir.h"
 
 namespace {
+
+// A folder that cannot be written, named for this process: its lock lives in
+// the user's shared runtime folder, where other test processes take theirs.
+std::string UnwritableFolder() { return "/nonexistent/solvantis-folder-" + std::to_string(getpid()); }
 
 TEST(SingleInstanceTest, SecondStartInTheSameFolderAsksTheFirstToRaise) {
   testing_support::TempDir folder;
@@ -39,16 +45,16 @@ TEST(SingleInstanceTest, OtherFoldersAndLaterStartsAreIndependent) {
 }
 
 TEST(SingleInstanceTest, UnwritableFolderDoesNotStopTheGame) {
-  platform::SingleInstance instance("/nonexistent/solvantis-folder");
+  platform::SingleInstance instance(UnwritableFolder());
   EXPECT_TRUE(instance.IsFirst());
   EXPECT_FALSE(instance.TakeRaiseRequest());
 }
 
 // The lock lives outside the game folder, so a read-only install still runs once.
 TEST(SingleInstanceTest, UnwritableFolderStillRunsOnce) {
-  platform::SingleInstance first("/nonexistent/solvantis-folder");
+  platform::SingleInstance first(UnwritableFolder());
   ASSERT_TRUE(first.IsFirst());
-  platform::SingleInstance second("/nonexistent/solvantis-folder");
+  platform::SingleInstance second(UnwritableFolder());
   EXPECT_FALSE(second.IsFirst());
   EXPECT_TRUE(first.TakeRaiseRequest());
 }
