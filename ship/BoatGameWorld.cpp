@@ -49,13 +49,16 @@ void CBoatGameWorld::DrawCursor(RenderContextService* context, CpuSurface*& lock
   CUIResourceCache* fonts = GetUIResourceCache();
   auto* input = dynamic_cast<CInputMan*>(GetInputManager());
   if (text.empty() || rasterizer == nullptr || fonts == nullptr || input == nullptr) return;
-  lockedSurface = rasterizer->LockRowsFor(lockedSurface, FrameRows{});
+  CFont* font = fonts->GetFont(kTooltipFontFace, 14, 0xFFFF00u, true, false, true, 1, 1, 0, 2);
+  if (font == nullptr) return;
+  float x = 0.0f, y = 0.0f;
+  input->GetCursor(x, y);
+  const TooltipPlacement place =
+      PlaceTooltip(static_cast<int>(x), static_cast<int>(y), font->GetTextWidth(text.c_str(), -1, false));
+  // After a 3D pass a lock reads the frame back: only the tooltip's box.
+  const FrameRows rows = RowsOfRect(TextBoxRect(place.left, place.top, place.right, place.bottom, 0, 0));
+  lockedSurface = rasterizer->LockRowsFor(lockedSurface, rows);
   if (lockedSurface != nullptr && lockedSurface->bits != nullptr) {
-    CFont* font = fonts->GetFont(kTooltipFontFace, 14, 0xFFFF00u, true, false, true, 1, 1, 0, 2);
-    float x = 0.0f, y = 0.0f;
-    input->GetCursor(x, y);
-    const TooltipPlacement place =
-        PlaceTooltip(static_cast<int>(x), static_cast<int>(y), font->GetTextWidth(text.c_str(), -1, false));
     DibSurfaceDesc desc;
     desc.pixels = lockedSurface->bits;
     desc.width = static_cast<int32_t>(lockedSurface->width);

@@ -6,6 +6,7 @@
 #include "framework/FileUtils.h"
 #include "framework/GameWorld.h"
 #include "platform/Clock.h"
+#include "ui/UIContainerAdapter.h"
 #include "ui/image/ArtSet.h"
 #include "ui/image/ArtSprite.h"
 
@@ -165,12 +166,7 @@ void CMouseCursor::Present(CpuSurface& frame) {
 // After a 3D pass a lock reads the frame back, so the cursor asks only for
 // the pixels it covers (an earlier pass's lock when it holds them).
 CpuSurface* CMouseCursor::LockRows(RenderContextService* context, const DibRect& rect, CpuSurface* held) {
-  const int first = std::max(rect.top, 0);
-  const int count = std::max(rect.bottom + 1 - first, 0);
-  const int left = std::max(rect.left, 0);
-  const int width = std::max(rect.right + 1 - left, 0);
-  const FrameRows rows{static_cast<uint32_t>(first), static_cast<uint32_t>(count), static_cast<uint32_t>(left),
-                       static_cast<uint32_t>(width)};
+  const FrameRows rows = RowsOfRect(rect);
   if (LockHoldsRows(held, rows)) return held;
   RasterizerService* rasterizer = context != nullptr ? context->GetRasterizer() : nullptr;
   return rasterizer != nullptr ? rasterizer->LockRowsFor(held, rows) : held;

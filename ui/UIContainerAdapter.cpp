@@ -38,8 +38,9 @@ bool CUIContainerAdapter::IsEmpty() const {
   return true;
 }
 
-FrameRows CUIContainerAdapter::DrawnRows() {
-  const DibRect drawn = manager_.DrawnRect(0, 0);
+FrameRows CUIContainerAdapter::DrawnRows() { return RowsOfRect(manager_.DrawnRect(0, 0)); }
+
+FrameRows RowsOfRect(const DibRect& drawn) {
   if (drawn.right < drawn.left || drawn.bottom < drawn.top || drawn.bottom < 0) return FrameRows{0, 0};
   const int first = std::max(drawn.top, 0);
   const int left = std::max(drawn.left, 0);

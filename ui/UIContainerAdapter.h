@@ -57,6 +57,9 @@ void InstallUIServices(WorldServiceFactories& factories);
 // The toolkit's objects behind a layer or the current world; null when the
 // layer or world was built with other services.
 CUIManager* GetLayerUIManager(CUIActionLayer& layer);
+// The rows and columns of the frame a drawn rectangle covers, clipped to the
+// frame's top-left (count 0 when it covers none).
+FrameRows RowsOfRect(const DibRect& drawn);
 CArtSet* GetLayerArtSet(CUIActionLayer& layer);
 CUIResourceCache* GetUIResourceCache();
 

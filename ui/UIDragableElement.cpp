@@ -4,6 +4,7 @@
 #include <climits>
 
 #include "framework/GameWorld.h"
+#include "ui/UIContainerAdapter.h"
 #include "ui/UILabel.h"
 #include "ui/image/ArtSprite.h"
 
@@ -128,11 +129,24 @@ void CUIDragableElement::Render(RenderContextService* context, CpuSurface*& lock
     rasterizer->Clear(kOpaqueBlack, true, true);
   }
   if (GetUIManager() == nullptr) return;
-  lockedSurface = rasterizer->LockRowsFor(lockedSurface, FrameRows{});
+  // After a 3D pass a lock reads the frame back, so the window asks only for
+  // the pixels its backdrop and elements cover.
+  const FrameRows rows = RowsOfRect(DrawnRect());
+  if (rows.count == 0 || rows.width == 0) return;
+  lockedSurface = rasterizer->LockRowsFor(lockedSurface, rows);
   if (lockedSurface == nullptr || lockedSurface->bits == nullptr) return;
   CpuSurface frame = *lockedSurface;
   frame.bitsPerPixel = FrameBitsPerPixel(*lockedSurface);
   DrawWindow(frame);
+}
+
+DibRect CUIDragableElement::DrawnRect() {
+  const int32_t x = windowRect_.left, y = windowRect_.top;
+  DibRect drawn = backdrop_ != nullptr ? backdrop_->DrawnRect(x, y, false) : NoDrawnRect();
+  drawn = UniteRects(drawn, frameManager_->DrawnRect(x, y));
+  // A container this toolkit did not make may draw anywhere.
+  CUIManager* content = GetLayerUIManager(*this);
+  return UniteRects(drawn, content != nullptr ? content->DrawnRect(x, y) : EveryPixelRect());
 }
 
 void CUIDragableElement::DrawWindow(const CpuSurface& frame) {

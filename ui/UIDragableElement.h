@@ -61,6 +61,8 @@ class CUIDragableElement : public CUIActionLayer {
 
  private:
   void StartDragIfPressed();
+  // The pixels the backdrop and both managers may write.
+  DibRect DrawnRect();
   void DrawWindow(const CpuSurface& frame);
 
   CUIManager* frameManager_;

@@ -165,4 +165,22 @@ TEST_F(DragableElementTest, WindowDrawsAtItsCornerUnlessHidden) {
   EXPECT_EQ(frame->drawn, corner);
 }
 
+TEST_F(DragableElementTest, WindowLocksOnlyTheRowsItsElementsCover) {
+  FakeFont font;
+  Window* window = Push(100);
+  window->SetClearFrame(false);
+  const int locksBefore = rasterizer->locks;
+  world->Render(world->GetRenderContext(), 0.0f);
+  EXPECT_EQ(rasterizer->locks, locksBefore) << "a window drawing nothing takes no lock";
+  // Text may reach 4 pixels round its box.
+  GetLayerUIManager(*window)->AddElement(new CUILabel(7, &font, "Deck", 10, 30, 90, 50));
+  world->Render(world->GetRenderContext(), 0.0f);
+  EXPECT_EQ(rasterizer->lockedRows, (std::pair<uint32_t, uint32_t>{126, 29}));
+  window->AddLabel(std::string("Ship"), &font);
+  world->Render(world->GetRenderContext(), 0.0f);
+  EXPECT_GE(rasterizer->lockedRows.first, 96u);
+  EXPECT_LT(rasterizer->lockedRows.first, 126u) << "the lock grows to hold the title in the caption";
+  EXPECT_EQ(rasterizer->lockedRows.first + rasterizer->lockedRows.second, 155u);
+}
+
 }  // namespace
