@@ -24,10 +24,7 @@ bool WriteModelFile(const std::filesystem::path& source, ContentOutput& out) {
     model.Sequences().push_back(
         ModelSequence{words.empty() ? std::string() : words[0], static_cast<uint32_t>(n[1]), static_cast<uint32_t>(n[2])});
   }
-  if (!model.Read(sections)) return false;
-  bool ok = true;
-  for (const auto& [path, bytes] : model.Write()) ok = out.Bytes(path, bytes) && ok;
-  return ok;
+  return model.Read(sections) && out.Files(model.Write());
 }
 
 }  // namespace

@@ -282,7 +282,7 @@ bool WriteTypes(const std::filesystem::path& sourceRoot, const char* file, const
       continue;
     }
     const std::string mesh = "objects/people/" + type->Get("MeshName");
-    for (const auto& [path, bytes] : PersonModel(mesh, *look).Write()) ok = out.Bytes(path, bytes) && ok;
+    ok = out.Files(PersonModel(mesh, *look).Write()) && ok;
     ok = WriteTriggers(sources.sounds, look->name, mesh, out) && ok;
   }
   return ok;

@@ -150,7 +150,7 @@ bool WriteStructureContent(const std::filesystem::path& sourceRoot, const std::f
         continue;
       }
       const Model model = StructureModel(*type, FindSection(looks, type->Get("UniqueName")), kind);
-      for (const auto& [path, bytes] : model.Write()) ok = out.Bytes(path, bytes) && ok;
+      ok = out.Files(model.Write()) && ok;
     }
   }
   return ok;

@@ -111,9 +111,7 @@ bool WriteScene(const std::vector<SourceSection>& sections, ContentOutput& out) 
   rig.keyTracks = RigTrack(keys, frames);
   model.Parts().front().nodes.push_back(
       SequenceTableNode({MeshWriterSequence{"idle", AnimSequence::kOnce, 0, frames, kKeysPerSecond}}));
-  bool ok = true;
-  for (const auto& [path, bytes] : model.Write()) ok = out.Bytes(path, bytes) && ok;
-  return ok;
+  return out.Files(model.Write());
 }
 
 }  // namespace

@@ -119,12 +119,6 @@ Model DoorPanel(const SourceSection& gate) {
   return model;
 }
 
-bool WriteModel(const Model& model, ContentOutput& out) {
-  bool ok = true;
-  for (const auto& [path, bytes] : model.Write()) ok = out.Bytes(path, bytes) && ok;
-  return ok;
-}
-
 }  // namespace
 
 bool WriteDoorContent(const std::filesystem::path& sourceRoot, const std::filesystem::path& dataRoot,
@@ -138,8 +132,8 @@ bool WriteDoorContent(const std::filesystem::path& sourceRoot, const std::filesy
     any = true;
     // The level finds the door's mesh beside the gate's by its file name.
     const std::optional<Model> frame = GateFrame(gate, FileName(gate.Get("DoorFile")));
-    ok = frame && WriteModel(*frame, out) && ok;
-    ok = WriteModel(DoorPanel(gate), out) && ok;
+    ok = frame && out.Files(frame->Write()) && ok;
+    ok = out.Files(DoorPanel(gate).Write()) && ok;
   }
   return any && ok;
 }

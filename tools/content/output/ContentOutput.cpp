@@ -12,6 +12,12 @@ bool ContentOutput::Bytes(const std::string& relative, const std::vector<uint8_t
   return Text(relative, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
+bool ContentOutput::Files(const std::vector<std::pair<std::string, std::vector<uint8_t>>>& files) {
+  bool ok = true;
+  for (const auto& [relative, bytes] : files) ok = Bytes(relative, bytes) && ok;
+  return ok;
+}
+
 bool ContentOutput::Text(const std::string& relative, std::string_view text) {
   const std::filesystem::path path = root_ / relative;
   std::error_code error;

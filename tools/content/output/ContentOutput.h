@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 class ContentOutput {
@@ -14,6 +15,8 @@ class ContentOutput {
 
   // false (with one line on stderr) when the file cannot be written.
   bool Bytes(const std::string& relative, const std::vector<uint8_t>& bytes);
+  // Every file of a set (a model's mesh and its companions); false when any failed.
+  bool Files(const std::vector<std::pair<std::string, std::vector<uint8_t>>>& files);
   bool Text(const std::string& relative, std::string_view text);
   // Copies a source file byte for byte; false (with one line) when it cannot
   // be read or written.
