@@ -9,7 +9,7 @@
 #include "framework/VirtualKeys.h"
 #include "game/DisplayModes.h"
 #include "platform/InputState.h"
-#include "platform/gfx/NullDevice.h"
+#include "support/NullDevice.h"
 #include "render/D3DRasterizer.h"
 #include "render/TextureCache.h"
 #include "support/TempDir.h"

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "platform/DebugSink.h"
-#include "platform/gfx/NullDevice.h"
+#include "support/NullDevice.h"
 #include "render/D3DRasterizer.h"
 
 namespace rasterizer_test {

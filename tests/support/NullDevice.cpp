@@ -1,4 +1,4 @@
-#include "platform/gfx/NullDevice.h"
+#include "support/NullDevice.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,7 +1,7 @@
 #pragma once
-// A graphics system and device that draw nothing and remember everything: every
-// call in order, the last value of every state, every draw with a copy of its
-// vertices, and CPU memory behind the surfaces and vertex buffers. Answers that
+// For tests: a graphics system and device that draw nothing and remember
+// everything: every call in order, the last value of every state, every draw
+// with a copy of its vertices, and CPU memory behind the surfaces and vertex buffers. Answers that
 // a real device gives on its own (lost, not reset, failed locks, refused
 // formats) are scripted by the test.
 #include <array>
