@@ -109,6 +109,10 @@ CMeshInstance::~CMeshInstance() {
     for (CMeshLayer* layer : layers) hooks.releaseLayer(layer);
   }
   layers_.clear();
+  if (hooks.releaseLight) {
+    for (const LightEntry& entry : lightEntries_) hooks.releaseLight(entry.light);
+  }
+  lightEntries_.clear();
   if (hooks.releaseRendererState) hooks.releaseRendererState(*this);
   terrainPolygons_.reset();
   terrainPolygonCount_ = 0;

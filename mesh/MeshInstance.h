@@ -157,6 +157,9 @@ struct MeshInstanceHooks {
   // (a copy, already placed), attached as a child of the instance when
   // attached is set; null when none is made.
   std::function<CLight*(CMeshInstance&, const uint8_t* record, bool attached)> createLight;
+  // Frees a light that createLight made for an instance's own light entries,
+  // when that instance goes: nobody else holds them.
+  std::function<void(CLight*)> releaseLight;
   // The light's flag word (bit 0x2: dynamic).
   std::function<uint32_t(const CLight&)> lightFlags;
   std::function<void(CLightManager&, CLight*)> addToLightManager;

@@ -76,6 +76,7 @@ void InstallSceneServices() {
   SetSpatialDebugKeyHook(IsEngineDebugKeyDown);
   MeshInstanceHooks& hooks = GetMeshInstanceHooks();
   hooks.createLight = CreateInstanceLight;
+  hooks.releaseLight = [](CLight* light) { delete light; };
   hooks.lightFlags = [](const CLight& light) { return light.flags; };
   hooks.addToLightManager = [](CLightManager& manager, CLight* light) { manager.AddLight(light); };
   hooks.convertColour = ConvertVertexColour;
@@ -92,6 +93,7 @@ void UninstallSceneServices() {
   SetSpatialDebugKeyHook(nullptr);
   MeshInstanceHooks& hooks = GetMeshInstanceHooks();
   hooks.createLight = nullptr;
+  hooks.releaseLight = nullptr;
   hooks.lightFlags = nullptr;
   hooks.addToLightManager = nullptr;
   hooks.convertColour = nullptr;

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "CoasterParts.h"
 #include "framework/ByteReader.h"
 #include "mesh/MeshData.h"
 #include "mesh/MeshNode.h"
@@ -15,19 +16,9 @@
 
 namespace {
 
-constexpr const char* kCoaster = "data/ships/coaster/coaster.mesh";
-constexpr const char* kDeckWithGlass = "coaster_sun_out";
+using content_testing::CoasterPart;
 
-// The linked part of the coaster with that name, parsed as the game reads it.
-std::unique_ptr<MeshData> CoasterPart(const std::string& name) {
-  for (uint32_t i = 0; i < 32; ++i) {
-    const std::string bytes = ReadSourceText(MeshData::LinkedMeshFileName(kCoaster, i));
-    if (bytes.empty()) break;
-    auto mesh = std::make_unique<MeshData>();
-    if (mesh->Parse(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), false) && mesh->name == name) return mesh;
-  }
-  return nullptr;
-}
+constexpr const char* kDeckWithGlass = "coaster_sun_out";
 
 TEST(ShipGlassContentTest, TheDeckhouseWindowsAreReflectiveInsideTheirReflectorBox) {
   ASSERT_FALSE(testing_support::BuiltDataFiles().empty()) << "the build has not generated its data tree";

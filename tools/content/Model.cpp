@@ -13,6 +13,7 @@
 #include "level/GameLevel.h"
 #include "level/WeatherSystem.h"
 #include "mesh/AnimSequence.h"
+#include "mesh/MeshInstance.h"
 #include "mesh/MeshNode.h"
 #include "mesh/NormalTable.h"
 #include "render/Texture.h"
@@ -274,32 +275,71 @@ void Model::PathNode(ModelPart& part, const std::vector<TVector>& points) {
   part.nodes.push_back(std::move(node));
 }
 
-void Model::LightNode(ModelPart& part, uint32_t kind, const TVector& colour, const TVector& at, bool castsShadows) {
-  constexpr float kReach = 5000.0f;
-  // A directional light shines along its first axis: from where it stands
-  // towards the middle of the model, as the sun over a level does.
+namespace {
+
+struct LightNodeFields {
+  uint32_t kind = 0;
+  uint32_t flags = 0;
+  TVector colour;
   COrientation frame;
-  frame.SetIdentity();
-  frame.position = at;
-  if (kind == kLightDirectional) frame.TurnTowards(TVector(0, 0, 0), true);
+  float reach = 0.0f;
+  float inner = 0.0f;
+  uint32_t falloff = 0;
+};
+
+MeshWriterNode LightNodeOf(const LightNodeFields& light) {
+  constexpr float kBox = 5000.0f;
+  const TVector& at = light.frame.position;
   ByteWriter w;
-  w.U32(kind);
-  // A light that is off lights nothing.
-  w.U32(light_flags::kOn | (castsShadows ? light_flags::kShadows : 0u));
-  for (float v : {colour.x, colour.y, colour.z}) w.F32(v);
-  for (float v : frame.matrix.m) w.F32(v);
+  w.U32(light.kind);
+  w.U32(light.flags);
+  for (float v : {light.colour.x, light.colour.y, light.colour.z}) w.F32(v);
+  for (float v : light.frame.matrix.m) w.F32(v);
   for (float v : {at.x, at.y, at.z}) w.F32(v);
   w.U32(0);
-  w.F32(kReach);
-  for (float v : {-kReach, -kReach, -kReach, kReach, kReach, kReach}) w.F32(v);
-  w.U32(0);
-  for (float v : {kReach, kReach, kReach, 1.0f}) w.F32(v);
+  w.F32(light.reach);
+  for (float v : {-kBox, -kBox, -kBox, kBox, kBox, kBox}) w.F32(v);
+  w.U32(light.falloff);
+  for (float v : {light.inner, kBox, kBox, 1.0f}) w.F32(v);
   MeshWriterNode node;
   node.type = kNodeLight;
-  std::copy(std::begin(frame.matrix.m), std::end(frame.matrix.m), node.rotation);
+  std::copy(std::begin(light.frame.matrix.m), std::end(light.frame.matrix.m), node.rotation);
   node.position = at;
   node.data = w.Buffer();
-  part.nodes.push_back(std::move(node));
+  return node;
+}
+
+}  // namespace
+
+void Model::LightNode(ModelPart& part, uint32_t kind, const TVector& colour, const TVector& at, bool castsShadows) {
+  constexpr float kReach = 5000.0f;
+  LightNodeFields light;
+  light.kind = kind;
+  // A light that is off lights nothing.
+  light.flags = light_flags::kOn | (castsShadows ? light_flags::kShadows : 0u);
+  light.colour = colour;
+  // A directional light shines along its first axis: from where it stands
+  // towards the middle of the model, as the sun over a level does.
+  light.frame.SetIdentity();
+  light.frame.position = at;
+  if (kind == kLightDirectional) light.frame.TurnTowards(TVector(0, 0, 0), true);
+  light.reach = light.inner = kReach;
+  part.nodes.push_back(LightNodeOf(light));
+}
+
+void Model::PointLightNode(ModelPart& part, const TVector& colour, const TVector& at, float outer, float inner,
+                           bool moving) {
+  LightNodeFields light;
+  light.kind = kLightPoint;
+  light.flags = light_flags::kOn | light_flags::kExplicitExtents | (moving ? kLightMovesWithInstance : 0u);
+  light.colour = colour;
+  light.frame.SetIdentity();
+  light.frame.position = at;
+  light.reach = outer;
+  light.inner = inner;
+  // Lit by the angle of the surface to the lamp; the reach fades it out.
+  light.falloff = 1;
+  part.nodes.push_back(LightNodeOf(light));
 }
 
 void Model::CameraNode(ModelPart& part, uint32_t index, const TVector& lens, const TVector& at,
@@ -398,6 +438,27 @@ bool Model::AttachNode(ModelPart& part, const TVector& at, float radius, const s
   return true;
 }
 
+namespace {
+
+bool HasWord(const std::vector<std::string>& words, const char* word) {
+  return std::find(words.begin(), words.end(), word) != words.end();
+}
+
+// Light = kind, red, green, blue, x, y, z [, outer, inner] [, shadows] [, moving]:
+// a point light (kind 3) given its reach; any other light as far as it goes.
+void ReadLight(ModelPart& part, const std::string& value) {
+  const std::vector<std::string> words = SourceWords(value);
+  const std::vector<float> n = SourceNumbers(value, 9);
+  const uint32_t kind = static_cast<uint32_t>(n[0]);
+  if (kind == kLightPoint && n[7] > 0.0f) {
+    Model::PointLightNode(part, Numbers3(n, 1), Numbers3(n, 4), n[7], n[8], HasWord(words, "moving"));
+    return;
+  }
+  Model::LightNode(part, kind, Numbers3(n, 1), Numbers3(n, 4), HasWord(words, "shadows"));
+}
+
+}  // namespace
+
 bool Model::Read(const std::vector<SourceSection>& sections) {
   for (const SourceSection& s : sections) {
     const size_t space = s.name.find(' ');
@@ -433,9 +494,7 @@ bool Model::Read(const std::vector<SourceSection>& sections) {
       if (line.key == "Hull") Hull(part, n[0], n[1], n[2], n[3], n[4], n[5], material);
       if (line.key == "Cylinder")
         Cylinder(part, Numbers3(n, 0), n[3], n[4], static_cast<uint32_t>(n[5]), material);
-      if (line.key == "Light")
-        LightNode(part, static_cast<uint32_t>(n[0]), Numbers3(n, 1), Numbers3(n, 4),
-                  !words.empty() && words.back() == "shadows");
+      if (line.key == "Light") ReadLight(part, line.value);
       if (line.key == "Camera") {
         const std::vector<float> c = SourceNumbers(line.value, 10);
         CameraNode(part, static_cast<uint32_t>(c[0]), Numbers3(c, 1), Numbers3(c, 4), Numbers3(c, 7));

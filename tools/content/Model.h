@@ -104,6 +104,11 @@ class Model {
   // switched on; `castsShadows` lets the level's objects cast shadows in it.
   static void LightNode(ModelPart& part, uint32_t kind, const TVector& colour, const TVector& at,
                         bool castsShadows = false);
+  // A point light that reaches `outer` metres, at full strength within
+  // `inner`; `moving` lights only its own model, wherever that goes (a
+  // ship's lamp), instead of joining the level's lights.
+  static void PointLightNode(ModelPart& part, const TVector& colour, const TVector& at, float outer, float inner,
+                             bool moving);
   // A camera node (its index, view angle and near and far planes) at `at`,
   // its first axis looking at `target`.
   static void CameraNode(ModelPart& part, uint32_t index, const TVector& lens, const TVector& at,
