@@ -42,8 +42,9 @@ int ReflectionOf(const CMeshInstance& instance, const CTexture* texture, const C
   return ReflectionMapOf(&instance);
 }
 
-// The world-space normal a mirroring corner reflects about: its lighting
-// normal, or its face's normal when the mesh keeps none for the corner.
+// The world-space direction a mirroring corner reflects about (its length
+// does not matter): its lighting normal, or its face's normal when the mesh
+// keeps none for the corner.
 TVector CornerWorldNormal(CMeshInstance& instance, const MeshData& mesh, uint32_t face, const CornerTexture& corner) {
   TVector normal;
   const size_t code = static_cast<size_t>(mesh.currentFrame) * mesh.lightNormalCount + corner.lightNormalIndex;
@@ -54,7 +55,7 @@ TVector CornerWorldNormal(CMeshInstance& instance, const MeshData& mesh, uint32_
   } else if (faceIndex < mesh.allFaceNormals.size()) {
     normal = mesh.allFaceNormals[faceIndex];
   }
-  return FastNormalize(instance.GetWorld().TransformVector(normal));
+  return instance.GetWorld().TransformVector(normal);
 }
 
 uint8_t ColourByte(float component) { return static_cast<uint8_t>(std::clamp(static_cast<int>(component * 255.0f), 0, 255)); }
