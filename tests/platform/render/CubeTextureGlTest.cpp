@@ -240,7 +240,8 @@ TEST_F(CubeTextureGlTest, AScreenVertexReflectsAboutTheNormalFoldedIntoItsSecond
   device_->SetVertexFormat(kFvfXyzRhw | kFvfDiffuse | kFvfTex2);
   for (const Case& c : {Case{"facing the eye", {0, 0, -1}, 5}, Case{"turned to +x", {h, 0, -h}, 0},
                         Case{"turned to -x", {-h, 0, -h}, 1}, Case{"turned to +y", {0, h, -h}, 2},
-                        Case{"turned to -y", {0, -h, -h}, 3}, Case{"turned away, up", {0, h, h}, 3}}) {
+                        Case{"turned to -y", {0, -h, -h}, 3}, Case{"edge on, where the fold begins", {1, 0, 0}, 4},
+                        Case{"turned away, up", {0, h, h}, 3}}) {
     EXPECT_EQ(device_->Clear(kClearTarget, 0xFF000000u, 1.0f, 0), kOk);
     float u = 0, v = 0;
     FoldNormal(c.normal.x, c.normal.y, c.normal.z, u, v);
