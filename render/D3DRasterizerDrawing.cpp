@@ -18,6 +18,9 @@ namespace {
 
 constexpr float kUnsetReflectivity = 4294967296.0f;  // no texture has it
 constexpr uint32_t kUnlitBlendMaterial = 0x100000;
+constexpr uint32_t kScreenShaderType = 0;    // CTLShader
+constexpr uint32_t kLitMeshShaderType = 3;   // CSourceVertexShader
+constexpr uint32_t kNoShaderType = 0xFFFFFFFFu;
 
 uint32_t FogByte(float factor) {
   if (!(factor > 0.0f)) return 0;
@@ -293,8 +296,12 @@ void CD3DRasterizer::SetEnvironmentStage(TextureHandle environment, uint32_t sta
 void CD3DRasterizer::SetReflectionCascade(float reflectivity, uint32_t stage, const CTexture& texture) {
   IDevice* device = GetDevice();
   reflectionCascaded_ = true;
-  if (boundShader_ && boundShader_->GetShaderType() == 3) {
-    device->SetTextureStageState(stage, StageState::TexCoordIndex, kTexCoordCameraSpaceReflection);
+  // The lit mesh program reflects about the vertex normals; screen vertices
+  // bring theirs folded into their second set (FoldNormal).
+  const uint32_t shaderType = boundShader_ ? boundShader_->GetShaderType() : kNoShaderType;
+  if (shaderType == kLitMeshShaderType || shaderType == kScreenShaderType) {
+    const uint32_t normalSet = shaderType == kScreenShaderType ? 1 : 0;
+    device->SetTextureStageState(stage, StageState::TexCoordIndex, kTexCoordCameraSpaceReflection | normalSet);
     device->SetTextureStageState(stage, StageState::TextureTransformFlags, kTextureTransformCount3);
   }
   const bool blendFactor = reflectivity > 0.0f && (texture.material & kUnlitBlendMaterial) != 0;

@@ -5,6 +5,7 @@
 #include "mesh/MeshSectionTable.h"
 #include "mesh/NormalTable.h"
 #include "mesh/Skeleton.h"
+#include "platform/gfx/GfxTypes.h"
 #include "render/RasterizerInterface.h"
 #include "render/Texture.h"
 #include "scene/FogState.h"
@@ -39,6 +40,22 @@ MeshUv LightmapCorner(const CMeshInstance& instance, uint32_t face, int corner) 
 int ReflectionOf(const CMeshInstance& instance, const CTexture* texture, const CTexture* lightmap) {
   if (texture == nullptr || lightmap != nullptr || !(texture->material & kMaterialReflective)) return kDrawnPlain;
   return ReflectionMapOf(&instance);
+}
+
+// The world-space direction a mirroring corner reflects about (its length
+// does not matter): its lighting normal, or its face's normal when the mesh
+// keeps none for the corner.
+TVector CornerWorldNormal(CMeshInstance& instance, const MeshData& mesh, uint32_t face, const CornerTexture& corner) {
+  TVector normal;
+  const size_t code = static_cast<size_t>(mesh.currentFrame) * mesh.lightNormalCount + corner.lightNormalIndex;
+  const size_t faceIndex = static_cast<size_t>(mesh.currentFrame) * mesh.faceCount + face;
+  if (corner.lightNormalIndex < mesh.lightNormalCount && code < mesh.allLightNormalCodes.size()) {
+    const UnitNormal& unit = DecodeUnitNormal(mesh.allLightNormalCodes[code]);
+    normal = TVector(unit.x, unit.y, unit.z);
+  } else if (faceIndex < mesh.allFaceNormals.size()) {
+    normal = mesh.allFaceNormals[faceIndex];
+  }
+  return instance.GetWorld().TransformVector(normal);
 }
 
 uint8_t ColourByte(float component) { return static_cast<uint8_t>(std::clamp(static_cast<int>(component * 255.0f), 0, 255)); }
@@ -181,9 +198,14 @@ void CRenderContext::DrawFaceRanges(CMeshInstance* lod, const std::vector<FaceRa
         const MeshUv uv = corner.uvIndex < mesh.uvs.size() ? mesh.uvs[corner.uvIndex] : MeshUv{0.0f, 0.0f};
         out.u0 = uv.u + offset.u;
         out.v0 = uv.v + offset.v;
-        const MeshUv lightmapUv = LightmapCorner(*lod, f, c);
-        out.u1 = lightmapUv.u;
-        out.v1 = lightmapUv.v;
+        if (reflection != kDrawnPlain) {
+          const TVector normal = CornerWorldNormal(*lod, mesh, f, corner);
+          platform::gfx::FoldNormal(normal.x, normal.y, normal.z, out.u1, out.v1);
+        } else {
+          const MeshUv lightmapUv = LightmapCorner(*lod, f, c);
+          out.u1 = lightmapUv.u;
+          out.v1 = lightmapUv.v;
+        }
         const uint32_t group = corner.lightNormalIndex;
         if (block != nullptr && group < block->relightTimes.size() &&
             block->relightTimes[group] + block->intervalInUse <= now) {

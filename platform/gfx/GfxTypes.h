@@ -4,6 +4,7 @@
 // game's records (surface descriptions, texture formats), so they keep the
 // numbers the rest of the engine was written against.
 #include <array>
+#include <cmath>
 #include <cstdint>
 
 namespace platform::gfx {
@@ -236,6 +237,21 @@ inline constexpr uint32_t kTaDiffuse = 0, kTaCurrent = 1, kTaTexture = 2, kTaTFa
 inline constexpr uint32_t kTaddressWrap = 1, kTaddressMirror = 2, kTaddressClamp = 3;
 inline constexpr uint32_t kFilterNone = 0, kFilterPoint = 1, kFilterLinear = 2;
 inline constexpr uint32_t kTexCoordCameraSpaceReflection = 0x30000;
+
+// A screen vertex has no normal of its own. One drawn through a camera-space
+// reflection stage carries its world-space normal in the stage's coordinate
+// set, folded onto the octahedron (each part of the unit normal over the sum
+// of their sizes; the lower half folded outwards), so that two numbers hold a
+// direction and corners of one face interpolate to its normal.
+inline void FoldNormal(float x, float y, float z, float& u, float& v) {
+  const float size = std::fabs(x) + std::fabs(y) + std::fabs(z);
+  u = size > 0.0f ? x / size : 0.0f;
+  v = size > 0.0f ? y / size : 0.0f;
+  if (z >= 0.0f) return;
+  const float foldedU = (1.0f - std::fabs(v)) * (u >= 0.0f ? 1.0f : -1.0f);
+  v = (1.0f - std::fabs(u)) * (v >= 0.0f ? 1.0f : -1.0f);
+  u = foldedU;
+}
 inline constexpr uint32_t kTextureTransformCount3 = 3;
 
 inline constexpr uint32_t kMaxTextureStages = 4;

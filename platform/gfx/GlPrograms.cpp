@@ -66,9 +66,35 @@ std::string StageOp(uint8_t op, const std::string& a, const std::string& b, cons
   }
 }
 
-// A screen vertex carries no direction to look a cube map up by: its cube
-// stages read white, as if the map showed nothing but light.
-bool ReadsCube(const ProgramKey& key, const StageKey& stage) { return stage.cube && !key.pretransformed; }
+// A screen vertex carries no direction to look a cube map up by, unless it
+// brings its folded normal for a reflection (FoldNormal); other cube stages
+// of screen vertices read white, as if the map showed nothing but light.
+bool ReadsCube(const ProgramKey& key, const StageKey& stage) {
+  return stage.cube && (!key.pretransformed || stage.reflection);
+}
+
+// The eye's ray through a screen vertex, from the pixel back through the
+// camera's projection, and the normal unfolded from the stage's set.
+std::string ScreenReflectionInputs(const StageKey& stage) {
+  std::string s = "    vec2 ndc = (aPosition.xy + 0.5 - uViewport.xy) / uViewport.zw * 2.0 - 1.0;\n"
+                  "    mat4 screenToWorld = inverse(uViewProj);\n"
+                  "    vec4 nearPoint = screenToWorld * vec4(ndc.x, -ndc.y, 0.0, 1.0);\n"
+                  "    vec4 farPoint = screenToWorld * vec4(ndc.x, -ndc.y, 1.0, 1.0);\n"
+                  "    vec3 eyePosition = mat3(uView) * (farPoint.xyz / farPoint.w - nearPoint.xyz / nearPoint.w);\n";
+  s += std::string("    vec2 folded = ") + (stage.texCoord & 1 ? "aTex1" : "aTex0") + ";\n";
+  s += "    vec3 n = vec3(folded, 1.0 - abs(folded.x) - abs(folded.y));\n"
+       "    if (n.z < 0.0) n.xy = (1.0 - abs(n.yx)) * vec2(n.x >= 0.0 ? 1.0 : -1.0, n.y >= 0.0 ? 1.0 : -1.0);\n"
+       "    vec3 eyeNormal = normalize(mat3(uView) * n);\n";
+  return s;
+}
+
+// The eye-space position and normal of a transformed vertex.
+std::string VertexReflectionInputs(const ProgramKey& key) {
+  std::string s = "    vec3 eyePosition = (uView * uWorld * vec4(aPosition.xyz, 1.0)).xyz;\n";
+  s += key.normal ? "    vec3 eyeNormal = normalize(mat3(uView) * mat3(uWorld) * aNormal);\n"
+                  : "    vec3 eyeNormal = vec3(0.0);\n";
+  return s;
+}
 
 // Direction coordinates of the cube stages: the reflection of the eye's ray
 // about the normal, both in camera space (taken from the vertex, the viewer
@@ -84,9 +110,8 @@ std::string CubeCoordinates(const ProgramKey& key) {
       s += "  vCube[" + index + "] = vec3(" + (stage.texCoord & 1 ? "aTex1" : "aTex0") + ", 1.0);\n";
       continue;
     }
-    s += "  {\n    vec3 eyePosition = (uView * uWorld * vec4(aPosition.xyz, 1.0)).xyz;\n";
-    s += key.normal ? "    vec3 eyeNormal = normalize(mat3(uView) * mat3(uWorld) * aNormal);\n"
-                    : "    vec3 eyeNormal = vec3(0.0);\n";
+    s += "  {\n";
+    s += key.pretransformed ? ScreenReflectionInputs(stage) : VertexReflectionInputs(key);
     s += "    vec3 r = reflect(normalize(eyePosition), eyeNormal);\n";
     if (stage.transformed) s += "    r = (uTextureMatrix[" + index + "] * vec4(r, 1.0)).xyz;\n";
     s += "    vCube[" + index + "] = r;\n  }\n";

@@ -370,13 +370,12 @@ void Model::WeatherZoneNode(ModelPart& part, const TVector& low, const TVector& 
   part.nodes.push_back(std::move(node));
 }
 
-void Model::ReflectorNode(ModelPart& part, const TVector& low, const TVector& high) {
-  // The box is kept about the node, which stands at its centre.
-  const TVector centre = (low + high) * 0.5f;
-  const TVector half = (high - low) * 0.5f;
+void Model::ReflectorNode(ModelPart& part, const TVector& low, const TVector& high, const TVector& at) {
+  // The box is kept about the node.
+  const TVector from = low - at, to = high - at;
   ByteWriter w;
-  for (float v : {-half.x, -half.y, -half.z, half.x, half.y, half.z}) w.F32(v);
-  AddVolumeNode(part, kNodeBoxVolume, centre, w, "reflection");
+  for (float v : {from.x, from.y, from.z, to.x, to.y, to.z}) w.F32(v);
+  AddVolumeNode(part, kNodeBoxVolume, at, w, "reflection");
 }
 
 void Model::VisibilityBoxNode(ModelPart& part, const TVector& low, const TVector& high, const std::string& text) {
@@ -513,8 +512,12 @@ bool Model::Read(const std::vector<SourceSection>& sections) {
         VisibilityBoxNode(part, Numbers3(box, 0), Numbers3(box, 3), label.empty() ? std::string() : label.front());
       }
       if (line.key == "Reflector") {
-        const std::vector<float> box = SourceNumbers(line.value, 6);
-        ReflectorNode(part, Numbers3(box, 0), Numbers3(box, 3));
+        const size_t bar = line.value.find('|');
+        const std::vector<float> box = SourceNumbers(line.value.substr(0, bar), 6);
+        const TVector low = Numbers3(box, 0), high = Numbers3(box, 3);
+        const TVector at =
+            bar == std::string::npos ? (low + high) * 0.5f : Numbers3(SourceNumbers(line.value.substr(bar + 1), 3), 0);
+        ReflectorNode(part, low, high, at);
       }
       if (line.key == "WarpCylinder") {
         const size_t bar = line.value.find('|');

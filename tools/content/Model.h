@@ -123,8 +123,8 @@ class Model {
   // A weather zone: the box from low to high with its properties (text as for TextNode).
   static void WeatherZoneNode(ModelPart& part, const TVector& low, const TVector& high, const std::string& text);
   // A reflector: the box from low to high round the mesh's mirroring faces,
-  // its reflection map taken from the box's centre.
-  static void ReflectorNode(ModelPart& part, const TVector& low, const TVector& high);
+  // its reflection map taken from `at` (the node's place).
+  static void ReflectorNode(ModelPart& part, const TVector& low, const TVector& high, const TVector& at);
   // A point-list node of the box's eight corners named by `text`: the level
   // builds its visibility network from the ones whose name holds "region",
   // "portal" or "occluder".

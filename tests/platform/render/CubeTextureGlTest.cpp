@@ -2,7 +2,7 @@
 // samples it by direction, faces +X, -X, +Y, -Y, +Z, -Z laid out as the
 // render-to-face cameras draw them (a face's top-left corner in its first
 // row), and the camera-space reflection coordinates pick the face the
-// mirrored eye ray points at.
+// mirrored eye ray points at, for mesh and screen vertices.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -201,9 +201,10 @@ TEST_F(CubeTextureGlTest, EachFacesFirstRowsAndColumnsLieWhereDirect3DPutsThem) 
   }
 }
 
-// A screen vertex has no direction to look the map up by: its cube stage
-// reads white, whatever its coordinate sets hold.
+// A screen vertex whose cube stage reads a plain coordinate set has no
+// direction to look the map up by: the stage reads white, whatever the set holds.
 TEST_F(CubeTextureGlTest, AScreenVertexReadsItsCubeStageAsWhite) {
+  device_->SetTextureStageState(0, StageState::TexCoordIndex, 0);
   EXPECT_EQ(device_->Clear(kClearTarget, 0xFF000000u, 1.0f, 0), kOk);
   struct ScreenTexturedVertex {
     float x, y, z, rhw;
@@ -217,6 +218,41 @@ TEST_F(CubeTextureGlTest, AScreenVertexReadsItsCubeStageAsWhite) {
   device_->SetVertexFormat(kFvfXyzRhw | kFvfDiffuse | kFvfTex1);
   ASSERT_EQ(device_->DrawIndexedPrimitiveUP(PrimitiveType::TriangleList, 0, 4, 2, indices, v, sizeof v[0]), kOk);
   EXPECT_EQ(CentrePixel(), 0xFFFFFFFFu);
+}
+
+// A screen vertex brings its normal folded into its second set; the eye ray
+// through its pixel mirrored about that normal picks the face, as for a mesh
+// vertex seen at the same place (the folded lower half included).
+TEST_F(CubeTextureGlTest, AScreenVertexReflectsAboutTheNormalFoldedIntoItsSecondSet) {
+  struct FoldedVertex {
+    float x, y, z, rhw;
+    uint32_t diffuse;
+    float u0, v0, u1, v1;
+  };
+  constexpr float h = 0.70710678f;
+  struct Case {
+    const char* name;
+    Direction normal;
+    uint32_t face;
+  };
+  device_->SetTextureStageState(0, StageState::TexCoordIndex, kTexCoordCameraSpaceReflection | 1);
+  device_->SetTransform(TransformKind::Projection, Perspective());
+  device_->SetVertexFormat(kFvfXyzRhw | kFvfDiffuse | kFvfTex2);
+  for (const Case& c : {Case{"facing the eye", {0, 0, -1}, 5}, Case{"turned to +x", {h, 0, -h}, 0},
+                        Case{"turned to -x", {-h, 0, -h}, 1}, Case{"turned to +y", {0, h, -h}, 2},
+                        Case{"turned to -y", {0, -h, -h}, 3}, Case{"edge on, where the fold begins", {1, 0, 0}, 4},
+                        Case{"turned away, up", {0, h, h}, 3}}) {
+    EXPECT_EQ(device_->Clear(kClearTarget, 0xFF000000u, 1.0f, 0), kOk);
+    float u = 0, v = 0;
+    FoldNormal(c.normal.x, c.normal.y, c.normal.z, u, v);
+    const float xs[4] = {0, kWidth, kWidth, 0}, ys[4] = {0, 0, kHeight, kHeight};
+    FoldedVertex corners[4];
+    for (int i = 0; i < 4; ++i) corners[i] = FoldedVertex{xs[i], ys[i], 0.5f, 0.2f, 0xFF000000u, 0.25f, 0.25f, u, v};
+    const uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
+    ASSERT_EQ(device_->DrawIndexedPrimitiveUP(PrimitiveType::TriangleList, 0, 4, 2, indices, corners, sizeof corners[0]),
+              kOk);
+    EXPECT_EQ(CentrePixel(), kFaceColours[c.face]) << c.name;
+  }
 }
 
 // A linked vertex program hands a cube stage the three components of the

@@ -759,9 +759,8 @@ namespace {
 // A reflective sheet: its faces mirror a cube map, weighted by the material's
 // reflectivity, whether the map is the texture's own or the environment map
 // of the level's reflections (an instance without a reflector of its own).
-// Screen vertices carry no direction to look a map up by, so the software
-// path mirrors white: the device draws as it does where the map is white,
-// and a sky-coloured map shows in the device's glass.
+// The software path's screen vertices bring their normals to look the map up
+// by, so both paths show the same glass, a sky-coloured map as a white one.
 TEST_F(DeviceMeshGlTest, ReflectiveFacesMirrorTheirCubeMapOnTheDeviceAsInSoftware) {
   std::unique_ptr<CTexture> glass = SolidTexture(0xFF203040u, "glass");
   mesh_.slotTextures = {glass.get()};
@@ -804,13 +803,8 @@ TEST_F(DeviceMeshGlTest, ReflectiveFacesMirrorTheirCubeMapOnTheDeviceAsInSoftwar
         << c.name << std::hex << ": mirrored " << device[centre] << ", plain " << plain[centre];
     size_t differing = 0;
     for (size_t i = 0; i < device.size(); ++i) differing += ChannelDifference(device[i], software[i]) > 3 ? 1 : 0;
-    if (c.sky == 0xFFFFFFFFu) {
-      EXPECT_LT(differing, device.size() / 100)
-          << c.name << std::hex << ": centre device " << device[centre] << ", software " << software[centre];
-    } else {
-      EXPECT_GT(ChannelDifference(device[centre], software[centre]), 20)
-          << c.name << std::hex << ": the sky, not white: device " << device[centre] << ", software " << software[centre];
-    }
+    EXPECT_LT(differing, device.size() / 100)
+        << c.name << std::hex << ": centre device " << device[centre] << ", software " << software[centre];
   }
   mapsContext.SetRasterizer(nullptr);
 }

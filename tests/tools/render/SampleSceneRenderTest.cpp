@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +13,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "actors/ActorFactory.h"
@@ -25,6 +27,8 @@
 #include "mesh/MeshInstance.h"
 #include "mesh/MeshRenderData.h"
 #include "render/BufferManager.h"
+#include "render/SurfaceLoader.h"
+#include "render/TextureCache.h"
 #include "render/Texture.h"
 #include "render/TextureResources.h"
 #include "scene/ReflectionManager.h"
@@ -82,11 +86,24 @@ class SampleSceneRenderTest : public ::testing::TestWithParam<bool> {
  protected:
   void SetUp() override {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs a display (run under xvfb-run)";
-    InstallDeviceMeshes(GetParam());
     captures_ = std::filesystem::absolute("captures");
     std::filesystem::create_directories(captures_);
     ASSERT_FALSE(testing_support::BuiltDataFiles().empty()) << "the build generates the game folder's data";
     cwd_ = std::make_unique<testing_support::ScopedWorkingDirectory>(testing_support::BuiltGameFolder());
+    StartWorld(GetParam());
+  }
+
+  void TearDown() override {
+    StopWorld();
+    // What a test of the level's objects or clock installed.
+    InstallLevelActorFactory(nullptr);
+    GetMeshInstanceHooks().worldTime = nullptr;
+  }
+
+  // The window, the world and the rasterizer, drawing meshes from device
+  // buffers or through the software path.
+  void StartWorld(bool deviceMeshes) {
+    InstallDeviceMeshes(deviceMeshes);
     window_ = platform::gfx::DeviceWindow::Create("sample scene", kWidth, kHeight);
     ASSERT_NE(window_, nullptr);
 
@@ -111,16 +128,17 @@ class SampleSceneRenderTest : public ::testing::TestWithParam<bool> {
     context_->AttachRasterizer(rasterizer_, nullptr);
   }
 
-  void TearDown() override {
+  void StopWorld() {
     if (level_ != nullptr) level_->SetLogic(nullptr);
+    logic_.SetShip(nullptr);
     ship_.reset();
     if (context_ != nullptr) context_->SetRasterizer(nullptr);
     world_.reset();
     window_.reset();
+    level_ = nullptr;
+    context_ = nullptr;
+    rasterizer_ = nullptr;
     InstallDeviceMeshes(false);
-    // What a test of the level's objects or clock installed.
-    InstallLevelActorFactory(nullptr);
-    GetMeshInstanceHooks().worldTime = nullptr;
   }
 
   std::string ShotName(const std::string& stem) const { return stem + (GetParam() ? "-device" : "-software") + ".bmp"; }
@@ -455,73 +473,218 @@ TEST_P(SampleSceneRenderTest, TheTerrainDrawsFromDeviceBuffersAlsoAfterADeviceRe
   EXPECT_FALSE(level_->GetTerrainInstances().front()->GetSectionLists().sections.empty());
 }
 
-// The deckhouse windows mirror the ship's surroundings: the sun deck's
-// reflector gets a map of its own, rendered from the windows' box, and the
-// glass drawn with it differs from the same glass drawn without mirroring.
-TEST_P(SampleSceneRenderTest, TheDeckhouseWindowsShowTheirReflectionMap) {
-  platform::DebugCapture debug;
-  seaEffects_ = false;
-  LoadLevelAndShip();
-  // The game's settings have the reflection option on; the level makes its
-  // maps when it sets up its objects.
-  CGameSettings settings;
-  CSettings* const before = GetSettings();
-  SetSettings(&settings);
-  ASSERT_NE(settings.Display().featureFlags & kFeatureReflections, 0u);
-  level_->SetUpShadowsAndReflections();
-  SetSettings(before);
-  CMeshInstance* deck = ship_->GetShipMesh()->FindInstance("coaster_sun_out", false);
-  ASSERT_NE(deck, nullptr);
-  CReflectionManager* reflections = level_->GetReflectionManager();
-  ASSERT_NE(reflections, nullptr);
-  ASSERT_GE(deck->GetReflectionIndex(), 0) << "the deck's reflector box is registered";
-  CTexture* glass = nullptr;
-  const MeshData* owner = deck->GetMesh()->textureOwner != nullptr ? deck->GetMesh()->textureOwner : deck->GetMesh();
-  for (CTexture* texture : owner->slotTextures) {
-    if (texture != nullptr && std::strstr(texture->name, "window") != nullptr) glass = texture;
-  }
-  ASSERT_NE(glass, nullptr);
-  ASSERT_NE(glass->material & kMaterialReflective, 0u);
+// A cube map read back from the device: six faces of 0xRRGGBB texels, rows
+// from the top, in the order and with the axes cube maps use.
+struct CubeFaces {
+  uint32_t size = 0;
+  std::array<std::vector<uint32_t>, 6> faces;
 
-  // From abeam, level with the port windows.
-  const TVector window(-7.0f, -5.05f, 4.9f);
-  TCamera view = ShipView();
-  view.frame.SetIdentity();
-  view.frame.position = window + TVector(0, -28, 0.5f);
-  view.frame.TurnTowards(window, true);
-  // The first frame gives the maps their device textures; the next renders
-  // the map of the reflector in view.
-  Draw(view, ShotName("windows-mirrored"));
-  const Frame mirrored = Draw(view, ShotName("windows-mirrored"));
-  const int map = reflections->GetMapTextureIndex(deck->GetReflectionIndex());
-  ASSERT_GE(map, 0) << "a visible reflector gets a map";
-  EXPECT_TRUE(debug.Contains("for mesh coaster_sun_out")) << debug.Text();
-  EXPECT_EQ(rasterizer_->GetCustomTextureState(map), 0u) << "the map is rendered";
-
-  // The software path's screen vertices carry no direction to look the map
-  // up by, so its glass mirrors white whatever the map shows; the game draws
-  // through the device, whose glass shows the map.
-  if (!GetParam()) return;
-  const float reflectivity = glass->reflectivity;
-  glass->SetReflectivity(0.0f);
-  const Frame plain = Draw(view, ShotName("windows-plain"));
-  glass->SetReflectivity(reflectivity);
-  // The glass is the band round the window's middle line on the screen.
-  size_t onGlass = 0, changed = 0;
-  for (float x = -20.0f; x <= 6.0f; x += 0.25f) {
-    float sx = 0, sy = 0, sz = 0, rhw = 0;
-    if (!context_->Project(context_->ToCameraSpace(TVector(x, -5.06f, 4.9f)), sx, sy, sz, rhw)) continue;
-    if (sx < 0 || sy < 0 || sx >= kWidth || sy >= kHeight) continue;
-    ++onGlass;
-    const auto px = static_cast<uint32_t>(sx), py = static_cast<uint32_t>(sy);
-    changed += mirrored.At(px, py) != plain.At(px, py) ? 1 : 0;
+  // The texel a world direction meets.
+  uint32_t Lookup(const TVector& d) const {
+    const float ax = std::fabs(d.x), ay = std::fabs(d.y), az = std::fabs(d.z);
+    size_t face = 0;
+    float sc = 0, tc = 0, major = 0;
+    if (ax >= ay && ax >= az) {
+      face = d.x > 0 ? 0 : 1, sc = d.x > 0 ? -d.z : d.z, tc = -d.y, major = ax;
+    } else if (ay >= az) {
+      face = d.y > 0 ? 2 : 3, sc = d.x, tc = d.y > 0 ? d.z : -d.z, major = ay;
+    } else {
+      face = d.z > 0 ? 4 : 5, sc = d.z > 0 ? d.x : -d.x, tc = -d.y, major = az;
+    }
+    auto texel = [&](float c) {
+      return std::min(size - 1, static_cast<uint32_t>(std::max(0.0f, (c / major + 1.0f) * 0.5f * static_cast<float>(size))));
+    };
+    return faces[face].empty() ? 0 : faces[face][static_cast<size_t>(texel(tc)) * size + texel(sc)];
   }
-  ASSERT_GT(onGlass, 30u);
-  EXPECT_GT(changed, onGlass / 2) << "the mirroring changes the glass";
-  size_t elsewhere = 0;
-  for (size_t i = 0; i < plain.pixels.size(); ++i) elsewhere += plain.pixels[i] != mirrored.pixels[i] ? 1 : 0;
-  EXPECT_LT(elsewhere, plain.pixels.size() / 4) << "only the glass changes";
+};
+
+CubeFaces ReadCubeMap(CD3DRasterizer& rasterizer, int index) {
+  CubeFaces cube;
+  platform::gfx::IDevice* device = rasterizer.GetDevice();
+  const platform::gfx::TextureHandle handle =
+      index < 0 ? 0 : rasterizer.GetTextureCache()->GetCustomDeviceTexture(static_cast<uint32_t>(index));
+  for (uint32_t face = 0; face < 6 && handle != 0; ++face) {
+    platform::gfx::SurfacePtr surface = device->GetTextureSurface(handle, face, 0);
+    std::vector<uint8_t> argb;
+    if (!surface || ReadSurfaceArgb(*device, *surface, argb) != platform::gfx::kOk) return cube;
+    cube.size = surface->Desc().width;
+    for (size_t i = 0; i + 3 < argb.size(); i += 4) {
+      uint32_t texel = 0;
+      std::memcpy(&texel, &argb[i], 4);
+      cube.faces[face].push_back(texel & 0xFFFFFFu);
+    }
+  }
+  return cube;
 }
+
+// The light a mirror of this reflectivity adds for a map texel, per channel.
+std::array<int, 3> MirroredLight(uint32_t texel, float reflectivity) {
+  std::array<int, 3> light{};
+  for (int c = 0; c < 3; ++c) light[c] = static_cast<int>(static_cast<float>(Channel(texel, 16 - 8 * c)) * reflectivity);
+  return light;
+}
+
+// The port windows of the deckhouse seen from abeam, drawn with their
+// mirroring and with the same glass not mirroring, and what the windows'
+// reflection map holds where each point of the glass looks into it.
+struct WindowShots {
+  Frame mirrored, plain;
+  std::vector<std::pair<uint32_t, uint32_t>> glass;  // screen points along the windows' middle line
+  std::vector<std::array<int, 3>> expected;           // the map's light there, weighted by the reflectivity
+
+  // The light the mirroring adds to each glass point, per channel.
+  std::vector<std::array<int, 3>> Added() const {
+    std::vector<std::array<int, 3>> added;
+    for (const auto& [x, y] : glass) {
+      const uint32_t m = mirrored.At(x, y), p = plain.At(x, y);
+      added.push_back({Channel(m, 16) - Channel(p, 16), Channel(m, 8) - Channel(p, 8), Channel(m, 0) - Channel(p, 0)});
+    }
+    return added;
+  }
+};
+
+double MeanDifference(const std::vector<std::array<int, 3>>& a, const std::vector<std::array<int, 3>>& b) {
+  double sum = 0.0;
+  for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
+    for (int c = 0; c < 3; ++c) sum += std::abs(a[i][c] - b[i][c]);
+  }
+  return a.empty() ? 0.0 : sum / static_cast<double>(3 * a.size());
+}
+
+// How far the mirrored light may stray from the map's, in colour steps: the
+// glass takes its directions at its corners and filters the map between
+// texels, the check reads the nearest texel of the exact direction.
+constexpr double kMirrorTolerance = 8.0;
+
+class DeckhouseWindowsTest : public SampleSceneRenderTest {
+ protected:
+  // With the game's settings the level makes its reflection maps when it
+  // sets up its objects; the sun deck's reflector gets one of its own. The
+  // windows are seen from abeam, `height` above them.
+  WindowShots ShootWindows(float height) {
+    WindowShots shots;
+    seaEffects_ = false;
+    LoadLevelAndShip();
+    CGameSettings settings;
+    CSettings* const before = GetSettings();
+    SetSettings(&settings);
+    EXPECT_NE(settings.Display().featureFlags & kFeatureReflections, 0u);
+    level_->SetUpShadowsAndReflections();
+    SetSettings(before);
+    CMeshInstance* deck = ship_->GetShipMesh()->FindInstance("coaster_sun_out", false);
+    CReflectionManager* reflections = level_->GetReflectionManager();
+    CTexture* glass = WindowTexture(deck);
+    if (deck == nullptr || reflections == nullptr || glass == nullptr) {
+      ADD_FAILURE() << "the sun deck, its glass or the level's reflections are missing";
+      return shots;
+    }
+    EXPECT_GE(deck->GetReflectionIndex(), 0) << "the deck's reflector box is registered";
+    EXPECT_NE(glass->material & kMaterialReflective, 0u);
+
+    const TVector window(-7.0f, -5.05f, 4.9f);
+    TCamera view = ShipView();
+    view.frame.SetIdentity();
+    view.frame.position = window + TVector(0, -28, height);
+    view.frame.TurnTowards(window, true);
+    // The first frame gives the maps their device textures; the next renders
+    // the map of the reflector in view.
+    Draw(view, ShotName("windows-mirrored"));
+    shots.mirrored = Draw(view, ShotName("windows-mirrored"));
+    const int map = reflections->GetMapTextureIndex(deck->GetReflectionIndex());
+    EXPECT_GE(map, 0) << "a visible reflector gets a map";
+    EXPECT_EQ(rasterizer_->GetCustomTextureState(map), 0u) << "the map is rendered";
+    const float reflectivity = glass->reflectivity;
+    glass->SetReflectivity(0.0f);
+    shots.plain = Draw(view, ShotName("windows-plain"));
+    glass->SetReflectivity(reflectivity);
+
+    const CubeFaces cube = ReadCubeMap(*rasterizer_, map);
+    EXPECT_GT(cube.size, 0u) << "the map reads back";
+    const TVector outward(0.0f, -1.0f, 0.0f);
+    for (float x = -20.0f; x <= 6.0f; x += 0.25f) {
+      const TVector point(x, -5.06f, 4.9f);
+      float sx = 0, sy = 0, sz = 0, rhw = 0;
+      if (!context_->Project(context_->ToCameraSpace(point), sx, sy, sz, rhw)) continue;
+      if (sx < 0 || sy < 0 || sx >= kWidth || sy >= kHeight) continue;
+      shots.glass.emplace_back(static_cast<uint32_t>(sx), static_cast<uint32_t>(sy));
+      const TVector ray = point - view_.frame.position;
+      shots.expected.push_back(MirroredLight(cube.Lookup(ray - outward * (2.0f * ray.Dot(outward))), reflectivity));
+    }
+    return shots;
+  }
+
+  void RestartWorld(bool deviceMeshes) {
+    StopWorld();
+    StartWorld(deviceMeshes);
+  }
+
+  static CTexture* WindowTexture(CMeshInstance* deck) {
+    if (deck == nullptr || deck->GetMesh() == nullptr) return nullptr;
+    const MeshData* owner = deck->GetMesh()->textureOwner != nullptr ? deck->GetMesh()->textureOwner : deck->GetMesh();
+    for (CTexture* texture : owner->slotTextures) {
+      if (texture != nullptr && std::strstr(texture->name, "window") != nullptr) return texture;
+    }
+    return nullptr;
+  }
+};
+
+// Views of the port windows from abeam: from a little above, the glass
+// mirrors the sea near the horizon; from high above, as the player's camera
+// sees the ship, the sea beyond the hull.
+struct WindowView {
+  const char* name;
+  float height;
+};
+constexpr WindowView kWindowViews[] = {{"from a little above", 5.0f}, {"from high above", 16.0f}};
+
+// The deckhouse windows mirror the ship's surroundings: the glass drawn with
+// its map differs from the same glass drawn plain by the light the map holds
+// where the glass looks into it, the sea (blue, never the white of a map that
+// shows nothing nor the grey of the ship's own hull), and nothing else in the
+// frame changes much.
+TEST_P(DeckhouseWindowsTest, TheDeckhouseWindowsShowTheirReflectionMap) {
+  for (const WindowView& view : kWindowViews) {
+    SCOPED_TRACE(view.name);
+    platform::DebugCapture debug;
+    const WindowShots shots = ShootWindows(view.height);
+    EXPECT_TRUE(debug.Contains("for mesh coaster_sun_out")) << debug.Text();
+    ASSERT_GT(shots.glass.size(), 30u);
+    const std::vector<std::array<int, 3>> added = shots.Added();
+    size_t changed = 0, blue = 0;
+    for (const std::array<int, 3>& rgb : added) {
+      changed += rgb[0] != 0 || rgb[1] != 0 || rgb[2] != 0 ? 1 : 0;
+      blue += rgb[2] > rgb[0] + 20 && rgb[2] >= rgb[1] ? 1 : 0;
+    }
+    EXPECT_GT(changed, shots.glass.size() * 9 / 10) << "the mirroring changes the glass";
+    EXPECT_GT(blue, shots.glass.size() * 9 / 10) << "the glass mirrors the blue of the sea";
+    EXPECT_LE(MeanDifference(added, shots.expected), kMirrorTolerance) << "the glass adds the map's light";
+    size_t elsewhere = 0;
+    for (size_t i = 0; i < shots.plain.pixels.size(); ++i) elsewhere += shots.plain.pixels[i] != shots.mirrored.pixels[i];
+    EXPECT_LT(elsewhere, shots.plain.pixels.size() / 4) << "only the glass changes";
+    RestartWorld(GetParam());
+  }
+}
+
+// The software path mirrors as the device does: along the windows, the light
+// the mirroring adds on one path parts from the other's by no more than the
+// two paths' maps part where the glass looks into them.
+TEST_P(DeckhouseWindowsTest, BothPathsAddTheSameMirroredLight) {
+  if (!GetParam()) GTEST_SKIP() << "draws both paths from the device run";
+  for (const WindowView& view : kWindowViews) {
+    SCOPED_TRACE(view.name);
+    const WindowShots device = ShootWindows(view.height);
+    RestartWorld(false);
+    const WindowShots software = ShootWindows(view.height);
+    RestartWorld(true);
+    ASSERT_EQ(device.glass, software.glass);
+    ASSERT_GT(device.glass.size(), 30u);
+    EXPECT_LE(MeanDifference(device.Added(), software.Added()),
+              MeanDifference(device.expected, software.expected) + kMirrorTolerance);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, DeckhouseWindowsTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& path) { return path.param ? "Device" : "Software"; });
 
 float g_sceneClock = 0.0f;
 
