@@ -68,20 +68,28 @@ uint32_t FormatFromSdl(uint32_t sdlFormat) {
 // The frame is drawn into an offscreen image whatever the screen's depth, so
 // every screen mode is offered at both colour depths: a 16-bit back buffer
 // keeps its 16-bit layout wherever the engine sees pixels (the lock).
+void AddModeAtBothDepths(const SDL_DisplayMode& sdl, std::vector<DisplayMode>& modes) {
+  DisplayMode mode{static_cast<uint32_t>(sdl.w), static_cast<uint32_t>(sdl.h), static_cast<uint32_t>(sdl.refresh_rate),
+                   FormatFromSdl(sdl.format)};
+  if (mode.format == kFormatUnknown) return;
+  modes.push_back(mode);
+  DisplayMode twin = mode;
+  twin.format = (mode.format == kFormatR5G6B5 || mode.format == kFormatX1R5G5B5) ? kFormatX8R8G8B8 : kFormatR5G6B5;
+  modes.push_back(twin);
+}
+
 std::vector<DisplayMode> ListModes(int display) {
   std::vector<DisplayMode> modes;
   const int count = SDL_GetNumDisplayModes(display);
   for (int i = 0; i < count; ++i) {
     SDL_DisplayMode sdl;
-    if (SDL_GetDisplayMode(display, i, &sdl) != 0) continue;
-    DisplayMode mode{static_cast<uint32_t>(sdl.w), static_cast<uint32_t>(sdl.h),
-                     static_cast<uint32_t>(sdl.refresh_rate), FormatFromSdl(sdl.format)};
-    if (mode.format == kFormatUnknown) continue;
-    modes.push_back(mode);
-    DisplayMode twin = mode;
-    twin.format = (mode.format == kFormatR5G6B5 || mode.format == kFormatX1R5G5B5) ? kFormatX8R8G8B8 : kFormatR5G6B5;
-    modes.push_back(twin);
+    if (SDL_GetDisplayMode(display, i, &sdl) == 0) AddModeAtBothDepths(sdl, modes);
   }
+  // A display server may list no modes at all (an X server whose mode query
+  // failed, as Xvfb's sometimes does while other clients start): the game
+  // still runs in a window on the desktop's mode.
+  SDL_DisplayMode desktop;
+  if (modes.empty() && SDL_GetDesktopDisplayMode(display, &desktop) == 0) AddModeAtBothDepths(desktop, modes);
   return modes;
 }
 
