@@ -3,12 +3,14 @@
 // contact-effect table loads without a complaint; glow.tga reads.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
 
 #include "ContentTestSupport.h"
 #include "framework/FileUtils.h"
 #include "framework/ResourceRegistry.h"
 #include "particles/ContactEffects.h"
+#include "particles/ParticleModule.h"
 #include "particles/ParticleServices.h"
 #include "particles/ParticleSystem.h"
 #include "particles/ParticleSystemDesc.h"
@@ -71,8 +73,14 @@ TEST_F(EffectContentTest, EveryDefinitionParsesFindsItsFramesAndEmits) {
     EXPECT_NE(system.GetFrames()[0], nullptr) << path << " " << desc->header.sourceArt;
     // Longer than any particle lives, so particles are left only while the
     // generator still emits (a timing wave without repeat ends after a second).
+    // A definition without an emitter of its own gets its particles from
+    // the system that spawns into it; here the test does the spawning.
+    const bool emits = std::any_of(system.GetModules().begin(), system.GetModules().end(),
+                                   [](const CParticleModule* m) { return (m->GetPhases() & kPhaseEmitter) != 0; });
+    const TVector still;
     for (int tick = 0; tick < 120; ++tick) {
       if (desc->HasOption(kParticleTickGeneratorsSeparate)) system.TickGenerators(0.1f);
+      if (!emits) system.EmitParticle(COrientation(), &still, 1.0f, nullptr, 0xFFFFFFFFu);
       system.Update(0.1f);
     }
     EXPECT_GT(system.GetLiveCount(), 0u) << path;
