@@ -16,7 +16,7 @@
 #include "particles/ParticleGenerator.h"
 #include "particles/ParticleModuleRegistry.h"
 #include "particles/ParticleSpawner.h"
-#include "render/Texture.h"
+#include "render/TextureResources.h"
 #include "spatial/GenericIntersection.h"
 #include "spatial/Octree.h"
 #include "support/BuiltContent.h"
@@ -44,16 +44,9 @@ class GeneratedEffectsTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_FALSE(testing_support::BuiltDataFiles().empty()) << "the build generates the game folder's data";
     cwd_ = std::make_unique<testing_support::ScopedWorkingDirectory>(testing_support::BuiltGameFolder());
+    // The program's own loaders: definitions and their frames.
     RegisterParticleLoader(registry_);
-    registry_.SetLoader(
-        kResourceTarga,
-        [](const ResourceFile& file) -> void* {
-          FileRef ref;
-          ref.Set(file.path, -1);
-          auto texture = std::make_unique<CTexture>();
-          return texture->LoadTGA(&ref, 0) ? texture.release() : nullptr;
-        },
-        [](void* object) { delete static_cast<CTexture*>(object); });
+    RegisterTextureLoaders(registry_);
     GetParticleServices().resources = &registry_;
     for (const std::string& file : testing_support::BuiltDataFiles()) {
       if (file.starts_with("textures/particles/") && file.ends_with(".psys")) paths_.push_back("data/" + file);
@@ -136,6 +129,7 @@ TEST_F(GeneratedEffectsTest, EachEffectEmitsDrawsAndFeedsItsTargets) {
     ASSERT_NE(desc, nullptr);
     CParticleSystem system;
     system.Create(Handle(path), nullptr, above, 1.0f);
+    EXPECT_NE(system.GetFrames().front(), nullptr) << desc->header.sourceArt;
     // The wake moves with its ship, so its foam leaves the track behind it.
     COrientation local = above;
     uint32_t mostLive = 0;
