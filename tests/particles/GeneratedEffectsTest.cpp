@@ -19,6 +19,7 @@
 #include "render/TextureResources.h"
 #include "spatial/GenericIntersection.h"
 #include "spatial/Octree.h"
+#include "spatial/StaticCollisionPrimative.h"
 #include "support/BuiltContent.h"
 #include "support/TempDir.h"
 
@@ -30,7 +31,10 @@ constexpr int kTicks = 40;
 // Ground at z = 0 under everything: any sweep that reaches it hits.
 class Ground : public CBoundedObject {
  public:
-  Ground() { Bounds = TBox(TVector(-500, -500, -1), TVector(500, 500, 0)); }
+  Ground() {
+    Bounds = TBox(TVector(-500, -500, -1), TVector(500, 500, 0));
+    Flags |= static_flags::kStaticGeometry;
+  }
   bool TestIntersection(GenericIntersection& query) override {
     query.Hit.HitFraction = 0.5f;
     query.Hit.HitNormal = TVector(0, 0, 1);
