@@ -97,6 +97,7 @@ void CSpawnTarget::BindNamed(const char* name, CParticleSystem& system) {
   const bool made = created->CreateByName(name, system.GetMeshInstance(), system.GetLocal(), 1.0f);
   --g_targetNesting;
   if (made) {
+    DebugPrintf("Particle spawn target made: %s\n", name);
     owned_ = std::move(created);
     target_ = owned_.get();
   }

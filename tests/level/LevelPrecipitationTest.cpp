@@ -13,6 +13,7 @@
 #include "level/GameLevel.h"
 #include "level/WeatherSystem.h"
 #include "particles/PrecipitationParticles.h"
+#include "particles/ParticleSpawner.h"
 #include "render/TextureResources.h"
 #include "scene/SceneFakes.h"
 #include "support/BuiltContent.h"
@@ -96,6 +97,21 @@ TEST_F(LevelPrecipitationTest, AStormRainsAroundTheCameraAndACalmSeaStaysDry) {
       EXPECT_LT((drop.Position() - camera).Length(), kRainReach);
     });
   }
+}
+
+// Drops end in a splash on the ground they meet, and only there: the boxes
+// round the level's other objects stop none, so over the open sea a full
+// storm keeps its whole pool of drops in the air and splashes nowhere.
+TEST_F(LevelPrecipitationTest, AFullStormOverTheOpenSeaKeepsEveryDropInTheAir) {
+  CParticleSystem* splash = nullptr;
+  for (CParticleModule* module : Particles(0).GetModules()) {
+    if (auto* collision = dynamic_cast<CParticleCollision*>(module)) splash = collision->GetTarget();
+  }
+  ASSERT_NE(splash, nullptr) << "the rain's splashes";
+  Storm(1.0f);
+  for (int tick = 0; tick < 20; ++tick) weather_->Update(kTick);
+  EXPECT_EQ(Particles(0).GetLiveCount(), Particles(0).GetCapacity());
+  EXPECT_EQ(splash->GetLiveCount(), 0u);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The generated meshes carry their attach effects as the game loads them: the
-// ships' smoke, wake, masthead light and engine hum, the gate's message; and
+// ships' smoke, wake, masthead light and engine hum, the gate's message, the
+// port's water jet; and
 // a loaded ship's update starts the particle systems its triggers switch on,
 // and the level's gate trigger brings up the gate's message.
 #include <gtest/gtest.h>
@@ -90,6 +91,7 @@ TEST(AttachEffectContentTest, TheShipsAndTheGateCarryTheirEffects) {
       {"data/ships/coaster/coaster.mesh", {smoke, wake}, 1, 1, 0},
       {"data/ships/liner/liner.mesh", {smoke, smoke, wake}, 1, 1, 0},
       {"data/levels/cruise/gate.mesh", {}, 0, 0, 1},
+      {"data/terrain/ports/tropic/tropic_c.MESH", {"data/textures/particles/fountain.psys"}, 0, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mesh);

@@ -3,12 +3,15 @@
 // contact-effect table loads without a complaint; glow.tga reads.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <regex>
 
 #include "ContentTestSupport.h"
 #include "framework/FileUtils.h"
 #include "framework/ResourceRegistry.h"
 #include "particles/ContactEffects.h"
+#include "particles/ParticleModule.h"
 #include "particles/ParticleServices.h"
 #include "particles/ParticleSystem.h"
 #include "particles/ParticleSystemDesc.h"
@@ -67,12 +70,25 @@ TEST_F(EffectContentTest, EveryDefinitionParsesFindsItsFramesAndEmits) {
 
     CParticleSystem system;
     system.Create(handle, nullptr, COrientation(), 1.0f);
-    ASSERT_EQ(system.GetFrames().size(), 1u) << path;
-    EXPECT_NE(system.GetFrames()[0], nullptr) << path << " " << desc->header.sourceArt;
+    // One picture, or a numbered series for a name with "*" (played over
+    // each particle's life, so more than one frame).
+    const bool series = std::strchr(desc->header.sourceArt, '*') != nullptr;
+    if (series) {
+      EXPECT_GT(system.GetFrames().size(), 1u) << path;
+    } else {
+      ASSERT_EQ(system.GetFrames().size(), 1u) << path;
+    }
+    for (CTexture* frame : system.GetFrames()) EXPECT_NE(frame, nullptr) << path << " " << desc->header.sourceArt;
+    // A definition without an emitter of its own gets its particles from
+    // the system that spawns into it; here the test does the spawning.
+    const bool emits = std::any_of(system.GetModules().begin(), system.GetModules().end(),
+                                   [](const CParticleModule* m) { return (m->GetPhases() & kPhaseEmitter) != 0; });
+    const TVector still;
     // Longer than any particle lives, so particles are left only while the
     // generator still emits (a timing wave without repeat ends after a second).
     for (int tick = 0; tick < 120; ++tick) {
       if (desc->HasOption(kParticleTickGeneratorsSeparate)) system.TickGenerators(0.1f);
+      if (!emits) system.EmitParticle(COrientation(), &still, 1.0f, nullptr, 0xFFFFFFFFu);
       system.Update(0.1f);
     }
     EXPECT_GT(system.GetLiveCount(), 0u) << path;
