@@ -1,0 +1,113 @@
+// The generated files that store their pixels in the game's coded forms
+// (JPEG colour and palettes in texture files, pictures from the game's own QM
+// encoder in art sets) load with the game's readers and show the colours they
+// were painted in.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "render/Texture.h"
+#include "render/TextureBitmap.h"
+#include "render/TextureCodecs.h"
+#include "support/BuiltContent.h"
+#include "support/TempDir.h"
+#include "tools/content/output/ContentOutput.h"
+#include "ui/ImageFixtures.h"
+#include "ui/image/ArtSet.h"
+#include "ui/image/ArtSprite.h"
+
+namespace {
+
+struct Rgb {
+  int r, g, b;
+};
+
+class StoredFormatContentTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_FALSE(testing_support::BuiltDataFiles().empty()) << "the build has not generated its data tree"; }
+  testing_support::ScopedWorkingDirectory cwd_{testing_support::BuiltGameFolder()};
+};
+
+struct TextureCase {
+  const char* path;
+  uint16_t compression;
+  Rgb ground;     // the texel at (2, 2), inside the edge frame
+  int tolerance;  // JPEG colour is near, a palette keeps the colour to its low bit
+};
+
+TEST_F(StoredFormatContentTest, CodedTexturesDecodeToTheirPaintedGround) {
+  const TextureCase cases[] = {
+      {"data/levels/cruise/sky_sky.tex", kCompressionJpeg, {130, 180, 235}, 3},
+      {"data/ships/liner/liner_house.tex", kCompressionPalette, {245, 245, 240}, 1},
+      {"data/ships/coaster/coaster_house.tex", kCompressionPalette, {240, 240, 235}, 1},
+  };
+  for (const TextureCase& c : cases) {
+    // The texture-detail choice drops level 0 of the JPEG levels; the
+    // palette keeps every level.
+    for (const bool downscale : {false, true}) {
+      SCOPED_TRACE(std::string(c.path) + (downscale ? " downscaled" : ""));
+      const std::string bytes = ReadSourceText(c.path);
+      CTexture texture;
+      ASSERT_TRUE(texture.ReadData(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<uint32_t>(bytes.size()), 0,
+                                   downscale, true));
+      ASSERT_NE(texture.bitmap, nullptr);
+      const CTextureBitmap& bitmap = *texture.bitmap;
+      EXPECT_EQ(bitmap.compression, c.compression);
+      const uint32_t side = downscale && c.compression == kCompressionJpeg ? 32 : 64;
+      ASSERT_EQ(bitmap.width, side);
+      ASSERT_NE(bitmap.pixels, nullptr);
+      float uv[2] = {2.5f / static_cast<float>(side), 2.5f / static_cast<float>(side)};
+      uint8_t texel[4];
+      bitmap.GetTexel(texel, uv, 0);
+      EXPECT_NEAR(texel[2], c.ground.r, c.tolerance);
+      EXPECT_NEAR(texel[1], c.ground.g, c.tolerance);
+      EXPECT_NEAR(texel[0], c.ground.b, c.tolerance);
+      EXPECT_EQ(texel[3], 255);
+    }
+  }
+}
+
+uint16_t Rgb555(Rgb c) { return static_cast<uint16_t>((c.r >> 3) << 10 | (c.g >> 3) << 5 | (c.b >> 3)); }
+
+constexpr uint16_t kUntouched = 0x5555;
+
+struct ArtCase {
+  const char* path;
+  const char* entry;
+  int frame;
+  int x, y;
+  bool drawn;  // false: a clear pixel of the picture leaves the surface as it was
+  Rgb colour;
+};
+
+TEST_F(StoredFormatContentTest, EncodedArtDrawsItsPaintedColoursAndSkipsItsClearPixels) {
+  BuildBlendTables();
+  SetArtDisplayDepth(15);
+  const ArtCase cases[] = {
+      {"data/ui/Trash/Trash.bin", "Trash", 0, 30, 40, true, {70, 96, 132}},
+      {"data/ui/Trash/Trash.bin", "Trash", 1, 30, 40, true, {120, 168, 220}},
+      {"data/ui/Trash/Trash.bin", "Trash", 2, 30, 40, true, {210, 40, 30}},
+      {"data/ui/Trash/Trash.bin", "Trash", 0, 2, 2, false, {}},
+      {"data/ui/Trash/Trash.bin", "Trash", 2, 30, 10, false, {}},
+      {"data/ui/BUILD2D/Build2D.bin", "Background", 0, 0, 0, true, {206, 168, 84}},
+      {"data/ui/BUILD2D/Build2D.bin", "Background", 0, 5, 5, true, {14, 28, 58}},
+      {"data/ui/BUILD2D/Build2D.bin", "Background", 0, 200, 50, true, {8, 16, 36}},
+      {"data/ui/BUILD2D/Build2D.bin", "BuildingPics", 0, 19 + 60, 16 + 25, true, {206, 168, 84}},
+  };
+  for (const ArtCase& c : cases) {
+    SCOPED_TRACE(std::string(c.path) + " " + c.entry + " frame " + std::to_string(c.frame) + " at " +
+                 std::to_string(c.x) + "," + std::to_string(c.y));
+    CArtSet art;
+    ASSERT_EQ(art.Load(c.path), 1);
+    CArtSprite* sprite = art.CreateSprite(c.entry);
+    ASSERT_NE(sprite, nullptr);
+    sprite->SetFrame(c.frame);
+    TestSurface surface(400, 200, 15);
+    surface.Fill16(kUntouched);
+    ASSERT_EQ(sprite->Draw(&surface.desc, 0, 0, false), 1);
+    EXPECT_EQ(surface.At16(c.x, c.y), c.drawn ? Rgb555(c.colour) : kUntouched);
+  }
+}
+
+}  // namespace
