@@ -32,21 +32,27 @@ class StoredFormatContentTest : public ::testing::Test {
 struct TextureCase {
   const char* path;
   uint16_t compression;
-  Rgb ground;     // the texel at (2, 2), inside the edge frame
-  int tolerance;  // JPEG colour is near, a palette keeps the colour to its low bit
+  int x, y;       // a texel of level 0
+  Rgb colour;     // as painted; not compared where the texel is clear
+  int alpha;
+  int tolerance;  // JPEG colour is near away from edges, a palette keeps the colour to its low bit
 };
 
-TEST_F(StoredFormatContentTest, CodedTexturesDecodeToTheirPaintedGround) {
+TEST_F(StoredFormatContentTest, CodedTexturesDecodeToTheirPaintedColours) {
   const TextureCase cases[] = {
-      {"data/levels/cruise/sky_sky.tex", kCompressionJpeg, {130, 180, 235}, 3},
-      {"data/ships/liner/liner_house.tex", kCompressionPalette, {245, 245, 240}, 1},
-      {"data/ships/coaster/coaster_house.tex", kCompressionPalette, {240, 240, 235}, 1},
+      {"data/levels/cruise/sky_sky.tex", kCompressionJpeg, 16, 16, {130, 180, 235}, 255, 3},
+      {"data/ships/coaster/coaster_foam.tex", kCompressionJpeg, 16, 16, {235, 245, 255}, 160, 3},
+      {"data/ships/liner/liner_house.tex", kCompressionPalette, 2, 2, {245, 245, 240}, 255, 1},
+      {"data/ships/coaster/coaster_house.tex", kCompressionPalette, 2, 2, {240, 240, 235}, 255, 1},
+      {"data/ships/coaster/coaster_masthead.tex", kCompressionPalette, 32, 32, {255, 240, 200}, 255, 1},
+      {"data/ships/coaster/coaster_masthead.tex", kCompressionPalette, 1, 1, {}, 0, 0},
   };
   for (const TextureCase& c : cases) {
     // The texture-detail choice drops level 0 of the JPEG levels; the
     // palette keeps every level.
     for (const bool downscale : {false, true}) {
-      SCOPED_TRACE(std::string(c.path) + (downscale ? " downscaled" : ""));
+      SCOPED_TRACE(std::string(c.path) + " at " + std::to_string(c.x) + "," + std::to_string(c.y) +
+                   (downscale ? " downscaled" : ""));
       const std::string bytes = ReadSourceText(c.path);
       CTexture texture;
       ASSERT_TRUE(texture.ReadData(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<uint32_t>(bytes.size()), 0,
@@ -57,13 +63,17 @@ TEST_F(StoredFormatContentTest, CodedTexturesDecodeToTheirPaintedGround) {
       const uint32_t side = downscale && c.compression == kCompressionJpeg ? 32 : 64;
       ASSERT_EQ(bitmap.width, side);
       ASSERT_NE(bitmap.pixels, nullptr);
-      float uv[2] = {2.5f / static_cast<float>(side), 2.5f / static_cast<float>(side)};
+      // The same place on the smaller level 0 of a downscaled texture.
+      const float scale = static_cast<float>(side) / 64.0f;
+      float uv[2] = {(static_cast<float>(c.x) * scale + 0.5f) / static_cast<float>(side),
+                     (static_cast<float>(c.y) * scale + 0.5f) / static_cast<float>(side)};
       uint8_t texel[4];
       bitmap.GetTexel(texel, uv, 0);
-      EXPECT_NEAR(texel[2], c.ground.r, c.tolerance);
-      EXPECT_NEAR(texel[1], c.ground.g, c.tolerance);
-      EXPECT_NEAR(texel[0], c.ground.b, c.tolerance);
-      EXPECT_EQ(texel[3], 255);
+      EXPECT_EQ(texel[3], c.alpha);
+      if (c.alpha == 0) continue;
+      EXPECT_NEAR(texel[2], c.colour.r, c.tolerance);
+      EXPECT_NEAR(texel[1], c.colour.g, c.tolerance);
+      EXPECT_NEAR(texel[0], c.colour.b, c.tolerance);
     }
   }
 }
