@@ -1,7 +1,7 @@
 // The generated files that store their pixels in the game's coded forms
-// (JPEG colour and palettes in texture files, pictures from the game's own QM
-// encoder in art sets) load with the game's readers and show the colours they
-// were painted in.
+// (JPEG colour and palettes in texture files, pictures from the game's own
+// QM encoder and packed pictures in art sets) load with the game's readers
+// and show the colours they were painted in.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -91,7 +91,7 @@ struct ArtCase {
   Rgb colour;
 };
 
-TEST_F(StoredFormatContentTest, EncodedArtDrawsItsPaintedColoursAndSkipsItsClearPixels) {
+TEST_F(StoredFormatContentTest, CodedArtDrawsItsPaintedColoursAndSkipsItsClearPixels) {
   BuildBlendTables();
   SetArtDisplayDepth(15);
   const ArtCase cases[] = {
@@ -104,6 +104,11 @@ TEST_F(StoredFormatContentTest, EncodedArtDrawsItsPaintedColoursAndSkipsItsClear
       {"data/ui/BUILD2D/Build2D.bin", "Background", 0, 5, 5, true, {14, 28, 58}},
       {"data/ui/BUILD2D/Build2D.bin", "Background", 0, 200, 50, true, {8, 16, 36}},
       {"data/ui/BUILD2D/Build2D.bin", "BuildingPics", 0, 19 + 60, 16 + 25, true, {206, 168, 84}},
+      // Packed pictures, unpacked as they are drawn.
+      {"data/ui/INGAME_YESNO2D/yesno.bin", "Background", 0, 1, 1, true, {206, 168, 84}},
+      {"data/ui/INGAME_YESNO2D/yesno.bin", "Background", 0, 10, 110, true, {14, 28, 58}},
+      {"data/ui/INGAME_YESNO2D/yesno.bin", "Yes", 0, 62, 132, true, {70, 96, 132}},
+      {"data/ui/INGAME_YESNO2D/yesno.bin", "No", 2, 222, 132, true, {40, 66, 102}},
   };
   for (const ArtCase& c : cases) {
     SCOPED_TRACE(std::string(c.path) + " " + c.entry + " frame " + std::to_string(c.frame) + " at " +

@@ -113,6 +113,13 @@ ArtSetWriterEntry Entry(const std::string& name, std::vector<ArtSetWriterFrame> 
   return ArtSetWriterEntry{name, std::move(frames)};
 }
 
+ArtSetWriterEntry Packed(ArtSetWriterEntry entry) {
+  for (ArtSetWriterFrame& frame : entry.frames) {
+    for (ArtSetWriterImage& image : frame.images) image.qm = PackQmBody(image.qm);
+  }
+  return entry;
+}
+
 CCaptionCanvas LabelPlate(int width, int height, const std::string& caption, CanvasColour face, CanvasColour ink,
                           int textHeight) {
   CCaptionCanvas canvas(width, height, face);

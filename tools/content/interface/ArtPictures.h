@@ -31,6 +31,9 @@ ArtSetWriterFrame PlacedFrame(const CCaptionCanvas& canvas, int x, int y, float 
 // The same with the picture from EncodedPictureQm.
 ArtSetWriterFrame EncodedFrame(const CCaptionCanvas& canvas, int x, int y, float timeMs = 100.0f);
 ArtSetWriterEntry Entry(const std::string& name, std::vector<ArtSetWriterFrame> frames);
+// The entry with every picture's body in the compact coded form, which the
+// game unpacks each time it draws the picture.
+ArtSetWriterEntry Packed(ArtSetWriterEntry entry);
 // A plate with a frame and a centred caption (lines split at '\n').
 CCaptionCanvas LabelPlate(int width, int height, const std::string& caption, CanvasColour face, CanvasColour ink,
                           int textHeight);

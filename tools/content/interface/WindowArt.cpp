@@ -57,8 +57,10 @@ std::vector<uint8_t> WriteYesNoArt() {
   background.Frame(3, kBrass);
   background.DrawCentred("Leave this game?", kCaptionFace, 24, true, kCream, 0, 30, 399, 70);
   background.DrawCentred("The cruise so far is not saved.", kCaptionFace, 14, false, kSky, 0, 75, 399, 100);
-  return WriteArtSet({Entry("Background", {PlacedFrame(background, 0, 0)}),
-                      ButtonEntry("Yes", 60, 130, 120, 46, "YES", 18), ButtonEntry("No", 220, 130, 120, 46, "NO", 18)});
+  // Stored packed: the dialog is seldom open, its pictures seldom drawn.
+  return WriteArtSet({Packed(Entry("Background", {PlacedFrame(background, 0, 0)})),
+                      Packed(ButtonEntry("Yes", 60, 130, 120, 46, "YES", 18)),
+                      Packed(ButtonEntry("No", 220, 130, 120, 46, "NO", 18))});
 }
 
 std::vector<uint8_t> WriteBuildWindowArt() {
