@@ -99,7 +99,7 @@ void AddVolumeNode(ModelPart& part, uint32_t type, const TVector& at, ByteWriter
 
 bool StorageMode(const std::string& word, int& mode) {
   static constexpr std::pair<const char*, int> kModes[] = {
-      {"raw", kTextureModeRaw}, {"jpeg", kTextureModeJpeg}, {"palette", kTextureModePalette}, {"lzo", kTextureModeLzo}};
+      {"raw", kTextureModeRaw}, {"jpeg", kTextureModeJpeg}, {"palette", kTextureModePalette}};
   for (const auto& [name, value] : kModes) {
     if (word == name) {
       mode = value;

@@ -1,6 +1,7 @@
 #include "tools/content/interface/ArtPictures.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <sstream>
 
 #include "tools/ImageWriter.h"
@@ -74,9 +75,12 @@ std::vector<uint8_t> EncodedPictureQm(const CCaptionCanvas& canvas) {
   std::vector<uint8_t> tga = WriteTga(canvas.Width(), canvas.Height(), 32, canvas.Bgra());
   const DibRef generic = CreateDibFromData(tga.data(), tga.size());
   const DibRef picture = CreateEmptyPalettizedDib();
-  if (!generic || !generic->IsValid() || generic->BltTo(picture, 0, 0) != 1) return {};
-  std::vector<uint8_t> qm(static_cast<size_t>(std::max(0, picture->SaveToMemory(nullptr, 0))));
-  if (qm.empty() || picture->SaveToMemory(qm.data(), qm.size()) != static_cast<int>(qm.size())) return {};
+  std::vector<uint8_t> qm;
+  if (generic && generic->IsValid() && generic->BltTo(picture, 0, 0) == 1) {
+    qm.resize(static_cast<size_t>(std::max(0, picture->SaveToMemory(nullptr, 0))));
+    if (!qm.empty() && picture->SaveToMemory(qm.data(), qm.size()) != static_cast<int>(qm.size())) qm.clear();
+  }
+  if (qm.empty()) std::fprintf(stderr, "content: the QM encoder refused a %dx%d picture\n", canvas.Width(), canvas.Height());
   return qm;
 }
 
