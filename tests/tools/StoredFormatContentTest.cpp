@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "render/Texture.h"
 #include "render/TextureBitmap.h"
@@ -15,6 +16,7 @@
 #include "tools/content/output/ContentOutput.h"
 #include "ui/ImageFixtures.h"
 #include "ui/image/ArtSet.h"
+#include "ui/image/ArtSetLayout.h"
 #include "ui/image/ArtSprite.h"
 
 namespace {
@@ -122,6 +124,41 @@ TEST_F(StoredFormatContentTest, CodedArtDrawsItsPaintedColoursAndSkipsItsClearPi
     surface.Fill16(kUntouched);
     ASSERT_EQ(sprite->Draw(&surface.desc, 0, 0, false), 1);
     EXPECT_EQ(surface.At16(c.x, c.y), c.drawn ? Rgb555(c.colour) : kUntouched);
+  }
+}
+
+// The first picture of every entry, as the sprites reach it.
+std::vector<const uint8_t*> FirstPictures(const CArtSet& art) {
+  std::vector<const uint8_t*> pictures;
+  const uint8_t* bytes = art.Bytes();
+  for (uint32_t e = 0; e < ArtU32(bytes + kArtSetCountOffset); ++e) {
+    const uint8_t* entry = bytes + ArtU32(bytes + kArtSetTableOffset + 4 * e);
+    const uint8_t* frame = bytes + ArtU32(entry + kArtEntryFrameTable);
+    const uint8_t* image = bytes + ArtU32(frame + kArtFrameImageTable);
+    pictures.push_back(bytes + ArtU32(image + kArtImagePicture) + kArtPictureSkip);
+  }
+  return pictures;
+}
+
+TEST_F(StoredFormatContentTest, ArtSetsKeepTheFormsTheirPicturesWereWrittenIn) {
+  struct FormCase {
+    const char* path;
+    bool packed;   // the body after the palette in the compact coded form
+    bool encoded;  // from the game's encoder, which saves the opaque box
+  };
+  const FormCase cases[] = {
+      {"data/ui/Trash/Trash.bin", false, true},
+      {"data/ui/BUILD2D/Build2D.bin", false, true},
+      {"data/ui/INGAME_YESNO2D/yesno.bin", true, false},
+  };
+  for (const FormCase& c : cases) {
+    SCOPED_TRACE(c.path);
+    CArtSet art;
+    ASSERT_EQ(art.Load(c.path), 1);
+    for (const uint8_t* qm : FirstPictures(art)) {
+      EXPECT_EQ(qm[14], c.packed ? 1 : 0);
+      EXPECT_EQ(ArtI32(qm + 17 + 8) > 0, c.encoded) << "the box's right";
+    }
   }
 }
 
