@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <utility>
 #include <cstdio>
 #include <cstring>
 
@@ -95,6 +96,18 @@ void AddVolumeNode(ModelPart& part, uint32_t type, const TVector& at, ByteWriter
   node.position = at;
   node.data = shape.Buffer();
   part.nodes.push_back(std::move(node));
+}
+
+bool StorageMode(const std::string& word, int& mode) {
+  static constexpr std::pair<const char*, int> kModes[] = {
+      {"raw", kTextureModeRaw}, {"jpeg", kTextureModeJpeg}, {"palette", kTextureModePalette}};
+  for (const auto& [name, value] : kModes) {
+    if (word == name) {
+      mode = value;
+      return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace
@@ -469,6 +482,10 @@ bool Model::Read(const std::vector<SourceSection>& sections) {
       materials_.back().edged = s.Number("Edge", 1.0f) != 0.0f;
       materials_.back().reflectivity = s.Number("Reflect");
       materials_.back().glow = s.Number("Glow") != 0.0f;
+      if (!StorageMode(s.Get("Store", "raw"), materials_.back().storage)) {
+        std::fprintf(stderr, "content: %s material %s: unknown Store\n", file_.c_str(), name.c_str());
+        return false;
+      }
       continue;
     }
     if (kind != "part") continue;
@@ -635,7 +652,7 @@ std::vector<uint8_t> Model::MaterialTexture(const ModelMaterial& material) const
   if (material.reflectivity > 0.0f) texture.SetReflectivity(material.reflectivity);
   texture.flags |= kTextureTwoSided | (material.surface << 24);
   std::vector<uint8_t> bytes;
-  texture.Serialize(bytes, kTextureModeRaw);
+  texture.Serialize(bytes, material.storage);
   return bytes;
 }
 

@@ -32,6 +32,10 @@ struct ModelMaterial {
   // A soft round spot on a clear ground, without edge or label: the picture
   // of a glowing sprite (a lamp), not of faces.
   bool glow = false;
+  // How the texture file stores the pixels, the writer's compression mode
+  // from the source's "Store = raw | jpeg | palette": a wide flat surface
+  // keeps its look as JPEG colour, a few-coloured one as a palette.
+  int storage = 0;
 };
 
 // One named key sequence of the model: frames [first, first + count).

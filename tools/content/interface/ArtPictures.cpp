@@ -1,9 +1,11 @@
 #include "tools/content/interface/ArtPictures.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <sstream>
 
 #include "tools/ImageWriter.h"
+#include "ui/image/DibImage.h"
 
 namespace {
 
@@ -68,13 +70,29 @@ std::vector<uint8_t> PictureQm(const CCaptionCanvas& canvas) {
   return WriteQmCoded(canvas.Width(), canvas.Height(), palette, rows);
 }
 
-ArtSetWriterFrame PlacedFrame(const CCaptionCanvas& canvas, int x, int y, float timeMs) {
+std::vector<uint8_t> EncodedPictureQm(const CCaptionCanvas& canvas) {
+  // The Targa's bytes stay alive while the generic image reads them in place.
+  std::vector<uint8_t> tga = WriteTga(canvas.Width(), canvas.Height(), 32, canvas.Bgra());
+  const DibRef generic = CreateDibFromData(tga.data(), tga.size());
+  const DibRef picture = CreateEmptyPalettizedDib();
+  std::vector<uint8_t> qm;
+  if (generic && generic->IsValid() && generic->BltTo(picture, 0, 0) == 1) {
+    qm.resize(static_cast<size_t>(std::max(0, picture->SaveToMemory(nullptr, 0))));
+    if (!qm.empty() && picture->SaveToMemory(qm.data(), qm.size()) != static_cast<int>(qm.size())) qm.clear();
+  }
+  if (qm.empty()) std::fprintf(stderr, "content: the QM encoder refused a %dx%d picture\n", canvas.Width(), canvas.Height());
+  return qm;
+}
+
+namespace {
+
+ArtSetWriterFrame FrameOf(std::vector<uint8_t> qm, const CCaptionCanvas& canvas, int x, int y, float timeMs) {
   ArtSetWriterImage image;
   image.used[2] = canvas.Width() - 1;
   image.used[3] = canvas.Height() - 1;
   image.x = x;
   image.y = y;
-  image.qm = PictureQm(canvas);
+  image.qm = std::move(qm);
   ArtSetWriterFrame frame;
   frame.time = timeMs;
   frame.hitBox[0] = x;
@@ -85,8 +103,25 @@ ArtSetWriterFrame PlacedFrame(const CCaptionCanvas& canvas, int x, int y, float 
   return frame;
 }
 
+}  // namespace
+
+ArtSetWriterFrame PlacedFrame(const CCaptionCanvas& canvas, int x, int y, float timeMs) {
+  return FrameOf(PictureQm(canvas), canvas, x, y, timeMs);
+}
+
+ArtSetWriterFrame EncodedFrame(const CCaptionCanvas& canvas, int x, int y, float timeMs) {
+  return FrameOf(EncodedPictureQm(canvas), canvas, x, y, timeMs);
+}
+
 ArtSetWriterEntry Entry(const std::string& name, std::vector<ArtSetWriterFrame> frames) {
   return ArtSetWriterEntry{name, std::move(frames)};
+}
+
+ArtSetWriterEntry Packed(ArtSetWriterEntry entry) {
+  for (ArtSetWriterFrame& frame : entry.frames) {
+    for (ArtSetWriterImage& image : frame.images) image.qm = PackQmBody(image.qm);
+  }
+  return entry;
 }
 
 CCaptionCanvas LabelPlate(int width, int height, const std::string& caption, CanvasColour face, CanvasColour ink,

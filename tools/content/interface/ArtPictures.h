@@ -22,9 +22,18 @@ inline constexpr CanvasColour kGreen{60, 200, 90, 255};
 
 // The canvas as a QM picture; pixels with alpha below 128 are left out.
 std::vector<uint8_t> PictureQm(const CCaptionCanvas& canvas);
+// The canvas coded by the game's own QM encoder, read from a 32-bit Targa
+// whose alpha becomes the encoder's alpha plane: clear pixels are skipped,
+// translucent ones blend. Empty when the encoder refuses the picture.
+std::vector<uint8_t> EncodedPictureQm(const CCaptionCanvas& canvas);
 // One frame: the canvas placed at (x, y) with its hit box.
 ArtSetWriterFrame PlacedFrame(const CCaptionCanvas& canvas, int x, int y, float timeMs = 100.0f);
+// The same with the picture from EncodedPictureQm.
+ArtSetWriterFrame EncodedFrame(const CCaptionCanvas& canvas, int x, int y, float timeMs = 100.0f);
 ArtSetWriterEntry Entry(const std::string& name, std::vector<ArtSetWriterFrame> frames);
+// The entry with every picture's body in the compact coded form, which the
+// game unpacks each time it draws the picture.
+ArtSetWriterEntry Packed(ArtSetWriterEntry entry);
 // A plate with a frame and a centred caption (lines split at '\n').
 CCaptionCanvas LabelPlate(int width, int height, const std::string& caption, CanvasColour face, CanvasColour ink,
                           int textHeight);

@@ -46,8 +46,9 @@ CCaptionCanvas BuildingPicture(const std::string& caption, int frame) {
 }  // namespace
 
 std::vector<uint8_t> WriteTrashArt() {
+  // Coded by the game's own encoder, as are the build window's pictures.
   const ArtSetWriterEntry trash = Entry(
-      "Trash", {PlacedFrame(TrashCan(0, kSteel), 0, 0), PlacedFrame(TrashCan(6, kSky), 0, 0), PlacedFrame(TrashCan(12, kRed), 0, 0)});
+      "Trash", {EncodedFrame(TrashCan(0, kSteel), 0, 0), EncodedFrame(TrashCan(6, kSky), 0, 0), EncodedFrame(TrashCan(12, kRed), 0, 0)});
   return WriteArtSet({trash});
 }
 
@@ -56,8 +57,10 @@ std::vector<uint8_t> WriteYesNoArt() {
   background.Frame(3, kBrass);
   background.DrawCentred("Leave this game?", kCaptionFace, 24, true, kCream, 0, 30, 399, 70);
   background.DrawCentred("The cruise so far is not saved.", kCaptionFace, 14, false, kSky, 0, 75, 399, 100);
-  return WriteArtSet({Entry("Background", {PlacedFrame(background, 0, 0)}),
-                      ButtonEntry("Yes", 60, 130, 120, 46, "YES", 18), ButtonEntry("No", 220, 130, 120, 46, "NO", 18)});
+  // Stored packed: the dialog is seldom open, its pictures seldom drawn.
+  return WriteArtSet({Packed(Entry("Background", {PlacedFrame(background, 0, 0)})),
+                      Packed(ButtonEntry("Yes", 60, 130, 120, 46, "YES", 18)),
+                      Packed(ButtonEntry("No", 220, 130, 120, 46, "NO", 18))});
 }
 
 std::vector<uint8_t> WriteBuildWindowArt() {
@@ -69,7 +72,7 @@ std::vector<uint8_t> WriteBuildWindowArt() {
   std::vector<ArtSetWriterFrame> pictures;
   for (int frame = 0; frame < kBuildingPicFrames; ++frame) {
     const auto found = captions.find(frame);
-    pictures.push_back(PlacedFrame(BuildingPicture(found != captions.end() ? found->second : "?", frame), 19, 16));
+    pictures.push_back(EncodedFrame(BuildingPicture(found != captions.end() ? found->second : "?", frame), 19, 16));
   }
-  return WriteArtSet({Entry("Background", {PlacedFrame(background, 0, 0)}), Entry("BuildingPics", std::move(pictures))});
+  return WriteArtSet({Entry("Background", {EncodedFrame(background, 0, 0)}), Entry("BuildingPics", std::move(pictures))});
 }
