@@ -44,7 +44,8 @@ def line_counts(build, source):
             ran_in = report.get("current_working_directory", source)
             for entry in report.get("files", []):
                 path = os.path.realpath(os.path.join(ran_in, entry["file"]))
-                if not path.startswith(source + "/"):
+                # a stale note of a source moved or deleted since it was built
+                if not path.startswith(source + "/") or not os.path.exists(path):
                     continue
                 for line in entry.get("lines", []):
                     number = line["line_number"]
