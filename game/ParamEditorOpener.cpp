@@ -1,5 +1,6 @@
 #include "game/ParamEditorOpener.h"
 
+#include "actors/AIManager.h"
 #include "framework/DebugSwitches.h"
 #include "framework/FileUtils.h"
 #include "framework/GameWorld.h"
@@ -19,4 +20,10 @@ void CheckParamEditorKey(const InputEvent& event) {
     return;
   }
   editor->OpenEditor(record.kind, record.value, record.file);
+}
+
+std::unique_ptr<CAIManager> MakeParamEditorPathKeeper() {
+  auto keeper = std::make_unique<CAIManager>();
+  SetParamAIServices(keeper.get());
+  return keeper;
 }

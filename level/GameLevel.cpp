@@ -16,6 +16,7 @@
 #include "level/GenericCam.h"
 #include "level/LevelActorServices.h"
 #include "level/LevelParamRecord.h"
+#include "level/ParamManager.h"
 #include "level/LevelSettings.h"
 #include "level/ObjectiveController.h"
 #include "level/WeatherSystem.h"
@@ -383,6 +384,13 @@ CGenericCam* CGameLevel::GetCamera(int32_t index) const {
 CGenericCam* CGameLevel::GetCurrentGenericCamera() const {
   CGenericCam* camera = GetCamera(currentCamera_);
   return camera ? camera : &DefaultObserverCamera();
+}
+
+LevelParamValues* CGameLevel::GetParamValues() {
+  if (paramValues_ == nullptr) {
+    if (const CParamManager* manager = GetWorldParamManager()) paramValues_ = LevelParamValues::Create(*manager);
+  }
+  return paramValues_.get();
 }
 
 const TCamera* CGameLevel::GetCurrentCamera() const { return &GetCurrentGenericCamera()->view; }
