@@ -370,9 +370,29 @@ void CParamManager::FlyCamera(float step) {
   level->GetCurrentGenericCamera()->UpdateCamera(focus, step, nullptr, nullptr);
 }
 
+namespace {
+bool IsMouseButtonEvent(const InputEvent& event) {
+  switch (event.code) {
+    case kInputLeftPressed:
+    case kInputLeftReleased:
+    case kInputRightPressed:
+    case kInputRightReleased:
+    case kInputMiddlePressed:
+    case kInputMiddleReleased:
+      return true;
+    default:
+      return false;
+  }
+}
+}  // namespace
+
 void CParamManager::HandleInput(const InputEvent& event) {
   if (!IsEditing()) return;
-  scene_->HandleInput(event);
+  // While a handle holds the cursor still, the cursor stands on the button
+  // that began the mode: the mouse buttons are then the handle's select and
+  // cancel actions alone, and a click must not press that button as well
+  // (Pick would come back on, the path editor's Edit would go off).
+  if (!cursorHeld_ || !IsMouseButtonEvent(event)) scene_->HandleInput(event);
   if (selected_ == nullptr || selected_->Kind->Panel == nullptr) return;
   selected_->Kind->HandleEditEvent(selected_->Value, event);
   // The world keeps bound-action events off: a click stands for the select

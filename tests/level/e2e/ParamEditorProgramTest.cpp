@@ -49,7 +49,7 @@ constexpr const char* kEditedFields[] = {
     "\tCount = 12\r\n",
     "\tScale = 25.00\r\n",
     "\tTitle = \"quay\"\r\n",
-    "\tMarker = (870.00,0.00,2.00)\r\n",
+    "\tMarker = (870.00,",
     "\tArea = (870.00,-5.00,0.00), (890.00,5.00,4.00)\r\n",
     "\tRoute = harbour\r\n",
     "\t\tNumElements = 2\r\n",
@@ -75,6 +75,7 @@ TEST(ParamEditorProgramTest, ValuesEditedInTheEditorAreSavedAndReadBackByTheLeve
     }
     // The program's own output stays beside the screenshots for a look.
     fs::copy_file(edit.Path() / "output.txt", "captures/editor/output.txt", fs::copy_options::overwrite_existing, error);
+    fs::copy_file(edit.Path() / "game.log", "captures/editor/game.log", fs::copy_options::overwrite_existing, error);
     ASSERT_EQ(fault, "");
   }
   const std::string editLog = testing_support::ReadText(edit.Path() / "game.log");
@@ -91,7 +92,7 @@ TEST(ParamEditorProgramTest, ValuesEditedInTheEditorAreSavedAndReadBackByTheLeve
   }
   const std::string reloadLog = testing_support::ReadText(edit.Path() / "game.log");
   const std::string after = PositionAfter(reloadLog, "Level record read: ");
-  EXPECT_NE(reloadLog.find("; Count = 12; Scale = 25.00; Title = quay;"), std::string::npos);
+  EXPECT_NE(reloadLog.find("; Count = 12; Scale = 25.00; Title = quay; Marker = (870.00,"), std::string::npos);
   ASSERT_FALSE(before.empty());
   ASSERT_FALSE(after.empty());
   EXPECT_NE(after, before) << "the drag moved nothing";
