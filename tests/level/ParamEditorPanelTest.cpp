@@ -242,7 +242,6 @@ TEST_F(ParamEditorTest, ClickOfAHeldCursorOnlyEndsTheMode) {
   InstallParamEditorSceneMaker([&buttons]() -> std::unique_ptr<ParamEditorScene> {
     return std::make_unique<CountingScene>(LoadParamEditorScene(kParamEditorSceneFile), buttons);
   });
-  AimCamera(TVector(0, 0, 0));
   Value value(Kind("3DVector"));
   ASSERT_TRUE(manager_->OpenEditor(&Kind("3DVector"), value.Get(), ""));
   Select(Root());
