@@ -15,6 +15,7 @@
 #include "level/CutScene.h"
 #include "level/GenericCam.h"
 #include "level/LevelActorServices.h"
+#include "level/EnumParamDef.h"
 #include "level/LevelParamRecord.h"
 #include "level/ParamManager.h"
 #include "level/LevelSettings.h"
@@ -264,6 +265,11 @@ void CGameLevel::LoadCharacters() {
     if (g_actorFactory != nullptr && g_actorFactory->LoadCreatureDefinition(word.c_str())) {
       characterNames_.push_back(word);
     }
+  }
+  // A "Characters" value is an index into the level's characters.
+  const CParamManager* manager = GetWorldParamManager();
+  if (auto* kind = dynamic_cast<CEnumParamDef*>(manager != nullptr ? manager->FindParamType("Characters") : nullptr)) {
+    kind->Names = characterNames_;
   }
 }
 

@@ -16,6 +16,7 @@ namespace {
 constexpr const char* kEditorFields[][2] = {
     {"Flag", "Boolean"}, {"Count", "Integer"},  {"Scale", "Number"}, {"Title", "String"},
     {"Marker", "3DVector"}, {"Area", "Box"}, {"Route", "Path"}, {"Waypoints", "3DVectorVector"},
+    {"Character", "Characters"},
 };
 }  // namespace
 

@@ -1,8 +1,8 @@
 #pragma once
 // The record the parameter editor opens on from the running game: the frame
 // of the level's current camera (an "Orientation" value, edited in place) and
-// the level's editor values, one of each kind the editor shows (a "Level"
-// record). The level's data folder holds them in "level.param": our content
+// the level's editor values, one of each kind the editor shows, the level's
+// characters among them (a "Level" record). The level's data folder holds them in "level.param": our content
 // writes the editor values there, the editor's save-record button writes the
 // whole record back, and the level reads what the file names when it loads.
 #include <cstddef>

@@ -53,6 +53,7 @@ constexpr const char* kEditedFields[] = {
     "\tArea = (870.00,-5.00,0.00), (890.00,5.00,4.00)\r\n",
     "\tRoute = harbour\r\n",
     "\t\tNumElements = 2\r\n",
+    "\tCharacter = data/levels/cruise/pilot.ini\r\n",
 };
 
 TEST(ParamEditorProgramTest, ValuesEditedInTheEditorAreSavedAndReadBackByTheLevel) {
