@@ -12,6 +12,7 @@
 #include "level/GenericCam.h"
 #include "level/ParamEditSpace.h"
 #include "platform/Path.h"
+#include "platform/Profile.h"
 
 CParamManager::CParamManager() { SetFlag(kObjectNotWorldOwned, true); }
 
@@ -82,9 +83,10 @@ CParamManager* GetWorldParamManager() {
 
 bool WriteParamFile(const std::string& name, const std::string& text) {
   const std::optional<std::string> resolved = platform::ResolveConfinedPath(name);
-  FILE* stream = resolved ? std::fopen(resolved->c_str(), "wb") : nullptr;
-  bool written = stream != nullptr && std::fwrite(text.data(), 1, text.size(), stream) == text.size();
-  if (stream != nullptr) written = std::fclose(stream) == 0 && written;
+  // Put in place whole: a write that fails (a full disk) keeps the old file
+  // rather than leaving it cut short, and a link there is replaced, not
+  // written through into the file it names.
+  const bool written = resolved && platform::ReplaceWholeFile(*resolved, text);
   if (!written) {
     DebugPrintf("Error Creating File: '");
     DebugPrintf("%s", name.c_str());
