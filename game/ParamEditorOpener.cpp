@@ -14,8 +14,12 @@ void CheckParamEditorKey(const InputEvent& event) {
   CParamManager* editor = GetWorldParamManager();
   auto* level = dynamic_cast<CGameLevel*>(GetCurrentLevel());
   if (editor == nullptr || editor->IsEditing()) return;
+  // Shift alone picks the editor values; Ctrl and Shift together only ask the
+  // level to draw its scene debugging, so they open the camera as F9 does.
+  const bool values = (event.modifiers & (kModifierShift | kModifierCtrl)) == kModifierShift;
   LevelParamRecord record;
-  if (level == nullptr || !GetLevelParamRecord(*level, record)) {
+  if (level == nullptr ||
+      !GetLevelParamRecord(*level, values ? LevelRecord::kEditorValues : LevelRecord::kCamera, record)) {
     DebugPrintf("Parameter editor: no level record to open\n");
     return;
   }

@@ -1,6 +1,7 @@
 #pragma once
 // The developer's way into the parameter editor: with engine debugging on,
-// F9 opens it on the current level's record (LevelParamRecord.h).
+// F9 opens it on the current level's camera record and Shift+F9 on the
+// level's editor values (LevelParamRecord.h).
 #include <memory>
 
 class CAIManager;

@@ -193,7 +193,7 @@ void CGameLevel::Init(const char* text, uint32_t argument) {
   }
   LoadTriggers();
   LoadScripts();
-  LoadLevelParamRecord(*this);
+  LoadLevelParamRecords(*this);
 }
 
 void CGameLevel::ReadRenderSettings() {

@@ -12,20 +12,30 @@
 #include "platform/Path.h"
 
 namespace {
-// The editor values after the camera: a label and the kind of each.
+// The editor values: a label and the kind of each.
 constexpr const char* kEditorFields[][2] = {
     {"Flag", "Boolean"}, {"Count", "Integer"},  {"Scale", "Number"}, {"Title", "String"},
     {"Marker", "3DVector"}, {"Area", "Box"}, {"Route", "Path"}, {"Waypoints", "3DVectorVector"},
     {"Character", "Characters"},
 };
+
+void LoadRecord(CGameLevel& level, LevelRecord which) {
+  LevelParamRecord record;
+  if (!GetLevelParamRecord(level, which, record)) return;
+  const std::optional<std::string> resolved = platform::ResolveConfinedPath(record.file);
+  std::error_code error;
+  if (!resolved || !std::filesystem::exists(*resolved, error)) return;
+  std::string text;
+  if (!ReadParamFile(record.file, text) || !ReadParamFromText(*record.kind, record.value, text.c_str())) return;
+  std::string shown;
+  record.kind->GetDisplayText(record.value, shown);
+  DebugPrintf("Level record read: %s\n", shown.c_str());
+}
 }  // namespace
 
 std::unique_ptr<LevelParamValues> LevelParamValues::Create(const CParamManager& manager) {
   std::unique_ptr<LevelParamValues> values(new LevelParamValues());
-  CParamDef* camera = manager.FindParamType("Orientation");
-  if (camera == nullptr) return nullptr;
-  std::vector<ParamRecordField> fields{{kLevelRecordCamera, camera}};
-  values->fields_.push_back(nullptr);
+  std::vector<ParamRecordField> fields;
   for (const auto& [label, kindName] : kEditorFields) {
     CParamDef* kind = manager.FindParamType(kindName);
     if (kind == nullptr) return nullptr;
@@ -44,30 +54,22 @@ LevelParamValues::~LevelParamValues() {
   for (size_t i = 0; i < ownKinds_.size(); ++i) ownKinds_[i]->Destroy(blocks_[i].get());
 }
 
-void* LevelParamValues::Bind(void* cameraFrame) {
-  fields_[0] = cameraFrame;
-  return fields_.data();
-}
-
-bool GetLevelParamRecord(CGameLevel& level, LevelParamRecord& out) {
+bool GetLevelParamRecord(CGameLevel& level, LevelRecord which, LevelParamRecord& out) {
+  if (which == LevelRecord::kEditorValues) {
+    LevelParamValues* values = level.GetParamValues();
+    if (values == nullptr) return false;
+    out = {&values->Kind(), values->Value(), level.GetDataFolder() + kLevelRecordFile};
+    return true;
+  }
+  CParamManager* manager = GetWorldParamManager();
   CGenericCam* camera = level.GetCurrentGenericCamera();
-  LevelParamValues* values = level.GetParamValues();
-  if (values == nullptr || camera == nullptr) return false;
-  out.kind = &values->Kind();
-  out.value = values->Bind(&camera->view.frame);
-  out.file = level.GetDataFolder() + kLevelRecordFile;
+  CParamDef* kind = manager != nullptr ? manager->FindParamType("Orientation") : nullptr;
+  if (kind == nullptr || camera == nullptr) return false;
+  out = {kind, &camera->view.frame, level.GetDataFolder() + kCameraRecordFile};
   return true;
 }
 
-void LoadLevelParamRecord(CGameLevel& level) {
-  LevelParamRecord record;
-  if (!GetLevelParamRecord(level, record)) return;
-  const std::optional<std::string> resolved = platform::ResolveConfinedPath(record.file);
-  std::error_code error;
-  if (!resolved || !std::filesystem::exists(*resolved, error)) return;
-  std::string text;
-  if (!ReadParamFile(record.file, text) || !ReadParamFromText(*record.kind, record.value, text.c_str())) return;
-  std::string shown;
-  record.kind->GetDisplayText(record.value, shown);
-  DebugPrintf("Level record read: %s\n", shown.c_str());
+void LoadLevelParamRecords(CGameLevel& level) {
+  LoadRecord(level, LevelRecord::kCamera);
+  LoadRecord(level, LevelRecord::kEditorValues);
 }

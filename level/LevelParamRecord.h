@@ -1,10 +1,12 @@
 #pragma once
-// The record the parameter editor opens on from the running game: the frame
-// of the level's current camera (an "Orientation" value, edited in place) and
-// the level's editor values, one of each kind the editor shows, the level's
-// characters among them (a "Level" record). The level's data folder holds them in "level.param": our content
-// writes the editor values there, the editor's save-record button writes the
-// whole record back, and the level reads what the file names when it loads.
+// The records the parameter editor opens on from the running game:
+// - the frame of the level's current camera (an "Orientation" value, edited
+//   in place), kept in "camera.param";
+// - the level's editor values, one of each kind the editor shows, the level's
+//   characters among them (a "Level" record), kept in "level.param", which
+//   our content writes.
+// Both files lie in the level's data folder: the editor's save-record button
+// writes the open record back, and the level reads both when it loads.
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -15,9 +17,11 @@ class CParamDef;
 class CParamManager;
 class CRecordParamDef;
 
+inline constexpr const char* kCameraRecordFile = "camera.param";
 inline constexpr const char* kLevelRecordFile = "level.param";
 inline constexpr const char* kLevelRecordKind = "Level";
-inline constexpr const char* kLevelRecordCamera = "Camera";
+
+enum class LevelRecord { kCamera, kEditorValues };
 
 struct LevelParamRecord {
   CParamDef* kind = nullptr;
@@ -26,7 +30,7 @@ struct LevelParamRecord {
 };
 
 // The blocks of the editor values, built as their kinds' defaults and freed by
-// their kinds; the record's field pointers, the camera's frame first.
+// their kinds, and the record's field pointers to them.
 class LevelParamValues {
  public:
   // Null when the manager lacks one of the kinds.
@@ -36,8 +40,7 @@ class LevelParamValues {
   LevelParamValues& operator=(const LevelParamValues&) = delete;
 
   CRecordParamDef& Kind() { return *kind_; }
-  // The record's value with the camera field pointing at cameraFrame.
-  void* Bind(void* cameraFrame);
+  void* Value() { return fields_.data(); }
 
  private:
   LevelParamValues() = default;
@@ -48,7 +51,7 @@ class LevelParamValues {
   std::vector<void*> fields_;
 };
 
-// False without the world's parameter manager or a camera.
-bool GetLevelParamRecord(CGameLevel& level, LevelParamRecord& out);
-// Reads the saved record when there is one; says so on the debug output.
-void LoadLevelParamRecord(CGameLevel& level);
+// False without the world's parameter manager (or, for the camera, a camera).
+bool GetLevelParamRecord(CGameLevel& level, LevelRecord which, LevelParamRecord& out);
+// Reads each saved record there is; says so on the debug output.
+void LoadLevelParamRecords(CGameLevel& level);

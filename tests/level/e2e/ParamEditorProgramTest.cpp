@@ -1,7 +1,7 @@
 // The parameter editor in the running game (the release program on a display
-// of its own, injected input only): opened with F9 on the level's record, one
-// value of each kind edited (the camera's frame dragged with the mouse, the
-// others clicked, typed or, for the route's path, given an edge in the path
+// of its own, injected input only): opened on the level's records, one value
+// of each kind edited (the camera's frame dragged with the mouse, the level's
+// editor values clicked, typed or, for the route's path, edited in the path
 // editor), saved, and read back when the level loads again. Screenshots land
 // in captures/editor/.
 #include <gtest/gtest.h>
@@ -27,9 +27,9 @@ std::vector<testing_support::PlayStep> Script(const char* name) {
   return steps;
 }
 
-// The position the line shows: "P(x,y,z)" after the marker.
+// The position the first line with the marker shows: "P(x,y,z)" after it.
 std::string PositionAfter(const std::string& log, const std::string& marker) {
-  const size_t at = log.rfind(marker);
+  const size_t at = log.find(marker);
   if (at == std::string::npos) return {};
   std::smatch found;
   const std::string rest = log.substr(at + marker.size(), 200);
@@ -62,7 +62,8 @@ TEST(ParamEditorProgramTest, ValuesEditedInTheEditorAreSavedAndReadBackByTheLeve
   // Both runs share one work folder: the record lands in the cruise level's
   // data folder of its private game folder, where the second run reads it.
   testing_support::TempDir edit;
-  const fs::path record = edit.Path() / "game/data/levels/cruise/level.param";
+  const fs::path values = edit.Path() / "game/data/levels/cruise/level.param";
+  const fs::path camera = edit.Path() / "game/data/levels/cruise/camera.param";
   const fs::path path = edit.Path() / "game/data/levels/cruise/harbour.path";
   std::error_code error;
   // A game in progress keeps memory to the end that the leak checker would
@@ -81,9 +82,10 @@ TEST(ParamEditorProgramTest, ValuesEditedInTheEditorAreSavedAndReadBackByTheLeve
   }
   const std::string editLog = testing_support::ReadText(edit.Path() / "game.log");
   const std::string before = PositionAfter(editLog, "Parameter editor: Orientation selected: ");
-  ASSERT_NE(editLog.find("Parameter editor: wrote 'data/levels/cruise/level.param'"), std::string::npos);
-  const std::string saved = testing_support::ReadText(record);
-  ASSERT_EQ(saved.rfind("Level = {\r\n\tCamera = (", 0), 0u) << saved;
+  ASSERT_NE(editLog.find("Parameter editor: wrote 'data/levels/cruise/camera.param'"), std::string::npos);
+  ASSERT_EQ(testing_support::ReadText(camera).rfind("Orientation = (", 0), 0u);
+  const std::string saved = testing_support::ReadText(values);
+  ASSERT_EQ(saved.rfind("Level = {\r\n", 0), 0u) << saved;
   for (const char* field : kEditedFields) EXPECT_NE(saved.find(field), std::string::npos) << field << " in\n" << saved;
   // Space in edit mode added one edge of two new nodes to the route's three.
   EXPECT_EQ(PathNodeCount(testing_support::ReadText(path)), 5u);
@@ -93,7 +95,8 @@ TEST(ParamEditorProgramTest, ValuesEditedInTheEditorAreSavedAndReadBackByTheLeve
   }
   const std::string reloadLog = testing_support::ReadText(edit.Path() / "game.log");
   const std::string after = PositionAfter(reloadLog, "Level record read: ");
-  EXPECT_NE(reloadLog.find("; Count = 12; Scale = 25.00; Title = quay; Marker = (870.00,"), std::string::npos);
+  EXPECT_NE(reloadLog.find("Level record read: Flag = true; Count = 12; Scale = 25.00; Title = quay; Marker = (870.00,"),
+            std::string::npos);
   ASSERT_FALSE(before.empty());
   ASSERT_FALSE(after.empty());
   EXPECT_NE(after, before) << "the drag moved nothing";
