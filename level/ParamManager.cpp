@@ -373,17 +373,22 @@ void CParamManager::FlyCamera(float step) {
 }
 
 namespace {
-bool IsMouseButtonEvent(const InputEvent& event) {
+// The mouse button an event presses or lets go of (bits 1, 2 and 4), 0 for
+// any other event.
+uint8_t ButtonOf(const InputEvent& event, bool& pressed) {
+  pressed = event.code == kInputLeftPressed || event.code == kInputRightPressed || event.code == kInputMiddlePressed;
   switch (event.code) {
     case kInputLeftPressed:
     case kInputLeftReleased:
+      return 1;
     case kInputRightPressed:
     case kInputRightReleased:
+      return 2;
     case kInputMiddlePressed:
     case kInputMiddleReleased:
-      return true;
+      return 4;
     default:
-      return false;
+      return 0;
   }
 }
 }  // namespace
@@ -391,10 +396,16 @@ bool IsMouseButtonEvent(const InputEvent& event) {
 void CParamManager::HandleInput(const InputEvent& event) {
   if (!IsEditing()) return;
   // While a handle holds the cursor still, the cursor stands on the button
-  // that began the mode: the mouse buttons are then the handle's select and
-  // cancel actions alone, and a click must not press that button as well
-  // (Pick would come back on, the path editor's Edit would go off).
-  if (!cursorHeld_ || !IsMouseButtonEvent(event)) scene_->HandleInput(event);
+  // that began the mode: a click is then the handle's select or cancel action
+  // alone and must not press that button as well (Pick would come back on,
+  // the path editor's Edit would go off). Its release stays away too; the
+  // release of a press the scene saw (the one that began a drag) reaches it.
+  bool pressed = false;
+  const uint8_t button = ButtonOf(event, pressed);
+  if (pressed) withheldButtons_ = cursorHeld_ ? (withheldButtons_ | button) : (withheldButtons_ & ~button);
+  const bool withheld = (withheldButtons_ & button) != 0;
+  if (!pressed) withheldButtons_ &= static_cast<uint8_t>(~button);
+  if (!withheld) scene_->HandleInput(event);
   if (selected_ == nullptr || selected_->Kind->Panel == nullptr) return;
   selected_->Kind->HandleEditEvent(selected_->Value, event);
   // The world keeps bound-action events off: a click stands for the select
