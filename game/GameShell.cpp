@@ -5,6 +5,7 @@
 #include <system_error>
 #include <vector>
 
+#include "actors/AIManager.h"
 #include "actors/ActorFactory.h"
 #include "actors/Creature.h"
 #include "actors/PickupItem.h"
@@ -227,6 +228,7 @@ void CGameShell::InitGame() {
     // every frame goes to the movie.
     if (FrameCaptureSwitch != 0 && world_ != nullptr) world_->SetMovieMode(true);
   };
+  editorPaths_ = MakeParamEditorPathKeeper();
   world_ = std::make_unique<CBoatGameWorld>(window_->Handle(), nullptr, settings_.get(), std::move(services));
   InstallEngineServices(*world_->GetResourceRegistry(), *renderContext_);
   InstallInteractionServices();
@@ -279,6 +281,7 @@ void CGameShell::ShutdownGame() {
   if (renderContext_) renderContext_->SetRasterizer(nullptr);
   frameWorld_.reset();
   world_.reset();
+  editorPaths_.reset();
   displayModes_.reset();
   renderContext_ = nullptr;
   rasterizer_ = nullptr;

@@ -10,6 +10,7 @@
 #include "platform/Window.h"
 
 class CGameSettings;
+class CAIManager;
 class CGameWorld;
 class CRenderContext;
 class CRasterizerAdapter;
@@ -67,6 +68,8 @@ class CGameShell final : public FrameClockHost, public platform::WindowEvents, p
   std::unique_ptr<platform::SingleInstance> instance_;
   std::unique_ptr<platform::Window> window_;
   std::unique_ptr<CGameSettings> settings_;
+  // Outlives the world, whose levels hold paths it keeps.
+  std::unique_ptr<CAIManager> editorPaths_;
   std::unique_ptr<CGameWorld> world_;
   CRenderContext* renderContext_ = nullptr;  // owned by the world
   CRasterizerAdapter* rasterizer_ = nullptr;  // owned by the render context

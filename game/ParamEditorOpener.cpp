@@ -1,5 +1,6 @@
 #include "game/ParamEditorOpener.h"
 
+#include "actors/AIManager.h"
 #include "framework/DebugSwitches.h"
 #include "framework/FileUtils.h"
 #include "framework/GameWorld.h"
@@ -13,10 +14,20 @@ void CheckParamEditorKey(const InputEvent& event) {
   CParamManager* editor = GetWorldParamManager();
   auto* level = dynamic_cast<CGameLevel*>(GetCurrentLevel());
   if (editor == nullptr || editor->IsEditing()) return;
+  // Shift alone picks the editor values; Ctrl and Shift together only ask the
+  // level to draw its scene debugging, so they open the camera as F9 does.
+  const bool values = (event.modifiers & (kModifierShift | kModifierCtrl)) == kModifierShift;
   LevelParamRecord record;
-  if (level == nullptr || !GetLevelParamRecord(*level, record)) {
+  if (level == nullptr ||
+      !GetLevelParamRecord(*level, values ? LevelRecord::kEditorValues : LevelRecord::kCamera, record)) {
     DebugPrintf("Parameter editor: no level record to open\n");
     return;
   }
   editor->OpenEditor(record.kind, record.value, record.file);
+}
+
+std::unique_ptr<CAIManager> MakeParamEditorPathKeeper() {
+  auto keeper = std::make_unique<CAIManager>();
+  SetParamAIServices(keeper.get());
+  return keeper;
 }

@@ -15,7 +15,9 @@
 #include "level/CutScene.h"
 #include "level/GenericCam.h"
 #include "level/LevelActorServices.h"
+#include "level/EnumParamDef.h"
 #include "level/LevelParamRecord.h"
+#include "level/ParamManager.h"
 #include "level/LevelSettings.h"
 #include "level/ObjectiveController.h"
 #include "level/WeatherSystem.h"
@@ -191,7 +193,7 @@ void CGameLevel::Init(const char* text, uint32_t argument) {
   }
   LoadTriggers();
   LoadScripts();
-  LoadLevelParamRecord(*this);
+  LoadLevelParamRecords(*this);
 }
 
 void CGameLevel::ReadRenderSettings() {
@@ -263,6 +265,11 @@ void CGameLevel::LoadCharacters() {
     if (g_actorFactory != nullptr && g_actorFactory->LoadCreatureDefinition(word.c_str())) {
       characterNames_.push_back(word);
     }
+  }
+  // A "Characters" value is an index into the level's characters.
+  const CParamManager* manager = GetWorldParamManager();
+  if (auto* kind = dynamic_cast<CEnumParamDef*>(manager != nullptr ? manager->FindParamType("Characters") : nullptr)) {
+    kind->Names = characterNames_;
   }
 }
 
@@ -383,6 +390,13 @@ CGenericCam* CGameLevel::GetCamera(int32_t index) const {
 CGenericCam* CGameLevel::GetCurrentGenericCamera() const {
   CGenericCam* camera = GetCamera(currentCamera_);
   return camera ? camera : &DefaultObserverCamera();
+}
+
+LevelParamValues* CGameLevel::GetParamValues() {
+  if (paramValues_ == nullptr) {
+    if (const CParamManager* manager = GetWorldParamManager()) paramValues_ = LevelParamValues::Create(*manager);
+  }
+  return paramValues_.get();
 }
 
 const TCamera* CGameLevel::GetCurrentCamera() const { return &GetCurrentGenericCamera()->view; }

@@ -26,6 +26,7 @@ class CDynamicLightMapManager;
 class CGenericCam;
 class CMeshInstance;
 class CObjectiveController;
+class LevelParamValues;
 class COctree;
 class CReflectionManager;
 class CShadowManager;
@@ -176,6 +177,9 @@ class CGameLevel : public CEnvironmentContext, public CGameObject, public LevelS
   uint32_t GetCameraCount() const override { return static_cast<uint32_t>(cameras_.size()); }
   CGenericCam* GetCamera(int32_t index) const override;
   CGenericCam* GetCurrentGenericCamera() const;
+  // The values the parameter editor opens on (LevelParamRecord.h), made on
+  // first use; null without the world's parameter manager.
+  LevelParamValues* GetParamValues();
   void SelectCamera(CGenericCam* camera);
   void NextCamera();
   void PreviousCamera();
@@ -268,6 +272,7 @@ class CGameLevel : public CEnvironmentContext, public CGameObject, public LevelS
   bool renderSkyFirst_ = false;
   std::unique_ptr<FogState> skyFog_;
   std::vector<std::string> characterNames_;
+  std::unique_ptr<LevelParamValues> paramValues_;
   bool loadFailed_ = false;
 };
 

@@ -27,6 +27,8 @@ enum ParamKindCode : uint32_t {
   kParamEnumeration = 10,
   kParamPredicate = 11,
   kParamScript = 12,
+  // A holder's record of named fields (RecordParamDef.h), never registered.
+  kParamRecord = 13,
 };
 
 class CParamDef {

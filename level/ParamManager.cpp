@@ -12,6 +12,7 @@
 #include "level/GenericCam.h"
 #include "level/ParamEditSpace.h"
 #include "platform/Path.h"
+#include "platform/Profile.h"
 
 CParamManager::CParamManager() { SetFlag(kObjectNotWorldOwned, true); }
 
@@ -82,9 +83,10 @@ CParamManager* GetWorldParamManager() {
 
 bool WriteParamFile(const std::string& name, const std::string& text) {
   const std::optional<std::string> resolved = platform::ResolveConfinedPath(name);
-  FILE* stream = resolved ? std::fopen(resolved->c_str(), "wb") : nullptr;
-  bool written = stream != nullptr && std::fwrite(text.data(), 1, text.size(), stream) == text.size();
-  if (stream != nullptr) written = std::fclose(stream) == 0 && written;
+  // Put in place whole: a write that fails (a full disk) keeps the old file
+  // rather than leaving it cut short, and a link there is replaced, not
+  // written through into the file it names.
+  const bool written = resolved && platform::ReplaceWholeFile(*resolved, text);
   if (!written) {
     DebugPrintf("Error Creating File: '");
     DebugPrintf("%s", name.c_str());
@@ -370,9 +372,40 @@ void CParamManager::FlyCamera(float step) {
   level->GetCurrentGenericCamera()->UpdateCamera(focus, step, nullptr, nullptr);
 }
 
+namespace {
+// The mouse button an event presses or lets go of (bits 1, 2 and 4), 0 for
+// any other event.
+uint8_t ButtonOf(const InputEvent& event, bool& pressed) {
+  pressed = event.code == kInputLeftPressed || event.code == kInputRightPressed || event.code == kInputMiddlePressed;
+  switch (event.code) {
+    case kInputLeftPressed:
+    case kInputLeftReleased:
+      return 1;
+    case kInputRightPressed:
+    case kInputRightReleased:
+      return 2;
+    case kInputMiddlePressed:
+    case kInputMiddleReleased:
+      return 4;
+    default:
+      return 0;
+  }
+}
+}  // namespace
+
 void CParamManager::HandleInput(const InputEvent& event) {
   if (!IsEditing()) return;
-  scene_->HandleInput(event);
+  // While a handle holds the cursor still, the cursor stands on the button
+  // that began the mode: a click is then the handle's select or cancel action
+  // alone and must not press that button as well (Pick would come back on,
+  // the path editor's Edit would go off). Its release stays away too; the
+  // release of a press the scene saw (the one that began a drag) reaches it.
+  bool pressed = false;
+  const uint8_t button = ButtonOf(event, pressed);
+  if (pressed) withheldButtons_ = cursorHeld_ ? (withheldButtons_ | button) : (withheldButtons_ & ~button);
+  const bool withheld = (withheldButtons_ & button) != 0;
+  if (!pressed) withheldButtons_ &= static_cast<uint8_t>(~button);
+  if (!withheld) scene_->HandleInput(event);
   if (selected_ == nullptr || selected_->Kind->Panel == nullptr) return;
   selected_->Kind->HandleEditEvent(selected_->Value, event);
   // The world keeps bound-action events off: a click stands for the select

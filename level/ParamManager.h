@@ -120,6 +120,9 @@ class CParamManager : public CGameActionLayer, public ParamManagerService {
   std::unordered_map<ParamTreeItem*, ParamNode*> nodeOfItem_;
   std::string recordFile_;
   bool cursorHeld_ = false;
+  // Mouse buttons pressed while the cursor was held: their releases stay
+  // away from the scene as their presses did.
+  uint8_t withheldButtons_ = 0;
   CParamDef* copiedKind_ = nullptr;
   std::string clipboard_;
 

@@ -8,8 +8,10 @@
 #include "framework/GameObjectFactory.h"
 #include "framework/GameWorld.h"
 #include "level/GameLevel.h"
+#include "level/EnumParamDef.h"
 #include "level/GenericCam.h"
 #include "level/LevelActorServices.h"
+#include "level/ParamManager.h"
 #include "mesh/MeshData.h"
 #include "mesh/MeshInstanceFixtures.h"
 #include "scene/FogState.h"
@@ -39,7 +41,9 @@ class GameLevelTest : public ::testing::Test {
  protected:
   GameLevelTest() : cwd_(dir_.Path()) {
     RegisterGameLevelType();
-    world_ = std::make_unique<CGameWorld>(nullptr, nullptr, nullptr);
+    WorldServiceFactories factories;
+    factories.makeParamManager = [] { return std::make_unique<CParamManager>(); };
+    world_ = std::make_unique<CGameWorld>(nullptr, nullptr, nullptr, factories);
     RegisterMeshLoader(*world_->GetResourceRegistry());
   }
 
@@ -289,6 +293,10 @@ TEST_F(StructurePassTest, XrefNodesBecomeDoorsAndBodies) {
   EXPECT_FALSE(actors_.requests[2].door);
   EXPECT_EQ(level.GetDoors().size(), 1u);
   EXPECT_EQ(level.GetCharacterNames(), (std::vector<std::string>{"a.def", "b.def"}));
+  // The editor's "Characters" values name the same list.
+  auto* characters = dynamic_cast<CEnumParamDef*>(GetWorldParamManager()->FindParamType("Characters"));
+  ASSERT_NE(characters, nullptr);
+  EXPECT_EQ(characters->Names, level.GetCharacterNames());
   GetXrefSwitches() = XrefSwitches();
 }
 

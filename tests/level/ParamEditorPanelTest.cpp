@@ -215,6 +215,58 @@ TEST_F(ParamEditorTest, PickRunsTwentyMetresAgainstTheEditorMask) {
   Level().GetOctree()->RemoveObject(&wall);
 }
 
+// The real scene, counting the left button's events that reach it.
+class CountingScene : public ParamEditorScene {
+ public:
+  CountingScene(std::unique_ptr<ParamEditorScene> scene, int& presses) : scene_(std::move(scene)), presses_(presses) {}
+  ParamWidget* Find(const char* name) override { return scene_->Find(name); }
+  ParamTreeView* GetTree() override { return scene_->GetTree(); }
+  void Update(float step) override { scene_->Update(step); }
+  void HandleInput(const InputEvent& event) override {
+    if (event.code == kInputLeftPressed || event.code == kInputLeftReleased) ++presses_;
+    scene_->HandleInput(event);
+  }
+  void Render(RenderContextService* context, CpuSurface*& lockedSurface) override {
+    scene_->Render(context, lockedSurface);
+  }
+
+ private:
+  std::unique_ptr<ParamEditorScene> scene_;
+  int& presses_;
+};
+
+// The held cursor stands on Pick: the click that ends picking must not reach
+// the scene, where it would press Pick again.
+TEST_F(ParamEditorTest, ClickOfAHeldCursorOnlyEndsTheMode) {
+  int presses = 0;
+  InstallParamEditorSceneMaker([&presses]() -> std::unique_ptr<ParamEditorScene> {
+    return std::make_unique<CountingScene>(LoadParamEditorScene(kParamEditorSceneFile), presses);
+  });
+  Value value(Kind("3DVector"));
+  ASSERT_TRUE(manager_->OpenEditor(&Kind("3DVector"), value.Get(), ""));
+  Select(Root());
+  Press(PanelWidget("3DVectorEdit", "Pick"));
+  Frame();
+  ASSERT_TRUE(input_->cursorHeld);
+  InputEvent click;
+  for (const int32_t code : {kInputLeftPressed, kInputLeftReleased}) {
+    click.code = code;
+    manager_->HandleInput(click);
+  }
+  EXPECT_EQ(presses, 0);
+  EXPECT_FALSE(IsWidgetSelected(PanelWidget("3DVectorEdit", "Pick")));
+  Frame();
+  EXPECT_FALSE(input_->cursorHeld);
+  click.code = kInputLeftPressed;
+  manager_->HandleInput(click);
+  EXPECT_EQ(presses, 1);  // a free cursor's clicks go to the scene
+  Press(PanelWidget("3DVectorEdit", "Pick"));
+  Frame();
+  click.code = kInputLeftReleased;
+  manager_->HandleInput(click);
+  EXPECT_EQ(presses, 2);  // the release of a press the scene saw reaches it
+}
+
 TEST_F(ParamEditorTest, FocusStopsFiveMetresShortOnTheLineOfSight) {
   AimCamera(TVector(0, 0, 0));
   Value value(Kind("3DVector"));

@@ -101,6 +101,18 @@ TEST_F(StringRecordTest, SaveRecordWritesTheNamedText) {
   EXPECT_FALSE(IsWidgetSelected(Widget(kEditorSaveRecord)));
 }
 
+// A record file that is a link (a game folder sharing another's files) is
+// replaced by the saved file: the file it named keeps what it held.
+TEST_F(StringRecordTest, SaveRecordReplacesALinkInsteadOfWritingThroughIt) {
+  std::ofstream(dir_.Path() / "shared.txt") << "kept";
+  std::filesystem::create_symlink(dir_.Path() / "shared.txt", dir_.Path() / "record.txt");
+  Press(Widget(kEditorSaveRecord));
+  Frame();
+  EXPECT_FALSE(std::filesystem::is_symlink(dir_.Path() / "record.txt"));
+  EXPECT_EQ(ReadAll(dir_.Path() / "record.txt").rfind("StringVector = {", 0), 0u);
+  EXPECT_EQ(ReadAll(dir_.Path() / "shared.txt"), "kept");
+}
+
 TEST_F(StringRecordTest, SelectedElementSavesAndLoadsBack) {
   Select(Element(1));
   Type(Widget(kEditorFolder), "saved/");

@@ -14,6 +14,7 @@
 #include "level/EnumParamDef.h"
 #include "level/ParamAIServices.h"
 #include "level/ParamDef.h"
+#include "level/RecordParamDef.h"
 #include "level/TypedDataParamDef.h"
 #include "level/VectorParamDef.h"
 #include "platform/DebugSink.h"
@@ -318,6 +319,27 @@ TEST_F(ParamKindsTest, TypedValuesThroughTheAIManager) {
   TearDown();
   values.clear();
   SetParamAIServices(nullptr);
+}
+
+// A record's fields are the holder's blocks: a text changes only the fields
+// it names, and a field past the last is none.
+TEST_F(ParamKindsTest, RecordFieldsByLabel) {
+  CRecordParamDef record("Level", {{"Count", Kind("Integer")}, {"Title", Kind("String")}, {"Points", Kind("IntegerVector")}});
+  void* fields[] = {NewValue(Kind("Integer")), NewValue(Kind("String")), NewValue(Kind("IntegerVector"))};
+  Kind("Integer")->ReadText(fields[0], "4");
+  record.ReadText(fields, "Title = \"bow\"\r\nPoints = {\r\nNumElements = 1\r\nElem0 = 9\r\n}\r\nLabel = 5\r\n");
+  EXPECT_EQ(Write(&record, fields, 1),
+            "{\r\n\t\tCount = 4\r\n\t\tTitle = \"bow\"\r\n\t\tPoints = {\r\n\t\t\tNumElements = 1\r\n"
+            "\t\t\tElem0 = 9\r\n\t\t}\r\n\t}");
+  EXPECT_EQ(Display(&record, fields), "Count = 4; Title = bow; Points = Count = 1");
+  ASSERT_EQ(record.GetElementCount(fields), 3u);
+  EXPECT_EQ(record.GetElementKind(fields, 2), Kind("IntegerVector"));
+  EXPECT_EQ(record.GetElement(fields, 1), fields[1]);
+  EXPECT_EQ(record.GetElement(fields, 3), nullptr);
+  EXPECT_EQ(record.GetElementKind(fields, 3), nullptr);
+  std::string prefix;
+  record.GetElementText(1, prefix);
+  EXPECT_EQ(prefix, "Title = ");
 }
 
 }  // namespace

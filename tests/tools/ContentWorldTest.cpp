@@ -20,6 +20,7 @@
 #include "platform/DebugSink.h"
 #include "platform/Profile.h"
 #include "platform/Random.h"
+#include "level/BezierSpline.h"
 #include "level/WeatherSystem.h"
 #include "ship/BoatGameWorld.h"
 #include "ship/BoatLevel.h"
@@ -155,6 +156,20 @@ TEST_F(ContentWorldTest, TheLevelsTerrainTakesItsBakedLightmaps) {
   EXPECT_EQ(colours.count(0xFFFFFFFFu), 0u) << "every corner took a baked colour";
   EXPECT_GT(colours.size(), 2u) << "faces turned to and from the sun differ " << std::hex << *colours.begin();
   EXPECT_FALSE(debug.Contains("out of date")) << debug.Text();
+}
+
+// The harbour approach's spline node becomes a live spline whose box holds
+// its handles too.
+TEST_F(ContentWorldTest, TheLevelHoldsTheHarbourApproachAsASpline) {
+  ASSERT_TRUE(generated_);
+  world_->LoadLevel(ReadSourceText("data/levels/cruise/BigBoat.ini").c_str(), 0);
+  ASSERT_EQ(SplineRegistry().size(), 1u);
+  const CBezierSpline& spline = *SplineRegistry().front();
+  EXPECT_EQ(spline.Id, 1);
+  ASSERT_EQ(spline.Points.size(), 3u);
+  const TBox& box = spline.Bounds;
+  EXPECT_FLOAT_EQ(box.min.x, 560.0f);  // the first point's first handle
+  EXPECT_FLOAT_EQ(box.max.x, 830.0f);  // the last point's second handle
 }
 
 TEST_F(ContentWorldTest, EveryListedShipLoadsWithAWalkGridOnEachBuildableDeck) {

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "framework/Box.h"
 #include "framework/ByteWriter.h"
 #include "framework/KeyValueReader.h"
 #include "framework/Orientation.h"
@@ -288,6 +289,26 @@ void Model::PathNode(ModelPart& part, const std::vector<TVector>& points) {
   part.nodes.push_back(std::move(node));
 }
 
+void Model::SplineNode(ModelPart& part, uint32_t id, const std::vector<float>& points) {
+  const size_t count = points.size() / 9;
+  TBox box = count > 0 ? TBox(Numbers3(points, 0), Numbers3(points, 0)) : TBox(TVector(), TVector());
+  for (size_t i = 0; i < count * 3; ++i) box.AddPoint(Numbers3(points, i * 3));
+  ByteWriter w;
+  w.U32(id);
+  w.U8(0);
+  w.U32(0);
+  for (float v : {box.min.x, box.min.y, box.min.z, box.max.x, box.max.y, box.max.z}) w.F32(v);
+  w.U32(static_cast<uint32_t>(count));
+  for (size_t i = 0; i < count; ++i) {
+    for (size_t k = 0; k < 9; ++k) w.F32(points[i * 9 + k]);
+    w.U32(0);
+  }
+  MeshWriterNode node;
+  node.type = kSplineNodeType;
+  node.data = w.Take();
+  part.nodes.push_back(std::move(node));
+}
+
 namespace {
 
 struct LightNodeFields {
@@ -547,6 +568,10 @@ bool Model::Read(const std::vector<SourceSection>& sections) {
         std::vector<TVector> points;
         for (size_t i = 0; i + 2 < p.size(); i += 3) points.push_back(Numbers3(p, i));
         PathNode(part, points);
+      }
+      if (line.key == "Spline") {
+        const std::vector<float> p = SourceNumbers(line.value, SourceWords(line.value).size());
+        if (!p.empty()) SplineNode(part, static_cast<uint32_t>(p[0]), std::vector<float>(p.begin() + 1, p.end()));
       }
       if (line.key == "Pickup") {
         const std::vector<float> pickup = SourceNumbers(line.value, 7);

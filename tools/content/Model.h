@@ -120,6 +120,9 @@ class Model {
   // A walk path (a C3DPath node) through the points, each joined to the next:
   // a ship's stairs, whose ends lie on the walk grids of two decks.
   static void PathNode(ModelPart& part, const std::vector<TVector>& points);
+  // A spline of control points, each a position and its two handles (nine
+  // numbers, absolute like the position), with its ID; its box is the points'.
+  static void SplineNode(ModelPart& part, uint32_t id, const std::vector<float>& points);
   // A pickup spawn point: its five words are the mode, the item, a word the
   // level keeps, the count factor and the respawn delay in seconds.
   static void PickupNode(ModelPart& part, const TVector& at, int32_t mode, uint32_t item, float countFactor,

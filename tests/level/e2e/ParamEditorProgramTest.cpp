@@ -1,10 +1,14 @@
 // The parameter editor in the running game (the release program on a display
-// of its own, injected input only): opened with F9 on the level's camera
-// record, one value dragged with the mouse, saved, and read back when the
-// level loads again. Screenshots land in captures/editor/.
+// of its own, injected input only): opened on the level's records, one value
+// of each kind edited (the camera's frame dragged with the mouse, the level's
+// editor values clicked, typed or, for the route's path, edited in the path
+// editor), saved, and read back when the level loads again. Screenshots land
+// in captures/editor/.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <regex>
 
 #include "support/PlayScript.h"
@@ -23,22 +27,44 @@ std::vector<testing_support::PlayStep> Script(const char* name) {
   return steps;
 }
 
-// The position the line shows: "P(x,y,z)" after the marker.
+// The position the first line with the marker shows: "P(x,y,z)" after it.
 std::string PositionAfter(const std::string& log, const std::string& marker) {
-  const size_t at = log.rfind(marker);
+  const size_t at = log.find(marker);
   if (at == std::string::npos) return {};
   std::smatch found;
   const std::string rest = log.substr(at + marker.size(), 200);
   return std::regex_search(rest, found, std::regex(R"(P\([-0-9.]+,[-0-9.]+,[-0-9.]+\))")) ? found.str() : std::string();
 }
 
-TEST(ParamEditorProgramTest, ValueDraggedInTheEditorIsSavedAndReadBackByTheLevel) {
+// The node count of a path file (the u32 after the version and the spare word).
+uint32_t PathNodeCount(const std::string& image) {
+  uint32_t count = 0;
+  if (image.size() >= 12) std::memcpy(&count, image.data() + 8, sizeof(count));
+  return count;
+}
+
+// Each kind's field as the editor's edits leave it, in the saved record's text.
+constexpr const char* kEditedFields[] = {
+    "\tFlag = true\r\n",
+    "\tCount = 12\r\n",
+    "\tScale = 25.00\r\n",
+    "\tTitle = \"quay\"\r\n",
+    "\tMarker = (870.00,",
+    "\tArea = (870.00,-5.00,0.00), (890.00,5.00,4.00)\r\n",
+    "\tRoute = harbour\r\n",
+    "\t\tNumElements = 2\r\n",
+    "\tCharacter = data/levels/cruise/pilot.ini\r\n",
+};
+
+TEST(ParamEditorProgramTest, ValuesEditedInTheEditorAreSavedAndReadBackByTheLevel) {
   const fs::path game = testing_support::GameFolder();
   ASSERT_TRUE(fs::exists(game / "solvantis")) << "the game is not built";
   // Both runs share one work folder: the record lands in the cruise level's
   // data folder of its private game folder, where the second run reads it.
   testing_support::TempDir edit;
-  const fs::path record = edit.Path() / "game/data/levels/cruise/camera.param";
+  const fs::path values = edit.Path() / "game/data/levels/cruise/level.param";
+  const fs::path camera = edit.Path() / "game/data/levels/cruise/camera.param";
+  const fs::path path = edit.Path() / "game/data/levels/cruise/harbour.path";
   std::error_code error;
   // A game in progress keeps memory to the end that the leak checker would
   // report at exit (its frustum records); the front end's runs switch it off too.
@@ -51,18 +77,26 @@ TEST(ParamEditorProgramTest, ValueDraggedInTheEditorIsSavedAndReadBackByTheLevel
     }
     // The program's own output stays beside the screenshots for a look.
     fs::copy_file(edit.Path() / "output.txt", "captures/editor/output.txt", fs::copy_options::overwrite_existing, error);
+    fs::copy_file(edit.Path() / "game.log", "captures/editor/game.log", fs::copy_options::overwrite_existing, error);
     ASSERT_EQ(fault, "");
   }
   const std::string editLog = testing_support::ReadText(edit.Path() / "game.log");
   const std::string before = PositionAfter(editLog, "Parameter editor: Orientation selected: ");
   ASSERT_NE(editLog.find("Parameter editor: wrote 'data/levels/cruise/camera.param'"), std::string::npos);
-  const std::string saved = testing_support::ReadText(record);
-  ASSERT_EQ(saved.rfind("Orientation = (", 0), 0u) << saved;
+  ASSERT_EQ(testing_support::ReadText(camera).rfind("Orientation = (", 0), 0u);
+  const std::string saved = testing_support::ReadText(values);
+  ASSERT_EQ(saved.rfind("Level = {\r\n", 0), 0u) << saved;
+  for (const char* field : kEditedFields) EXPECT_NE(saved.find(field), std::string::npos) << field << " in\n" << saved;
+  // Space in edit mode added one edge of two new nodes to the route's three.
+  EXPECT_EQ(PathNodeCount(testing_support::ReadText(path)), 5u);
   {
     testing_support::PlayRunner runner(game / "solvantis", "captures/editor", edit.Path());
     EXPECT_EQ(runner.Run(Script("editor_reload.txt")), "");
   }
-  const std::string after = PositionAfter(testing_support::ReadText(edit.Path() / "game.log"), "Level record read: ");
+  const std::string reloadLog = testing_support::ReadText(edit.Path() / "game.log");
+  const std::string after = PositionAfter(reloadLog, "Level record read: ");
+  EXPECT_NE(reloadLog.find("Level record read: Flag = true; Count = 12; Scale = 25.00; Title = quay; Marker = (870.00,"),
+            std::string::npos);
   ASSERT_FALSE(before.empty());
   ASSERT_FALSE(after.empty());
   EXPECT_NE(after, before) << "the drag moved nothing";
