@@ -93,7 +93,8 @@ void UninstallSceneServices() {
   SetSpatialDebugKeyHook(nullptr);
   MeshInstanceHooks& hooks = GetMeshInstanceHooks();
   hooks.createLight = nullptr;
-  hooks.releaseLight = nullptr;
+  // releaseLight stays: the game takes its services down before its world,
+  // whose instances still hold the lights they made and free them as they go.
   hooks.lightFlags = nullptr;
   hooks.addToLightManager = nullptr;
   hooks.convertColour = nullptr;
