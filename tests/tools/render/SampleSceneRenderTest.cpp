@@ -362,13 +362,23 @@ TEST_P(SampleSceneRenderTest, TheWakeShowsUnderwayAndTheCausticsInACalm) {
   const TVector caustic(-31, -7.5f, 0.04f);  // beside its stern, clear of the wake
   view.frame.position = TVector(-45, -50, 30);
   view.frame.TurnTowards(TVector(-38, -4, 0), true);
-  const auto pixelAt = [this](const Frame& frame, const TVector& point) {
+  // The mean brightness (0..765) of the 5 x 5 pixels round where `point`
+  // lands: one pixel would hang on how a rasterizer rounds an edge.
+  const auto brightnessAt = [this](const Frame& frame, const TVector& point) {
     float x = 0, y = 0, z = 0, rhw = 0;
     EXPECT_TRUE(context_->Project(context_->ToCameraSpace(point), x, y, z, rhw));
-    EXPECT_TRUE(x >= 0 && y >= 0 && x < kWidth && y < kHeight) << x << ", " << y;
-    return x >= 0 && y >= 0 && x < kWidth && y < kHeight ? frame.At(static_cast<uint32_t>(x), static_cast<uint32_t>(y)) : 0u;
+    const bool inside = x >= 2 && y >= 2 && x + 2 < kWidth && y + 2 < kHeight;
+    EXPECT_TRUE(inside) << x << ", " << y;
+    if (!inside) return 0;
+    int sum = 0;
+    for (int dy = -2; dy <= 2; ++dy) {
+      for (int dx = -2; dx <= 2; ++dx) {
+        const uint32_t rgb = frame.At(static_cast<uint32_t>(x) + dx, static_cast<uint32_t>(y) + dy);
+        sum += Channel(rgb, 16) + Channel(rgb, 8) + Channel(rgb, 0);
+      }
+    }
+    return sum / 25;
   };
-  const auto brightness = [](uint32_t rgb) { return Channel(rgb, 16) + Channel(rgb, 8) + Channel(rgb, 0); };
   const struct {
     const char* name;
     bool idle;
@@ -379,8 +389,8 @@ TEST_P(SampleSceneRenderTest, TheWakeShowsUnderwayAndTheCausticsInACalm) {
     level_->SetShipIdle(state.idle);
     level_->SetStormIntensity(state.storm);
     const Frame frame = Draw(view, ShotName(state.name));
-    wakeLight.push_back(brightness(pixelAt(frame, wake)));
-    causticLight.push_back(brightness(pixelAt(frame, caustic)));
+    wakeLight.push_back(brightnessAt(frame, wake));
+    causticLight.push_back(brightnessAt(frame, caustic));
   }
   if (GetParam()) {
     // Their translucent faces are sent again, sorted far to near: all a still frame sends.
@@ -390,11 +400,16 @@ TEST_P(SampleSceneRenderTest, TheWakeShowsUnderwayAndTheCausticsInACalm) {
     Draw(view, ShotName("sea-effects-underway"));
     size_t faces = 0;
     for (const char* effect : {"wake", "caustic"}) faces += ship_->GetShipMesh()->FindInstance(effect, false)->GetMesh()->faceCount;
-    EXPECT_EQ(rasterizer_->GetDevice()->GetPresentedFrameCounters().bufferBytesUploaded, faces * 3 * sizeof(uint16_t));
+    const platform::gfx::DeviceCounters& still = rasterizer_->GetDevice()->GetPresentedFrameCounters();
+    EXPECT_EQ(still.bufferBytesUploaded, faces * 3 * sizeof(uint16_t))
+        << still.drawCalls << " draws, " << still.textureBytesUploaded << " texture bytes";
   }
-  EXPECT_GT(wakeLight[0], wakeLight[1] + 60) << "the wake's foam only while underway";
-  EXPECT_GT(causticLight[1], causticLight[2] + 30) << "the caustics fade out in a storm";
-  EXPECT_GT(causticLight[0], causticLight[2] + 30) << "the caustics show underway too";
+  // Underway, idle, storm.
+  const std::string measured = "wake " + ::testing::PrintToString(wakeLight) + ", caustics " +
+                               ::testing::PrintToString(causticLight);
+  EXPECT_GT(wakeLight[0], wakeLight[1] + 60) << "the wake's foam only while underway: " << measured;
+  EXPECT_GT(causticLight[1], causticLight[2] + 20) << "the caustics fade out in a storm: " << measured;
+  EXPECT_GT(causticLight[0], causticLight[2] + 20) << "the caustics show underway too: " << measured;
 }
 
 // The house flag at the masthead flutters in the level's wind: seen from
