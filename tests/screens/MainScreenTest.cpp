@@ -7,9 +7,12 @@
 #include <filesystem>
 
 #include "framework/InputEvent.h"
+#include "framework/Settings.h"
 #include "screens/FrontEndFixture.h"
 #include "screens/MainScreen.h"
 #include "screens/ShellDialogs.h"
+#include "ui/3d/3DCycleControl.h"
+#include "ui/3d/3DScrollBar.h"
 
 namespace {
 
@@ -128,6 +131,56 @@ TEST_F(MainScreenTest, TheSelectionIndexByState) {
   EXPECT_EQ(screen_->GetSelectionIndex(), 16);
   screen_->SetState(kMenuLoadGame, -1);
   EXPECT_EQ(screen_->GetSelectionIndex(), 0);
+}
+
+// The options panel of the generated scene: its controls show the settings
+// as the page opens, a volume is taken while the page is open, and the other
+// choices when it is left.
+TEST_F(MainScreenTest, TheOptionsControlsShowTheSettingsAndStoreWhatTheyAreSetTo) {
+  CGameSettings own;
+  SetSettings(&own);
+  struct Unset {
+    ~Unset() { SetSettings(nullptr); }
+  } unset;
+  CSettings* settings = &own;
+  settings->Options().musicVolume = 0.25f;
+  settings->Options().effectsVolume = 1.0f;
+  settings->Options().announcerVolume = 0.0f;
+  settings->Display().sceneryDetail = 0.5f;
+  settings->Display().textureDetail = 1.0f;
+  Press(Scene(), "OPTIONS");
+  screen_->Update(0.01f);
+  Settle();
+  ASSERT_EQ(screen_->GetState(), kMenuOptions);
+
+  const struct {
+    const char* name;
+    float shown;
+  } sliders[] = {{"Volume", 0.25f}, {"EFFECTS", 1.0f}, {"ANNOUNCER", 0.0f}};
+  for (const auto& slider : sliders) {
+    auto* bar = dynamic_cast<C3DScrollBar*>(Scene()->FindElementAny(slider.name));
+    ASSERT_NE(bar, nullptr) << slider.name;
+    EXPECT_FLOAT_EQ(bar->GetPosition(), slider.shown) << slider.name;
+    EXPECT_GT((bar->GetTrackEnd() - bar->GetTrackStart()).Length(), 1.0f) << slider.name << ": its nub slides along a track";
+  }
+  auto* scenery = dynamic_cast<C3DCycleControl*>(Scene()->FindElementAny("OPT_SCENERY"));
+  auto* texture = dynamic_cast<C3DCycleControl*>(Scene()->FindElementAny("OPT_TEXTURE"));
+  ASSERT_NE(scenery, nullptr);
+  ASSERT_NE(texture, nullptr);
+  EXPECT_EQ(scenery->GetLookCount(), 3);
+  EXPECT_EQ(scenery->GetCycleState(), 1);
+  EXPECT_EQ(texture->GetCycleState(), 2);
+
+  dynamic_cast<C3DScrollBar*>(Scene()->FindElementAny("Volume"))->SetPosition(0.75f);
+  scenery->Next();
+  texture->Next();
+  screen_->Update(0.01f);
+  EXPECT_FLOAT_EQ(settings->Options().musicVolume, 0.75f) << "heard while the page is open";
+  EXPECT_FLOAT_EQ(settings->Display().sceneryDetail, 0.5f) << "taken only as the page is left";
+  Press(Scene(), "OPT_BACK");
+  screen_->Update(0.01f);
+  EXPECT_FLOAT_EQ(settings->Display().sceneryDetail, 1.0f);
+  EXPECT_FLOAT_EQ(settings->Display().textureDetail, 0.0f) << "the texture control wrapped round to its first state";
 }
 
 TEST(MainScreenTitleTest, TheTitleWaitsForAKeyOrClick) {

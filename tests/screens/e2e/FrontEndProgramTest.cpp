@@ -21,6 +21,8 @@
 #include <thread>
 #include <vector>
 
+#include "framework/ByteReader.h"
+#include "framework/Settings.h"
 #include "ingame/SampleGame.h"
 #include "platform/Process.h"
 #include "platform/Spawn.h"
@@ -216,6 +218,23 @@ class FrontEndProgramTest : public ::testing::Test {
     Run({"/usr/bin/xdotool", "click", "1"});
   }
 
+  // Presses the left button at `from`, moves to `to` in steps and lets go.
+  static void Drag(Place from, Place to) {
+    Run({"/usr/bin/xdotool", "mousemove_relative", "--", "-4000", "-4000"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    Run({"/usr/bin/xdotool", "mousemove_relative", "--", std::to_string(from.x), std::to_string(from.y)});
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    Run({"/usr/bin/xdotool", "mousedown", "1"});
+    constexpr int kSteps = 6;
+    for (int step = 0; step < kSteps; ++step) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      Run({"/usr/bin/xdotool", "mousemove_relative", "--", std::to_string((to.x - from.x) / kSteps),
+           std::to_string((to.y - from.y) / kSteps)});
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    Run({"/usr/bin/xdotool", "mouseup", "1"});
+  }
+
   // A screenshot once the page has settled and drawn: not blank, not the
   // previous one (taken again for a few seconds while it is either).
   void Shot(const std::string& name) {
@@ -342,6 +361,31 @@ TEST_F(FrontEndProgramTest, TheMainMenusSceneMovesFromMomentToMoment) {
   Step(kOptions.x, kOptions.y, "CMainScreen: state 3\n", "options-slid-in");
   Shot("options-a-moment-later");
   CloseWindow();
+}
+
+// The options page's controls answer the pointer: the scenery control steps
+// to its next state, the music's nub is dragged to the silent end, and Back
+// stores both in the settings file.
+TEST_F(FrontEndProgramTest, TheOptionsPageStoresADetailStepAndADraggedVolume) {
+  const fs::path folder = UsePrivateGameFolder();
+  // In the layout: the scenery control, the music nub at the default half
+  // volume, its track's left end and the Back button.
+  const Place scenery = ScenePlace(kWidth, kHeight, 320, 246), nub = ScenePlace(kWidth, kHeight, 372, 293),
+              silent = ScenePlace(kWidth, kHeight, 250, 293), back = ScenePlace(kWidth, kHeight, 405, 425);
+  StartToMainMenu();
+  Step(kOptions.x, kOptions.y, "CMainScreen: state 3\n", "options");
+  Step(scenery.x, scenery.y, "FwdTo00\n", "options-scenery-low");
+  Drag(nub, silent);
+  Shot("options-music-silent");
+  Step(back.x, back.y, "CMainScreen: state 1\n", "");
+  CloseWindow();
+  const std::string saved = ReadText((folder / "settings.dat").string());
+  CGameSettings settings;
+  ByteReader reader(reinterpret_cast<const uint8_t*>(saved.data()), saved.size());
+  ASSERT_TRUE(settings.Deserialize(reader)) << "settings.dat of " << saved.size() << " bytes";
+  EXPECT_FLOAT_EQ(settings.Display().sceneryDetail, 0.0f) << "the scenery control stepped from high to low";
+  EXPECT_FLOAT_EQ(settings.Options().musicVolume, 0.0f);
+  EXPECT_FLOAT_EQ(settings.Options().effectsVolume, 1.0f) << "a volume nobody touched";
 }
 
 // Play, instant action, the course arrow, the book's OK: the course's chart

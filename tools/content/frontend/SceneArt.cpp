@@ -98,7 +98,7 @@ std::vector<ScenePictureLine> ParseScenePictures(const std::string& text, std::v
     if (fields.size() < 2 || fields[1] != kScenePictureKind) return;
     ScenePictureLine picture;
     std::string properties = fields.size() > 4 ? fields[4] : std::string();
-    picture.shape = TakeShapeProperty(properties);
+    picture.shape = TakeSceneProperty(properties, "shape");
     bool ok = (fields.size() == 4 || fields.size() == 5) && !fields[0].empty() && !fields[2].empty() && properties.empty();
     if (ok) {
       picture.element = fields[0];
@@ -218,14 +218,14 @@ CCaptionCanvas ShapePalette(const SceneShape& shape) {
   return canvas;
 }
 
-std::string TakeShapeProperty(std::string& properties) {
-  for (size_t at = properties.find("shape"); at != std::string::npos; at = properties.find("shape", at + 1)) {
+std::string TakeSceneProperty(std::string& properties, const std::string& key) {
+  for (size_t at = properties.find(key); at != std::string::npos; at = properties.find(key, at + 1)) {
     const size_t before = at == 0 ? std::string::npos : properties.find_last_not_of(" \t", at - 1);
     if (before != std::string::npos && properties[before] != ',') continue;  // inside another item
-    const size_t equals = properties.find_first_not_of(" \t", at + 5);
+    const size_t equals = properties.find_first_not_of(" \t", at + key.size());
     if (equals == std::string::npos || properties[equals] != '=') continue;
     const size_t end = properties.find(',', equals);
-    const std::string shape =
+    const std::string value =
         TrimSceneText(properties.substr(equals + 1, end == std::string::npos ? std::string::npos : end - equals - 1));
     // The item goes with the comma before it, or the first item with the comma after it.
     if (before != std::string::npos) {
@@ -234,7 +234,7 @@ std::string TakeShapeProperty(std::string& properties) {
       properties.erase(0, end == std::string::npos ? std::string::npos : end + 1);
     }
     properties = TrimSceneText(properties);
-    return shape;
+    return value;
   }
   return std::string();
 }

@@ -104,5 +104,5 @@ CCaptionCanvas ShapePalette(const SceneShape& shape);
 // in a band along the bottom, made smaller where it would not fit the width.
 CCaptionCanvas DrawPicture(const SceneShape* shape, const std::string& caption, int w, int h);
 
-// The value of "shape = NAME" in a property list, and the list without it.
-std::string TakeShapeProperty(std::string& properties);
+// The value of "key = VALUE" in a property list, and the list without it.
+std::string TakeSceneProperty(std::string& properties, const std::string& key);

@@ -101,7 +101,7 @@ struct KindLook {
 };
 
 KindLook LookOf(const std::string& kind) {
-  if (kind == "button") return {{28, 64, 112, 255}, {232, 196, 96, 255}, {248, 244, 228, 255}, 3};
+  if (kind == "button" || kind == "cycle") return {{28, 64, 112, 255}, {232, 196, 96, 255}, {248, 244, 228, 255}, 3};
   if (kind == "group") return {{14, 34, 66, 255}, {120, 150, 190, 255}, {232, 196, 96, 255}, 2};
   return {{236, 224, 196, 255}, {120, 90, 50, 255}, {40, 30, 20, 255}, 2};
 }
@@ -127,7 +127,7 @@ std::vector<uint8_t> TextureRecord(const CCaptionCanvas& drawn, const std::strin
   return bytes;
 }
 
-std::vector<uint8_t> CaptionTexture(const SceneElementLine& e, const std::string& caption) {
+CCaptionCanvas CaptionCanvas(const SceneElementLine& e, const std::string& caption) {
   const KindLook look = LookOf(e.kind);
   CCaptionCanvas canvas(static_cast<int>(e.w), static_cast<int>(e.h), look.fill);
   canvas.Frame(look.edgeWidth, look.edge);
@@ -135,10 +135,25 @@ std::vector<uint8_t> CaptionTexture(const SceneElementLine& e, const std::string
     // Half the height, narrowed so that the caption fits the width.
     const float fitting = static_cast<float>(canvas.Width()) * 0.9f / (0.62f * static_cast<float>(caption.size()));
     const int em = std::max(8, static_cast<int>(std::min(static_cast<float>(canvas.Height()) * 0.5f, fitting)));
-    canvas.DrawCentred(caption, kCaptionFace, std::min(em, 72), e.kind == "button", look.text, 0, 0,
-                       canvas.Width() - 1, canvas.Height() - 1);
+    canvas.DrawCentred(caption, kCaptionFace, std::min(em, 72), e.kind == "button" || e.kind == "cycle", look.text, 0,
+                       0, canvas.Width() - 1, canvas.Height() - 1);
   }
-  return TextureRecord(canvas, e.name, kLargestPieceTexture);
+  return canvas;
+}
+
+std::vector<uint8_t> CaptionTexture(const SceneElementLine& e, const std::string& caption) {
+  return TextureRecord(CaptionCanvas(e, caption), e.name, kLargestPieceTexture);
+}
+
+// The engine's element kind of a layout kind.
+const char* ElementType(const std::string& kind) {
+  if (kind == "button") return "button";
+  if (kind == "group") return "button group";
+  if (kind == "list") return "scroll list box";
+  if (kind == "treebox") return "scroll tree control";
+  if (kind == "cycle") return "cycle control";
+  if (kind == "scroll") return "scroll bar";
+  return "node";
 }
 
 std::string TextureName(const std::string& meshStem, const std::string& element) {
@@ -241,18 +256,17 @@ class SceneBuilder {
     const uint32_t slot = TextureIndex(texture);
     SetTextureTable(piece, textures_, slots_);
     std::string properties = e.properties;
-    const SceneShape* shape = FindShape(TakeShapeProperty(properties));
+    const SceneShape* shape = FindShape(TakeSceneProperty(properties, "shape"));
+    // A part its control finds by a fixed name (a scroll bar's "Nub") is
+    // named so in the scene; the layout's name keeps it apart from the
+    // other controls' parts.
+    const std::string id = TakeSceneProperty(properties, "id");
     if (shape != nullptr) {
       AddShapeFaces(piece, *shape, e.w, e.h, kUnitsPerPixel, slot);
     } else {
       AddSquare(piece, e.w, e.h, slot);
     }
-    const char* type = e.kind == "button"  ? "button"
-                       : e.kind == "group" ? "button group"
-                       : e.kind == "list"  ? "scroll list box"
-                       : e.kind == "treebox" ? "scroll tree control"
-                                           : "node";
-    std::string text = std::string("type = ") + type + ", ID = " + e.name;
+    std::string text = std::string("type = ") + ElementType(e.kind) + ", ID = " + (id.empty() ? e.name : id);
     if (!properties.empty()) text += ", " + properties;
     piece.nodes.push_back(PropertyNode(text));
     std::vector<MeshWriterSequence> moves;
@@ -287,7 +301,10 @@ class SceneBuilder {
       sequences.push_back(shows);
       set.textures.push_back(TextureIndex(texture));
       if (!drawnPictures_.insert(texture).second) continue;
-      const CCaptionCanvas canvas = DrawPicture(FindShape(picture.shape), picture.caption, static_cast<int>(e.w), static_cast<int>(e.h));
+      // A cycle control's looks are its captions, one for each state.
+      const CCaptionCanvas canvas = e.kind == "cycle" ? CaptionCanvas(e, picture.caption)
+                                                      : DrawPicture(FindShape(picture.shape), picture.caption,
+                                                                    static_cast<int>(e.w), static_cast<int>(e.h));
       files_.push_back({folder_ + texture, TextureRecord(canvas, PictureName(picture), kLargestPieceTexture)});
     }
     if (!sequences.empty()) piece.nodes.push_back(TextureSwapNode(set));
