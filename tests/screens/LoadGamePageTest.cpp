@@ -103,4 +103,29 @@ TEST_F(LoadGamePageTest, DeletionWaitsForYesAndSelectsTheLineAboveTheLast) {
   }
 }
 
+// More games than the list shows at once: the bar at the list's right
+// scrolls it, a page of eight lines at a time, and follows a selection
+// made below the lines shown.
+TEST_F(LoadGamePageTest, ALongListScrollsByItsBarAndToTheSelection) {
+  std::vector<std::string> saves;
+  for (int i = 0; i < 12; ++i) saves.push_back("voyage" + std::to_string(10 + i));
+  Open(saves);
+  auto* list = dynamic_cast<C3DScrollListBox*>(screen_->GetScene()->FindElementAny("LOADSCREEN_LISTBOX"));
+  ASSERT_NE(list, nullptr);
+  C3DScrollBar* bar = list->GetVScroll();
+  ASSERT_NE(bar, nullptr) << "the list has its bar";
+  ASSERT_NE(list->GetText(), nullptr);
+  EXPECT_GT((bar->GetTrackEnd() - bar->GetTrackStart()).Length(), 1.0f) << "its nub slides along a track";
+  EXPECT_EQ(bar->GetStopCount(), 5) << "one stop for each first line: 0 to 4";
+  EXPECT_FLOAT_EQ(list->GetText()->GetScrollOffset(), 0.0f) << "the first lines";
+  bar->SetPosition(0.0f);
+  screen_->Update(0.01f);
+  EXPECT_FLOAT_EQ(list->GetText()->GetScrollOffset(), -4.0f) << "the last eight lines";
+  bar->SetPosition(1.0f);
+  screen_->Update(0.01f);
+  SelectLine(10);
+  screen_->Update(0.01f);
+  EXPECT_FLOAT_EQ(list->GetText()->GetScrollOffset(), -3.0f) << "line 10 is the last one shown";
+}
+
 }  // namespace
