@@ -12,6 +12,9 @@
 #include "screens/MainScreen.h"
 #include "screens/ShellDialogs.h"
 #include "ui/3d/3DScrollBar.h"
+#include "ui/3d/3DUITextField.h"
+#include "ui/3d/UINode.h"
+#include "mesh/MeshInstance.h"
 
 namespace {
 
@@ -123,9 +126,23 @@ TEST_F(LoadGamePageTest, ALongListScrollsByItsBarAndToTheSelection) {
   EXPECT_FLOAT_EQ(list->GetText()->GetScrollOffset(), -4.0f) << "the last eight lines";
   bar->SetPosition(1.0f);
   screen_->Update(0.01f);
+  // The mark under the selected line: on the first line, then seven lines
+  // down when line 10 is selected and the list shows lines 3 to 10.
+  CUINode* mark = list->GetHighlight();
+  ASSERT_NE(mark, nullptr);
+  ASSERT_NE(mark->GetMesh(), nullptr);
+  const TVector first = mark->GetMesh()->GetWorld().position;
   SelectLine(10);
   screen_->Update(0.01f);
   EXPECT_FLOAT_EQ(list->GetText()->GetScrollOffset(), -3.0f) << "line 10 is the last one shown";
+  const TVector down = first - mark->GetMesh()->GetWorld().position;
+  EXPECT_NEAR(down.Dot(list->GetText()->GetUpAxis()), 7.0f * list->GetText()->GetLineHeight(), 1e-4f);
+  EXPECT_FALSE(mark->IsMeshHidden());
+  // The profiles page is closed: its list's mark stays hidden under this page.
+  auto* profiles = dynamic_cast<C3DScrollListBox*>(screen_->GetScene()->FindElementAny("PROFILE_SEL_LISTBOX"));
+  ASSERT_NE(profiles, nullptr);
+  ASSERT_NE(profiles->GetHighlight(), nullptr);
+  EXPECT_TRUE(profiles->GetHighlight()->IsMeshHidden());
 }
 
 }  // namespace

@@ -308,12 +308,15 @@ void C3DScrollListBox::PlaceHighlight() {
   CUINode* highlight = GetHighlight();
   if (highlight == nullptr || highlight->GetMesh() == nullptr) return;
   const float row = static_cast<float>(text->GetCaretLine()) + text->GetScrollOffset();
-  if (row <= -1.0f || row >= static_cast<float>(text->GetVisibleLines())) {
+  // A hidden list (its page closed) keeps its mark hidden too: shown, it
+  // would lie over whatever page is open.
+  if (GetState() == k3DStateHidden || row <= -1.0f || row >= static_cast<float>(text->GetVisibleLines())) {
     highlight->HideMesh();
     return;
   }
   highlight->ShowMesh();
-  TVector up = text->GetMesh() != nullptr ? text->GetMesh()->GetWorld().GetAxis(2) : TVector(0, 0, 1);
+  // Up the text's own lines: a field's node may turn them within its mesh.
+  TVector up = text->GetUpAxis();
   if (up.Length() != 1.0f) up.Normalize();
   highlight->PreFrame().position = up * (-row * text->GetLineHeight());
   highlight->ApplyTransform();

@@ -76,9 +76,9 @@ class C3DScrollListBox : public C3DUIContainer {
   C3DUITextField* GetText() const;
   C3DScrollBar* GetVScroll() const;
   C3DScrollBar* GetHScroll() const;
+  CUINode* GetHighlight() const;
 
  private:
-  CUINode* GetHighlight() const;
   int ExtraLines() const;
   void UpdateScrollRange();
   void ScrollSelectionIntoView();

@@ -346,6 +346,14 @@ CXFormNode* C3DUITextField::TextNode() const {
   return mesh_->GetNodeTransformNode(static_cast<uint32_t>(textNode_));
 }
 
+TVector C3DUITextField::GetUpAxis() const {
+  CXFormNode* node = TextNode();
+  if (node == nullptr) return mesh_ != nullptr ? mesh_->GetWorld().GetAxis(2) : TVector(0, 0, 1);
+  COrientation frame;
+  ComposeOrientations(node->GetWorld(), textFrame_, frame);
+  return frame.GetAxis(2);
+}
+
 bool C3DUITextField::HitTest(int x, int y) { return HitTextBox(x, y, TextNode(), textFrame_, box_, lastHit_); }
 
 void C3DUITextField::PlaceCaret(const HitRecord& hit) {

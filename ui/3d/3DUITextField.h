@@ -63,6 +63,9 @@ class C3DUITextField : public C3DUIElement {
   int GetVisibleLines() const { return visibleLines_; }
   float GetScrollOffset() const { return scrollOffset_; }
   float GetLineHeight() const { return lineHeight_; }
+  // The direction up the lines in the world: the third axis of the frame
+  // the lines are laid out in (the field's node and its own rotation).
+  TVector GetUpAxis() const;
   int GetHighlightedLine() const { return highlightedLine_; }
   const TVector& GetLineOrigin(int line) const;
   C3DText* GetLineObject(int line) const;

@@ -103,6 +103,7 @@ struct KindLook {
 KindLook LookOf(const std::string& kind) {
   if (kind == "button" || kind == "cycle") return {{28, 64, 112, 255}, {232, 196, 96, 255}, {248, 244, 228, 255}, 3};
   if (kind == "group") return {{14, 34, 66, 255}, {120, 150, 190, 255}, {232, 196, 96, 255}, 2};
+  if (kind == "highlight") return {{246, 214, 150, 255}, {200, 150, 70, 255}, {40, 30, 20, 255}, 1};
   return {{236, 224, 196, 255}, {120, 90, 50, 255}, {40, 30, 20, 255}, 2};
 }
 
