@@ -204,8 +204,17 @@ void Model::Hull(ModelPart& part, float x0, float x1, float b, float bow, float 
   Quad(part, {shoulder, -keel, z0}, {x1, 0, z0}, {x1, 0, z1}, {shoulder, -b, z1}, material);
   Quad(part, {shoulder, keel, z0}, {shoulder, b, z1}, {x1, 0, z1}, {x1, 0, z0}, material);
   Quad(part, {x0, -keel, z0}, {x0, keel, z0}, {shoulder, keel, z0}, {shoulder, -keel, z0}, material);  // bottom
+  Triangle(part, {shoulder, -keel, z0}, {shoulder, keel, z0}, {x1, 0, z0}, material);
+  // The deck line is closed: seen from above, where no deck covers the hull
+  // (the foredeck, the edges round a deck), the hull shows its plating, not
+  // the sea through its open top.
+  Quad(part, {x0, -b, z1}, {shoulder, -b, z1}, {shoulder, b, z1}, {x0, b, z1}, material);
+  Triangle(part, {shoulder, -b, z1}, {x1, 0, z1}, {shoulder, b, z1}, material);
+}
+
+void Model::Triangle(ModelPart& part, const TVector& a, const TVector& b, const TVector& c, uint32_t material) {
   const uint16_t first = static_cast<uint16_t>(part.positions.size());
-  part.positions.insert(part.positions.end(), {{shoulder, -keel, z0}, {shoulder, keel, z0}, {x1, 0, z0}});
+  part.positions.insert(part.positions.end(), {a, b, c});
   part.faces.push_back({{first, static_cast<uint16_t>(first + 1), static_cast<uint16_t>(first + 2)}});
   part.faceMaterials.push_back(material);
 }
@@ -218,10 +227,7 @@ void Model::Cylinder(ModelPart& part, TVector base, float radius, float height, 
     const TVector p1(base.x + radius * std::cos(a1), base.y + radius * std::sin(a1), base.z);
     const TVector top(0, 0, height);
     Quad(part, p0, p1, p1 + top, p0 + top, material);
-    const uint16_t first = static_cast<uint16_t>(part.positions.size());
-    part.positions.insert(part.positions.end(), {p0 + top, p1 + top, base + top});
-    part.faces.push_back({{first, static_cast<uint16_t>(first + 1), static_cast<uint16_t>(first + 2)}});
-    part.faceMaterials.push_back(material);
+    Triangle(part, p0 + top, p1 + top, base + top, material);
   }
 }
 

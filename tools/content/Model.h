@@ -166,6 +166,7 @@ class Model {
   void Grid(ModelPart& part, const TVector& origin, const TVector& across, const TVector& along, uint32_t cells,
             uint32_t material);
   void Quad(ModelPart& part, const TVector& a, const TVector& b, const TVector& c, const TVector& d, uint32_t material);
+  void Triangle(ModelPart& part, const TVector& a, const TVector& b, const TVector& c, uint32_t material);
 
   std::string file_;
   std::vector<ModelMaterial> materials_;
