@@ -150,6 +150,19 @@ inline constexpr uint32_t kClearStencil = 0x4;
 
 enum class PrimitiveType : uint32_t { PointList = 1, LineList = 2, LineStrip = 3, TriangleList = 4, TriangleStrip = 5, TriangleFan = 6 };
 
+// The vertices (or indices) a run of `primitives` primitives of the type reads.
+inline uint32_t VertexCountFor(PrimitiveType type, uint32_t primitives) {
+  switch (type) {
+    case PrimitiveType::PointList: return primitives;
+    case PrimitiveType::LineList: return primitives * 2;
+    case PrimitiveType::LineStrip: return primitives + 1;
+    case PrimitiveType::TriangleList: return primitives * 3;
+    case PrimitiveType::TriangleStrip:
+    case PrimitiveType::TriangleFan: return primitives + 2;
+  }
+  return primitives + 2;
+}
+
 // Vertex format bits (only the layouts the engine uses).
 inline constexpr uint32_t kFvfXyz = 0x002;
 inline constexpr uint32_t kFvfXyzRhw = 0x004;

@@ -169,16 +169,6 @@ GLenum PrimitiveMode(PrimitiveType type) {
   return GL_TRIANGLES;
 }
 
-uint32_t VertexCountFor(PrimitiveType type, uint32_t primitives) {
-  switch (type) {
-    case PrimitiveType::PointList: return primitives;
-    case PrimitiveType::LineList: return primitives * 2;
-    case PrimitiveType::LineStrip: return primitives + 1;
-    case PrimitiveType::TriangleList: return primitives * 3;
-    default: return primitives + 2;
-  }
-}
-
 Matrix Multiply(const Matrix& a, const Matrix& b) {
   Matrix out;
   for (int r = 0; r < 4; ++r) {

@@ -11,18 +11,6 @@ uint32_t LevelBytes(uint32_t format, uint32_t width, uint32_t height) {
   return SurfaceRowBytes(format, width) * SurfaceRowCount(format, height);
 }
 
-uint32_t VertexCountFor(PrimitiveType type, uint32_t primitives) {
-  switch (type) {
-    case PrimitiveType::PointList: return primitives;
-    case PrimitiveType::LineList: return primitives * 2;
-    case PrimitiveType::LineStrip: return primitives + 1;
-    case PrimitiveType::TriangleList: return primitives * 3;
-    case PrimitiveType::TriangleStrip:
-    case PrimitiveType::TriangleFan: return primitives + 2;
-  }
-  return 0;
-}
-
 }  // namespace
 
 const char* RenderStateName(RenderState state) {
