@@ -5,11 +5,26 @@
 
 #include "framework/FileUtils.h"
 #include "framework/GameWorld.h"
+#include "framework/WorldServices.h"
 #include "framework/Settings.h"
 #include "scene/RenderContext.h"
 #include "game/RasterizerAdapter.h"
 #include "render/MovieRecorder.h"
+#include "ui/image/DibImage.h"
 #include "platform/Window.h"
+
+namespace {
+// An image's rows as the recorder reads a locked frame: top row first.
+CpuSurface SurfaceOf(const CDibImage& image) {
+  CpuSurface surface;
+  surface.bits = image.Pixels();
+  surface.width = static_cast<uint32_t>(image.Width());
+  surface.height = static_cast<uint32_t>(image.Height());
+  surface.pitch = static_cast<uint32_t>(image.Pitch());
+  surface.bitsPerPixel = static_cast<uint32_t>(image.BitsPerPixel());
+  return surface;
+}
+}  // namespace
 
 bool CGameFrameWorld::HasLayers() { return world_.HasLayers(); }
 
@@ -24,16 +39,19 @@ void CGameFrameWorld::RunMovieFrame() {
   const float rate = world_.GetMovieRate();
   world_.Tick(rate > 0.0f ? 1.0f / rate : 0.0f);
   ResetFrameCounters();
+  // The frame goes the screenshots' way: the present saves it as a bitmap.
+  SetScreenshotName(kMovieFrameFile);
   Render(0.0f);
   KeepMovieFrame(static_cast<int>(rate));
 }
 
-// The frame just drawn goes to the movie in the capture folder.
+// The bitmap the present saved, read back as an image, is the movie's next
+// frame in the capture folder.
 void CGameFrameWorld::KeepMovieFrame(int framesPerSecond) {
-  if (rasterizer_ == nullptr) return;
-  const CpuSurface* frame = rasterizer_->LockBackBuffer();
-  const bool kept = frame != nullptr && RecordMovieSurface(kMovieFile, framesPerSecond, *frame);
-  if (frame != nullptr) rasterizer_->UnlockBackBuffer();
+  uint32_t size = 0;
+  FileBuffer bytes = LoadFile(kMovieFrameFile, &size);
+  const DibRef image = bytes ? CreateDibFromData(reinterpret_cast<uint8_t*>(bytes.get()), size) : DibRef();
+  const bool kept = image && image->IsValid() && RecordMovieSurface(kMovieFile, framesPerSecond, SurfaceOf(*image));
   if (!kept && !movieNoticeShown_) {
     DebugPrintf("CGameWorld: the movie '%s' cannot be written; frames are not kept\n", kMovieFile);
     movieNoticeShown_ = true;

@@ -40,6 +40,8 @@ class CGameFrameWorld final : public FrameWorld {
   uint32_t GetRenderCount() const { return renders_; }
 
   static constexpr const char* kMovieFile = "captures/movie.avi";
+  // Where each movie frame is saved on its way into the movie.
+  static constexpr const char* kMovieFrameFile = "captures/temp.bmp";
 
  private:
   void KeepMovieFrame(int framesPerSecond);

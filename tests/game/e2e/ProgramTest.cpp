@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <regex>
 #include <string>
@@ -18,6 +19,38 @@ namespace fs = std::filesystem;
 using testing_support::ReadText;
 using testing_support::WaitFor;
 using testing_support::WaitForExit;
+
+uint32_t LittleU32(const std::string& bytes, size_t at) {
+  uint32_t value = 0;
+  for (size_t i = 4; i-- > 0;) value = value << 8 | static_cast<uint8_t>(bytes[at + i]);
+  return value;
+}
+
+// The colours of a 24-bit bottom-up BMP, 0xRRGGBB in file order; empty for
+// any other file.
+std::vector<uint32_t> BitmapPixels(const std::string& file) {
+  if (file.size() < 54 || file.compare(0, 2, "BM") != 0 || (LittleU32(file, 28) & 0xFFFF) != 24) return {};
+  const uint32_t offset = LittleU32(file, 10), width = LittleU32(file, 18), height = LittleU32(file, 22);
+  const size_t rowBytes = (size_t{width} * 3 + 3) / 4 * 4;
+  if (width > 1u << 14 || height > 1u << 14 || offset + rowBytes * height > file.size()) return {};
+  std::vector<uint32_t> pixels;
+  for (size_t y = 0; y < height; ++y) {
+    for (size_t x = 0; x < width; ++x) pixels.push_back(LittleU32(file, offset + y * rowBytes + x * 3) & 0xFFFFFF);
+  }
+  return pixels;
+}
+
+// The colours of the movie's last frame of `pixels` 32-bit pixels (its last
+// "00db" chunk of that size).
+std::vector<uint32_t> LastMovieFrame(const std::string& avi, size_t pixels) {
+  std::string header = "00db";
+  for (int shift = 0; shift < 32; shift += 8) header += static_cast<char>(pixels * 4 >> shift & 0xFF);
+  const size_t at = avi.rfind(header);
+  if (at == std::string::npos || at + 8 + pixels * 4 > avi.size()) return {};
+  std::vector<uint32_t> frame(pixels);
+  for (size_t i = 0; i < pixels; ++i) frame[i] = LittleU32(avi, at + 8 + i * 4) & 0xFFFFFF;
+  return frame;
+}
 
 class ProgramTest : public ::testing::Test {
  protected:
@@ -126,9 +159,19 @@ TEST_F(ProgramTest, TheMovieCaptureWordRecordsFramesIntoTheCaptureFolder) {
       << Log("movie.log");
   kill(game, SIGTERM);
   EXPECT_EQ(WaitForExit(game), 0) << Log("movie.log");
-  const std::string head = ReadText(movie).substr(0, 12);
-  EXPECT_EQ(head.substr(0, 4), "RIFF");
-  EXPECT_EQ(head.substr(8, 4), "AVI ");
+  const std::string avi = ReadText(movie);
+  EXPECT_EQ(avi.substr(0, 4), "RIFF");
+  EXPECT_EQ(avi.substr(8, 4), "AVI ");
+  // Each frame went through the bitmap the present saved: the movie's last
+  // frame is the last bitmap, rows bottom first in both.
+  const std::string bitmap = ReadText(testing_support::GameFolder() / "captures" / "temp.bmp");
+  const std::vector<uint32_t> saved = BitmapPixels(bitmap);
+  const std::vector<uint32_t> last = LastMovieFrame(avi, saved.size());
+  ASSERT_FALSE(saved.empty()) << "the saved frame is no 24-bit bitmap";
+  ASSERT_EQ(last.size(), saved.size()) << "the movie's last frame";
+  EXPECT_TRUE(last == saved) << "the movie's last frame is not the saved one";
+  EXPECT_NE(std::count(saved.begin(), saved.end(), saved.front()), static_cast<ptrdiff_t>(saved.size()))
+      << "the frame is one colour";
   fs::remove(movie, ignored);  // it grows by megabytes a second
 }
 
