@@ -573,12 +573,25 @@ TEST_F(HeightFogSectionsGlTest, LightmapTexelsLandWhereTheirCoordinatesSayOnTheD
   instance_.SetLightmapped(true);
   instance_.SetFaceLightmaps(records);
   instance_.SetLightmaps({lightmap.get()}, {});
+  // A mirroring base keeps its lightmap: the lightmapped program binds no
+  // reflection, and the software path must not give the lightmap's
+  // coordinates up for the mirror's.
+  std::unique_ptr<CTexture> sky = SolidTexture(0xFF8090A0u, "sky");
+  base->cubemap = std::make_unique<CCubemap>();
+  for (CTextureBitmap*& face : base->cubemap->faces) {
+    face = sky->bitmap;
+    ++face->refCount;
+  }
   struct Case {
     const char* name;
     bool heightFog;
+    float reflectivity;
   };
-  for (const Case& c : {Case{"fixed lightmap shader", false}, Case{"linked program in height fog", true}}) {
+  for (const Case& c : {Case{"fixed lightmap shader", false, 0.0f}, Case{"linked program in height fog", true, 0.0f},
+                        Case{"mirroring base under the lightmap", false, 0.5f}}) {
     environment_.fogState->fogEnabled = c.heightFog ? 1 : 0;
+    base->SetReflectivity(c.reflectivity);
+    ASSERT_TRUE(rasterizer_->UploadTexture(base.get())) << c.name;
     const std::vector<uint32_t> software = DrawFoggedWith(false);
     const std::vector<uint32_t> device = DrawFoggedWith(true);
     EXPECT_FALSE(mesh_.GetRenderData().GetDeviceData()->frames.empty()) << c.name << ": drawn on the device";
