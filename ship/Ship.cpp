@@ -89,7 +89,11 @@ DeckDecal* DeckDecalTable::Find(uint32_t id) {
 }
 const DeckDecalTable::Map& DeckDecalTable::Entries() { return g_deckDecals; }
 
-void RemoveDeckDecal(uint32_t id) { DeckDecalTable::Remove(id); }
+void RemoveDeckDecal(uint32_t id) {
+  if (DeckDecalTable::Find(id) == nullptr) return;
+  DeckDecalTable::Remove(id);
+  DebugPrintf("Ship: mark %u cleaned away\n", id);
+}
 
 void InstallShipCharacterServices(ShipCharacterServices* services) {
   g_characterServices = services != nullptr ? services : &g_noCharacterServices;
@@ -308,6 +312,7 @@ void CShip::AddDeckDecal(std::unique_ptr<DeckDecal> decal) {
   const uint32_t id = decal->Id;
   const int32_t deck = decal->DeckIndex;
   DeckDecalTable::Add(std::move(decal));
+  DebugPrintf("Ship: mark %u on deck %d\n", id, deck);
   if (deck >= 0 && static_cast<size_t>(deck) < decks_.size()) decks_[static_cast<size_t>(deck)]->Decals.push_back(id);
 }
 
