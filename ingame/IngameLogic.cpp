@@ -267,7 +267,10 @@ void CIngameLogic::HandleInput(const InputEvent& event) {
   const uint32_t key = static_cast<uint32_t>(event.x) & 0xFF;
   const bool ctrl = (event.modifiers & kModifierCtrl) != 0;
   CBoatLevel* level = Level();
-  if (key == kVkTab && GameDiagSwitch != 0 && level != nullptr) level->NextCamera();
+  if (key == kVkTab && GameDiagSwitch != 0 && level != nullptr) {
+    level->NextCamera();
+    DebugPrintf("Logic: camera %d\n", static_cast<int>(level->GetCurrentCameraIndex()));
+  }
   if (key == kVkPageUp) ship_.ChangeDeck(1, true);
   if (key == kVkPageDown) ship_.ChangeDeck(-1, true);
   // The time-scale key is Ctrl+W; the terrain path has a key of its own.

@@ -81,6 +81,7 @@ void CShadowCaster::SetTarget(CBoundedObject* object, CLight* light) {
   colour_ = 0xFF000000u;
   for (const auto& layer : layers_) layer->ReleaseGeometry();
   assignTime_ = SceneWorldTime();
+  if (mesh_ != nullptr && mesh_->GetName() != nullptr) DebugPrintf("Shadows: a caster takes %s\n", mesh_->GetName());
 }
 
 void CShadowCaster::ApplyTexture(std::unique_ptr<CTexture> texture) {
