@@ -76,7 +76,10 @@ export ALSOFT_DRIVERS=null
 # llvmpipe starts a drawing thread per core in every GL process; with many
 # tests at once that oversubscribes the machine and starves the games.
 export LP_NUM_THREADS=${LP_NUM_THREADS:-2}
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
+# The leak checker's interception of __tls_get_addr (clang 16 and before)
+# can take a heap block for a thread's old-glibc TLS header, and its tracer
+# then dies at exit ("Tracer caught signal 11") with no leak to report.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0:intercept_tls_get_addr=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export SOLVANTIS_E2E_GAME_DIR=$PWD/build/release/game
 screen="-screen 0 1024x768x24"
