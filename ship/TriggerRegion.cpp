@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "framework/FileUtils.h"
 #include "framework/GameWorld.h"
 #include "framework/KeyValueReader.h"
 #include "mesh/AnimSequence.h"
@@ -53,7 +54,13 @@ void TriggerRegion::Update(CPlaceableObject& structure) {
   if (joints_.empty()) return;
   ++counter_;
   if ((counter_ & 31) == 31) CollectCharacters(structure);
-  if ((counter_ & 7) == 7) active_ = IsAnyoneInside(structure);
+  if ((counter_ & 7) == 7) {
+    const bool wasActive = active_;
+    active_ = IsAnyoneInside(structure);
+    if (active_ != wasActive) {
+      DebugPrintf("Structure %u: trigger region %s\n", structure.GetId(), active_ ? "entered" : "left");
+    }
+  }
   for (const Joint& joint : joints_) {
     const AnimSequence* wanted = active_ ? joint.activate : joint.deactivate;
     if (wanted != nullptr && joint.instance->OperandStack().GetCurrentSequence() != wanted) {

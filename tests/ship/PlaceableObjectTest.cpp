@@ -2,14 +2,18 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "framework/ByteReader.h"
 #include "framework/ByteWriter.h"
+#include "mesh/AnimSequence.h"
+#include "mesh/MeshInstance.h"
 #include "ship/CommonStructureAttributes.h"
 #include "ship/PlaceableObject.h"
 #include "ship/StructureCatalogue.h"
 #include "StructureFixtures.h"
+#include "support/BuiltContent.h"
 
 namespace {
 
@@ -250,6 +254,30 @@ TEST_F(PlaceableObjectTest, TriggerRegionsComeFromNamedBoxNodes) {
   EXPECT_FLOAT_EQ(box.max.z, 2.0f);
   EXPECT_EQ(hut.GetTriggerRegions()[0]->GetJointCount(), 0u);  // the mesh has no joint of that name
   hut.Update(0.1f);
+}
+
+// Our cabins' doors: the region before the front wall names the door joint,
+// and with nobody in it the door plays its shutting.
+TEST_F(PlaceableObjectTest, TheSampleCabinsDoorIsAJointOfItsTriggerRegion) {
+  const std::filesystem::path built = testing_support::BuiltGameFolder() / "data/objects/buildings/twinportal";
+  ASSERT_TRUE(std::filesystem::exists(built)) << "the build has not generated its data tree";
+  std::filesystem::create_directories(dir_.Path() / "data/objects/buildings");
+  std::filesystem::copy(built, dir_.Path() / "data/objects/buildings/twinportal");
+  type_->MeshName = "data/objects/buildings/twinportal/twinportal.mesh";
+  type_->FootPrint = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+  CPlaceableObject& cabin = Make();
+  ASSERT_TRUE(cabin.OnPlaced(false, false));
+  ASSERT_EQ(cabin.GetTriggerRegions().size(), 1u);
+  const TriggerRegion& region = *cabin.GetTriggerRegions()[0];
+  EXPECT_EQ(region.GetJointCount(), 1u);
+  EXPECT_LT(region.GetBox().min.y, region.GetBox().max.y);
+  for (int i = 0; i < 8; ++i) cabin.Update(0.1f);
+  EXPECT_FALSE(region.IsActive());
+  CMeshInstance* door = cabin.Mesh->FindInstance("JOINT_door", false);
+  ASSERT_NE(door, nullptr);
+  const AnimSequence* playing = door->OperandStack().GetCurrentSequence();
+  ASSERT_NE(playing, nullptr);
+  EXPECT_STREQ(playing->name, "shut");
 }
 
 TEST_F(PlaceableObjectTest, WallThemesCycleThroughGroupsOfFourVariants) {

@@ -418,6 +418,13 @@ void Model::ReflectorNode(ModelPart& part, const TVector& low, const TVector& hi
   AddVolumeNode(part, kNodeBoxVolume, at, w, "reflection");
 }
 
+void Model::TriggerRegionNode(ModelPart& part, const TVector& at, const TVector& low, const TVector& high,
+                              const std::string& text) {
+  ByteWriter w;
+  for (float v : {low.x, low.y, low.z, high.x, high.y, high.z}) w.F32(v);
+  AddVolumeNode(part, kNodeBoxVolume, at, w, "TriggerRegion\n" + text);
+}
+
 void Model::VisibilityBoxNode(ModelPart& part, const TVector& low, const TVector& high, const std::string& text) {
   constexpr uint32_t kCorners = 8;
   // The points follow the name, on a four-byte boundary.

@@ -132,6 +132,11 @@ class Model {
   // A reflector: the box from low to high round the mesh's mirroring faces,
   // its reflection map taken from `at` (the node's place).
   static void ReflectorNode(ModelPart& part, const TVector& low, const TVector& high, const TVector& at);
+  // A box about the node that plays the named animations of the named
+  // joints while people stand in it (a structure's door); `text` follows the
+  // region's name as its properties.
+  static void TriggerRegionNode(ModelPart& part, const TVector& at, const TVector& low, const TVector& high,
+                                const std::string& text);
   // A point-list node of the box's eight corners named by `text`: the level
   // builds its visibility network from the ones whose name holds "region",
   // "portal" or "occluder".

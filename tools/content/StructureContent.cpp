@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 
 #include "tools/content/ContentModules.h"
 #include "tools/content/output/ContentOutput.h"
@@ -92,6 +93,28 @@ void BuildShape(Model& model, ModelPart& part, const std::string& shape, const F
   }
 }
 
+// A door panel before the front wall that slides aside while anyone stands
+// at the front edge, where the use points are: frames 0 to 2 open it, 2 to 4
+// shut it again.
+void AddSlidingDoor(Model& model, const Footprint& f, uint32_t material) {
+  constexpr float kHalfWidth = 0.4f, kHeight = 2.0f;
+  constexpr float kSlide[] = {0.0f, 0.5f, 1.0f, 0.5f, 0.0f};
+  const float cx = (f.x0 + f.x1) * 0.5f;
+  ModelPart& door = model.Part("JOINT_door");
+  model.Box(door, {cx - kHalfWidth, f.y0 + 0.02f, 0}, {cx + kHalfWidth, f.y0 + 0.08f, kHeight}, material);
+  const auto frames = static_cast<uint32_t>(std::size(kSlide));
+  for (uint32_t k = 1; k < frames; ++k) {
+    const TVector shift(kSlide[k] * 2.0f * kHalfWidth, 0, 0);
+    for (const TVector& p : door.positions) door.laterFrames.push_back(p + shift);
+  }
+  door.sequences = {ModelSequence{"open", 0, 3, true}, ModelSequence{"shut", 2, 3, true}};
+  model.SetFrameCount(frames);
+  ModelPart& root = model.Parts().front();
+  const TVector at(cx, f.y0 - 0.5f, 0);
+  Model::TriggerRegionNode(root, at, {f.x0 - cx, -0.8f, -0.5f}, {f.x1 - cx, 0.6f, 2.5f},
+                           "JointName = JOINT_door\nActivateAnimationName = open\nDeactivateAnimationName = shut\n");
+}
+
 Model StructureModel(const SourceSection& type, const SourceSection* own, const SourceSection* kind) {
   Model model("objects/buildings/" + type.Get("MeshName"));
   const std::string name = type.Get("UniqueName");
@@ -120,6 +143,7 @@ Model StructureModel(const SourceSection& type, const SourceSection* own, const 
     model.Box(roof, {f.x0, f.y0, height}, {f.x1, f.y1, height + 0.2f}, accent);
     roof.sequences = {ModelSequence{"hide", 0, 1}, ModelSequence{"unhide", 0, 1}};
   }
+  if (shape == "room" && LookValue(own, kind, "Door", "0") == "1") AddSlidingDoor(model, f, accent);
   model.Sequences().push_back(ModelSequence{"idle", 0, 1});
   return model;
 }
