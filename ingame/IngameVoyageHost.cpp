@@ -2,6 +2,7 @@
 // the level, the port model, the interface, the sounds and the guests.
 #include <algorithm>
 
+#include "framework/FileUtils.h"
 #include "framework/GameWorld.h"
 #include "framework/ResourceRegistry.h"
 #include "framework/WorldServices.h"
@@ -221,7 +222,10 @@ void CIngameLogic::SpawnGuestAtEmbarkation(const char* typeName) {
   const CUsePoint* point = UsePointTable::Find(ship_.GetEmbarkPoint0());
   if (point == nullptr) return;
   const uint32_t id = CreateGuest({GuestPick::kNamed, typeName}, point->GetPlacement());
-  if (auto* guest = AsGuest(FindLiveObject(id))) guest->WalkToTarget(point->GetId());
+  CGuest* guest = AsGuest(FindLiveObject(id));
+  if (guest == nullptr) return;
+  DebugPrintf("Voyage: a %s comes aboard\n", typeName);
+  guest->WalkToTarget(point->GetId());
 }
 
 void CIngameLogic::SetTimeScale(float scale) {

@@ -4,6 +4,7 @@
 
 #include "framework/ByteReader.h"
 #include "framework/ByteWriter.h"
+#include "framework/FileUtils.h"
 #include "framework/GameObject.h"
 #include "people/Guest.h"
 #include "people/StaffKinds.h"
@@ -74,6 +75,7 @@ void CBoardBoatInteraction::Start(CGameObject& object) {
   if (gangway == nullptr || !gangway->HasKind(kUsePointDisembark) || data == nullptr) return;
   const int32_t embarkment = gangway->GetEmbarkmentType();
   if (embarkment >= BoardingStage::kAtShip && embarkment <= BoardingStage::kLeavingShip) data->SetStage(embarkment);
+  DebugPrintf("Boarding: guest %u at a gangway, stage %d\n", object.GetId(), data->stage);
 }
 
 bool CBoardBoatInteraction::Step(float seconds, CGameObject& object) {

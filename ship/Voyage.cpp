@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "framework/DebugSwitches.h"
 #include "framework/FileUtils.h"
@@ -133,12 +134,21 @@ void CVoyage::Update(float dt) {
     default:
       break;
   }
-  // The end keys act on the press, not on every tick while held.
-  if (CheatSwitch != 0 && Held(kVkControl)) {
-    for (const EndGameKey& key : kEndGameKeys) {
-      if (Pressed(static_cast<uint32_t>(key.key))) EndGame(key.cause);
-    }
+  PollEndGameKeys();
+}
+
+// An end key ends the game once when it goes down, not on every tick while
+// held. The voyage sees that from the keys' held state itself: the digits'
+// pressed bits belong to the deck keys, which read them before it does.
+void CVoyage::PollEndGameKeys() {
+  const bool armed = CheatSwitch != 0 && Held(kVkControl);
+  uint32_t held = 0;
+  for (size_t k = 0; k < std::size(kEndGameKeys); ++k) {
+    if (!armed || !Held(static_cast<uint32_t>(kEndGameKeys[k].key))) continue;
+    held |= 1u << k;
+    if ((endKeysHeld_ & (1u << k)) == 0) EndGame(kEndGameKeys[k].cause);
   }
+  endKeysHeld_ = held;
 }
 
 void CVoyage::PollDeveloperKeys(float dt) {

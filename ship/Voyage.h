@@ -150,6 +150,7 @@ class CVoyage : public CRouteNavigation {
   void EndGame(int32_t cause);
   void PollDeveloperKeys(float dt);
   void PollGuestSpawnKeys(float dt);
+  void PollEndGameKeys();
   void SwitchToTopDeck();
   void LoadCurrentPortModel();
   void BlockInterface();
@@ -167,6 +168,7 @@ class CVoyage : public CRouteNavigation {
   const CGameActionLayer* bookingsLayer_ = nullptr;
   const CGameActionLayer* endLayer_ = nullptr;
   float spawnTimer_ = 0.0f;
+  uint32_t endKeysHeld_ = 0;  // bit k: end key k was held at the last tick
 };
 
 // The cabins of the level, in table order.

@@ -218,6 +218,7 @@ TEST_F(VoyageTest, CheatKeysEndTheGameAndSpawnGuests) {
   CheatSwitch = 1;
   platform::KeyStateChange(0x11, true, false);
   platform::KeyStateChange('7', true, false);
+  (void)platform::GetAsyncKeyState('7');  // the deck keys take the press first
   voyage.Update(0.0f);
   EXPECT_EQ(screens.endCauses, (std::vector<int32_t>{2}));
   // Held on, or another end key, while the end layer is up: no second layer.

@@ -30,6 +30,10 @@ TEST(PlayThroughTest, TheFirstChallengeIsPlayedToItsVerdict) { EXPECT_EQ(PlayScr
 
 TEST(PlayThroughTest, TheDeveloperKeysAndTheParameterEditorWorkOnTheLevel) { EXPECT_EQ(PlayScriptNamed("developer"), ""); }
 
+TEST(PlayThroughTest, CheatsBringAGuestAboardAndATugTowsTheShipOutOfFuelIntoPort) {
+  EXPECT_EQ(PlayScriptNamed("cheats"), "");
+}
+
 TEST(PlayThroughTest, TheBarsMenusPauseSpeedKeysAndExitConfirmationAnswerThePlayer) {
   EXPECT_EQ(PlayScriptNamed("interface"), "");
 }
