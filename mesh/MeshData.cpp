@@ -21,6 +21,7 @@
 #include "mesh/WaveWarp.h"
 #include "platform/MappedFile.h"
 #include "platform/Path.h"
+#include "render/RasterizerInterface.h"
 #include "render/Texture.h"
 
 namespace {
@@ -447,8 +448,16 @@ bool HoldsUncompressed32BitPixels(const CTexture& texture) {
   return bitmap && bitmap->pixels && bitmap->bytesPerPixel == 4 && !(bitmap->flags & kBitmapDxt3);
 }
 
-// Without a rasterizer there is no device to compress with.
-void ConvertWithoutDevice(CTexture&) { DebugPrintf("ConvertToDXT3: Error - NULL Device!\n"); }
+// The blocks come from our own coder, for the rasterizer's device to take;
+// before a device exists (a tool, a test) the pixels stay as they are.
+void ConvertForDevice(CTexture& texture) {
+  CTextureBitmap* bitmap = texture.GetBitmap();
+  if (GetD3DDevice() == nullptr || bitmap == nullptr) {
+    DebugPrintf("ConvertToDXT3: Error - NULL Device!\n");
+    return;
+  }
+  bitmap->ConvertToDXT3();
+}
 
 void PrintMappedOpenFailure(const char* path) {
   std::string directory;
@@ -703,7 +712,7 @@ void MeshData::PrepareTextures(bool loadFlag) {
     if (hooks.needsDxt3 ? hooks.needsDxt3(*texture) : HoldsUncompressed32BitPixels(*texture)) {
       const std::string textureName = hooks.textureName ? hooks.textureName(*texture) : std::string(texture->name);
       DebugPrintf("Compressing Texture %s to DXT3!\n", textureName.c_str());
-      hooks.convertToDxt3 ? hooks.convertToDxt3(*texture) : ConvertWithoutDevice(*texture);
+      hooks.convertToDxt3 ? hooks.convertToDxt3(*texture) : ConvertForDevice(*texture);
       flags |= kMeshUpdated;
     }
     if (hooks.applyTranslucentBlend) hooks.applyTranslucentBlend(*texture);
