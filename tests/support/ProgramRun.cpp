@@ -155,13 +155,14 @@ std::filesystem::path MakePrivateGameFolder(const std::filesystem::path& from, c
       fs::create_symlink(entry.path(), to / "data" / name, error);
     }
   }
-  // What the editors save beside a level's files (a record, a route put in
-  // place of its old file) stays in this folder.
+  // What the game and its editors save beside a level's files (a record, a
+  // route, the terrain path, written in place) stays in this folder: the
+  // level's files are copies, which a link would not be.
   for (const fs::directory_entry& level : fs::directory_iterator(from / "data/levels", error)) {
     const fs::path folder = to / "data/levels" / level.path().filename();
     fs::create_directories(folder, error);
     for (const fs::directory_entry& file : fs::directory_iterator(level.path(), error)) {
-      if (!fs::exists(folder / file.path().filename())) fs::create_symlink(file.path(), folder / file.path().filename(), error);
+      if (!fs::exists(folder / file.path().filename())) fs::copy(file.path(), folder / file.path().filename(), error);
     }
   }
   return to;

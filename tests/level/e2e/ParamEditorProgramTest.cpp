@@ -66,6 +66,8 @@ TEST(ParamEditorProgramTest, ValuesEditedInTheEditorAreSavedAndReadBackByTheLeve
   const fs::path camera = edit.Path() / "game/data/levels/cruise/camera.param";
   const fs::path path = edit.Path() / "game/data/levels/cruise/harbour.path";
   const fs::path terrainPath = edit.Path() / "game/data/levels/cruise/terrainpath.bin";
+  const fs::path builtTerrainPath = game / "data/levels/cruise/terrainpath.bin";
+  const std::string builtTerrain = testing_support::ReadText(builtTerrainPath);
   std::error_code error;
   // A game in progress keeps memory to the end that the leak checker would
   // report at exit (its frustum records); the front end's runs switch it off too.
@@ -90,8 +92,11 @@ TEST(ParamEditorProgramTest, ValuesEditedInTheEditorAreSavedAndReadBackByTheLeve
   for (const char* field : kEditedFields) EXPECT_NE(saved.find(field), std::string::npos) << field << " in\n" << saved;
   // Space in edit mode added one edge of two new nodes to the route's three.
   EXPECT_EQ(PathNodeCount(testing_support::ReadText(path)), 5u);
-  // The terrain path has nodes on the level's walkable ground.
+  // The terrain path has nodes on the level's walkable ground, and went into
+  // the private folder only: the built game keeps its own.
   EXPECT_GT(PathNodeCount(testing_support::ReadText(terrainPath)), 0u);
+  EXPECT_NE(testing_support::ReadText(terrainPath), builtTerrain);
+  EXPECT_EQ(testing_support::ReadText(builtTerrainPath), builtTerrain);
   {
     testing_support::PlayRunner runner(game / "solvantis", "captures/editor", edit.Path());
     EXPECT_EQ(runner.Run(Script("editor_reload.txt")), "");
