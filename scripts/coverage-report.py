@@ -2,7 +2,9 @@
 """Prints the share of production lines executed, per source folder, from the
 line counts of a coverage build (the .gcno/.gcda files gcov reads). Folders
 named after the build folder are also listed file by file, least reached
-first: coverage-report.py build/coverage level particles"""
+first: coverage-report.py build/coverage level particles. The code the game
+leaves idle by design (coverage-idle.txt) is summed apart, and the share of
+the rest printed beside the share of all."""
 import collections
 import gzip
 import json
@@ -53,6 +55,36 @@ def line_counts(build, source):
     return lines
 
 
+def idle_prefixes(source):
+    """The path prefixes of coverage-idle.txt, each with its reason."""
+    prefixes = []
+    with open(os.path.join(source, "scripts", "coverage-idle.txt")) as f:
+        for line in f:
+            if line.strip() and not line.startswith("#"):
+                prefix, reason = line.split(None, 1)
+                prefixes.append((prefix, reason.strip()))
+    return prefixes
+
+
+def print_idle(counts, source, executed, total):
+    prefixes = idle_prefixes(source)
+    idle = collections.defaultdict(lambda: [0, 0])
+    for path, lines in counts.items():
+        name = os.path.relpath(path, source)
+        for prefix, _ in prefixes:
+            if name.startswith(prefix):
+                idle[prefix][0] += sum(1 for hit in lines.values() if hit)
+                idle[prefix][1] += len(lines)
+                break
+    print("\nleft idle by the game (coverage-idle.txt):")
+    for prefix, reason in prefixes:
+        hit, count = idle[prefix]
+        print(f"  {prefix:<28}{hit:>6}{count:>6}  {reason}")
+    hit = executed - sum(v[0] for v in idle.values())
+    count = total - sum(v[1] for v in idle.values())
+    print(f"{'all but those':<12}{hit:>10}{count:>10}{100.0 * hit / max(count, 1):>7.1f}%")
+
+
 def print_files(counts, source, folder):
     rows = []
     for path, lines in counts.items():
@@ -84,6 +116,7 @@ def main():
             hit, count = per_folder[folder]
             print(f"{folder:<12}{hit:>10}{count:>10}{100.0 * hit / max(count, 1):>7.1f}%")
     print(f"{'all':<12}{executed:>10}{total:>10}{100.0 * executed / max(total, 1):>7.1f}%")
+    print_idle(counts, source, executed, total)
     for folder in sys.argv[2:]:
         print_files(counts, source, folder)
 
