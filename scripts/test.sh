@@ -6,10 +6,11 @@
 # again on a larger virtual screen. Prints the time of every stage.
 #
 # Two stages run beside the others: the soak (one game for a simulated hour,
-# waiting on the game's clock more than on the processor) from the moment the
-# dev build is done, and the fuzz build and run once the release build is
+# which takes as long as the game needs to draw its frames) from the moment
+# the dev build is done, and the fuzz build and run once the release build is
 # done. The builds that share the machine with a game yield to it (nice), so
-# the games get the frames their scripts wait for.
+# the games get the frames their scripts wait for, and the suite yields a
+# little to the soak.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
@@ -89,8 +90,11 @@ beside "soak" xvfb-run -a -s "$screen" ctest --preset dev -R '^soak\.'
 stage "build release" nice -n 19 cmake --build --preset release -j "$jobs"
 beside "fuzz" yielding fuzz
 
-stage "tests (dev)" xvfb-run -a -s "$screen" ctest --preset dev -E '^soak\.'
-stage "render tests at 1280 x 1024" xvfb-run -a -s "-screen 0 1280x1024x24" ctest --preset dev -L render
+# The suite's programs yield a little to the soak's game, whose hour is
+# counted in frames: on a machine the suite keeps busy it would otherwise
+# draw too few of them to end within its limit.
+stage "tests (dev)" xvfb-run -a -s "$screen" nice -n 5 ctest --preset dev -E '^soak\.'
+stage "render tests at 1280 x 1024" xvfb-run -a -s "-screen 0 1280x1024x24" nice -n 5 ctest --preset dev -L render
 join "fuzz"
 join "soak"
 
