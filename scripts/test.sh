@@ -86,7 +86,9 @@ export SOLVANTIS_E2E_GAME_DIR=$PWD/build/release/game
 screen="-screen 0 1024x768x24"
 
 stage "build dev" cmake --build --preset dev -j "$jobs"
-beside "soak" xvfb-run -a -s "$screen" ctest --preset dev -R '^soak\.'
+# The soak's game spends most of its time in llvmpipe's drawing threads; once
+# the suite is done it has the machine, and more threads let it draw faster.
+beside "soak" env LP_NUM_THREADS=4 xvfb-run -a -s "$screen" ctest --preset dev -R '^soak\.'
 stage "build release" nice -n 19 cmake --build --preset release -j "$jobs"
 beside "fuzz" yielding fuzz
 
