@@ -67,22 +67,54 @@ void DrawTriangle(CD3DRasterizer& rasterizer) {
   rasterizer.DrawTLTriangles(v, 3, indices, 1, nullptr, nullptr, 1.0f);
 }
 
-// An opaque sprite in the surface's own layout, row after row.
-void BlitSprite(const LockedSurfaceInfo& info, const std::vector<uint8_t>& sprite) {
-  const size_t rowBytes = static_cast<size_t>(kSpriteWidth) * info.bytesPerPixel;
+struct Box {
+  uint32_t left, top, width, height;
+};
+constexpr Box kSprite{300, 200, kSpriteWidth, kSpriteHeight};
+// An interface's bars: a button at the top right, a strip along the bottom.
+constexpr Box kBars[] = {{kWidth - 120, 0, 120, 24}, {0, kHeight - 64, kWidth, 64}};
+
+// An opaque picture in the surface's own layout, row after row, from the
+// sprite's bytes.
+void Blit(const LockedSurfaceInfo& info, const std::vector<uint8_t>& sprite, const Box& box) {
+  const size_t rowBytes = static_cast<size_t>(box.width) * info.bytesPerPixel;
   auto* bits = static_cast<uint8_t*>(info.bits);
-  for (uint32_t y = 0; y < kSpriteHeight; ++y) {
-    std::memcpy(bits + static_cast<size_t>(y + 200) * info.pitch + 300 * info.bytesPerPixel,
+  for (uint32_t y = 0; y < box.height; ++y) {
+    std::memcpy(bits + static_cast<size_t>(y + box.top) * info.pitch + box.left * info.bytesPerPixel,
                 sprite.data() + y * rowBytes, rowBytes);
   }
 }
 
 enum class Frame { Cleared, Drawn };
-enum class Lock { Whole, Rows, Area };
+enum class Lock { Whole, Rows, Area, BarsCovered, BarsApart };
 
-LockedSurfaceInfo* LockFor2D(CD3DRasterizer& rasterizer, Lock lock) {
-  if (lock == Lock::Area) return rasterizer.LockBackBufferArea(300, 200, kSpriteWidth, kSpriteHeight);
-  return lock == Lock::Rows ? rasterizer.LockBackBufferRows(200, kSpriteHeight) : rasterizer.LockBackBuffer();
+LockedSurfaceInfo* LockFor2D(CD3DRasterizer& rasterizer, Lock lock, const Box& box) {
+  if (lock == Lock::Area || lock == Lock::BarsApart) {
+    return rasterizer.LockBackBufferArea(box.left, box.top, box.width, box.height);
+  }
+  return lock == Lock::Rows ? rasterizer.LockBackBufferRows(box.top, box.height) : rasterizer.LockBackBuffer();
+}
+
+// The 2D pass; true when the back buffer locked.
+bool Draw2D(CD3DRasterizer& rasterizer, Lock lock, const std::vector<uint8_t>& sprite) {
+  if (lock == Lock::BarsCovered) {
+    LockedSurfaceInfo* info = rasterizer.LockBackBuffer();
+    if (info) {
+      for (const Box& box : kBars) Blit(*info, sprite, box);
+    }
+    rasterizer.UnlockBackBuffer();
+    return info != nullptr;
+  }
+  const std::vector<Box> boxes =
+      lock == Lock::BarsApart ? std::vector<Box>(std::begin(kBars), std::end(kBars)) : std::vector<Box>{kSprite};
+  bool locked = true;
+  for (const Box& box : boxes) {
+    LockedSurfaceInfo* info = LockFor2D(rasterizer, lock, box);
+    locked = locked && info != nullptr;
+    if (info) Blit(*info, sprite, box);
+    rasterizer.UnlockBackBuffer();
+  }
+  return locked;
 }
 
 // One frame; true when the 2D pass locked the back buffer.
@@ -91,30 +123,35 @@ bool DrawFrame(CD3DRasterizer& rasterizer, Frame frame, Lock lock, const std::ve
   rasterizer.Clear(true, true, 0xFF102030u);
   if (frame == Frame::Drawn) DrawTriangle(rasterizer);
   rasterizer.EndFrame();
-  bool locked = false;
-  if (sprite) {
-    LockedSurfaceInfo* info = LockFor2D(rasterizer, lock);
-    locked = info != nullptr;
-    if (info) BlitSprite(*info, *sprite);
-    rasterizer.UnlockBackBuffer();
-  }
+  const bool locked = sprite != nullptr && Draw2D(rasterizer, lock, *sprite);
   rasterizer.Present();
   return locked;
 }
 
-// Whether a lock shows the sprite's colours where the last frame's pass put
+// Whether a lock shows the picture's colours where the last frame's pass put
 // them (a 32-bit frame keeps no alpha of its own).
-bool SpriteSurvives(CD3DRasterizer& rasterizer, const std::vector<uint8_t>& sprite) {
-  LockedSurfaceInfo* info = rasterizer.LockBackBuffer();
-  if (!info) return false;
-  const uint32_t bytes = info->bytesPerPixel;
+bool Survives(const LockedSurfaceInfo& info, const std::vector<uint8_t>& sprite, const Box& box) {
+  const uint32_t bytes = info.bytesPerPixel;
   const uint32_t colourBytes = bytes == 4 ? 3 : bytes;
   bool same = true;
-  for (uint32_t y = 0; y < kSpriteHeight; ++y) {
-    const uint8_t* row = static_cast<uint8_t*>(info->bits) + static_cast<size_t>(y + 200) * info->pitch + 300 * bytes;
-    for (uint32_t x = 0; x < kSpriteWidth; ++x) {
-      same = same && std::memcmp(row + x * bytes, &sprite[(y * kSpriteWidth + x) * bytes], colourBytes) == 0;
+  for (uint32_t y = 0; y < box.height; ++y) {
+    const uint8_t* row =
+        static_cast<uint8_t*>(info.bits) + static_cast<size_t>(y + box.top) * info.pitch + box.left * bytes;
+    for (uint32_t x = 0; x < box.width; ++x) {
+      same = same && std::memcmp(row + x * bytes, &sprite[(y * box.width + x) * bytes], colourBytes) == 0;
     }
+  }
+  return same;
+}
+
+bool PassSurvives(CD3DRasterizer& rasterizer, Lock lock, const std::vector<uint8_t>& sprite) {
+  LockedSurfaceInfo* info = rasterizer.LockBackBuffer();
+  if (!info) return false;
+  bool same = true;
+  if (lock == Lock::BarsCovered || lock == Lock::BarsApart) {
+    for (const Box& box : kBars) same = same && Survives(*info, sprite, box);
+  } else {
+    same = Survives(*info, sprite, kSprite);
   }
   rasterizer.UnlockBackBuffer();
   return same;
@@ -167,7 +204,7 @@ void RunFrames(benchmark::State& state, uint32_t bits, Frame frame, Lock lock = 
   }
   state.counters["readKB"] = readBytes / frames / 1024;
   state.counters["sentKB"] = sentBytes / frames / 1024;
-  state.counters["samePixels"] = SpriteSurvives(*rasterizer, sprite) ? 1 : 0;
+  state.counters["samePixels"] = PassSurvives(*rasterizer, lock, sprite) ? 1 : 0;
 }
 
 void BM_CopyFrame(benchmark::State& state) { CopySeconds() = TimeFrameCopy(state, kWidth, kHeight); }
@@ -181,6 +218,10 @@ void BM_DrawnFrame32Rows(benchmark::State& state) { RunFrames(state, 32, Frame::
 BENCHMARK(BM_DrawnFrame32Rows)->Unit(benchmark::kMillisecond);
 void BM_DrawnFrame32Area(benchmark::State& state) { RunFrames(state, 32, Frame::Drawn, Lock::Area); }
 BENCHMARK(BM_DrawnFrame32Area)->Unit(benchmark::kMillisecond);
+void BM_DrawnFrame32BarsCovered(benchmark::State& state) { RunFrames(state, 32, Frame::Drawn, Lock::BarsCovered); }
+BENCHMARK(BM_DrawnFrame32BarsCovered)->Unit(benchmark::kMillisecond);
+void BM_DrawnFrame32BarsApart(benchmark::State& state) { RunFrames(state, 32, Frame::Drawn, Lock::BarsApart); }
+BENCHMARK(BM_DrawnFrame32BarsApart)->Unit(benchmark::kMillisecond);
 void BM_ClearedFrame16(benchmark::State& state) { RunFrames(state, 16, Frame::Cleared); }
 BENCHMARK(BM_ClearedFrame16)->Unit(benchmark::kMillisecond);
 void BM_DrawnFrame16(benchmark::State& state) { RunFrames(state, 16, Frame::Drawn); }
@@ -189,5 +230,9 @@ void BM_DrawnFrame16Rows(benchmark::State& state) { RunFrames(state, 16, Frame::
 BENCHMARK(BM_DrawnFrame16Rows)->Unit(benchmark::kMillisecond);
 void BM_DrawnFrame16Area(benchmark::State& state) { RunFrames(state, 16, Frame::Drawn, Lock::Area); }
 BENCHMARK(BM_DrawnFrame16Area)->Unit(benchmark::kMillisecond);
+void BM_DrawnFrame16BarsCovered(benchmark::State& state) { RunFrames(state, 16, Frame::Drawn, Lock::BarsCovered); }
+BENCHMARK(BM_DrawnFrame16BarsCovered)->Unit(benchmark::kMillisecond);
+void BM_DrawnFrame16BarsApart(benchmark::State& state) { RunFrames(state, 16, Frame::Drawn, Lock::BarsApart); }
+BENCHMARK(BM_DrawnFrame16BarsApart)->Unit(benchmark::kMillisecond);
 
 }  // namespace

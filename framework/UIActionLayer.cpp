@@ -89,14 +89,15 @@ void CUIActionLayer::ClearFrame(RasterizerService& rasterizer, CpuSurface*& lock
 }
 
 void CUIActionLayer::DrawElements(RasterizerService& rasterizer, CpuSurface*& lockedSurface) {
-  // After a 3D pass a lock reads the frame back, so it asks only for the
-  // pixels the elements cover.
-  const FrameRows rows = uiManager_->DrawnRows();
-  if (rows.count == 0 || rows.width == 0) return;
-  lockedSurface = rasterizer.LockRowsFor(lockedSurface, rows);
-  if (lockedSurface == nullptr || lockedSurface->bits == nullptr) return;
-  CpuSurface frame = *lockedSurface;
-  frame.bitsPerPixel = FrameBitsPerPixel(*lockedSurface);
-  if (artSet_) artSet_->ReloadIfDeviceReset();
-  uiManager_->Draw(frame, 0, 0);
+  // After a 3D pass a lock reads the frame back, so each area the elements
+  // draw in is locked on its own, and the frame between them is not read.
+  CpuSurface frame;
+  uiManager_->DrawByArea([&](FrameRows rows) -> const CpuSurface* {
+    lockedSurface = rasterizer.LockRowsFor(lockedSurface, rows);
+    if (lockedSurface == nullptr || lockedSurface->bits == nullptr) return nullptr;
+    frame = *lockedSurface;
+    frame.bitsPerPixel = FrameBitsPerPixel(*lockedSurface);
+    if (artSet_) artSet_->ReloadIfDeviceReset();
+    return &frame;
+  });
 }

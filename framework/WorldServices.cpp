@@ -152,14 +152,6 @@ bool HoldsRun(uint32_t outer, uint32_t outerCount, uint32_t inner, uint32_t inne
   return outer <= inner && uint64_t{inner} + innerCount <= uint64_t{outer} + outerCount;
 }
 
-// The fewest of [a, a + aCount) and [b, b + bCount) holding both, as its
-// start and count.
-std::pair<uint32_t, uint32_t> UniteRuns(uint32_t a, uint32_t aCount, uint32_t b, uint32_t bCount) {
-  const uint64_t end = std::max(uint64_t{a} + aCount, uint64_t{b} + bCount);
-  const uint32_t first = std::min(a, b);
-  return {first, static_cast<uint32_t>(std::min<uint64_t>(end - first, UINT32_MAX))};
-}
-
 bool IsEmpty(FrameRows rows) { return rows.count == 0 || rows.width == 0; }
 
 }  // namespace
@@ -167,14 +159,6 @@ bool IsEmpty(FrameRows rows) { return rows.count == 0 || rows.width == 0; }
 bool HoldsRows(FrameRows outer, FrameRows inner) {
   return IsEmpty(inner) || (HoldsRun(outer.first, outer.count, inner.first, inner.count) &&
                             HoldsRun(outer.left, outer.width, inner.left, inner.width));
-}
-
-FrameRows UniteRows(FrameRows a, FrameRows b) {
-  if (IsEmpty(a)) return b;
-  if (IsEmpty(b)) return a;
-  const auto [first, count] = UniteRuns(a.first, a.count, b.first, b.count);
-  const auto [left, width] = UniteRuns(a.left, a.width, b.left, b.width);
-  return FrameRows{first, count, left, width};
 }
 
 namespace {
@@ -189,11 +173,16 @@ bool LockHoldsRows(const CpuSurface* surface, FrameRows rows) {
   return surface != nullptr && surface->bits != nullptr && HoldsRows(HeldRows(*surface), rows);
 }
 
+void UiContainer::DrawByArea(const AreaFrame& frameFor) {
+  const FrameRows rows = DrawnRows();
+  if (rows.count == 0 || rows.width == 0) return;
+  if (const CpuSurface* frame = frameFor(rows)) Draw(*frame, 0, 0);
+}
+
 CpuSurface* RasterizerService::LockRowsFor(CpuSurface* held, FrameRows rows) {
   if (LockHoldsRows(held, rows)) return held;
-  if (held != nullptr && held->bits != nullptr) {
-    rows = UniteRows(HeldRows(*held), rows);
-    UnlockBackBuffer();
-  }
+  // Two locks read back and send only their own pixels, where one lock of
+  // both would read back all that lies between them as well.
+  if (held != nullptr && held->bits != nullptr) UnlockBackBuffer();
   return LockBackBufferArea(rows.left, rows.first, rows.width, rows.count);
 }

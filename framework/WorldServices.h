@@ -55,10 +55,8 @@ struct FrameRows {
   uint32_t left = 0;
   uint32_t width = UINT32_MAX;
 };
-// Whether `outer` holds every pixel of `inner`, and the fewest rows and
-// columns holding both.
+// Whether `outer` holds every pixel of `inner`.
 bool HoldsRows(FrameRows outer, FrameRows inner);
-FrameRows UniteRows(FrameRows a, FrameRows b);
 // Whether `surface` is a held lock holding rows `rows`.
 bool LockHoldsRows(const CpuSurface* surface, FrameRows rows);
 
@@ -164,9 +162,9 @@ class RasterizerService {
   }
   virtual void UnlockBackBuffer() = 0;
   // For a 2D pass that writes the pixels `rows`: `held` (the frame an earlier pass
-  // of the same frame locked, or null) when it holds them, else a lock that
-  // holds those rows and the held ones (the held lock is given up first:
-  // what was written in its rows stays in the frame).
+  // of the same frame locked, or null) when it holds them, else a lock of
+  // those rows alone (the held lock is given up first: what was written in
+  // its rows stays in the frame).
   CpuSurface* LockRowsFor(CpuSurface* held, FrameRows rows);
   // The back buffer's record while locked (its bits are null otherwise).
   virtual const CpuSurface* GetBackBufferRecord() const = 0;
@@ -224,6 +222,11 @@ class UiContainer {
   virtual bool IsEmpty() const { return false; }
   // The pixels Draw at the origin (0, 0) may write (count 0: none).
   virtual FrameRows DrawnRows() { return FrameRows{}; }
+  // The frame to draw the pixels `rows` into, or null to leave them out.
+  using AreaFrame = std::function<const CpuSurface*(FrameRows rows)>;
+  // Draws at the origin as Draw does, asking `frameFor` for a frame for each
+  // area the elements draw in. Here the areas are one: DrawnRows.
+  virtual void DrawByArea(const AreaFrame& frameFor);
 };
 
 // A UI layer's images.

@@ -15,16 +15,35 @@ void CUIContainerAdapter::HandleKey(int virtualKey, int character) {
   manager_.HandleKey(virtualKey, static_cast<char>(character));
 }
 
-void CUIContainerAdapter::Draw(const CpuSurface& frame, int x, int y) {
-  if (frame.bits == nullptr || frame.width > INT_MAX || frame.height > INT_MAX || frame.pitch > INT_MAX) return;
-  DibSurfaceDesc surface;
+namespace {
+
+// The toolkit's view of a frame; false for one it cannot address.
+bool DescribeFrame(const CpuSurface& frame, DibSurfaceDesc& surface) {
+  if (frame.bits == nullptr || frame.width > INT_MAX || frame.height > INT_MAX || frame.pitch > INT_MAX) return false;
   surface.pixels = frame.bits;
   surface.width = static_cast<int32_t>(frame.width);
   surface.height = static_cast<int32_t>(frame.height);
   surface.pitch = static_cast<int32_t>(frame.pitch);
   surface.bitsPerPixel = static_cast<int32_t>(frame.bitsPerPixel);
   if (surface.bitsPerPixel == 15 || surface.bitsPerPixel == 16) SetArtDisplayDepth(surface.bitsPerPixel);
-  manager_.Draw(&surface, x, y);
+  return true;
+}
+
+}  // namespace
+
+void CUIContainerAdapter::Draw(const CpuSurface& frame, int x, int y) {
+  DibSurfaceDesc surface;
+  if (DescribeFrame(frame, surface)) manager_.Draw(&surface, x, y);
+}
+
+void CUIContainerAdapter::DrawByArea(const AreaFrame& frameFor) {
+  for (const CUIManager::DrawnArea& area : manager_.DrawnAreas(0, 0)) {
+    const FrameRows rows = RowsOfRect(area.rect);
+    if (rows.count == 0 || rows.width == 0) continue;
+    const CpuSurface* frame = frameFor(rows);
+    DibSurfaceDesc surface;
+    if (frame != nullptr && DescribeFrame(*frame, surface)) manager_.DrawChildren(&surface, 0, 0, area.children);
+  }
 }
 
 bool CUIContainerAdapter::IsEmpty() const {

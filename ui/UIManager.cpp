@@ -1,6 +1,7 @@
 #include "ui/UIManager.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "ui/UIButton.h"
 #include "ui/image/DibBlend.h"
@@ -33,12 +34,98 @@ int32_t CUIManager::GetIdIfState(int32_t state) {
   return -1;
 }
 
-void CUIManager::Draw(const DibSurfaceDesc* surface, int x, int y) {
-  for (CUIElement* child : children_) child->Draw(surface, x, y);
+void CUIManager::Draw(const DibSurfaceDesc* surface, int x, int y) { DrawChildren(surface, x, y, children_); }
+
+void CUIManager::DrawChildren(const DibSurfaceDesc* surface, int x, int y, const std::vector<CUIElement*>& children) {
+  for (CUIElement* child : children) child->Draw(surface, x, y);
   if (!raiseActiveButtons) return;
-  for (CUIElement* child : children_) {
+  for (CUIElement* child : children) {
     if (IsUIButton(child) && child->GetState() != kUIStateNormal) child->Draw(surface, x, y);
   }
+}
+
+namespace {
+
+// More areas than this are merged, least waste first: each costs the 2D
+// pass a lock of its own.
+constexpr size_t kMaxDrawnAreas = 8;
+
+struct GatheredArea {
+  DibRect rect;
+  std::vector<uint32_t> children;  // indices, in drawing order
+};
+
+int64_t AreaOf(const DibRect& r) { return (int64_t{r.right} - r.left + 1) * (int64_t{r.bottom} - r.top + 1); }
+
+bool Overlap(const DibRect& a, const DibRect& b) {
+  return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
+}
+
+// The pixels a rectangle covering both holds beyond the two.
+int64_t Waste(const DibRect& a, const DibRect& b) { return AreaOf(UniteRects(a, b)) - AreaOf(a) - AreaOf(b); }
+
+// Areas that overlap must be one, so that no child is drawn twice; areas
+// whose cover holds little more than they do are one as well.
+bool BelongTogether(const DibRect& a, const DibRect& b) {
+  return Overlap(a, b) || 2 * Waste(a, b) <= AreaOf(a) + AreaOf(b);
+}
+
+GatheredArea Merged(const GatheredArea& a, const GatheredArea& b) {
+  GatheredArea merged{UniteRects(a.rect, b.rect), {}};
+  std::merge(a.children.begin(), a.children.end(), b.children.begin(), b.children.end(),
+             std::back_inserter(merged.children));
+  return merged;
+}
+
+// Adds an area to areas of which no two belong together, merged with each
+// that it (or what it has grown into) belongs with, so that still no two do.
+void Gather(std::vector<GatheredArea>& areas, GatheredArea added) {
+  for (size_t i = 0; i < areas.size();) {
+    if (!BelongTogether(areas[i].rect, added.rect)) {
+      ++i;
+      continue;
+    }
+    added = Merged(areas[i], added);
+    areas.erase(areas.begin() + static_cast<std::ptrdiff_t>(i));
+    i = 0;
+  }
+  areas.push_back(std::move(added));
+}
+
+void GatherLeastWastefulPair(std::vector<GatheredArea>& areas) {
+  size_t bestI = 0, bestJ = 1;
+  for (size_t i = 0; i < areas.size(); ++i) {
+    for (size_t j = i + 1; j < areas.size(); ++j) {
+      if (Waste(areas[i].rect, areas[j].rect) < Waste(areas[bestI].rect, areas[bestJ].rect)) {
+        bestI = i;
+        bestJ = j;
+      }
+    }
+  }
+  GatheredArea merged = Merged(areas[bestI], areas[bestJ]);
+  areas.erase(areas.begin() + static_cast<std::ptrdiff_t>(bestJ));
+  areas.erase(areas.begin() + static_cast<std::ptrdiff_t>(bestI));
+  Gather(areas, std::move(merged));
+}
+
+}  // namespace
+
+std::vector<CUIManager::DrawnArea> CUIManager::DrawnAreas(int x, int y) {
+  std::vector<GatheredArea> areas;
+  for (uint32_t i = 0; i < children_.size(); ++i) {
+    const DibRect rect = children_[i]->DrawnRect(x, y);
+    if (rect.right >= rect.left && rect.bottom >= rect.top) Gather(areas, GatheredArea{rect, {i}});
+  }
+  while (areas.size() > kMaxDrawnAreas) GatherLeastWastefulPair(areas);
+  // in the order of their first children, as the children are drawn
+  std::sort(areas.begin(), areas.end(),
+            [](const GatheredArea& a, const GatheredArea& b) { return a.children.front() < b.children.front(); });
+  std::vector<DrawnArea> drawn;
+  for (const GatheredArea& area : areas) {
+    DrawnArea& out = drawn.emplace_back(DrawnArea{area.rect, {}});
+    for (const uint32_t index : area.children) out.children.push_back(children_[index]);
+  }
+  return drawn;
 }
 
 DibRect CUIManager::DrawnRect(int x, int y) {

@@ -30,24 +30,4 @@ TEST(FrameRowsTest, AHeldLockHoldsOnlyThePixelsInsideItsRowsAndColumns) {
   EXPECT_TRUE(HoldsRows(FrameRows{}, FrameRows{5, 5, UINT32_MAX - 1, 1})) << "the whole frame holds the last column";
 }
 
-TEST(FrameRowsTest, OneLockOfTwoAreasCoversBothAndWhatLiesBetween) {
-  struct Case {
-    const char* name;
-    FrameRows a, b, united;
-  };
-  const Case cases[] = {
-      {"side by side", {10, 5, 0, 10}, {10, 5, 30, 10}, {10, 5, 0, 40}},
-      {"one above the other", {0, 5, 20, 10}, {40, 5, 25, 10}, {0, 45, 20, 15}},
-      {"one empty", {10, 5, 0, 0}, {3, 4, 5, 6}, {3, 4, 5, 6}},
-      {"to the frame's last column", {0, 1, 10, UINT32_MAX}, {0, 1, 0, 5}, {0, 1, 0, UINT32_MAX}},
-  };
-  for (const Case& c : cases) {
-    const FrameRows united = UniteRows(c.a, c.b);
-    EXPECT_EQ(united.first, c.united.first) << c.name;
-    EXPECT_EQ(united.count, c.united.count) << c.name;
-    EXPECT_EQ(united.left, c.united.left) << c.name;
-    EXPECT_EQ(united.width, c.united.width) << c.name;
-  }
-}
-
 }  // namespace

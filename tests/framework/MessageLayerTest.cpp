@@ -202,7 +202,7 @@ TEST_F(LayerUiTest, ALayerLocksOnlyTheRowsItsElementsCover) {
       {"held exactly", true, {100, 50}, {100, 50}, 0, {100, 50}},
       {"held one row short", true, {100, 49}, {100, 50}, 1, {100, 50}},
       {"held from one row later", true, {101, 49}, {100, 50}, 1, {100, 50}},
-      {"held rows above", true, {0, 10}, {100, 50}, 1, {0, 150}},
+      {"held rows above: given up, not joined", true, {0, 10}, {100, 50}, 1, {100, 50}},
       {"held whole", true, all, {100, 50}, 0, all},
       {"nothing drawn", false, all, {0, 0}, 0, all},
   };

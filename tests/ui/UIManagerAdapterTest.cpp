@@ -2,6 +2,10 @@
 // the message layer's lines as text fields.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "FontFake.h"
 #include "ui/UIButtonGroup.h"
 #include "ui/UIContainerAdapter.h"
@@ -124,6 +128,86 @@ TEST(UIManagerAdapterTest, DrawnRowsHoldTheElementsColumns) {
     const FrameRows drawn = adapter.DrawnRows();
     EXPECT_EQ(drawn.left, c.left);
     EXPECT_EQ(drawn.width, c.width);
+  }
+}
+
+// Draws nothing but notes its name each time it is drawn.
+class BoxElement : public CUIElement {
+ public:
+  BoxElement(DibRect box, char name, std::string& log) : box_(box), name_(name), log_(log) {}
+  void Draw(const DibSurfaceDesc*, int, int) override { log_ += name_; }
+  DibRect DrawnRect(int x, int y) override { return DibRect{box_.left + x, box_.top + y, box_.right + x, box_.bottom + y}; }
+  void HandleKey(int, char) override {}
+  void Animate(int) override {}
+
+ private:
+  DibRect box_;
+  char name_;
+  std::string& log_;
+};
+
+// Boxes far enough apart that a cover of two would hold more than twice the
+// two: each of them a lock of its own.
+DibRect ApartBox(int n) { return DibRect{n * 100, n * 100, n * 100 + 9, n * 100 + 9}; }
+
+TEST(UIManagerAdapterTest, ElementsDrawAreaByAreaEachOnceInTheirOrder) {
+  struct Case {
+    const char* name;
+    std::vector<DibRect> boxes;  // named a, b, c... in drawing order
+    std::vector<std::string> areas;  // the names drawn into each area's frame, in turn
+  };
+  const Case cases[] = {
+      {"none", {}, {}},
+      {"a bar above and one below", {{900, 0, 1023, 19}, {0, 700, 1023, 767}}, {"a", "b"}},
+      {"overlapping", {{0, 0, 99, 99}, {50, 50, 149, 149}}, {"ab"}},
+      {"side by side", {{0, 0, 99, 19}, {110, 0, 209, 19}}, {"ab"}},
+      {"a third joining two apart", {{0, 0, 9, 9}, {500, 500, 509, 509}, {0, 0, 509, 509}}, {"abc"}},
+      {"between others, drawn after them", {{0, 0, 9, 9}, {300, 0, 309, 9}, {0, 0, 9, 9}}, {"ac", "b"}},
+      {"eight apart", {ApartBox(0), ApartBox(1), ApartBox(2), ApartBox(3), ApartBox(4), ApartBox(5), ApartBox(6),
+                       ApartBox(7)},
+       {"a", "b", "c", "d", "e", "f", "g", "h"}},
+      {"nine apart: the two nearest share a lock",
+       {ApartBox(0), ApartBox(1), ApartBox(2), ApartBox(3), ApartBox(4), ApartBox(5), ApartBox(6), ApartBox(7),
+        ApartBox(8)},
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string log;
+    CUIContainerAdapter adapter;
+    for (size_t i = 0; i < c.boxes.size(); ++i) {
+      adapter.Manager().AddElement(new BoxElement(c.boxes[i], static_cast<char>('a' + i), log));
+    }
+    std::vector<uint8_t> pixels(16 * 16 * 2);
+    const CpuSurface frame{pixels.data(), 16, 16, 32, 16, 0x7E0};
+    std::vector<std::string> drawn;
+    std::vector<FrameRows> locked;
+    adapter.DrawByArea([&](FrameRows rows) {
+      if (!drawn.empty()) drawn.back() = log;
+      log.clear();
+      drawn.emplace_back();
+      locked.push_back(rows);
+      return &frame;
+    });
+    if (!drawn.empty()) drawn.back() = log;
+    if (std::string(c.name).rfind("nine", 0) == 0) {
+      ASSERT_EQ(drawn.size(), 8u);
+      std::string all;
+      for (const std::string& area : drawn) all += area;
+      std::sort(all.begin(), all.end());
+      EXPECT_EQ(all, "abcdefghi") << "each drawn once";
+      continue;
+    }
+    EXPECT_EQ(drawn, c.areas);
+    for (size_t i = 0; i < locked.size(); ++i) {
+      for (size_t j = i + 1; j < locked.size(); ++j) {
+        const bool apart = locked[i].first + locked[i].count <= locked[j].first ||
+                           locked[j].first + locked[j].count <= locked[i].first ||
+                           locked[i].left + locked[i].width <= locked[j].left ||
+                           locked[j].left + locked[j].width <= locked[i].left;
+        EXPECT_TRUE(apart) << "areas " << i << " and " << j << " overlap";
+      }
+    }
   }
 }
 
