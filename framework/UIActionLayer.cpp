@@ -92,7 +92,8 @@ void CUIActionLayer::DrawElements(RasterizerService& rasterizer, CpuSurface*& lo
   // After a 3D pass a lock reads the frame back, so each area the elements
   // draw in is locked on its own, and the frame between them is not read.
   CpuSurface frame;
-  uiManager_->DrawByArea([&](FrameRows rows) -> const CpuSurface* {
+  const uint32_t width = rasterizer.GetScreenWidth(), height = rasterizer.GetScreenHeight();
+  uiManager_->DrawByArea(width, height, [&](FrameRows rows) -> const CpuSurface* {
     lockedSurface = rasterizer.LockRowsFor(lockedSurface, rows);
     if (lockedSurface == nullptr || lockedSurface->bits == nullptr) return nullptr;
     frame = *lockedSurface;

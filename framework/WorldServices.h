@@ -224,9 +224,10 @@ class UiContainer {
   virtual FrameRows DrawnRows() { return FrameRows{}; }
   // The frame to draw the pixels `rows` into, or null to leave them out.
   using AreaFrame = std::function<const CpuSurface*(FrameRows rows)>;
-  // Draws at the origin as Draw does, asking `frameFor` for a frame for each
-  // area the elements draw in. Here the areas are one: DrawnRows.
-  virtual void DrawByArea(const AreaFrame& frameFor);
+  // Draws at the origin as Draw does into a frame of this size, asking
+  // `frameFor` for a frame for each area the elements draw in. Here the
+  // areas are one: DrawnRows.
+  virtual void DrawByArea(uint32_t width, uint32_t height, const AreaFrame& frameFor);
 };
 
 // A UI layer's images.

@@ -36,8 +36,9 @@ void CUIContainerAdapter::Draw(const CpuSurface& frame, int x, int y) {
   if (DescribeFrame(frame, surface)) manager_.Draw(&surface, x, y);
 }
 
-void CUIContainerAdapter::DrawByArea(const AreaFrame& frameFor) {
-  for (const CUIManager::DrawnArea& area : manager_.DrawnAreas(0, 0)) {
+void CUIContainerAdapter::DrawByArea(uint32_t width, uint32_t height, const AreaFrame& frameFor) {
+  const auto last = [](uint32_t size) { return static_cast<int32_t>(std::min<uint32_t>(size, INT_MAX)) - 1; };
+  for (const CUIManager::DrawnArea& area : manager_.DrawnAreas(0, 0, DibRect{0, 0, last(width), last(height)})) {
     const FrameRows rows = RowsOfRect(area.rect);
     if (rows.count == 0 || rows.width == 0) continue;
     const CpuSurface* frame = frameFor(rows);

@@ -28,7 +28,7 @@ class CUIContainerAdapter : public UiContainer, public MessageLineContainer {
   // The rows of the elements' drawn rectangles.
   FrameRows DrawnRows() override;
   // One area for each of the manager's drawn areas.
-  void DrawByArea(const AreaFrame& frameFor) override;
+  void DrawByArea(uint32_t width, uint32_t height, const AreaFrame& frameFor) override;
 
   uint32_t AddMessageLine(const MessageLineRect& rect, UiFont* font, uint32_t maxLines, float holdSeconds) override;
   void ShowMessageLine(const char* text, uint32_t line) override;

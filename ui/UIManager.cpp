@@ -64,11 +64,14 @@ bool Overlap(const DibRect& a, const DibRect& b) {
 // The pixels a rectangle covering both holds beyond the two.
 int64_t Waste(const DibRect& a, const DibRect& b) { return AreaOf(UniteRects(a, b)) - AreaOf(a) - AreaOf(b); }
 
-// Areas that overlap must be one, so that no child is drawn twice; areas
-// whose cover holds little more than they do are one as well.
-bool BelongTogether(const DibRect& a, const DibRect& b) {
-  return Overlap(a, b) || 2 * Waste(a, b) <= AreaOf(a) + AreaOf(b);
+bool WastesLittle(const DibRect& a, const DibRect& b) { return 2 * Waste(a, b) <= AreaOf(a) + AreaOf(b); }
+
+DibRect Intersection(const DibRect& a, const DibRect& b) {
+  return DibRect{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+                 std::min(a.bottom, b.bottom)};
 }
+
+bool IsEmpty(const DibRect& r) { return r.right < r.left || r.bottom < r.top; }
 
 GatheredArea Merged(const GatheredArea& a, const GatheredArea& b) {
   GatheredArea merged{UniteRects(a.rect, b.rect), {}};
@@ -77,11 +80,12 @@ GatheredArea Merged(const GatheredArea& a, const GatheredArea& b) {
   return merged;
 }
 
-// Adds an area to areas of which no two belong together, merged with each
-// that it (or what it has grown into) belongs with, so that still no two do.
+// Adds an area to areas of which no two overlap, merged with each that it
+// (or what it has grown into) overlaps, so that still no two do: children
+// that overlap are drawn in their order within one area.
 void Gather(std::vector<GatheredArea>& areas, GatheredArea added) {
   for (size_t i = 0; i < areas.size();) {
-    if (!BelongTogether(areas[i].rect, added.rect)) {
+    if (!Overlap(areas[i].rect, added.rect)) {
       ++i;
       continue;
     }
@@ -90,6 +94,32 @@ void Gather(std::vector<GatheredArea>& areas, GatheredArea added) {
     i = 0;
   }
   areas.push_back(std::move(added));
+}
+
+bool CoverMeetsOthers(const std::vector<GatheredArea>& areas, size_t i, size_t j, const DibRect& cover) {
+  for (size_t k = 0; k < areas.size(); ++k) {
+    if (k != i && k != j && Overlap(areas[k].rect, cover)) return true;
+  }
+  return false;
+}
+
+// Merges pairs whose cover wastes little and meets no other area (which
+// would have to join it, however large the cover grew); true when one was.
+bool MergeCheapPairs(std::vector<GatheredArea>& areas) {
+  bool merged = false;
+  for (size_t i = 0; i < areas.size(); ++i) {
+    for (size_t j = i + 1; j < areas.size();) {
+      const DibRect cover = UniteRects(areas[i].rect, areas[j].rect);
+      if (!WastesLittle(areas[i].rect, areas[j].rect) || CoverMeetsOthers(areas, i, j, cover)) {
+        ++j;
+        continue;
+      }
+      areas[i] = Merged(areas[i], areas[j]);
+      areas.erase(areas.begin() + static_cast<std::ptrdiff_t>(j));
+      merged = true;
+    }
+  }
+  return merged;
 }
 
 void GatherLeastWastefulPair(std::vector<GatheredArea>& areas) {
@@ -110,11 +140,14 @@ void GatherLeastWastefulPair(std::vector<GatheredArea>& areas) {
 
 }  // namespace
 
-std::vector<CUIManager::DrawnArea> CUIManager::DrawnAreas(int x, int y) {
+std::vector<CUIManager::DrawnArea> CUIManager::DrawnAreas(int x, int y, const DibRect& frame) {
   std::vector<GatheredArea> areas;
   for (uint32_t i = 0; i < children_.size(); ++i) {
-    const DibRect rect = children_[i]->DrawnRect(x, y);
-    if (rect.right >= rect.left && rect.bottom >= rect.top) Gather(areas, GatheredArea{rect, {i}});
+    // what lies outside the frame is neither drawn nor locked
+    const DibRect rect = Intersection(children_[i]->DrawnRect(x, y), frame);
+    if (!IsEmpty(rect)) Gather(areas, GatheredArea{rect, {i}});
+  }
+  while (MergeCheapPairs(areas)) {
   }
   while (areas.size() > kMaxDrawnAreas) GatherLeastWastefulPair(areas);
   // in the order of their first children, as the children are drawn

@@ -16,15 +16,16 @@ class CUIManager : public CUIElement {
   int32_t GetIdIfState(int32_t state) override;
   void Draw(const DibSurfaceDesc* surface, int x, int y) override;
   DibRect DrawnRect(int x, int y) override;
-  // Where the children drawn at (x, y) draw: their drawn rectangles gathered
-  // into rectangles that do not overlap (and those whose cover wastes
-  // little), each with its children in drawing order. Drawing each area's
-  // children in turn draws what Draw does.
+  // Where in `frame` the children drawn at (x, y) draw: their drawn
+  // rectangles gathered into rectangles that do not overlap (and, where that
+  // keeps them apart from the rest, those whose cover wastes little), each
+  // with its children in drawing order. Drawing each area's children in turn
+  // draws what Draw does.
   struct DrawnArea {
     DibRect rect;
     std::vector<CUIElement*> children;
   };
-  std::vector<DrawnArea> DrawnAreas(int x, int y);
+  std::vector<DrawnArea> DrawnAreas(int x, int y, const DibRect& frame);
   // Draw for these children only.
   void DrawChildren(const DibSurfaceDesc* surface, int x, int y, const std::vector<CUIElement*>& children);
   void SetStateIfId(int32_t id, int32_t state) override;

@@ -163,6 +163,8 @@ TEST(UIManagerAdapterTest, ElementsDrawAreaByAreaEachOnceInTheirOrder) {
       {"side by side", {{0, 0, 99, 19}, {110, 0, 209, 19}}, {"ab"}},
       {"a third joining two apart", {{0, 0, 9, 9}, {500, 500, 509, 509}, {0, 0, 509, 509}}, {"abc"}},
       {"between others, drawn after them", {{0, 0, 9, 9}, {300, 0, 309, 9}, {0, 0, 9, 9}}, {"ac", "b"}},
+      {"a column above a bar and a sprite in it", {{0, 15, 45, 454}, {0, 565, 45, 599}, {0, 510, 799, 599}},
+       {"a", "bc"}},
       {"eight apart", {ApartBox(0), ApartBox(1), ApartBox(2), ApartBox(3), ApartBox(4), ApartBox(5), ApartBox(6),
                        ApartBox(7)},
        {"a", "b", "c", "d", "e", "f", "g", "h"}},
@@ -182,7 +184,7 @@ TEST(UIManagerAdapterTest, ElementsDrawAreaByAreaEachOnceInTheirOrder) {
     const CpuSurface frame{pixels.data(), 16, 16, 32, 16, 0x7E0};
     std::vector<std::string> drawn;
     std::vector<FrameRows> locked;
-    adapter.DrawByArea([&](FrameRows rows) {
+    adapter.DrawByArea(1024, 1024, [&](FrameRows rows) {
       if (!drawn.empty()) drawn.back() = log;
       log.clear();
       drawn.emplace_back();
@@ -209,6 +211,26 @@ TEST(UIManagerAdapterTest, ElementsDrawAreaByAreaEachOnceInTheirOrder) {
       }
     }
   }
+}
+
+TEST(UIManagerAdapterTest, AnAreaIsLockedWithinTheFrame) {
+  std::string log;
+  CUIContainerAdapter adapter;
+  adapter.Manager().AddElement(new BoxElement(DibRect{-50, 700, 99, 5000}, 'a', log));
+  adapter.Manager().AddElement(new BoxElement(DibRect{0, 800, 99, 900}, 'b', log));
+  std::vector<uint8_t> pixels(16 * 16 * 2);
+  const CpuSurface frame{pixels.data(), 16, 16, 32, 16, 0x7E0};
+  std::vector<FrameRows> locked;
+  adapter.DrawByArea(1024, 768, [&](FrameRows rows) {
+    locked.push_back(rows);
+    return &frame;
+  });
+  ASSERT_EQ(locked.size(), 1u) << "below the frame, b is drawn nowhere";
+  EXPECT_EQ(locked[0].first, 700u);
+  EXPECT_EQ(locked[0].count, 68u);
+  EXPECT_EQ(locked[0].left, 0u);
+  EXPECT_EQ(locked[0].width, 100u);
+  EXPECT_EQ(log, "a");
 }
 
 TEST(UIManagerAdapterTest, ElementsThatCannotTellTheirRowsCoverEveryRow) {
