@@ -173,9 +173,7 @@ bool LockHoldsRows(const CpuSurface* surface, FrameRows rows) {
   return surface != nullptr && surface->bits != nullptr && HoldsRows(HeldRows(*surface), rows);
 }
 
-void UiContainer::DrawByArea(uint32_t width, uint32_t height, const AreaFrame& frameFor) {
-  (void)width;
-  (void)height;
+void UiContainer::DrawByArea(uint32_t, uint32_t, const AreaFrame& frameFor) {
   const FrameRows rows = DrawnRows();
   if (rows.count == 0 || rows.width == 0) return;
   if (const CpuSurface* frame = frameFor(rows)) Draw(*frame, 0, 0);

@@ -27,11 +27,6 @@ int32_t Coord(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, -(
 // trunc of a position, safe for any float.
 int64_t Trunc(float v) { return std::isfinite(v) ? static_cast<int64_t>(std::clamp(v, -1e9f, 1e9f)) : 0; }
 
-DibRect Intersect(const DibRect& a, const DibRect& b) {
-  return DibRect{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-                 std::min(a.bottom, b.bottom)};
-}
-
 }  // namespace
 
 void SetArtDisplayDepth(int depth) { g_displayDepth = depth; }
@@ -171,8 +166,8 @@ bool CArtSprite::PlaceImage(const uint8_t* image, int atX, int atY, bool doubled
   dx = Coord(dx);
   dy = Coord(dy);
   const DibRect screen{Coord(used.left + dx), Coord(used.top + dy), Coord(used.right + dx), Coord(used.bottom + dy)};
-  const DibRect clipped = Intersect(screen, clipRect);
-  if (clipped.left > clipped.right || clipped.top > clipped.bottom) return false;
+  const DibRect clipped = IntersectRects(screen, clipRect);
+  if (IsEmptyRect(clipped)) return false;
   source = DibRect{Coord(clipped.left - dx), Coord(clipped.top - dy), Coord(clipped.right - dx),
                    Coord(clipped.bottom - dy)};
   destination = clipped;

@@ -58,11 +58,17 @@ DibRect EveryPixelRect() {
 }
 
 DibRect UniteRects(DibRect a, DibRect b) {
-  const auto empty = [](const DibRect& r) { return r.right < r.left || r.bottom < r.top; };
-  if (empty(a)) return b;
-  if (empty(b)) return a;
+  if (IsEmptyRect(a)) return b;
+  if (IsEmptyRect(b)) return a;
   return DibRect{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
                  std::max(a.bottom, b.bottom)};
+}
+
+bool IsEmptyRect(const DibRect& rect) { return rect.right < rect.left || rect.bottom < rect.top; }
+
+DibRect IntersectRects(const DibRect& a, const DibRect& b) {
+  return DibRect{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+                 std::min(a.bottom, b.bottom)};
 }
 
 void ClipRects(DibRect& src, DibRect& dst, int srcWidth, int srcHeight, int dstWidth, int dstHeight) {

@@ -75,6 +75,9 @@ DibRect ClampRect(DibRect rect);
 DibRect NoDrawnRect();
 DibRect EveryPixelRect();
 DibRect UniteRects(DibRect a, DibRect b);
+bool IsEmptyRect(const DibRect& rect);
+// The pixels both hold (empty when they share none).
+DibRect IntersectRects(const DibRect& a, const DibRect& b);
 
 // Clips a copy of srcRect from an image of srcWidth x srcHeight onto dstRect
 // of an image of dstWidth x dstHeight. The copy then covers the clipped source
