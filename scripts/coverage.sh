@@ -20,8 +20,10 @@ for folder in tests/*/e2e; do
 done
 cmake --build --preset coverage -j "$jobs" --target "${targets[@]}"
 find build/coverage -name '*.gcda' -delete
-# as on a player's first start: the settings an earlier run saved are gone
-rm -f build/coverage/game/settings.dat
+# as on a player's first start: the settings an earlier run saved, and the
+# vertex shaders and 3D fonts the game compiled and built for itself, are gone
+rm -f build/coverage/game/settings.dat build/coverage/game/data/quillcore/dx8/compiled_pc/*.bin \
+  build/coverage/game/data/fonts/*.qmf
 export ALSOFT_DRIVERS=null SOLVANTIS_E2E_GAME_DIR=$PWD/build/coverage/game LP_NUM_THREADS=${LP_NUM_THREADS:-2}
 # the counts of programs that ran at once are merged as each one ends
 ctest --test-dir build/coverage -R '[.]e2e[.]' -E '^soak[.]' -j "$jobs" --output-on-failure || true
