@@ -20,6 +20,7 @@
 #include "mesh/NormalTable.h"
 #include "render/Texture.h"
 #include "render/TextureBitmap.h"
+#include "tools/content/FaceColumns.h"
 #include "scene/lighting/Light.h"
 #include "tools/content/PathImage.h"
 #include "render/TextureFile.h"
@@ -324,6 +325,10 @@ struct LightNodeFields {
   COrientation frame;
   float reach = 0.0f;
   float inner = 0.0f;
+  // A directional light's length and inner length; a spot light's cone and
+  // inner cone (full angles in degrees).
+  float range3 = 5000.0f;
+  float range4 = 5000.0f;
   uint32_t falloff = 0;
 };
 
@@ -340,7 +345,7 @@ MeshWriterNode LightNodeOf(const LightNodeFields& light) {
   w.F32(light.reach);
   for (float v : {-kBox, -kBox, -kBox, kBox, kBox, kBox}) w.F32(v);
   w.U32(light.falloff);
-  for (float v : {light.inner, kBox, kBox, 1.0f}) w.F32(v);
+  for (float v : {light.inner, light.range3, light.range4, 1.0f}) w.F32(v);
   MeshWriterNode node;
   node.type = kNodeLight;
   std::copy(std::begin(light.frame.matrix.m), std::end(light.frame.matrix.m), node.rotation);
@@ -380,6 +385,31 @@ void Model::PointLightNode(ModelPart& part, const TVector& colour, const TVector
   // Lit by the angle of the surface to the lamp; the reach fades it out.
   light.falloff = 1;
   part.nodes.push_back(LightNodeOf(light));
+}
+
+void Model::SpotLightNode(ModelPart& part, const TVector& colour, const TVector& at, const TVector& target,
+                          float outer, float inner, float cone, float innerCone, bool castsShadows) {
+  LightNodeFields light;
+  light.kind = kLightSpot;
+  light.flags = light_flags::kOn | (castsShadows ? light_flags::kShadows : 0u);
+  light.colour = colour;
+  // A spot light shines along its first axis.
+  light.frame.SetIdentity();
+  light.frame.position = at;
+  light.frame.TurnTowards(target, true);
+  light.reach = outer;
+  light.inner = inner;
+  light.range3 = cone;
+  light.range4 = innerCone;
+  light.falloff = 1;
+  part.nodes.push_back(LightNodeOf(light));
+}
+
+void Model::FlyCamera(ModelPart& part, const std::string& sequence, const std::vector<CameraKey>& keys) {
+  part.keyTracks = CameraFlightTrack(keys, kFramesPerSecond, ViewFrameLookingAt, part.name);
+  // One frame past the last key's, so the sequence, held at its end, rests
+  // on the last key.
+  sequences_.push_back(ModelSequence{sequence, 0, CameraFlightFrames(keys, kFramesPerSecond) + 1, true});
 }
 
 void Model::CameraNode(ModelPart& part, uint32_t index, const TVector& lens, const TVector& at,
@@ -490,12 +520,19 @@ bool HasWord(const std::vector<std::string>& words, const char* word) {
   return std::find(words.begin(), words.end(), word) != words.end();
 }
 
-// Light = kind, red, green, blue, x, y, z [, outer, inner] [, shadows] [, moving]:
-// a point light (kind 3) given its reach; any other light as far as it goes.
+// Light = kind, red, green, blue, x, y, z [, outer, inner [, cone, inner cone,
+// target x, y, z]] [, shadows] [, moving]: a point light (kind 3) given its reach; a spot light (kind 4) with its
+// reach, then its cone and inner cone in degrees and the point it shines
+// at; any other light as far as it goes.
 void ReadLight(ModelPart& part, const std::string& value) {
   const std::vector<std::string> words = SourceWords(value);
-  const std::vector<float> n = SourceNumbers(value, 9);
+  const std::vector<float> n = SourceNumbers(value, 14);
   const uint32_t kind = static_cast<uint32_t>(n[0]);
+  if (kind == kLightSpot) {
+    Model::SpotLightNode(part, Numbers3(n, 1), Numbers3(n, 4), Numbers3(n, 11), n[7], n[8], n[9], n[10],
+                         HasWord(words, "shadows"));
+    return;
+  }
   if (kind == kLightPoint && n[7] > 0.0f) {
     Model::PointLightNode(part, Numbers3(n, 1), Numbers3(n, 4), n[7], n[8], HasWord(words, "moving"));
     return;
@@ -525,6 +562,8 @@ bool Model::Read(const std::vector<SourceSection>& sections) {
     if (kind != "part") continue;
     ModelPart& part = Part(name, Numbers3(SourceNumbers(s.Get("At"), 3), 0));
     part.drawnWithRoot = s.Number("DrawnWithRoot") != 0.0f;
+    const std::vector<CameraKey> flight = ReadCameraKeys(s.All("Key"));
+    if (flight.size() >= 2) FlyCamera(part, s.Get("Flight", "Idle"), flight);
     for (const SourceLine& line : s.lines) {
       const std::vector<std::string> words = SourceWords(line.value);
       const std::vector<float> n = SourceNumbers(line.value, 8);
@@ -702,7 +741,12 @@ std::string Model::Stem() const {
 
 std::vector<std::pair<std::string, std::vector<uint8_t>>> Model::Write() const {
   std::vector<std::pair<std::string, std::vector<uint8_t>>> files;
-  files.emplace_back(file_, WriteMeshFile(PartSpec(parts_.front(), true)));
+  const MeshFileSpec root = PartSpec(parts_.front(), true);
+  files.emplace_back(file_, WriteMeshFile(root));
+  if (voxelColumns_.first != 0 && voxelColumns_.second != 0 && file_.ends_with("mesh")) {
+    files.emplace_back(file_.substr(0, file_.size() - 4) + "vxl",
+                       WriteVxlFile(FaceColumnGrid(root, voxelColumns_.first, voxelColumns_.second)));
+  }
   for (size_t i = 1; i < parts_.size(); ++i) {
     files.emplace_back(MeshData::LinkedMeshFileName(file_, static_cast<uint32_t>(i - 1)),
                        WriteMeshFile(PartSpec(parts_[i], false)));

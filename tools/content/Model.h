@@ -16,6 +16,7 @@
 
 #include "framework/Vector.h"
 #include "tools/AttachEffectWriter.h"
+#include "tools/content/CameraFlight.h"
 #include "tools/MeshWriter.h"
 #include "tools/content/Painter.h"
 #include "tools/content/SourceText.h"
@@ -76,7 +77,8 @@ class Model {
   explicit Model(std::string file) : file_(std::move(file)) {}
 
   // Reads "[material NAME]", "[part NAME]" sections (the first part is the
-  // root); false when a shape names an unknown material.
+  // root); a part with "Key" lines is a camera rig flown by its "Flight"
+  // sequence (FlyCamera). False when a shape names an unknown material.
   bool Read(const std::vector<SourceSection>& sections);
 
   uint32_t Material(const std::string& name, PaintColour colour, uint32_t surface = 0, const std::string& label = {});
@@ -113,6 +115,15 @@ class Model {
   // ship's lamp), instead of joining the level's lights.
   static void PointLightNode(ModelPart& part, const TVector& colour, const TVector& at, float outer, float inner,
                              bool moving);
+  // A spot light at `at` shining towards `target`: it reaches `outer` metres,
+  // at full strength within `inner`, in a cone of `cone` degrees whose
+  // middle `innerCone` degrees are fully lit.
+  static void SpotLightNode(ModelPart& part, const TVector& colour, const TVector& at, const TVector& target,
+                            float outer, float inner, float cone, float innerCone, bool castsShadows);
+  // Makes the part a camera rig that flies through the keys while the root
+  // plays the named sequence, once: a camera glued to the part by its name
+  // looks from its place along its first axis.
+  void FlyCamera(ModelPart& part, const std::string& sequence, const std::vector<CameraKey>& keys);
   // A camera node (its index, view angle and near and far planes) at `at`,
   // its first axis looking at `target`.
   static void CameraNode(ModelPart& part, uint32_t index, const TVector& lens, const TVector& at,
@@ -156,6 +167,9 @@ class Model {
   // Animation frames of every part's positions: frames x vertices.
   void SetFrameCount(uint32_t frames) { frames_ = frames; }
   uint32_t FrameCount() const { return frames_; }
+  // A voxel companion beside the mesh file: columns x rows of the faces over
+  // the footprint (FaceColumnGrid); none when either is 0.
+  void SetVoxelColumns(uint32_t columns, uint32_t rows) { voxelColumns_ = {columns, rows}; }
 
   // Mesh files and textures as (path below the data tree, bytes) pairs.
   std::vector<std::pair<std::string, std::vector<uint8_t>>> Write() const;
@@ -178,6 +192,7 @@ class Model {
   std::vector<ModelPart> parts_;
   std::vector<ModelSequence> sequences_;
   uint32_t frames_ = 1;
+  std::pair<uint32_t, uint32_t> voxelColumns_{0, 0};
 };
 
 // Text of a node's properties from a source value "WORD; key: value; ...":

@@ -18,6 +18,8 @@ bool WriteModelFile(const std::filesystem::path& source, ContentOutput& out) {
   const SourceSection& head = sections.front();
   Model model(head.Get("File"));
   model.SetFrameCount(static_cast<uint32_t>(head.Number("Frames", 1)));
+  const std::vector<float> voxels = SourceNumbers(head.Get("VoxelGrid"), 2);
+  model.SetVoxelColumns(static_cast<uint32_t>(std::max(voxels[0], 0.0f)), static_cast<uint32_t>(std::max(voxels[1], 0.0f)));
   for (const std::string& line : head.All("Sequence")) {
     const std::vector<std::string> words = SourceWords(line);
     const std::vector<float> n = SourceNumbers(line, 3);
