@@ -212,8 +212,11 @@ void CMainScreen::PutAwayClosedBook() const {
 }
 
 void CMainScreen::EnterOptions() {
-  FillOptionsPage();
+  // Showing the panel puts every control in it into the normal state: the
+  // settings are filled in after, or the page would show no choice and Back
+  // would store none.
   ShowOptionsPanel(true);
+  FillOptionsPage();
 }
 
 void CMainScreen::EnterCredits() {

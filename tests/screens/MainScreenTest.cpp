@@ -183,6 +183,40 @@ TEST_F(MainScreenTest, TheOptionsControlsShowTheSettingsAndStoreWhatTheyAreSetTo
   EXPECT_FLOAT_EQ(settings->Display().textureDetail, 0.0f) << "the texture control wrapped round to its first state";
 }
 
+// Opening the options page shows the settings in its radio rows and its
+// colour depth, so leaving it untouched keeps every one of them.
+TEST_F(MainScreenTest, TheOptionsPageLeftUntouchedKeepsTheSettings) {
+  CGameSettings own;
+  SetSettings(&own);
+  struct Unset {
+    ~Unset() { SetSettings(nullptr); }
+  } unset;
+  const struct {
+    uint32_t width, height, bits;
+    bool lightmaps;
+  } cases[] = {{1024, 768, 32, true}, {800, 600, 16, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.width);
+    DisplaySettings& display = own.Display();
+    display.width = c.width;
+    display.height = c.height;
+    display.bitsPerPixel = c.bits;
+    display.featureFlags = c.lightmaps ? kFeatureLightmaps : 0u;
+    Press(Scene(), "OPTIONS");
+    screen_->Update(0.01f);
+    Settle();
+    ASSERT_EQ(screen_->GetState(), kMenuOptions);
+    Press(Scene(), "OPT_BACK");
+    screen_->Update(0.01f);
+    Settle();
+    ASSERT_EQ(screen_->GetState(), kMenuMain);
+    EXPECT_EQ(display.width, c.width);
+    EXPECT_EQ(display.height, c.height);
+    EXPECT_EQ(display.bitsPerPixel, c.bits);
+    EXPECT_EQ((display.featureFlags & kFeatureLightmaps) != 0, c.lightmaps);
+  }
+}
+
 TEST(MainScreenTitleTest, TheTitleWaitsForAKeyOrClick) {
   FrontEndWorld world;
   auto* screen = new CMainScreen(true);
