@@ -88,7 +88,9 @@ screen="-screen 0 1024x768x24"
 stage "build dev" cmake --build --preset dev -j "$jobs"
 # The soak's game spends most of its time in llvmpipe's drawing threads; once
 # the suite is done it has the machine, and more threads let it draw faster.
-beside "soak" env LP_NUM_THREADS=4 xvfb-run -a -s "$screen" ctest --preset dev -R '^soak\.'
+# Its output is printed whole (-V), passed or not: it holds the table of the
+# resident memory sampled each simulated minute.
+beside "soak" env LP_NUM_THREADS=4 xvfb-run -a -s "$screen" ctest --preset dev -R '^soak\.' -V
 stage "build release" nice -n 19 cmake --build --preset release -j "$jobs"
 beside "fuzz" yielding fuzz
 
