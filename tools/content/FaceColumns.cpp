@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <bit>
-#include <cfloat>
 
+#include "framework/Box.h"
 #include "tools/MeshWriter.h"
 
 namespace {
@@ -24,15 +24,13 @@ VxlGrid FaceColumnGrid(const MeshFileSpec& mesh, uint32_t columnsX, uint32_t col
   VxlGrid grid;
   grid.sizeX = std::max(columnsX, 1u);
   grid.sizeY = std::max(columnsY, 1u);
-  float low[2] = {FLT_MAX, FLT_MAX}, high[2] = {-FLT_MAX, -FLT_MAX};
-  for (uint32_t v = 0; v < mesh.vertexCount && v < mesh.positions.size(); ++v) {
-    const TVector& p = mesh.positions[v];
-    low[0] = std::min(low[0], p.x), high[0] = std::max(high[0], p.x);
-    low[1] = std::min(low[1], p.y), high[1] = std::max(high[1], p.y);
-  }
-  if (low[0] > high[0]) low[0] = high[0] = low[1] = high[1] = 0.0f;
-  const float width = (high[0] - low[0]) / static_cast<float>(grid.sizeX);
-  const float depth = (high[1] - low[1]) / static_cast<float>(grid.sizeY);
+  // The footprint: the box of the first frame's positions (none: a point).
+  TBox box;
+  box.min = box.max = mesh.positions.empty() ? TVector() : mesh.positions.front();
+  for (uint32_t v = 1; v < mesh.vertexCount && v < mesh.positions.size(); ++v) box.AddPoint(mesh.positions[v]);
+  const float low[2] = {box.min.x, box.min.y};
+  const float width = (box.max.x - box.min.x) / static_cast<float>(grid.sizeX);
+  const float depth = (box.max.y - box.min.y) / static_cast<float>(grid.sizeY);
   grid.words[0] = std::bit_cast<uint32_t>(low[0]);
   grid.words[1] = std::bit_cast<uint32_t>(low[1]);
   grid.words[2] = std::bit_cast<uint32_t>(width);
