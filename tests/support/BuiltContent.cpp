@@ -11,9 +11,11 @@ std::filesystem::path BuiltGameFolder() {
   return std::filesystem::path(platform::ExecutableDirectory()).parent_path() / "game";
 }
 
+std::filesystem::path BuiltDataList() { return BuiltGameFolder().parent_path() / "game.list"; }
+
 std::vector<std::string> BuiltDataFiles() {
   std::vector<std::string> written;
-  std::istringstream list(ReadText(BuiltGameFolder() / "data.list"));
+  std::istringstream list(ReadText(BuiltDataList()));
   for (std::string name; std::getline(list, name);) {
     if (!name.empty()) written.push_back(name);
   }

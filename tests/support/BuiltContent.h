@@ -10,6 +10,9 @@ namespace testing_support {
 
 // The build's game folder (the tests' build folder's game/).
 std::filesystem::path BuiltGameFolder();
+// The list of the files the generator wrote, beside the game folder (the
+// folder itself holds only what the programs use).
+std::filesystem::path BuiltDataList();
 // The generated files, relative to data/, in the order they were written;
 // empty when the build has not generated the tree.
 std::vector<std::string> BuiltDataFiles();

@@ -87,7 +87,7 @@ bool ContentTest::generated_ = false;
 std::vector<std::string> ContentTest::written_;
 
 TEST_F(ContentTest, GeneratorWritesExactlyTheManifestFilesOfItsModules) {
-  ASSERT_TRUE(generated_) << "the game folder holds no data.list: build the game_data target";
+  ASSERT_TRUE(generated_) << "the build wrote no list of generated files: build the game_data target";
   const std::vector<ManifestEntry> manifest = Manifest();
   for (const ManifestEntry& entry : manifest) {
     if (!WrittenByTheGenerator(entry)) continue;

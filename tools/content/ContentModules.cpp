@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
+#include <system_error>
+#include <utility>
 
 #include "tools/content/audio/AudioContent.h"
 #include "tools/content/audio/EffectContent.h"
@@ -12,6 +15,7 @@
 #include "tools/content/editor/EditorContent.h"
 #include "tools/content/frontend/FrontEndContent.h"
 #include "tools/content/interface/IngameInterfaceContent.h"
+#include "tools/content/output/ContentOutput.h"
 #include "tools/content/shellsounds/ShellSoundContent.h"
 #include "tools/content/voyage/VoyageContent.h"
 #include "tools/content/windows/WindowArt.h"
@@ -64,8 +68,43 @@ const std::vector<ContentModule>& ContentModules() {
   return modules;
 }
 
+namespace {
+
+// The tree's files as they were before the modules ran. The engine's own
+// writers, which some modules drive (walk grids, light maps, challenge saves),
+// write in place, and a later module may overwrite an earlier one's file: a
+// file that comes out with its old bytes gets its old time back, so a rebuild
+// leaves what did not change looking unchanged.
+class HeldFiles {
+ public:
+  explicit HeldFiles(const std::filesystem::path& root) {
+    std::error_code error;
+    for (auto it = std::filesystem::recursive_directory_iterator(root, error);
+         !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+      if (!it->is_regular_file()) continue;
+      std::string bytes;
+      if (ReadSourceText(it->path(), bytes)) held_[it->path()] = {std::move(bytes), it->last_write_time()};
+    }
+  }
+
+  void RestoreUnchangedTimes() const {
+    for (const auto& [path, was] : held_) {
+      std::string bytes;
+      std::error_code error;
+      if (std::filesystem::exists(path, error) && ReadSourceText(path, bytes) && bytes == was.first)
+        std::filesystem::last_write_time(path, was.second, error);
+    }
+  }
+
+ private:
+  std::map<std::filesystem::path, std::pair<std::string, std::filesystem::file_time_type>> held_;
+};
+
+}  // namespace
+
 bool GenerateContent(const std::filesystem::path& sourceRoot, const std::filesystem::path& dataRoot,
                      std::vector<std::string>& written) {
+  const HeldFiles before(dataRoot);
   bool ok = true;
   for (const ContentModule& module : ContentModules()) {
     if (!module.write(sourceRoot, dataRoot, written)) {
@@ -75,5 +114,6 @@ bool GenerateContent(const std::filesystem::path& sourceRoot, const std::filesys
   }
   std::sort(written.begin(), written.end());
   written.erase(std::unique(written.begin(), written.end()), written.end());
+  before.RestoreUnchangedTimes();
   return ok;
 }

@@ -5,6 +5,28 @@
 #include <iterator>
 #include <system_error>
 
+namespace {
+
+bool HoldsBytes(const std::filesystem::path& path, std::string_view bytes) {
+  std::error_code error;
+  if (std::filesystem::file_size(path, error) != bytes.size() || error) return false;
+  std::ifstream in(path, std::ios::binary);
+  std::string held(bytes.size(), '\0');
+  return in.read(held.data(), static_cast<std::streamsize>(held.size())) && held == bytes;
+}
+
+bool WriteBytes(const std::filesystem::path& path, std::string_view bytes) {
+  std::error_code error;
+  std::filesystem::create_directories(path.parent_path(), error);
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (out) return true;
+  std::fprintf(stderr, "content: cannot write %s\n", path.string().c_str());
+  return false;
+}
+
+}  // namespace
+
 ContentOutput::ContentOutput(std::filesystem::path dataRoot, std::vector<std::string>& written)
     : root_(std::move(dataRoot)), written_(written) {}
 
@@ -19,15 +41,10 @@ bool ContentOutput::Files(const std::vector<std::pair<std::string, std::vector<u
 }
 
 bool ContentOutput::Text(const std::string& relative, std::string_view text) {
+  // A rebuild writes only what changed: the files keep their times, and what
+  // copies the game folder copies only what is new.
   const std::filesystem::path path = root_ / relative;
-  std::error_code error;
-  std::filesystem::create_directories(path.parent_path(), error);
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(text.data(), static_cast<std::streamsize>(text.size()));
-  if (!out) {
-    std::fprintf(stderr, "content: cannot write %s\n", path.string().c_str());
-    return false;
-  }
+  if (!HoldsBytes(path, text) && !WriteBytes(path, text)) return false;
   written_.push_back(relative);
   return true;
 }
