@@ -20,6 +20,7 @@
 #include "framework/Orientation.h"
 #include "mesh/MeshData.h"
 #include "mesh/MeshSection.h"
+#include "mesh/TextureRequestGate.h"
 #include "mesh/XFormNode.h"
 #include "render/InstanceDeviceData.h"
 
@@ -296,6 +297,22 @@ class CMeshInstance : public CXFormNode {
   bool IsRefractive() const { return refractive_ != 0; }
   InstanceShadowState& GetShadowState() { return shadowState_; }
 
+  // Drawing controls. Fixed lights keep the lights chosen last instead of
+  // choosing them again on every draw; static lights make the light choice
+  // (of drawing and of the shadow pass) test only objects of query class
+  // 0x400, the level's static geometry, for shadow rays; below the minimum
+  // projected size (pixels) the instance is not drawn; a never-deferred
+  // instance is drawn at once even when translucent.
+  void SetLightsFixed(bool fixed) { lightsFixed_ = fixed ? 1 : 0; }
+  bool AreLightsFixed() const { return lightsFixed_ != 0; }
+  void SetStaticLights(bool on) { staticLights_ = on ? 1 : 0; }
+  bool HasStaticLights() const { return staticLights_ != 0; }
+  void SetMinProjectedSize(float pixels) { minProjectedSize_ = pixels; }
+  float GetMinProjectedSize() const { return minProjectedSize_; }
+  void SetNeverDefer(bool never) { neverDefer_ = never ? 1 : 0; }
+  bool IsNeverDeferred() const { return neverDefer_ != 0; }
+  TextureRequestGate& GetTextureRequestGate() { return textureRequests_; }
+
   // Lights from light nodes.
   CLight* CreateNodeLight(uint32_t node, bool attached);
   void CreateNodeLights();
@@ -378,6 +395,11 @@ class CMeshInstance : public CXFormNode {
   int reflectionIndex_ = -1;
   uint8_t refractive_ = 0;
   InstanceShadowState shadowState_;
+  uint8_t lightsFixed_ = 0;
+  uint8_t staticLights_ = 0;
+  uint8_t neverDefer_ = 0;
+  float minProjectedSize_ = 0.0f;
+  TextureRequestGate textureRequests_;
   float colour_[3] = {1.0f, 1.0f, 1.0f};
   float alpha_ = 1.0f;
   float animatedWeight_ = 1.0f;

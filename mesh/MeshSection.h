@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "framework/Box.h"
+#include "mesh/TextureRequestGate.h"
 #include "spatial/BoundedObject.h"
 
 class CMeshInstance;
@@ -60,6 +61,7 @@ class CMeshSection : public CBoundedObject {
   bool translucent = false;
   uint32_t index = 0;
   uint32_t passKey = 0xFFFFFFFFu;
+  TextureRequestGate textureRequests;
 
  private:
   TBox SectionBox(CMeshInstance& instance) const;

@@ -27,6 +27,7 @@ struct MeshFace;
 class CRasterizerInterface;
 class CTexture;
 class FogState;
+class TextureRequestGate;
 class CRenderContext;
 
 // A point of the pipeline in camera space (x forward, y left, z up) with its
@@ -273,6 +274,12 @@ class CRenderContext : public RenderContextService {
   void DrawMeshInSoftware(CMeshInstance* instance, CMeshInstance* lodOwner);
   // Asks for every slot texture of the mesh at its size factor × scale.
   void RequestSlotTextures(MeshData* mesh, float scale);
+  // True once per texture-cache frame for the gate's owner.
+  bool TakeTextureRequestTurn(TextureRequestGate& gate);
+  // 1 / the distance to the nearest point of a sphere (invNear at or inside
+  // the near plane); 1 for an orthographic camera.
+  float DetailScale(const TVector& centre, float radius) const;
+  float SectionDetailScale(const CMeshSection& section) const;
   // The world clock as the mesh instances see it.
   static float WorldTime();
   // The per-vertex camera-vertex index and stamp of the object being drawn:
@@ -291,6 +298,9 @@ class CRenderContext : public RenderContextService {
   std::unique_ptr<CSceneDeviceServices> deviceServices_;
   std::vector<uint32_t> scratchVertexStates_;
   std::vector<FaceRange> faceRanges_;
+  // Whether the software path's draws of the current instance ask for
+  // texture detail (once per texture-cache frame).
+  bool faceDetailTurn_ = true;
 };
 
 uint32_t BlendColourToward(uint32_t colour, uint32_t target, float t);

@@ -4,6 +4,7 @@
 #include "mesh/MeshData.h"
 #include "mesh/MeshInstance.h"
 #include "mesh/MeshSection.h"
+#include "mesh/PatchLodState.h"
 #include "render/RasterizerInterface.h"
 #include "render/Texture.h"
 #include "scene/RenderContext.h"
@@ -83,11 +84,11 @@ void CRenderContext::DrawMesh(CMeshInstance* instance) {
 
 void CRenderContext::ChooseLights(CMeshInstance* instance) {
   CLightManager* lights = sceneEnvironment != nullptr ? sceneEnvironment->lightManager : nullptr;
-  if (lights == nullptr) return;
+  if (lights == nullptr || instance->AreLightsFixed()) return;
   const MeshData& mesh = *instance->GetMesh();
   const TVector centre = instance->GetWorld().TransformPoint(mesh.centre);
   instance->SetActiveInstance(nullptr);
-  lights->UpdateLightingContext(instance->GetLightingContext(), &centre, WorldTime(), 0xFFFFFFFFu, 1);
+  lights->UpdateLightingContext(instance->GetLightingContext(), &centre, WorldTime(), LightingShadowMask(*instance), 1);
   lights->SelectContextLights(instance->GetLightingContext());
   lights->AppendLightEntries(instance->GetRootInstance()->GetLightEntries());
   instance->SetActiveInstance(instance);
@@ -104,6 +105,7 @@ CMeshInstance* CRenderContext::SelectLod(CMeshInstance* instance) {
   const float r = mesh->GetRadius() * instance->GetWorldScale();
   float size = proj.orthographic ? 2.0f * r * proj.orthoScale : 2.0f * r * proj.focal / std::max(d, 0.1f);
   lastProjectedSize = size;
+  if (instance->GetMinProjectedSize() > size) return nullptr;
   VertexColorBlock* block = instance->GetVertexColors();
   if (block != nullptr && instance->IsRelightEnabled() && instance->GetLodOwner() == instance &&
       block->intervalMinimum != block->intervalMaximum) {
@@ -135,7 +137,7 @@ CMeshInstance* CRenderContext::SelectLod(CMeshInstance* instance) {
 
 void CRenderContext::DrawMeshOnDevice(CMeshInstance* instance) {
   RequestMeshTextureDetail(instance);
-  if (IsTranslucent(*instance) && instance->GetSectionLists().sections.empty()) {
+  if (IsTranslucent(*instance) && instance->GetSectionLists().sections.empty() && !instance->IsNeverDeferred()) {
     const COrientation& camera = currentCamera->frame;
     const TVector centre = instance->GetWorld().TransformPoint(instance->GetMesh()->centre);
     SortRecord& record = sortRecords[AddSortRecord()];
@@ -155,16 +157,34 @@ void CRenderContext::DrawDeferredInstance(CMeshInstance* instance) {
   DrawMeshLayers(instance);
 }
 
+bool CRenderContext::TakeTextureRequestTurn(TextureRequestGate& gate) {
+  return gate.Take(activeRasterizer != nullptr ? activeRasterizer->GetTextureCacheCounter() : 0xFFFFFFFFu);
+}
+
+float CRenderContext::DetailScale(const TVector& centre, float radius) const {
+  if (proj.orthographic) return 1.0f;
+  const float d = (centre - currentCamera->frame.position).FastLength();
+  return d - radius <= proj.nearDistance ? proj.invNear : 1.0f / (d - radius);
+}
+
+float CRenderContext::SectionDetailScale(const CMeshSection& section) const {
+  const TBox& box = section.Bounds;
+  const TVector half = (box.max - box.min) * 0.5f;
+  return DetailScale(box.min + half, half.FastLength());
+}
+
 void CRenderContext::RequestMeshTextureDetail(CMeshInstance* instance) {
   MeshData* mesh = instance->GetMesh();
   if (mesh == nullptr || mesh->textureOwner == nullptr) return;
-  float scale = 1.0f;
-  if (!proj.orthographic) {
-    const float d = (instance->GetWorld().position - currentCamera->frame.position).FastLength();
-    const float r = mesh->GetRadius() * instance->GetWorldScale();
-    scale = d - r <= proj.nearDistance ? proj.invNear : 1.0f / (d - r);
+  if (!TakeTextureRequestTurn(instance->GetTextureRequestGate())) return;
+  const std::vector<CMeshSection*>& sections = instance->GetSectionLists().sections;
+  if (sections.empty()) {
+    RequestSlotTextures(mesh, DetailScale(instance->GetWorld().position, mesh->GetRadius() * instance->GetWorldScale()));
+    return;
   }
-  RequestSlotTextures(mesh, scale);
+  for (const CMeshSection* section : sections) {
+    if (section != nullptr) RequestSlotTextures(mesh, SectionDetailScale(*section));
+  }
 }
 
 void CRenderContext::RequestSlotTextures(MeshData* mesh, float scale) {
@@ -177,21 +197,15 @@ void CRenderContext::RequestSlotTextures(MeshData* mesh, float scale) {
 
 void CRenderContext::RequestSectionTextureDetail(CMeshSection* section) {
   CMeshInstance* instance = section->Mesh;
-  if (instance == nullptr || instance->GetMesh() == nullptr) return;
-  const TBox& box = section->Bounds;
-  const TVector half = (box.max - box.min) * 0.5f;
-  const TVector centre = box.min + half;
-  float scale = 1.0f;
-  if (!proj.orthographic) {
-    const float r = half.FastLength();
-    const float d = (centre - currentCamera->frame.position).FastLength();
-    scale = d - r <= proj.nearDistance ? proj.invNear : 1.0f / (d - r);
-  }
-  if (instance->GetMesh()->textureOwner != nullptr) RequestSlotTextures(instance->GetMesh(), scale);
+  if (instance == nullptr || instance->GetMesh() == nullptr || instance->GetMesh()->textureOwner == nullptr) return;
+  if (!TakeTextureRequestTurn(section->textureRequests)) return;
+  RequestSlotTextures(instance->GetMesh(), SectionDetailScale(*section));
 }
 
 void CRenderContext::DrawSection(CMeshSection* section) {
   if (section == nullptr || activeRasterizer == nullptr || !activeRasterizer->HasHardwareTnL()) return;
   RequestSectionTextureDetail(section);
+  PatchLodState* patches = section->Mesh != nullptr ? section->Mesh->GetPatchLodState() : nullptr;
+  if (patches != nullptr && patches->GetPatchSet() != nullptr && currentCamera != nullptr) patches->UpdateLod(*currentCamera);
   activeRasterizer->DrawMeshPart(section, &batchHandle);
 }

@@ -90,6 +90,7 @@ void CRenderContext::DrawMeshInSoftware(CMeshInstance* lod, CMeshInstance* owner
     lod->UpdateHeightFog(record);
   }
   const float alpha = owner->GetAlpha();
+  faceDetailTurn_ = TakeTextureRequestTurn(lod->GetTextureRequestGate());
   const uint32_t sections = mesh.sectionTable != nullptr ? mesh.sectionTable->SectionCount() : 1;
   CTexture* pairTexture = nullptr;
   CTexture* pairLightmap = nullptr;
@@ -115,12 +116,13 @@ void CRenderContext::DrawMeshInSoftware(CMeshInstance* lod, CMeshInstance* owner
     pairTexture = texture;
     pairLightmap = lightmap;
     const bool sorting = (renderFlags & 1u) && (!activeRasterizer || activeRasterizer->meshFaceAlphaSort);
-    deferred = sorting && texture != nullptr &&
+    deferred = sorting && texture != nullptr && !owner->IsNeverDeferred() &&
                ((texture->material & kMaterialBlendMode3) || (alpha < 1.0f && BlendModeOf(texture) != 2));
     if (texture != nullptr && (texture->flags & kTextureNeverDrawn)) continue;
     faceRanges_.push_back(range);
   }
   drawCollected();
+  faceDetailTurn_ = true;
 }
 
 void CRenderContext::DrawFaceRanges(CMeshInstance* lod, const std::vector<FaceRange>& ranges, bool submitNow) {
@@ -223,7 +225,7 @@ void CRenderContext::DrawFaceRanges(CMeshInstance* lod, const std::vector<FaceRa
       if (lightmapped) ++drawStamp;
     }
   }
-  if (texture != nullptr) {
+  if (texture != nullptr && faceDetailTurn_) {
     const float factor = slot < mesh.textureOwner->coverage.size() ? mesh.textureOwner->coverage[slot] : 1.0f;
     float size = factor * textureRequestScale;
     if (!proj.orthographic) size *= NearestPendingRhw();

@@ -247,3 +247,8 @@ void CollectAttachedLights(const LightingContext& ctx, std::vector<CLight*>& out
     out.push_back(record.light);
   }
 }
+
+uint32_t LightingShadowMask(const CMeshInstance& instance) {
+  constexpr uint32_t kStaticGeometry = 0x400;
+  return instance.HasStaticLights() ? kStaticGeometry : 0xFFFFFFFFu;
+}

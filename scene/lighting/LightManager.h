@@ -61,5 +61,8 @@ class CLightManager {
   bool ReindexRecord(ContextLight& record) const;
 };
 
+// The object mask of the shadow rays when the instance's lights are chosen:
+// an instance with static lights is shadowed only by query class 0x400.
+uint32_t LightingShadowMask(const CMeshInstance& instance);
 // Sets each tracked light's factor to its faded weight and appends the light.
 void CollectAttachedLights(const LightingContext& ctx, std::vector<CLight*>& out);

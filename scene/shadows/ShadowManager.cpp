@@ -161,7 +161,7 @@ size_t CShadowManager::AssignCasters(const std::vector<CBoundedObject*>& candida
     CMeshInstance* mesh = object->Mesh;
     const TVector centre = BoxCentre(object->Bounds);
     spatial_->IgnoredMesh = mesh;
-    lights.UpdateLightingContext(mesh->GetLightingContext(), &centre, now, 0xFFFFFFFFu, 1);
+    lights.UpdateLightingContext(mesh->GetLightingContext(), &centre, now, LightingShadowMask(*mesh), 1);
     spatial_->IgnoredMesh = nullptr;
     std::vector<std::pair<float, const ContextLight*>> strongest;
     for (const ContextLight& record : mesh->GetLightingContext().records) {

@@ -74,8 +74,9 @@ class CScriptedHierarchy : public CSpacialHeirarchy {
   void CollectAll(BoundedObjectList*, uint32_t) override {}
   void QueryRegion(const TBox&, BoundedObjectList*, uint32_t, uint32_t) override {}
   void QueryCondition(VisibilityCondition&, BoundedObjectList*, uint32_t) override {}
-  bool QueryIntersection(GenericIntersection& query, CBoundedObject**, uint32_t, bool, uint32_t) override {
+  bool QueryIntersection(GenericIntersection& query, CBoundedObject**, uint32_t mask, bool, uint32_t) override {
     ++queries;
+    masks.push_back(mask);
     if (next >= alphas.size()) return false;
     query.Hit.HitPoint = static_cast<RayInfo&>(query).Start;
     query.Hit.SurfaceBytes[3] = alphas[next++];
@@ -85,4 +86,5 @@ class CScriptedHierarchy : public CSpacialHeirarchy {
   std::vector<uint8_t> alphas;
   size_t next = 0;
   int queries = 0;
+  std::vector<uint32_t> masks;  // the object mask of each ray query
 };

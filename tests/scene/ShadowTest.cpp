@@ -305,3 +305,23 @@ TEST(ShadowTest, ShadowCameraSitsBetweenLightAndTarget) {
     EXPECT_FLOAT_EQ(camera.orthoWidth, 2.0f);
   }
 }
+
+// The shadow pass chooses an object's light as drawing does: with static
+// lights only the level's static geometry (query class 0x400) blocks its
+// light samples.
+TEST(ShadowTest, StaticLightsLimitTheLightSamplesShadowRays) {
+  struct Case {
+    bool staticLights;
+    uint32_t rayMask;
+  } cases[] = {{false, 0xFFFFFFFFu}, {true, 0x400u}};
+  for (const Case& c : cases) {
+    ShadowScene s;
+    s.environment.lightManager->index = &s.hierarchy;
+    Actor& a = s.Add(TVector(6, 0, 0), 1.0f);
+    a.instance.SetStaticLights(c.staticLights);
+    s.Frame();
+    EXPECT_NE(s.CasterOf(a), nullptr) << c.staticLights;
+    ASSERT_FALSE(s.hierarchy.masks.empty()) << c.staticLights;
+    for (uint32_t mask : s.hierarchy.masks) EXPECT_EQ(mask, c.rayMask) << c.staticLights;
+  }
+}

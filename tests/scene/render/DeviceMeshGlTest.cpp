@@ -34,6 +34,7 @@
 #include "render/TextureCache.h"
 #include "scene/ReflectionManager.h"
 #include "support/ShaderFragments.h"
+#include "support/PatchMesh.h"
 #include "support/QuadrantTexture.h"
 #include "support/SheetMesh.h"
 #include "support/TempDir.h"
@@ -298,31 +299,7 @@ TEST_F(DeviceMeshGlTest, SkinnedMeshPosedByTwoBonesDrawsTheSamePixelsOnTheDevice
 
 namespace {
 
-// One curved patch facing the camera: a 3 x 3 square whose top edge bows
-// upwards in the middle, on a mesh whose own faces lie edge-on to the view.
-std::unique_ptr<MeshData> BowedPatchMesh() {
-  MeshFileSpec s = MakeGridMesh(1, 1);
-  s.textureNames.clear();
-  s.textureSlotCount = 0;
-  s.coverage.reset();
-  for (FaceTextureRecord& record : s.faceTextures) record.textureSlot = kMeshNone;
-  MeshWriterPatchSet patches;
-  for (int i = 0; i < 16; ++i) {
-    const int column = i % 4, row = i / 4;
-    const float bow = row == 3 && (column == 1 || column == 2) ? 1.0f : 0.0f;
-    patches.controlPoints.push_back({0.0f, 1.5f - static_cast<float>(column), -1.5f + static_cast<float>(row) + bow,
-                                     static_cast<float>(column) / 3, static_cast<float>(row) / 3});
-  }
-  MeshWriterPatch patch;
-  patch.bends[0] = patch.bends[1] = 160;
-  patches.patches.push_back(patch);
-  s.patchSet = patches;
-  const std::vector<uint8_t> image = WriteMeshFile(s);
-  auto mesh = std::make_unique<MeshData>();
-  if (!mesh->Parse(image.data(), image.size(), false)) return nullptr;
-  mesh->radius = 10.0f;  // close up below three radii, far away beyond
-  return mesh;
-}
+using patch_mesh::BowedPatchMesh;
 
 // The first row from the top drawn in a column; the height when none is.
 uint32_t TopDrawnRow(const std::vector<uint32_t>& pixels, uint32_t column) {
