@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -14,9 +15,11 @@
 #include "render/Texture.h"
 #include "scene/lighting/DynamicLightMapManager.h"
 #include "scene/lighting/EnvironmentContext.h"
+#include "scene/lighting/LightMapResBox.h"
 #include "scene/lighting/LightManager.h"
 #include "scene/lighting/LightmapFile.h"
 #include "scene/lighting/LightmapPages.h"
+#include "spatial/SpacialHeirarchy.h"
 
 namespace {
 
@@ -219,6 +222,7 @@ uint32_t BakeFaceLightmap(CMeshInstance* instance, CLightManager* lights, LightM
                           float spacing, uint32_t samplesPerAxis, bool collapseUniform, FaceLightmapRecord& record) {
   CornerData corners;
   if (instance == nullptr || !ReadCorners(*instance, face, corners)) return 0xFFFFFFFFu;
+  spacing *= FaceSpacingFactor(instance, face, lights != nullptr ? lights->index : nullptr);
   LightmapBlockPlan plan = PlanFaceBlock(corners.position, spacing);
   std::vector<uint32_t> pixels(size_t(plan.width) * plan.height, 0xFFFFFFFFu);
   if (samplesPerAxis > 0) {
@@ -280,10 +284,14 @@ bool BakeLightMaps(CMeshInstance* instance, CEnvironmentContext* environment, fl
   const std::vector<CMeshInstance*> order = BakeOrder(instance);
   // The pages keep pointers into these records until the last page is optimised.
   std::vector<std::vector<FaceLightmapRecord>> records(order.size());
+  CSpacialHeirarchy* index = environment != nullptr ? environment->spatialIndex : nullptr;
+  std::vector<std::unique_ptr<CLightMapResBox>> resolutionBoxes = FileResolutionBoxes(order, index);
   for (size_t i = 0; i < order.size(); ++i) {
     const float spacing = (order[i]->GetMesh()->flags & 1) != 0 ? sampleSpacing * 2.0f : sampleSpacing;
     ComputeFaceLightmaps(order[i], lights, pages, spacing, writeFiles ? 3 : 0, writeFiles, records[i]);
   }
+  for (const auto& box : resolutionBoxes) index->RemoveObject(box.get());
+  resolutionBoxes.clear();
   DebugPrintf("Optimizing Rects in Texture! \n");
   pages.OptimizeLastPage();
   for (size_t i = 0; i < order.size(); ++i) order[i]->SetFaceLightmaps(records[i]);

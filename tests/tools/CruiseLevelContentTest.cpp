@@ -4,16 +4,20 @@
 // observer keeps the pose of its own camera node; its floodlight, a spot
 // light on the eastern island's beach, joins the level's lights and lights
 // the island's shaded eastern cliff, not the beach below its cone, and fades
-// out at its reach.
+// out at its reach. A resolution box bakes the cliff's lightmap finer.
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "level/GenericCam.h"
+#include "mesh/MeshData.h"
 #include "mesh/MeshInstance.h"
 #include "scene/lighting/Light.h"
 #include "scene/lighting/LightManager.h"
+#include "scene/lighting/LightMapResBox.h"
 #include "ship/BoatGameWorld.h"
+#include "spatial/SpacialHeirarchy.h"
 #include "ship/BoatLevel.h"
 #include "support/BuiltContent.h"
 #include "support/TempDir.h"
@@ -120,3 +124,43 @@ TEST_F(CruiseLevelContentTest, TheFloodlightLightsTheCliffWithinItsReach) {
 }
 
 }  // namespace
+
+namespace {
+
+// The faces of the terrain whose three corners stand on the plane x = at.
+std::vector<uint32_t> FacesAtX(CMeshInstance& terrain, float at) {
+  const MeshData& mesh = *terrain.GetMesh();
+  const TVector* positions = mesh.CurrentPositions();
+  std::vector<uint32_t> faces;
+  for (uint32_t f = 0; positions != nullptr && f < mesh.faceCount; ++f) {
+    bool onPlane = true;
+    for (uint16_t v : mesh.faces[f].v) onPlane = onPlane && terrain.GetWorld().TransformPoint(positions[v]).x == at;
+    if (onPlane) faces.push_back(f);
+  }
+  return faces;
+}
+
+}  // namespace
+
+// The terrain's resolution box takes in the floodlit eastern cliff, whose
+// faces bake four times finer; the island's western side keeps the terrain's
+// spacing.
+TEST_F(CruiseLevelContentTest, TheFloodlitCliffBakesFinerThanTheRestOfTheIsland) {
+  ASSERT_FALSE(Level().GetTerrainInstances().empty());
+  CMeshInstance& terrain = *Level().GetTerrainInstances().front();
+  CSpacialHeirarchy* index = Level().spatialIndex;
+  ASSERT_NE(index, nullptr);
+  std::vector<std::unique_ptr<CLightMapResBox>> boxes = FileResolutionBoxes({&terrain}, index);
+  ASSERT_EQ(boxes.size(), 1u);
+  struct Case {
+    const char* name;
+    float x;
+    float factor;
+  } cases[] = {{"the eastern cliff", 870.0f, 0.25f}, {"the western side", 730.0f, 1.0f}};
+  for (const Case& c : cases) {
+    const std::vector<uint32_t> faces = FacesAtX(terrain, c.x);
+    ASSERT_EQ(faces.size(), 2u) << c.name;
+    for (uint32_t face : faces) EXPECT_EQ(FaceSpacingFactor(&terrain, face, index), c.factor) << c.name;
+  }
+  for (const auto& box : boxes) index->RemoveObject(box.get());
+}

@@ -440,12 +440,20 @@ void Model::WeatherZoneNode(ModelPart& part, const TVector& low, const TVector& 
   part.nodes.push_back(std::move(node));
 }
 
-void Model::ReflectorNode(ModelPart& part, const TVector& low, const TVector& high, const TVector& at) {
-  // The box is kept about the node.
+void Model::BoxAboutNode(ModelPart& part, const TVector& low, const TVector& high, const TVector& at,
+                         const std::string& text) {
   const TVector from = low - at, to = high - at;
   ByteWriter w;
   for (float v : {from.x, from.y, from.z, to.x, to.y, to.z}) w.F32(v);
-  AddVolumeNode(part, kNodeBoxVolume, at, w, "reflection");
+  AddVolumeNode(part, kNodeBoxVolume, at, w, text);
+}
+
+void Model::ReflectorNode(ModelPart& part, const TVector& low, const TVector& high, const TVector& at) {
+  BoxAboutNode(part, low, high, at, "reflection");
+}
+
+void Model::ResolutionBoxNode(ModelPart& part, const TVector& low, const TVector& high, const std::string& text) {
+  BoxAboutNode(part, low, high, (low + high) * 0.5f, "resbox\n" + text);
 }
 
 void Model::TriggerRegionNode(ModelPart& part, const TVector& at, const TVector& low, const TVector& high,
@@ -608,6 +616,12 @@ bool Model::Read(const std::vector<SourceSection>& sections) {
         const TVector at =
             bar == std::string::npos ? (low + high) * 0.5f : Numbers3(SourceNumbers(line.value.substr(bar + 1), 3), 0);
         ReflectorNode(part, low, high, at);
+      }
+      if (line.key == "ResolutionBox") {
+        const size_t bar = line.value.find('|');
+        const std::vector<float> box = SourceNumbers(line.value.substr(0, bar), 6);
+        ResolutionBoxNode(part, Numbers3(box, 0), Numbers3(box, 3),
+                          bar == std::string::npos ? std::string() : NodeText(line.value.substr(bar + 1)));
       }
       if (line.key == "WarpCylinder") {
         const size_t bar = line.value.find('|');

@@ -143,9 +143,16 @@ class Model {
   // A reflector: the box from low to high round the mesh's mirroring faces,
   // its reflection map taken from `at` (the node's place).
   static void ReflectorNode(ModelPart& part, const TVector& low, const TVector& high, const TVector& at);
+  // A lightmap resolution box from low to high (about its centre): the bake
+  // samples the faces inside it at its "samplesize" times the usual spacing
+  // (text as for TextNode).
+  static void ResolutionBoxNode(ModelPart& part, const TVector& low, const TVector& high, const std::string& text);
   // A box about the node that plays the named animations of the named
   // joints while people stand in it (a structure's door); `text` follows the
   // region's name as its properties.
+  // A box node whose box, from low to high, is kept about the node at `at`.
+  static void BoxAboutNode(ModelPart& part, const TVector& low, const TVector& high, const TVector& at,
+                           const std::string& text);
   static void TriggerRegionNode(ModelPart& part, const TVector& at, const TVector& low, const TVector& high,
                                 const std::string& text);
   // A point-list node of the box's eight corners named by `text`: the level
