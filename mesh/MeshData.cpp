@@ -171,6 +171,8 @@ bool MeshImageParser::Run() {
   if (!reader_.Skip(kMeshHeaderSize)) return Refuse("file is shorter than its header");
   if (h_.frameCount == 0 && (h_.faceCount || h_.vertexCount || h_.lightNormalCount))
     return Refuse("frame count is 0");
+  if (h_.frameCount > kMaxMeshFrames)
+    return Refuse("frame count " + std::to_string(h_.frameCount) + " is more than a mesh can hold");
 
   MeshData& m = mesh_;
   m.version = h_.version;

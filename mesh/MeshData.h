@@ -55,6 +55,9 @@ inline constexpr uint32_t kMeshAllBlendKind2 = 0x8000000;
 // Texture counts beyond this are refused: a texture file form or a slot count
 // carries no bytes of its own that would bound it.
 inline constexpr uint32_t kMaxMeshTextures = 65536;
+// Frame counts beyond this are refused: a mesh without vertices carries no
+// bytes per frame that would bound it, and a frame is addressed by an int.
+inline constexpr uint32_t kMaxMeshFrames = 65536;
 
 struct MeshFace {
   uint16_t v[3];

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <string>
+
 #include "mesh/AnimSequence.h"
 #include "mesh/MeshData.h"
 #include "mesh/MeshInstanceFixtures.h"
@@ -88,6 +91,32 @@ TEST(MeshInstanceTest, SetFrameClampsToTheMeshFrames) {
   EXPECT_EQ(instance.GetFrame(), 2u);
   instance.SetFrame(1);
   EXPECT_EQ(instance.GetFrame(), 1u);
+}
+
+// A mesh without vertices holds no bytes per frame, so only the reader's
+// bound keeps its frame count inside what a frame index can address.
+TEST(MeshInstanceTest, FrameCountIsBoundWhereTheFileIsRead) {
+  const struct {
+    uint32_t frames;
+    bool loads;
+  } cases[] = {{kMaxMeshFrames, true}, {kMaxMeshFrames + 1, false}, {0x80000000u, false}, {0xFFFFFFFFu, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.frames);
+    MeshFileSpec meshSpec;
+    meshSpec.name = "frames";
+    meshSpec.frameCount = c.frames;
+    platform::DebugCapture capture;
+    std::unique_ptr<MeshData> mesh = Parse(meshSpec);
+    ASSERT_EQ(mesh != nullptr, c.loads) << capture.Text();
+    if (!c.loads) {
+      EXPECT_TRUE(capture.Contains("frame count " + std::to_string(c.frames) + " is more than a mesh can hold"));
+      continue;
+    }
+    CMeshInstance instance;
+    instance.Init(mesh.get(), nullptr, nullptr);
+    instance.SetFrame(std::numeric_limits<int>::max());
+    EXPECT_EQ(instance.GetFrame(), c.frames - 1);
+  }
 }
 
 TEST(MeshInstanceTest, LodListIsSortedAndChosenByBiasAndSize) {
