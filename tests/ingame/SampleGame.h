@@ -19,6 +19,7 @@
 #include "framework/ResourceRegistry.h"
 #include "framework/WorldServices.h"
 #include "ingame/GameSession.h"
+#include "ingame/GameShutdown.h"
 #include "ingame/IngameLogic.h"
 #include "mesh/MeshData.h"
 #include "mesh/MeshInstanceServices.h"
@@ -105,8 +106,11 @@ class SampleGameTest : public ::testing::Test {
     InstallInteractionServices();
     MakeWorld();
   }
+  // Ends the game as the program does, so the next test in this process
+  // finds no character types, interactions or use points of this one.
   ~SampleGameTest() override {
     world_.reset();
+    ForgetEndedGame();
     platform::KeyStateReset();
   }
 

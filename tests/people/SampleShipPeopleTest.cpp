@@ -15,6 +15,7 @@
 #include "people/Guest.h"
 #include "people/Staff.h"
 #include "people/StaffKinds.h"
+#include "ship/Ship.h"
 #include "ship/UsePoint.h"
 
 namespace sample_game {
@@ -62,6 +63,28 @@ class SampleShipPeopleTest : public SampleGameTest {
     return busy;
   }
 };
+
+// The sample game, started and ended outside a test of its own.
+class EndedSampleGame : public SampleGameTest {
+ public:
+  using SampleGameTest::SetUp;
+
+ private:
+  void TestBody() override {}
+};
+
+TEST(SampleShipEndTest, AnEndedGameLeavesNoCharacterTypesOrUsePointsBehind) {
+  {
+    EndedSampleGame game;
+    game.SetUp();
+    ASSERT_FALSE(StaffCharacterTypes().empty());
+    ASSERT_FALSE(UsePointTable::Entries().empty());
+  }
+  EXPECT_TRUE(AllCharacterTypes().empty());
+  EXPECT_TRUE(GuestCharacterTypes().empty());
+  EXPECT_TRUE(StaffCharacterTypes().empty());
+  EXPECT_TRUE(UsePointTable::Entries().empty());
+}
 
 TEST_F(SampleShipPeopleTest, PlacedStructuresHireTheirCrew) {
   std::map<std::string, int> crew;
