@@ -26,8 +26,10 @@ if(SOLVANTIS_COVERAGE)
   add_compile_options(--coverage -O1)
   add_link_options(--coverage)
 endif()
+# A fuzz target stops at its first finding of any sanitizer, so libFuzzer
+# keeps the input and the run fails; a report that carried on would pass.
 if(SOLVANTIS_FUZZ)
-  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=all)
   add_link_options(-fsanitize=address,undefined)
 endif()
 

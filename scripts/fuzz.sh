@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Runs every built fuzz target for the given number of seconds (default 10) on a
-# scratch copy of its seed corpus, all at once. Any crash fails the run.
+# scratch copy of its seed corpus, all at once. Any sanitizer finding, crash,
+# timeout or memory blow-up fails the run. First it checks that a planted
+# signed overflow fails its target: if the sanitizers would only print their
+# reports, the run stops there.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 seconds=${1:-10}
@@ -8,6 +11,18 @@ build=build/fuzz/fuzz
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 mkdir -p build/fuzz/artifacts
+
+# Whatever the caller set, a report ends the target (later options win).
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}halt_on_error=1"
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:+$UBSAN_OPTIONS:}print_stacktrace=1:halt_on_error=1"
+
+if "$build/planted_overflow" fuzz/planted/overflow.bin >"$scratch/planted.log" 2>&1 ||
+  ! grep -q "runtime error:" "$scratch/planted.log"; then
+  echo "fuzz: the planted overflow did not fail its target; sanitizer findings would pass"
+  cat "$scratch/planted.log"
+  exit 1
+fi
+echo "fuzz: the planted overflow fails its target"
 
 pids=()
 names=()
