@@ -171,4 +171,7 @@ TEST(MeshInstanceLightsTest, LayersAreRemovedAndMovedToTheBack) {
   EXPECT_EQ(instance.GetLayers(), (std::list<CMeshLayer*>{b, a}));
   instance.RemoveLayer(a);
   EXPECT_EQ(instance.GetLayers(), (std::list<CMeshLayer*>{b}));
+  // The stand-ins are no layers: the release hook an earlier test may have
+  // installed for the whole program must not see them.
+  instance.RemoveLayer(b);
 }

@@ -16,6 +16,7 @@
 #include "particles/ParticleGenerator.h"
 #include "particles/ParticleModuleRegistry.h"
 #include "particles/ParticleSpawner.h"
+#include "platform/Random.h"
 #include "render/TextureResources.h"
 #include "spatial/GenericIntersection.h"
 #include "spatial/Octree.h"
@@ -48,6 +49,10 @@ class GeneratedEffectsTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_FALSE(testing_support::BuiltDataFiles().empty()) << "the build generates the game folder's data";
     cwd_ = std::make_unique<testing_support::ScopedWorkingDirectory>(testing_support::BuiltGameFolder());
+    // The effects draw random numbers (where the rain falls, so whether it
+    // splashes within the run): each test starts from one seed, whatever ran
+    // before it in the same process.
+    platform::SeedRandom(2024);
     // The program's own loaders: definitions and their frames.
     RegisterParticleLoader(registry_);
     RegisterTextureLoaders(registry_);
