@@ -2,31 +2,36 @@
 # Builds the dev (AddressSanitizer + UBSan, every test), release (the programs
 # a player runs, and the benchmarks) and fuzz presets, runs every fuzz target
 # briefly on its corpus, then every test: the dev suite, whose end-to-end tests
-# run the release game folder that scripts/run.sh starts, and its render tests
-# again on a larger virtual screen. Prints the time of every stage.
+# run the release game folder that scripts/run.sh starts, its render tests
+# again on a larger virtual screen, and every unit test program once more with
+# its tests shuffled. Prints the time of every stage; every stage runs even
+# when one before it failed, and the script fails at the end if any did.
 #
-# Two stages run beside the others: the soak (one game for a simulated hour,
-# which takes as long as the game needs to draw its frames) from the moment
-# the dev build is done, and the fuzz build and run once the release build is
-# done. The builds that share the machine with a game yield to it (nice), so
+# Three stages run beside the others: the soak (one game for a simulated hour,
+# which takes as long as the game needs to draw its frames) and the shuffled
+# unit tests from the moment the dev build is done, and the fuzz build and run
+# once the release build is done. The builds that share the machine with a game yield to it (nice), so
 # the games get the frames their scripts wait for, and the suite yields a
 # little to the soak.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
 started=$SECONDS
+# A stage that fails is reported and recorded, and the run goes on: every
+# stage reports, and the script fails at the end when any stage failed.
+failed=()
 stage() {
-  local name=$1
+  local name=$1 begin=$SECONDS status=0
   shift
-  local begin=$SECONDS
   echo "== $name"
-  "$@"
+  "$@" || status=$?
   echo "== $name: $((SECONDS - begin)) s"
+  [ "$status" -eq 0 ] || { echo "== $name failed ($status)"; failed+=("$name"); }
 }
 
 # A stage started in the background writes its output to a log of its own;
-# joined, its log is printed whole and its exit status becomes the script's.
-# A run that ends early stops what it started.
+# joined, its log is printed whole and its failure is recorded.
+# A run that is stopped stops what it started.
 logs=$(mktemp -d)
 declare -A background
 stop_tree() {
@@ -44,7 +49,7 @@ beside() {
   local name=$1
   shift
   echo "== $name (beside the other stages)"
-  ( stage "$name" "$@" ) > "$logs/$name.log" 2>&1 &
+  ( failed=(); stage "$name" "$@"; [ "${#failed[@]}" -eq 0 ] ) > "$logs/$name.log" 2>&1 &
   background[$name]=$!
 }
 join() {
@@ -52,7 +57,7 @@ join() {
   wait "${background[$name]}" || status=$?
   unset "background[$name]"
   cat "$logs/$name.log"
-  [ "$status" -eq 0 ] || { echo "== $name failed ($status)"; exit "$status"; }
+  [ "$status" -eq 0 ] || failed+=("$name")
 }
 # Runs a command at the lowest priority, so it takes only what the games leave.
 yielding() {
@@ -60,8 +65,7 @@ yielding() {
   "$@"
 }
 fuzz() {
-  cmake --build --preset fuzz -j "$jobs"
-  scripts/fuzz.sh 10
+  cmake --build --preset fuzz -j "$jobs" && scripts/fuzz.sh 10
 }
 
 stage "packages" scripts/install-deps.sh
@@ -91,6 +95,8 @@ stage "build dev" cmake --build --preset dev -j "$jobs"
 # Its output is printed whole (-V), passed or not: it holds the table of the
 # resident memory sampled each simulated minute.
 beside "soak" env LP_NUM_THREADS=4 xvfb-run -a -s "$screen" ctest --preset dev -R '^soak\.' -V
+# Every unit test program once more in one process, its tests shuffled.
+beside "shuffled unit tests" yielding scripts/shuffled-units.sh
 stage "build release" nice -n 19 cmake --build --preset release -j "$jobs"
 beside "fuzz" yielding fuzz
 
@@ -99,7 +105,12 @@ beside "fuzz" yielding fuzz
 # draw too few of them to end within its limit.
 stage "tests (dev)" xvfb-run -a -s "$screen" nice -n 5 ctest --preset dev -E '^soak\.'
 stage "render tests at 1280 x 1024" xvfb-run -a -s "-screen 0 1280x1024x24" nice -n 5 ctest --preset dev -L render
+join "shuffled unit tests"
 join "fuzz"
 join "soak"
 
 echo "== all: $((SECONDS - started)) s"
+if [ "${#failed[@]}" -gt 0 ]; then
+  echo "== failed: ${failed[*]}"
+  exit 1
+fi
