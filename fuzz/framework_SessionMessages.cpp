@@ -7,23 +7,11 @@
 #include <cstring>
 #include <vector>
 
-#include "framework/GameWorld.h"
-#include "framework/SessionManager.h"
+#include "SessionWorld.h"
 #include "platform/DebugSink.h"
 
 namespace {
 
-// One world for the whole run, never destroyed, so nothing depends on the order
-// of static destruction at exit.
-CGameWorld& World() {
-  static CGameWorld* world = [] {
-    platform::DebugCapture quiet;
-    return new CGameWorld(nullptr, nullptr, nullptr);
-  }();
-  return *world;
-}
-
-constexpr uint32_t kModes[4] = {kNetworkStandalone, kNetworkHost, kNetworkClient, kNetworkStandalone};
 // Session manager, the local player, a team, and whatever the message names.
 constexpr uint32_t kTargets[4] = {1, 6, 3, 0};
 
@@ -32,13 +20,10 @@ constexpr uint32_t kTargets[4] = {1, 6, 3, 0};
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;
   platform::DebugCapture quiet;
-  CGameWorld& world = World();
   const uint8_t control = data[0];
   const int32_t sender = static_cast<int8_t>(data[1]);
-  world.StartSession(kNetworkStandalone);
-  world.GetSessionManager()->BeginSession(4, 4, true, (control & 0x10) != 0, false, nullptr, nullptr, false, false);
-  SendPlayerJoin("Average Joe", 0, 1);
-  world.SetNetworkMode(kModes[control & 3]);
+  CGameWorld& world = StartFuzzSession((control & 0x10) != 0);
+  world.SetNetworkMode(kFuzzNetworkModes[control & 3]);
 
   // The rest is a run of messages, each taking the bytes its length field claims.
   size_t offset = 2;
