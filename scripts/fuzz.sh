@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Runs every built fuzz target for the given number of seconds (default 10) on a
-# scratch copy of its seed corpus, all at once. Any sanitizer finding, crash,
-# timeout or memory blow-up fails the run. First it checks that a planted
-# signed overflow fails its target: if the sanitizers would only print their
-# reports, the run stops there.
+# scratch copy of its seed corpus, all at once, with the scratch folder as the
+# temporary folder (where targets that read files write them). Any sanitizer
+# finding, crash, timeout or memory blow-up fails the run. First it checks that
+# a planted signed overflow fails its target: if the sanitizers would only
+# print their reports, the run stops there.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 seconds=${1:-10}
@@ -33,7 +34,7 @@ for target in "$build"/fuzz_*; do
   mkdir -p "$corpus"
   seeds="fuzz/corpus/${name#fuzz_}"
   [ -d "$seeds" ] && cp -r "$seeds"/. "$corpus"/
-  "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+  TMPDIR="$scratch" "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
     -artifact_prefix="build/fuzz/artifacts/$name-" "$corpus" >"$scratch/$name.log" 2>&1 &
   pids+=($!)
   names+=("$name")
