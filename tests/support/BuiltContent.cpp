@@ -11,11 +11,13 @@ std::filesystem::path BuiltGameFolder() {
   return std::filesystem::path(platform::ExecutableDirectory()).parent_path() / "game";
 }
 
-std::filesystem::path BuiltDataList() { return BuiltGameFolder().parent_path() / "game.list"; }
+std::filesystem::path BuiltDataList(const std::filesystem::path& gameFolder) {
+  return gameFolder.parent_path() / "game.list";
+}
 
-std::vector<std::string> BuiltDataFiles() {
+std::vector<std::string> BuiltDataFiles(const std::filesystem::path& gameFolder) {
   std::vector<std::string> written;
-  std::istringstream list(ReadText(BuiltDataList()));
+  std::istringstream list(ReadText(BuiltDataList(gameFolder)));
   for (std::string name; std::getline(list, name);) {
     if (!name.empty()) written.push_back(name);
   }

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "platform/Process.h"
+#include "support/BuiltContent.h"
 
 extern char** environ;
 
@@ -145,24 +146,14 @@ std::filesystem::path MakePrivateGameFolder(const std::filesystem::path& from, c
   for (const char* file : {"solvantis", "runzlm", "zlmfixer"}) {
     if (fs::exists(from / file) && !fs::exists(to / file)) fs::create_hard_link(from / file, to / file, error);
   }
-  // The program writes its settings back: a copy, never a link to the built one.
-  if (fs::exists(from / "settings.dat")) {
-    fs::copy_file(from / "settings.dat", to / "settings.dat", fs::copy_options::overwrite_existing, error);
-  }
-  for (const fs::directory_entry& entry : fs::directory_iterator(from / "data", error)) {
-    const fs::path name = entry.path().filename();
-    if (name != "savedgames" && name != "profiles" && name != "levels" && !fs::exists(to / "data" / name)) {
-      fs::create_symlink(entry.path(), to / "data" / name, error);
-    }
-  }
-  // What the game and its editors save beside a level's files (a record, a
-  // route, the terrain path, written in place) stays in this folder: the
-  // level's files are copies, which a link would not be.
-  for (const fs::directory_entry& level : fs::directory_iterator(from / "data/levels", error)) {
-    const fs::path folder = to / "data/levels" / level.path().filename();
-    fs::create_directories(folder, error);
-    for (const fs::directory_entry& file : fs::directory_iterator(level.path(), error)) {
-      if (!fs::exists(folder / file.path().filename())) fs::copy(file.path(), folder / file.path().filename(), error);
+  for (const std::string& name : BuiltDataFiles(from)) {
+    const fs::path source = from / "data" / name, target = to / "data" / name;
+    if (fs::exists(fs::symlink_status(target, error))) continue;
+    fs::create_directories(target.parent_path(), error);
+    if (name.starts_with("levels/")) {
+      fs::copy_file(source, target, error);
+    } else {
+      fs::create_symlink(source, target, error);
     }
   }
   return to;

@@ -27,11 +27,12 @@ bool IsRunning(pid_t pid);
 // otherwise the game folder of the test's own build.
 std::filesystem::path GameFolder();
 
-// A game folder of the caller's own at `to`, made from the one `from`: the
-// programs hard-linked, the data tree's folders linked (a level's folder
-// made, its files linked), the settings copied,
-// and empty folders for the saves and profiles, so that what one run saves
-// (an autosave, a typed save, a profile) is never found by another test.
+// A game folder of the caller's own at `to`, made from the one `from` as the
+// build generated it: the programs hard-linked, each generated data file
+// linked (a level's files copied, as the game and its editors write there in
+// place), and empty folders for the saves and profiles. Nothing a player left
+// in `from` (settings, saves, profiles, captures) is seen, and what the run
+// writes (an autosave, the settings, a screenshot) stays in `to`.
 // Answers `to`.
 std::filesystem::path MakePrivateGameFolder(const std::filesystem::path& from, const std::filesystem::path& to);
 

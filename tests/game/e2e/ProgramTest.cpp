@@ -55,8 +55,11 @@ std::vector<uint32_t> LastMovieFrame(const std::string& avi, size_t pixels) {
 class ProgramTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    program_ = testing_support::GameFolder() / "solvantis";
-    ASSERT_TRUE(fs::exists(program_)) << program_ << " is not built";
+    ASSERT_TRUE(fs::exists(testing_support::GameFolder() / "solvantis")) << "the game is not built";
+    // The game runs in a pristine folder of this test's own: it sees nothing a
+    // player left, and its captures and settings stay out of the built one.
+    const fs::path folder = temp_.Path() / "game";
+    program_ = testing_support::MakePrivateGameFolder(testing_support::GameFolder(), folder) / "solvantis";
     ASSERT_FALSE(display_.Name().empty()) << "no Xvfb server could be started";
     fs::create_directories(temp_.Path() / "runtime");
   }
@@ -143,9 +146,8 @@ TEST_F(ProgramTest, EscPassesTheSplashScreensToTheMainMenuAndCloseEndsTheProgram
 // The movie-capture code word typed during play turns the movie mode on:
 // every frame after it goes into the AVI file in the game folder's captures/.
 TEST_F(ProgramTest, TheMovieCaptureWordRecordsFramesIntoTheCaptureFolder) {
-  const fs::path movie = testing_support::GameFolder() / "captures" / "movie.avi";
+  const fs::path movie = program_.parent_path() / "captures" / "movie.avi";
   std::error_code ignored;
-  fs::remove(movie, ignored);
   const pid_t game = Start("movie.log");
   ASSERT_GT(game, 0);
   ASSERT_TRUE(WaitForFirstFrame("movie.log")) << Log("movie.log");
@@ -164,7 +166,7 @@ TEST_F(ProgramTest, TheMovieCaptureWordRecordsFramesIntoTheCaptureFolder) {
   EXPECT_EQ(avi.substr(8, 4), "AVI ");
   // Each frame went through the bitmap the present saved: the movie's last
   // frame is the last bitmap, rows bottom first in both.
-  const std::string bitmap = ReadText(testing_support::GameFolder() / "captures" / "temp.bmp");
+  const std::string bitmap = ReadText(program_.parent_path() / "captures" / "temp.bmp");
   const std::vector<uint32_t> saved = BitmapPixels(bitmap);
   const std::vector<uint32_t> last = LastMovieFrame(avi, saved.size());
   ASSERT_FALSE(saved.empty()) << "the saved frame is no 24-bit bitmap";
@@ -172,7 +174,6 @@ TEST_F(ProgramTest, TheMovieCaptureWordRecordsFramesIntoTheCaptureFolder) {
   EXPECT_TRUE(last == saved) << "the movie's last frame is not the saved one";
   EXPECT_NE(std::count(saved.begin(), saved.end(), saved.front()), static_cast<ptrdiff_t>(saved.size()))
       << "the frame is one colour";
-  fs::remove(movie, ignored);  // it grows by megabytes a second
 }
 
 }  // namespace

@@ -125,8 +125,11 @@ class FrontEndProgramTest : public ::testing::Test {
     for (const char* tool : {"/usr/bin/Xvfb", "/usr/bin/xdotool", "/usr/bin/xwd"}) {
       if (!fs::exists(tool)) GTEST_SKIP() << tool << " is not installed";
     }
-    program_ = testing_support::GameFolder() / "solvantis";
-    ASSERT_TRUE(fs::exists(program_)) << program_ << " is not built";
+    ASSERT_TRUE(fs::exists(testing_support::GameFolder() / "solvantis")) << "the game is not built";
+    // A game folder of this test's own, so that what it saves or lists is not
+    // seen by the runs beside it, and nothing a player left is seen by it.
+    folder_ = testing_support::MakePrivateGameFolder(testing_support::GameFolder(), temp_.Path() / "game");
+    program_ = folder_ / "solvantis";
     StartDisplay();
     fs::create_directories("captures");
   }
@@ -176,15 +179,6 @@ class FrontEndProgramTest : public ::testing::Test {
   }
 
   std::string Log() const { return (temp_.Path() / "game.log").string(); }
-
-  // A game folder of this test's own, so that what it saves or lists is not
-  // seen by the runs beside it: the program's files linked, the data's
-  // folders pointing at the built ones, and empty saved-game and profile folders.
-  fs::path UsePrivateGameFolder() {
-    const fs::path to = testing_support::MakePrivateGameFolder(testing_support::GameFolder(), temp_.Path() / "game");
-    program_ = to / "solvantis";
-    return to;
-  }
 
   // Waits for the text to appear in the log after what was already read.
   bool WaitForLog(const std::string& text) {
@@ -312,6 +306,7 @@ class FrontEndProgramTest : public ::testing::Test {
   }
 
   testing_support::TempDir temp_;
+  fs::path folder_;
   fs::path program_;
   std::unique_ptr<testing_support::VirtualDisplay> display_;
   int game_ = -1;
@@ -367,7 +362,7 @@ TEST_F(FrontEndProgramTest, TheMainMenusSceneMovesFromMomentToMoment) {
 // to its next state, the music's nub is dragged to the silent end, and Back
 // stores both in the settings file.
 TEST_F(FrontEndProgramTest, TheOptionsPageStoresADetailStepAndADraggedVolume) {
-  const fs::path folder = UsePrivateGameFolder();
+  const fs::path& folder = folder_;
   // In the layout: the scenery control, the music nub at the default half
   // volume, its track's left end and the Back button.
   const Place scenery = ScenePlace(kWidth, kHeight, 320, 246), nub = ScenePlace(kWidth, kHeight, 372, 293),
@@ -413,7 +408,6 @@ TEST_F(FrontEndProgramTest, StartsAGameOnTheSampleShipsSecondCourseFromTheBoatAn
 // notice of the new gamma appears on the message layer's line 0 across the
 // screen's lower part, in white, over the room bookings that open with the game.
 TEST_F(FrontEndProgramTest, AGamesNoticeShowsOnTheMessageLayersFirstLine) {
-  UsePrivateGameFolder();  // the new gamma is saved with the settings
   StartToMainMenu();
   Step(kPlay.x, kPlay.y, "CMainScreen: state 2\n", "play-menu");
   Step(kInstantAction.x, kInstantAction.y, "CMainScreen: state 6\n", "boat-and-course");
@@ -520,7 +514,7 @@ class SampleGameSave : public sample_game::SampleGameTest {
 // The load page lists a game the game itself saved; its OK loads it, and
 // the game runs in place of the menu until the window is closed.
 TEST_F(FrontEndProgramTest, LoadsASavedGameFromTheLoadPage) {
-  const fs::path folder = UsePrivateGameFolder();
+  const fs::path& folder = folder_;
   {
     SampleGameSave game;
     ASSERT_TRUE(game.SaveTo(folder / "data/savedgames/Harbour.sav"));
@@ -539,7 +533,6 @@ TEST_F(FrontEndProgramTest, LoadsASavedGameFromTheLoadPage) {
 // the competitors list lies over it and closes, a ship is chosen, the small
 // ship bought and sailed on its course.
 TEST_F(FrontEndProgramTest, OpensTheCareerPageBuysTheSmallShipAndSetsSail) {
-  UsePrivateGameFolder();
   StartToMainMenu();
   CreateProfile("Skipper");
   struct CareerStep {
