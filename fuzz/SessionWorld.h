@@ -19,10 +19,9 @@ inline CGameWorld& FuzzWorld() {
   return *world;
 }
 
-// A fresh session on the world with "Average Joe" joined; `closed` closes it
-// to further joins.
-inline CGameWorld& StartFuzzSession(bool closed) {
-  CGameWorld& world = FuzzWorld();
+// A fresh session on the world (by default the run's) with "Average Joe"
+// joined; `closed` closes it to further joins.
+inline CGameWorld& StartFuzzSession(bool closed, CGameWorld& world = FuzzWorld()) {
   world.StartSession(kNetworkStandalone);
   world.GetSessionManager()->BeginSession(4, 4, true, closed, false, nullptr, nullptr, false, false);
   SendPlayerJoin("Average Joe", 0, 1);

@@ -7,11 +7,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "ScratchFolder.h"
-#include "framework/GameWorld.h"
-#include "level/GameLevel.h"
-#include "mesh/MeshData.h"
-#include "mesh/MeshInstanceServices.h"
+#include "LevelWorld.h"
 #include "platform/DebugSink.h"
 
 namespace {
@@ -27,18 +23,10 @@ constexpr const char* kLevelText =
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool ready = [] {
-    EnterScratchFolder("fuzz_LevelMeshNodes");
-    RegisterGameLevelType();
-    InstallMeshInstanceServices();
-    return true;
-  }();
-  (void)ready;
+  PrepareLevelTarget("fuzz_LevelMeshNodes");
   WriteScratchFile(kMeshPath, data, size);
   platform::DebugCapture quiet;
-  // A world of its own for each input: the registry keeps the mesh it read.
-  auto world = std::make_unique<CGameWorld>(nullptr, nullptr, nullptr);
-  RegisterMeshLoader(*world->GetResourceRegistry());
+  std::unique_ptr<CGameWorld> world = MakeLevelWorld();
   world->LoadLevel(kLevelText, 0);
   for (int tick = 0; tick < 3; ++tick) world->Tick(0.1f);
   return 0;
