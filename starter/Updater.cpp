@@ -24,7 +24,6 @@ constexpr char kPackedSuffix[] = ".dlz";
 constexpr size_t kNameLimit = 260;
 constexpr uint32_t kMaxVersionListSize = 16u << 20;
 constexpr uint64_t kMaxPackedListSize = static_cast<uint64_t>(kMaxVersionListSize) + 8;
-constexpr uint32_t kMaxReleaseNotesSize = 1u << 20;
 // A download whose size the server does not tell may not grow beyond this.
 constexpr uint64_t kMaxDownloadSize = static_cast<uint64_t>(kMaxDlzRawSize) + 8;
 
@@ -382,12 +381,15 @@ bool CUpdater::DecompressDownloadedFile(const std::string& path) {
   return std::rename(path.c_str(), target.c_str()) == 0;
 }
 
+FileBuffer LoadReleaseNotes(const std::string& folder) {
+  uint32_t size = 0;
+  return LoadFile(platform::ResolvePath(folder + "/" + kReleaseNotesFile).c_str(), &size, 0, kMaxReleaseNotesSize);
+}
+
 void CUpdater::ShowUpdateComplete(const std::string& folder) {
   if (!finishedOk_) return;
   Append("Update Complete.\r\n");
-  uint32_t size = 0;
-  const FileBuffer notes = LoadFile(platform::ResolvePath(folder + "/update.txt").c_str(), &size, 0,
-                                    kMaxReleaseNotesSize);
+  const FileBuffer notes = LoadReleaseNotes(folder);
   if (notes != nullptr) {
     Append("\r\n\r\n\r\n\r\n\r\n");
     Append(notes.get());

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/FileUtils.h"
 #include "platform/FtpClient.h"
 #include "platform/Signature.h"
 #include "starter/StarterConfig.h"
@@ -28,10 +29,18 @@
 #include "starter/VersionList.h"
 
 inline constexpr char kVersionSignatureFile[] = "version.ver.sig";
+// The release notes an update brings, shown once it is in place; a longer
+// file is shown up to this many bytes.
+inline constexpr char kReleaseNotesFile[] = "update.txt";
+inline constexpr uint32_t kMaxReleaseNotesSize = 1u << 20;
 // The walk over left-over ".dlz" files goes no deeper, and into no more
 // sub-folders of one folder, than this.
 inline constexpr size_t kMaxWalkDepth = kMaxUpdateFolderDepth;
 inline constexpr size_t kMaxWalkFolders = 128;
+
+// The release notes in the folder, NUL-terminated, at most
+// kMaxReleaseNotesSize bytes of them; null without the file.
+FileBuffer LoadReleaseNotes(const std::string& folder);
 
 class CUpdater {
  public:
