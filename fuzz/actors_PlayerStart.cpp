@@ -20,13 +20,11 @@ constexpr char kLevelText[] = "NumTerrainMeshes = 0\n";
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  PrepareLevelTarget("fuzz_PlayerStart");
   static const bool creatures = RegisterCreatureType();
   (void)creatures;
-  WriteScratchFile(kLevelPath, reinterpret_cast<const uint8_t*>(kLevelText), sizeof kLevelText - 1);
-  WriteScratchFile(kStartPath, data, size);
   platform::DebugCapture quiet;
-  std::unique_ptr<CGameWorld> world = MakeLevelWorld();
+  std::unique_ptr<CGameWorld> world = LevelWorldWithFile("fuzz_PlayerStart", kStartPath, data, size);
+  WriteScratchFile(kLevelPath, reinterpret_cast<const uint8_t*>(kLevelText), sizeof kLevelText - 1);
   StartFuzzSession(false, *world);
   world->LoadLevelFromFile(kLevelPath, 0);
   if (CPlayer* player = world->GetSessionManager()->GetLocalPlayer()) player->SendAvatarRequest();

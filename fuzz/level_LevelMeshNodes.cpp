@@ -23,10 +23,8 @@ constexpr const char* kLevelText =
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  PrepareLevelTarget("fuzz_LevelMeshNodes");
-  WriteScratchFile(kMeshPath, data, size);
   platform::DebugCapture quiet;
-  std::unique_ptr<CGameWorld> world = MakeLevelWorld();
+  std::unique_ptr<CGameWorld> world = LevelWorldWithFile("fuzz_LevelMeshNodes", kMeshPath, data, size);
   world->LoadLevel(kLevelText, 0);
   for (int tick = 0; tick < 3; ++tick) world->Tick(0.1f);
   return 0;
