@@ -4,6 +4,8 @@
 #include <cstring>
 #include <string>
 
+#include "platform/gfx/Direct3DDisplay.h"
+
 namespace platform::gfx {
 namespace {
 
@@ -621,6 +623,9 @@ Result NullSystem::CreateDevice(uint32_t adapter, uint32_t deviceType, WindowHan
 ScopedNullSystem::ScopedNullSystem(NullSystemConfig config) : system_(std::make_shared<NullSystem>(std::move(config))) {
   std::shared_ptr<NullSystem> system = system_;
   SetSystemFactory([system]() -> SystemPtr { return system; });
+  // A system an earlier test left for the whole process would answer instead
+  // of this one (the adapters and modes are asked of the process's system).
+  if (::GetDirect3D() != nullptr) ::CreateDirect3D(nullptr);
 }
 
 ScopedNullSystem::~ScopedNullSystem() { SetSystemFactory(nullptr); }
