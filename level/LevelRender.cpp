@@ -124,6 +124,8 @@ void CGameLevel::Render(CRenderContext& context, const float* target, uint32_t p
       object->RenderVisible(context);
       if (object->Mesh != nullptr && object->Mesh->GetShadowState().refresh) shadows_->RenderShadowFor(object->Mesh);
     }
+    // The handle of the value the parameter editor has selected, in the world.
+    if (CParamManager* editor = GetWorldParamManager()) editor->RenderGizmo(context);
   }
   times.terrain = watch.Stop();
   watch.Start();
@@ -169,10 +171,7 @@ void CGameLevel::RenderNearPass(CRenderContext& context, const float* viewport) 
   (void)viewport;
 }
 
-// The parameter editor's 3D handle of the selected value, drawn in the world.
-void CGameLevel::RenderLatePass(CRenderContext& context) {
-  if (CParamManager* editor = GetWorldParamManager()) editor->RenderGizmo(context);
-}
+void CGameLevel::RenderLatePass(CRenderContext& context) { (void)context; }
 
 void CGameLevel::HandleLightDataKeys(CRenderContext& context) {
   PollWireframeKey(context);
