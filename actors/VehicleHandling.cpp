@@ -10,11 +10,14 @@
 #include "framework/ResourceRegistry.h"
 #include "mesh/MeshData.h"
 #include "mesh/MeshNode.h"
+#include "spatial/PhysicsMeshServices.h"
 
 namespace {
 
 constexpr uint32_t kLinkedModelMeshFlag = 0x10;
 constexpr uint32_t kHitchNodeType = 50002;
+// How far a wheel's collision sphere reaches past the tyre's half height.
+constexpr float kWheelSphereMargin = 0.01f;
 
 // A stored block over the record's defaults: the default image is written,
 // its start overwritten by as many stored bytes as the block holds, and the
@@ -176,21 +179,52 @@ VehicleModel::~VehicleModel() {
 }
 
 bool VehicleModel::BuildFromMesh(MeshData* mesh) {
-  if (mesh == nullptr || !Physics.BuildFromMesh(mesh)) return false;
+  if (mesh == nullptr) return false;
   if (const MeshNode* node = FindNode(*mesh, kVehicleHandlingNode)) Handling.ReadBlock(node->Data(), node->DataSize());
   if (const MeshNode* node = FindNode(*mesh, kVehicleDamageNode)) ReadDamageBlock(Damage, node->Data(), node->DataSize());
   if (const MeshNode* node = FindNode(*mesh, kVehicleInventoryNode))
     Inventory.ReadBlock(node->Data(), node->DataSize());
   if (const MeshNode* node = FindNode(*mesh, kHitchNodeType)) Hitch = node->position;
+  // The spheres go in first so that the physics model collides with the wheels.
+  AddWheelSpheres(*mesh);
+  if (!Physics.BuildFromMesh(mesh)) return false;
   ReadWheels(*mesh);
   BuildLinkedModel(*mesh);
   return true;
 }
 
-void VehicleModel::ReadWheels(MeshData& mesh) {
+std::vector<uint32_t> VehicleModel::WheelMeshes(const MeshData& mesh) {
+  std::vector<uint32_t> wheels;
   for (uint32_t i = 0; i < mesh.linkedMeshes.size(); ++i) {
+    const MeshData* child = mesh.GetLinkedMesh(i);
+    if (child != nullptr && child->name.find("wheel") != std::string::npos) wheels.push_back(i);
+  }
+  return wheels;
+}
+
+void VehicleModel::AddWheelSpheres(MeshData& mesh) {
+  CPhysicsMeshServices* services = GetPhysicsMeshServices();
+  if (services == nullptr) return;
+  for (uint32_t i : WheelMeshes(mesh)) {
+    MeshData& wheel = *mesh.GetLinkedMesh(i);
+    PhysicsMeshNode centre;
+    COrientation mount;
+    // A wheel without its centre node has no place for a sphere; it still rolls on its rig.
+    if (!services->FindNodeByType(wheel, kWheelParamsNode, centre) || !services->GetLinkedMeshFrame(mesh, i, mount))
+      continue;
+    const TBox box = services->GetBoundingBox(wheel);
+    const float radius = (box.max.z - box.min.z) * 0.5f + kWheelSphereMargin;
+    MeshNode sphere;
+    sphere.type = kCollisionSphereNode;
+    sphere.position = mount.TransformPoint(centre.Frame.GetPosition());
+    sphere.SetData(&radius, sizeof radius);
+    mesh.AddNode(sphere, false, kMeshNone);
+  }
+}
+
+void VehicleModel::ReadWheels(MeshData& mesh) {
+  for (uint32_t i : WheelMeshes(mesh)) {
     MeshData* child = mesh.GetLinkedMesh(i);
-    if (child == nullptr || child->name.find("wheel") == std::string::npos) continue;
     WheelParams& wheel = Wheels.emplace_back();
     if (const MeshNode* node = FindNode(*child, kWheelParamsNode)) wheel.ReadBlock(node->Data(), node->DataSize());
     wheel.FindRigNodes(child);

@@ -126,6 +126,9 @@ class VehicleModel {
   TVector Hitch;
 
  private:
+  // The linked meshes that are wheels, in linked-mesh order.
+  static std::vector<uint32_t> WheelMeshes(const MeshData& mesh);
+  void AddWheelSpheres(MeshData& mesh);
   void ReadWheels(MeshData& mesh);
   void BuildLinkedModel(MeshData& mesh);
 };

@@ -67,6 +67,7 @@
 #include "sound/SoundMan.h"
 #include "spatial/PhysicsModel.h"
 #include "spatial/VisibilityCondition.h"
+#include "ui/LoadScreenSprite.h"
 #include "ui/MouseCursor.h"
 #include "ui/UIContainerAdapter.h"
 #include "ui/text3d/TextureFontRegistry.h"
@@ -215,6 +216,7 @@ void CGameShell::InitGame() {
   };
   services.makeSound = [] { return std::make_unique<CSoundMan>(); };
   InstallUIServices(services);
+  InstallLevelLoadScreenArt();
   InstallParamEditorScene();
   InstallTextureFontRegistry(services);
   AddRadarServices(services);

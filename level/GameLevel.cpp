@@ -212,10 +212,6 @@ void CGameLevel::ReadRenderSettings() {
   renderSkyFirst_ = GetBool(text, "RenderSkydomeFirst");
 }
 
-bool CGameLevel::ShowLoadScreen() { return false; }
-
-void CGameLevel::UpdateLoadScreen(uint32_t stage) { (void)stage; }
-
 bool CGameLevel::RasterizerIsSteady() {
   CRasterizerInterface* rasterizer = LevelRasterizer();
   return rasterizer == nullptr || rasterizer->GetStatusWord() == 0;

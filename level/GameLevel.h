@@ -18,11 +18,13 @@
 #include "framework/WorldServices.h"
 #include "spatial/BoundedObject.h"
 #include "level/AttachParticleServices.h"
+#include "level/LevelLoadScreen.h"
 #include "level/LevelObjectHost.h"
 #include "level/TriggerManager.h"
 #include "scene/lighting/EnvironmentContext.h"
 
 class CDynamicLightMapManager;
+class CUIActionLayer;
 class CGenericCam;
 class CMeshInstance;
 class CObjectiveController;
@@ -103,7 +105,10 @@ class CGameLevel : public CEnvironmentContext, public CGameObject, public LevelS
   void Init(const char* text, uint32_t argument) override;
   void SetFileName(const std::string& name) override { fileName_ = name; }
   const std::string& GetFileName() const override { return fileName_; }
+  // The picture of the "LoadScreenUI" art set (LevelLoadScreen.cpp); false
+  // (and no screen) when the setting, the file or a sprite is missing.
   virtual bool ShowLoadScreen();
+  // Shows the loading screen's frame `stage` at once.
   virtual void UpdateLoadScreen(uint32_t stage);
   virtual void ConfigureTextureCache();
   virtual void SetUpShadowsAndReflections();
@@ -228,6 +233,11 @@ class CGameLevel : public CEnvironmentContext, public CGameObject, public LevelS
   // 0: a device in trouble keeps the budget it has.
   static bool RasterizerIsSteady();
   std::unique_ptr<CObjectiveController> objective_;
+  // A loading screen's layer, active and already marked for destruction.
+  static std::unique_ptr<CUIActionLayer> MakeLoadScreenLayer();
+  // Puts the loading screen on the world's stack; `frame` shows the load's
+  // progress on it.
+  void PushLoadScreen(std::unique_ptr<CUIActionLayer> layer, LoadScreenFrame frame);
 
  private:
   void ReadRenderSettings();
@@ -274,6 +284,8 @@ class CGameLevel : public CEnvironmentContext, public CGameObject, public LevelS
   std::vector<std::string> characterNames_;
   std::unique_ptr<LevelParamValues> paramValues_;
   bool loadFailed_ = false;
+  CUIActionLayer* loadLayer_ = nullptr;  // the world owns it
+  LoadScreenFrame loadScreenFrame_;
 };
 
 // Registers CGameLevel as the world's object type 2.

@@ -4,16 +4,21 @@
 #include <cmath>
 #include <string>
 
-#include "framework/InputMan.h"
+#include "framework/GameWorld.h"
 #include "mesh/MeshData.h"
 #include "mesh/MeshInstance.h"
 
 namespace {
 
+InputService* WorldInput() {
+  CGameWorld* world = GetGameWorld();
+  return world ? world->GetInputManager() : nullptr;
+}
+
 class InputManControl final : public CControlInterface {
  public:
   float GetActionValue(uint32_t action) override {
-    CInputMan* input = GetInputManager();
+    InputService* input = WorldInput();
     return input ? input->GetActionValue(action) : 0.0f;
   }
 };
@@ -48,7 +53,7 @@ CMeshInstance* FindByMeshName(CMeshInstance* instance, const std::string& lowere
 
 CControlInterface* GetWorldControlInterface() {
   static InputManControl control;
-  return GetInputManager() ? &control : nullptr;
+  return WorldInput() ? &control : nullptr;
 }
 
 CGenericCam::CGenericCam() {

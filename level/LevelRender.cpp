@@ -1,6 +1,7 @@
 #include "level/GameLevel.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "framework/Stopwatch.h"
 #include "level/GlowEmitter.h"
@@ -9,6 +10,7 @@
 #include "level/WeatherSystem.h"
 #include "mesh/MeshData.h"
 #include "mesh/MeshInstance.h"
+#include "mesh/MeshRenderData.h"
 #include "scene/ReflectionManager.h"
 #include "scene/RenderContext.h"
 #include "scene/shadows/ShadowManager.h"
@@ -40,6 +42,15 @@ float SortDepth(const CBoundedObject& object) {
 
 const MeshData* MeshOf(const CBoundedObject& object) { return object.Mesh ? object.Mesh->GetMesh() : nullptr; }
 
+// The shader of the mesh's first draw entry, so that draws sharing one run
+// together; 0 for an object not yet on the device.
+uintptr_t BatchKey(const CBoundedObject& object) {
+  const MeshData* mesh = MeshOf(object);
+  const CMeshBufferData* data = mesh && mesh->renderData ? mesh->renderData->GetDeviceData() : nullptr;
+  if (data == nullptr || data->drawEntries.empty()) return 0;
+  return reinterpret_cast<uintptr_t>(data->drawEntries.front().shader);
+}
+
 }  // namespace
 
 void ComputeDepthSlices(const float viewport[6], DepthSlices& out) {
@@ -52,6 +63,9 @@ void ComputeDepthSlices(const float viewport[6], DepthSlices& out) {
 }
 
 bool CompareDrawOrder(const CBoundedObject* a, const CBoundedObject* b) {
+  const uintptr_t keyA = BatchKey(*a);
+  const uintptr_t keyB = BatchKey(*b);
+  if (keyA != keyB) return keyA < keyB;
   const MeshData* meshA = MeshOf(*a);
   const MeshData* meshB = MeshOf(*b);
   if (meshA != meshB) return std::less<const MeshData*>()(meshA, meshB);
@@ -110,6 +124,8 @@ void CGameLevel::Render(CRenderContext& context, const float* target, uint32_t p
       object->RenderVisible(context);
       if (object->Mesh != nullptr && object->Mesh->GetShadowState().refresh) shadows_->RenderShadowFor(object->Mesh);
     }
+    // The handle of the value the parameter editor has selected, in the world.
+    if (CParamManager* editor = GetWorldParamManager()) editor->RenderGizmo(context);
   }
   times.terrain = watch.Stop();
   watch.Start();
@@ -155,10 +171,7 @@ void CGameLevel::RenderNearPass(CRenderContext& context, const float* viewport) 
   (void)viewport;
 }
 
-// The parameter editor's 3D handle of the selected value, drawn in the world.
-void CGameLevel::RenderLatePass(CRenderContext& context) {
-  if (CParamManager* editor = GetWorldParamManager()) editor->RenderGizmo(context);
-}
+void CGameLevel::RenderLatePass(CRenderContext& context) { (void)context; }
 
 void CGameLevel::HandleLightDataKeys(CRenderContext& context) {
   PollWireframeKey(context);

@@ -362,14 +362,29 @@ void CParamManager::FollowCursorRule() {
   cursorHeld_ = !free;
 }
 
+bool CParamManager::CameraIsFree() const {
+  return selected_ == nullptr || selected_->Kind->Panel == nullptr || selected_->Kind->AllowsCameraControl();
+}
+
+// The editor blocks the layers below it, so the avatar and the camera move
+// only through it while it is open.
 void CParamManager::FlyCamera(float step) {
-  const bool allowed =
-      selected_ == nullptr || selected_->Kind->Panel == nullptr || selected_->Kind->AllowsCameraControl();
   auto* level = dynamic_cast<CGameLevel*>(GetCurrentLevel());
-  if (!allowed || level == nullptr) return;
+  if (!CameraIsFree() || level == nullptr) return;
+  CGameObject* avatar = level->GetLocalAvatar();
+  if (avatar != nullptr) avatar->Update(step);
+  auto* body = dynamic_cast<CBoundedObject*>(avatar);
   COrientation focus;
   focus.SetIdentity();
-  level->GetCurrentGenericCamera()->UpdateCamera(focus, step, nullptr, nullptr);
+  level->GetCurrentGenericCamera()->UpdateCamera(focus, step, GetWorldControlInterface(),
+                                                 body != nullptr ? body->Mesh : nullptr);
+}
+
+void CParamManager::PassInputToCamera(const InputEvent& event) {
+  auto* level = dynamic_cast<CGameLevel*>(GetCurrentLevel());
+  if (!CameraIsFree() || level == nullptr) return;
+  if (CGameObject* avatar = level->GetLocalAvatar()) avatar->HandleInput(event);
+  level->GetCurrentGenericCamera()->HandleInput(event);
 }
 
 namespace {
@@ -406,13 +421,16 @@ void CParamManager::HandleInput(const InputEvent& event) {
   const bool withheld = (withheldButtons_ & button) != 0;
   if (!pressed) withheldButtons_ &= static_cast<uint8_t>(~button);
   if (!withheld) scene_->HandleInput(event);
-  if (selected_ == nullptr || selected_->Kind->Panel == nullptr) return;
-  selected_->Kind->HandleEditEvent(selected_->Value, event);
-  // The world keeps bound-action events off: a click stands for the select
-  // action and the right button for the cancel action.
-  InputEvent action = event;
-  action.code = event.code == kInputLeftPressed ? kSelectActionCode : (event.code == kInputRightPressed ? kCancelActionCode : 0);
-  if (action.code != 0) selected_->Kind->HandleEditEvent(selected_->Value, action);
+  if (selected_ != nullptr && selected_->Kind->Panel != nullptr) {
+    selected_->Kind->HandleEditEvent(selected_->Value, event);
+    // The world keeps bound-action events off: a click stands for the select
+    // action and the right button for the cancel action.
+    InputEvent action = event;
+    action.code =
+        event.code == kInputLeftPressed ? kSelectActionCode : (event.code == kInputRightPressed ? kCancelActionCode : 0);
+    if (action.code != 0) selected_->Kind->HandleEditEvent(selected_->Value, action);
+  }
+  PassInputToCamera(event);
 }
 
 void CParamManager::Render(RenderContextService* context, CpuSurface*& lockedSurface) {

@@ -100,7 +100,10 @@ class CParamManager : public CGameActionLayer, public ParamManagerService {
   void CopySelected();
   void PasteSelected();
   void FollowCursorRule();
+  // Nothing selected, or a kind that leaves the camera to the user.
+  bool CameraIsFree() const;
   void FlyCamera(float step);
+  void PassInputToCamera(const InputEvent& event);
   // The folder and file fields joined; empty when the file field is.
   std::string SelectedFileName() const;
 

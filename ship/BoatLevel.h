@@ -17,12 +17,10 @@
 #include "level/GameLevel.h"
 #include "ship/VoyageStates.h"
 
-class CGameActionLayer;
 class CMeshInstance;
 class CPortMesh;
 class CRenderContext;
 class CShip;
-class CUISprite;
 
 inline constexpr uint32_t kLastBoatWorldTriggerId = 1004;
 inline constexpr const char* kWaterMeshName = "data/terrain/water/water.mesh";
@@ -110,7 +108,6 @@ class CBoatLevel : public CGameLevel, public CDirectedGraph {
   void CreateObjectiveController(const char* name) override { (void)name; }
   // False (and no screen) when its art set is missing or does not load.
   bool ShowLoadScreen() override;
-  void UpdateLoadScreen(uint32_t stage) override;
   // The sky, then the port model without its top, the ship's hull and the sea.
   void RenderSky(CRenderContext& context, const float* viewport) override;
   // The port's top, the ship's effects and decks and the building being placed.
@@ -169,6 +166,4 @@ class CBoatLevel : public CGameLevel, public CDirectedGraph {
   TVector tilt_{0.0f, 0.0f, 1.0f};
   int32_t stormSound_ = -1;
   std::unique_ptr<CMeshInstance> water_;
-  CGameActionLayer* loadScreen_ = nullptr;
-  CUISprite* loadProgress_ = nullptr;
 };

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "framework/ByteWriter.h"
+#include "mesh/MeshData.h"
+#include "mesh/MeshPhysicsServices.h"
 
 namespace {
 
@@ -102,6 +104,70 @@ TEST(VehicleHandlingTest, DamageAndInventoryBlocks) {
   inventory.ReadBlock(reinterpret_cast<const uint8_t*>(words), 3);  // a torn word keeps its default high byte
   EXPECT_EQ(inventory.InventoryValue(), 7u);
   EXPECT_EQ(inventory.Words[1], 400u);
+}
+
+MeshNode NodeOfType(uint32_t type, const TVector& position) {
+  MeshNode node;
+  node.type = type;
+  node.position = position;
+  return node;
+}
+
+// A sub-mesh hung from a node of the body; a tyre from z -0.4 to 0.4 with its
+// centre node (when given) at `centre`.
+void HangSubMesh(MeshData& body, const std::string& name, const MeshNode& mount, const TVector* centre) {
+  auto child = std::make_unique<MeshData>();
+  child->name = name;
+  child->owner = &body;
+  child->box.min = TVector(-0.3f, -0.3f, -0.4f);
+  child->box.max = TVector(0.3f, 0.3f, 0.4f);
+  if (centre != nullptr) child->AddNode(NodeOfType(kWheelParamsNode, *centre), false, kMeshNone);
+  body.linkedMeshNodes.push_back(body.NodeCount());
+  body.AddNode(mount, false, kMeshNone);
+  body.linkedMeshes.push_back(std::move(child));
+}
+
+TEST(VehicleModelTest, EachWheelWithACentreGetsACollisionSphereAtItsMount) {
+  InstallMeshPhysicsServices();
+  auto body = std::make_unique<MeshData>();
+  body->name = "car";
+  body->AddNode(NodeOfType(kVehicleHandlingNode, TVector()), false, kMeshNone);
+  const float roofRadius = 2.0f;
+  MeshNode roof = NodeOfType(kCollisionSphereNode, TVector(0, 0, 3));
+  roof.SetData(&roofRadius, sizeof roofRadius);
+  body->AddNode(roof, false, kMeshNone);
+
+  // The front mount is turned a quarter about z: its x axis points along +y.
+  MeshNode front = NodeOfType(0, TVector(1, 1, 0));
+  const float quarterTurn[9] = {0, 1, 0, -1, 0, 0, 0, 0, 1};
+  std::copy(std::begin(quarterTurn), std::end(quarterTurn), front.rotation);
+  const TVector frontCentre(0, 0.1f, 0.2f);
+  const TVector rearCentre(0, 0, 0);
+  HangSubMesh(*body, "wheel_fl", front, &frontCentre);
+  HangSubMesh(*body, "Wheel1", NodeOfType(0, TVector(5, 0, 0)), &rearCentre);  // the capital spells no wheel
+  HangSubMesh(*body, "rear_wheel", NodeOfType(0, TVector(-1, 0, 0)), &rearCentre);
+  HangSubMesh(*body, "wheel_bare", NodeOfType(0, TVector(-2, 0, 0)), nullptr);
+
+  // The model hands its mesh back to the services as it goes, so it goes first.
+  auto model = std::make_unique<VehicleModel>();
+  ASSERT_TRUE(model->BuildFromMesh(body.release()));
+  EXPECT_EQ(model->Wheels.size(), 3u) << "a wheel without its centre node still rolls";
+  const SphereTreeNode& spheres = model->Physics.Spheres;
+  ASSERT_EQ(spheres.ChildCount, 3u) << "the body's own sphere and one per wheel with a centre";
+  struct Expected {
+    TVector centre;
+    float radius;
+  };
+  const Expected expected[] = {{{0, 0, 3}, roofRadius}, {{0.9f, 1, 0.2f}, 0.41f}, {{-1, 0, 0}, 0.41f}};
+  for (uint32_t i = 0; i < 3; ++i) {
+    const SphereTreeNode& sphere = *spheres.GetChild(i);
+    EXPECT_FLOAT_EQ(sphere.Centre.x, expected[i].centre.x) << i;
+    EXPECT_FLOAT_EQ(sphere.Centre.y, expected[i].centre.y) << i;
+    EXPECT_FLOAT_EQ(sphere.Centre.z, expected[i].centre.z) << i;
+    EXPECT_FLOAT_EQ(sphere.Radius, expected[i].radius) << i;
+  }
+  model.reset();
+  SetPhysicsMeshServices(nullptr);
 }
 
 }  // namespace

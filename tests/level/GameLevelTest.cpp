@@ -7,10 +7,12 @@
 
 #include "framework/GameObjectFactory.h"
 #include "framework/GameWorld.h"
+#include "framework/UIActionLayer.h"
 #include "level/GameLevel.h"
 #include "level/EnumParamDef.h"
 #include "level/GenericCam.h"
 #include "level/LevelActorServices.h"
+#include "level/LevelLoadScreen.h"
 #include "level/ParamManager.h"
 #include "mesh/MeshData.h"
 #include "mesh/MeshInstanceFixtures.h"
@@ -18,7 +20,14 @@
 #include "scene/lighting/LightManager.h"
 #include "spatial/Octree.h"
 #include "support/TempDir.h"
+#include "tools/ArtSetWriter.h"
+#include "tools/ImageWriter.h"
 #include "tools/MeshWriter.h"
+#include "ui/LoadScreenSprite.h"
+#include "ui/UIContainerAdapter.h"
+#include "ui/UIManager.h"
+#include "ui/UISprite.h"
+#include "ui/image/ArtSprite.h"
 
 namespace {
 
@@ -43,6 +52,7 @@ class GameLevelTest : public ::testing::Test {
     RegisterGameLevelType();
     WorldServiceFactories factories;
     factories.makeParamManager = [] { return std::make_unique<CParamManager>(); };
+    InstallUIServices(factories);
     world_ = std::make_unique<CGameWorld>(nullptr, nullptr, nullptr, factories);
     RegisterMeshLoader(*world_->GetResourceRegistry());
   }
@@ -359,6 +369,53 @@ TEST_F(GameLevelTest, DefaultObserverCameraSitsAtTheWorldCentre) {
   CGameLevel& level = Load("NumTerrainMeshes = 0\nAddDefaultObserverCamera = true\n");
   ASSERT_EQ(level.GetCameraCount(), 1u);
   EXPECT_NEAR(level.GetCamera(0)->view.aspect, 1.3333334f, 1e-6f);
+}
+
+// An art set of `entries` pictures of four frames, each frame a 40 x 20 block.
+std::vector<uint8_t> LoadingPictures(int entries) {
+  ArtSetWriterImage block;
+  block.used[2] = 39, block.used[3] = 19;
+  block.qm = WriteQmRaw(40, 20, {0, 0x7FFF}, std::vector<uint8_t>(40 * 20, 1), 15);
+  ArtSetWriterFrame frame;
+  frame.images.push_back(block);
+  std::vector<ArtSetWriterEntry> set;
+  for (int i = 0; i < entries; ++i) set.push_back(ArtSetWriterEntry{"picture" + std::to_string(i), {frame, frame, frame, frame}});
+  return WriteArtSet(set);
+}
+
+TEST_F(GameLevelTest, TheLoadingPictureIsCentredAndEndsOnTheLastStage) {
+  InstallLevelLoadScreenArt();
+  WriteFileBytes((dir_.Path() / "pictures.bin").string(), LoadingPictures(2));
+  WriteFileBytes((dir_.Path() / "empty.bin").string(), LoadingPictures(0));
+  dir_.Write("broken.bin", "not an art set");
+  struct Case {
+    const char* setting;
+    bool shown;
+  };
+  const Case cases[] = {
+      {"", false},
+      {"LoadScreenUI = missing.bin\n", false},
+      {"LoadScreenUI = broken.bin\n", false},
+      {"LoadScreenUI = empty.bin\n", false},
+      {"LoadScreenUI = pictures.bin\n", true},
+  };
+  for (const Case& c : cases) {
+    const size_t layersBefore = world_->GetLayers().size();
+    Load((std::string("NumTerrainMeshes = 0\n") + c.setting).c_str());
+    const auto& layers = world_->GetLayers();
+    ASSERT_EQ(layers.size(), layersBefore + (c.shown ? 1 : 0)) << c.setting;
+    if (!c.shown) continue;
+    auto* layer = dynamic_cast<CUIActionLayer*>(layers.back());
+    ASSERT_NE(layer, nullptr);
+    EXPECT_TRUE(layer->IsActive());
+    EXPECT_TRUE(layer->IsMarkedForDestroy()) << "the world removes it at its first tick";
+    auto* picture = dynamic_cast<CUISprite*>(GetLayerUIManager(*layer)->FindElement(1));
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->GetSprite()->frameIndex, 3) << "the last of the four loading stages";
+    EXPECT_EQ(picture->GetSprite()->x, static_cast<float>((world_->GetScreenWidth() - 40) / 2));
+    EXPECT_EQ(picture->GetSprite()->y, static_cast<float>((world_->GetScreenHeight() - 20) / 2));
+  }
+  InstallLoadScreenArtMaker(nullptr);
 }
 
 }  // namespace

@@ -27,8 +27,8 @@
 
 namespace param_editor_test {
 
-// The world fakes' input with the drag's mouse codes, the mouse motion and
-// the cursor bounds added.
+// The world fakes' input with the drag's mouse codes, the mouse motion, the
+// cursor bounds and the bound actions' values added.
 class EditInput : public world_test::FakeInput {
  public:
   bool IsMouseInputActive(uint32_t code) override { return mouseCodes.count(code) != 0; }
@@ -39,10 +39,15 @@ class EditInput : public world_test::FakeInput {
   void SetCursorBounds(float minX, float minY, float maxX, float maxY) override {
     cursorHeld = minX == maxX && minY == maxY;
   }
+  float GetActionValue(uint32_t action) override {
+    const auto found = actions.find(action);
+    return found != actions.end() ? found->second : 0.0f;
+  }
 
   std::set<uint32_t> mouseCodes;
   float motionX = 0.0f;
   bool cursorHeld = false;
+  std::map<uint32_t, float> actions;
 };
 
 inline std::filesystem::path BuiltGameData() {

@@ -364,5 +364,39 @@ TEST_F(ParamEditorTest, HandlesDrawTheDraggedAxisBar) {
   }
 }
 
+// The observer camera's forward push (action 37) and its mode action (18).
+TEST_F(ParamEditorTest, TheCameraFliesUnlessAHandleHoldsIt) {
+  struct Case {
+    const char* what;
+    bool selectAndMove;
+    bool flies;
+  };
+  const Case cases[] = {{"nothing selected", false, true}, {"a point being moved", true, false}};
+  for (const Case& c : cases) {
+    Value value(Kind("3DVector"));
+    ASSERT_TRUE(manager_->OpenEditor(&Kind("3DVector"), value.Get(), ""));
+    if (c.selectAndMove) {
+      Select(Root());
+      Press(PanelWidget("3DVectorEdit", "Move"));
+    }
+    auto& camera = dynamic_cast<CObserverCam&>(*Level().GetCurrentGenericCamera());
+    COrientation still;
+    still.SetIdentity();
+    camera.SetPose(still, kObserverFree, 0.95f, 0);
+    input_->actions[37] = 1.0f;
+    Frame();
+    input_->actions.clear();
+    InputEvent cycle;
+    cycle.code = 18;
+    manager_->HandleInput(cycle);
+    EXPECT_EQ(Camera().frame.position.x > 0.0f, c.flies) << c.what;
+    EXPECT_EQ(camera.mode, c.flies ? kObserverLookAt : kObserverFree) << c.what;
+    manager_->CloseEditor();
+    // The level's default camera is program-wide: leave it as still as it was.
+    camera.SetPose(still, kObserverFree, 0.0f, 0);
+    camera.enabled = 0;
+  }
+}
+
 }  // namespace
 }  // namespace param_editor_test

@@ -2,8 +2,8 @@
 // of its own, injected input only): opened on the level's records, one value
 // of each kind edited (the camera's frame dragged with the mouse, the level's
 // editor values clicked, typed or, for the route's path, edited in the path
-// editor), saved, and read back when the level loads again. Screenshots land
-// in captures/editor/.
+// editor), saved, and read back when the level loads again; the picked
+// point's handle shows in the level. Screenshots land in captures/editor/.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -43,6 +43,30 @@ uint32_t PathNodeCount(const std::string& image) {
   return count;
 }
 
+// The place of the screenshot `name` among a script's shots (-1: none).
+int ShotIndex(const std::vector<testing_support::PlayStep>& steps, const std::string& name) {
+  int index = 0;
+  for (const testing_support::PlayStep& step : steps) {
+    if (step.verb != "shot" && step.verb != "look") continue;
+    if (!step.words.empty() && step.words[0] == name) return index;
+    ++index;
+  }
+  return -1;
+}
+
+// The pixels of the pure blue of a handle's z axis in the strip of the view
+// that the editor's tree and panel leave free above the view's centre.
+int HandleAxisPixels(const testing_support::Screenshot& shot) {
+  int count = 0;
+  for (int y = 60; y < 300 && y < shot.height; ++y) {
+    for (int x = 388; x < 411 && x < shot.width; ++x) {
+      const uint32_t p = shot.pixels[static_cast<size_t>(y) * shot.width + x];
+      if ((p & 0xFF) > 200 && (p >> 8 & 0xFF) < 60 && (p >> 16 & 0xFF) < 60) ++count;
+    }
+  }
+  return count;
+}
+
 // Each kind's field as the editor's edits leave it, in the saved record's text.
 constexpr const char* kEditedFields[] = {
     "\tFlag = true\r\n",
@@ -72,9 +96,10 @@ TEST(ParamEditorProgramTest, ValuesEditedInTheEditorAreSavedAndReadBackByTheLeve
   // A game in progress keeps memory to the end that the leak checker would
   // report at exit (its frustum records); the front end's runs switch it off too.
   setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+  const std::vector<testing_support::PlayStep> steps = Script("editor_edit.txt");
   {
     testing_support::PlayRunner runner(game / "solvantis", "captures/editor", edit.Path());
-    const std::string fault = runner.Run(Script("editor_edit.txt"));
+    const std::string fault = runner.Run(steps);
     if (fault.find("FrontEndGame: game running") != std::string::npos) {
       GTEST_SKIP() << "the front end starts no game in this build";
     }
@@ -82,6 +107,14 @@ TEST(ParamEditorProgramTest, ValuesEditedInTheEditorAreSavedAndReadBackByTheLeve
     fs::copy_file(edit.Path() / "output.txt", "captures/editor/output.txt", fs::copy_options::overwrite_existing, error);
     fs::copy_file(edit.Path() / "game.log", "captures/editor/game.log", fs::copy_options::overwrite_existing, error);
     ASSERT_EQ(fault, "");
+    // The picked point's handle is drawn in the cruise level, in front of
+    // the camera; the record's row has no handle.
+    const int record = ShotIndex(steps, "record-expanded");
+    const int picked = ShotIndex(steps, "point-picked");
+    ASSERT_GE(record, 0);
+    ASSERT_GT(static_cast<int>(runner.Shots().size()), picked);
+    EXPECT_EQ(HandleAxisPixels(runner.Shots()[static_cast<size_t>(record)]), 0);
+    EXPECT_GT(HandleAxisPixels(runner.Shots()[static_cast<size_t>(picked)]), 20);
   }
   const std::string editLog = testing_support::ReadText(edit.Path() / "game.log");
   const std::string before = PositionAfter(editLog, "Parameter editor: Orientation selected: ");

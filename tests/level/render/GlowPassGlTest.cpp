@@ -11,22 +11,14 @@
 #include <vector>
 
 #include "actors/ActorFactory.h"
-#include "framework/Camera.h"
-#include "framework/GameObjectFactory.h"
-#include "framework/GameWorld.h"
 #include "level/GameLevel.h"
 #include "level/GlowEmitter.h"
 #include "mesh/MeshData.h"
 #include "mesh/MeshInstance.h"
-#include "mesh/MeshInstanceServices.h"
 #include "mesh/MeshNode.h"
-#include "mesh/MeshTerrainServices.h"
-#include "render/TextureResources.h"
 #include "render/render/KeepVideoLoaded.h"
-#include "scene/RenderContext.h"
-#include "scene/SceneServices.h"
+#include "LevelFrame.h"
 #include "support/BuiltContent.h"
-#include "support/GlRasterizer.h"
 #include "support/ProgramRun.h"
 #include "support/TempDir.h"
 #include "tools/ImageWriter.h"
@@ -34,8 +26,10 @@
 
 namespace {
 
-constexpr uint32_t kWidth = 320;
-constexpr uint32_t kHeight = 240;
+using level_frame::kHeight;
+using level_frame::kWidth;
+using level_frame::LevelFrameTest;
+
 constexpr float kLampDistance = 10.0f;
 constexpr const char* kLampText = "glow=halo.tga, fov=10, Size=0.5, RGBA=(255,0,255,255)";
 
@@ -68,66 +62,6 @@ std::vector<uint8_t> LampLevelMesh(bool wall) {
   s.nodes.push_back(lamp);
   return WriteMeshFile(s);
 }
-
-// A level drawn by its own passes into a window of its own, with pixels
-// of the frame read back where a test looks.
-class LevelFrameTest {
- protected:
-  // Starts the device and the world in the current folder and loads the level text.
-  bool Start(const char* title, const std::string& levelText) {
-    if (!gl_.Open(title, kWidth, kHeight)) return false;
-    // Terrain faces become the octree's collision faces, which hide lamps.
-    InstallMeshInstanceServices();
-    InstallMeshSurfaceServices();
-    InstallSceneServices();
-    RegisterGameLevelType();
-    world_ = std::make_unique<CGameWorld>(nullptr, nullptr, nullptr);
-    RegisterMeshLoader(*world_->GetResourceRegistry());
-    RegisterTextureLoaders(*world_->GetResourceRegistry());
-    world_->LoadLevel(levelText.c_str(), 0);
-    level_ = dynamic_cast<CGameLevel*>(world_->GetCurrentLevel());
-    ResetGlowPassState();
-    context_.AttachRasterizer(gl_.rasterizer.get(), nullptr);
-    return level_ != nullptr;
-  }
-
-  void Stop() {
-    context_.SetRasterizer(nullptr);
-    world_.reset();
-    UnregisterGameObjectType(kObjectTypeLevel);
-    gl_.Close();
-  }
-
-  // One frame of the given passes after `seconds` more of world time: the
-  // frame's pixel at each world point (0 where it falls off the frame).
-  std::vector<uint32_t> DrawAfter(float seconds, uint32_t passes, const std::vector<TVector>& points) {
-    world_->Tick(seconds);
-    context_.SetCamera(&camera_, nullptr);
-    level_->Render(context_, nullptr, passes);
-    std::vector<uint32_t> samples(points.size(), 0);
-    LockedSurfaceInfo* info = gl_.rasterizer->LockBackBuffer();
-    EXPECT_NE(info, nullptr);
-    if (info == nullptr) return samples;
-    for (size_t i = 0; i < points.size(); ++i) {
-      float x = 0, y = 0, z = 0, rhw = 0;
-      if (!context_.Project(context_.ToCameraSpace(points[i]), x, y, z, rhw)) continue;
-      if (x < 0 || y < 0 || x >= kWidth || y >= kHeight) continue;
-      std::memcpy(&samples[i],
-                  static_cast<const uint8_t*>(info->bits) + static_cast<size_t>(y) * info->pitch +
-                      static_cast<size_t>(x) * 4,
-                  4);
-    }
-    gl_.rasterizer->UnlockBackBuffer();
-    gl_.rasterizer->Present();
-    return samples;
-  }
-
-  testing_support::GlRasterizer gl_;
-  std::unique_ptr<CGameWorld> world_;
-  CGameLevel* level_ = nullptr;
-  CRenderContext context_;
-  TCamera camera_;  // at the origin, looking along +x
-};
 
 bool IsHaloColour(uint32_t pixel) {
   const uint32_t r = pixel >> 16 & 0xFF, g = pixel >> 8 & 0xFF, b = pixel & 0xFF;
