@@ -36,7 +36,8 @@ bool CFrameClock::FrameTick() {
     host_.Shutdown();
     return false;
   }
-  const uint32_t now = host_.TimeGetTime() + kClockOffset;
+  const uint32_t real = host_.TimeGetTime();
+  const uint32_t now = real + kClockOffset;
   const uint32_t scaled = ScaleTime(now, world->GetTimeScale());
   const auto elapsed = static_cast<int32_t>(scaled - g_timeBase);
   if (elapsed < 0) {
@@ -49,8 +50,9 @@ bool CFrameClock::FrameTick() {
     g_timeBase = scaled;
     return true;
   }
-  if (capped < kMinimumStepMs) return true;
+  if (capped < kMinimumStepMs || !pacer_.IsFrameDue(real)) return true;
   const uint32_t consumed = RunFrame(*world, capped, kMinimumStepMs, kMaximumStepMs);
+  pacer_.FrameDrawn(real);
   ranFrame_ = true;
   if (static_cast<uint32_t>(elapsed) > kBacklogCapMs) {
     g_timeBase = scaled - kMinimumStepMs;

@@ -3,9 +3,13 @@
 // pass of the main loop asks it whether a frame is due; a frame renders once
 // (a layer may run one tick inside the render) and then ticks in steps of at
 // most 99 ms until less than 33 ms of the elapsed time remain. At most 500 ms
-// of backlog are simulated per pass; a longer stall is dropped.
+// of backlog are simulated per pass; a longer stall is dropped. A frame the
+// steps allow waits, its time kept in the backlog, until the display can show
+// it (at a time scale above 1 the steps alone would allow more).
 #include <cstdint>
 #include <string>
+
+#include "framework/FramePacer.h"
 
 // What a frame drives: the world's render and ticks and the developer outputs
 // around them (window title statistics, screenshot series, movie frames).
@@ -78,11 +82,14 @@ class CFrameClock {
 
   // Whether the last FrameTick ran a frame; the main loop rests when it did not.
   bool RanFrame() const { return ranFrame_; }
+  // The display's refresh, which no frame rate exceeds.
+  CFramePacer& Pacer() { return pacer_; }
   bool IsCapturingScreenshots() const { return capturing_; }
   uint32_t GetScreenshotCount() const { return screenshotCount_; }
 
  private:
   FrameClockHost& host_;
+  CFramePacer pacer_;
   bool capturing_ = false;
   bool ranFrame_ = false;
   uint32_t screenshotCount_ = 0;

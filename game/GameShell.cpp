@@ -150,8 +150,8 @@ int CGameShell::Run() {
       DebugPrintf("Solvantis: a second start asked for the window\n");
       window_->Raise();
     }
-    // Frames come at most every 33 ms: between them the loop rests instead of
-    // spinning a core (the swap waits for the display where it can).
+    // Frames come at most every 33 ms of scaled time and one refresh of the
+    // display apart: between them the loop rests instead of spinning a core.
     platform::SleepMilliseconds(clock_.RanFrame() ? 0 : 1);
   }
   return 0;
@@ -245,6 +245,8 @@ void CGameShell::InitGame() {
   frameWorld_ = std::make_unique<CGameFrameWorld>(*world_, *renderContext_, rasterizer_, *settings_, *window_);
   world_->InsertLayerAtBottom(new CVRNHSplashScreenLogic());
   SetFrameTimeBase(platform::TimeGetTime() + kClockOffset);
+  clock_.Pacer().SetRefreshRate(window_->RefreshRate());
+  DebugPrintf("Solvantis: frames paced to %u a second\n", clock_.Pacer().GetRefreshRate());
   window_->Show();
 }
 

@@ -107,6 +107,12 @@ void Window::SetTitle(const char* title) { SDL_SetWindowTitle(Sdl(window_), titl
 
 bool Window::HasFocus() const { return SDL_GetKeyboardFocus() == Sdl(window_); }
 
+uint32_t Window::RefreshRate() const {
+  SDL_DisplayMode mode{};
+  if (SDL_GetWindowDisplayMode(Sdl(window_), &mode) != 0 || mode.refresh_rate <= 0) return 0;
+  return static_cast<uint32_t>(mode.refresh_rate);
+}
+
 namespace {
 
 // Every event waiting, in order. Taken whole before any is handled, so a

@@ -48,6 +48,8 @@ class Window {
   void Raise();
   void SetTitle(const char* title);
   bool HasFocus() const;
+  // The refresh rate of the display the window is on; 0 when it does not say.
+  uint32_t RefreshRate() const;
   // Handles every waiting event and returns without waiting.
   void PumpEvents(WindowEvents& events);
 

@@ -94,7 +94,7 @@ struct TickCase {
 constexpr int32_t kToNow = 1 << 30;
 constexpr int32_t kToNowMinus33 = kToNow + 1;
 
-class FrameTickTest : public ::testing::TestWithParam<TickCase> {
+class FrameClockFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     platform::KeyStateReset();
@@ -110,6 +110,8 @@ class FrameTickTest : public ::testing::TestWithParam<TickCase> {
   FakeClockHost host_;
   CFrameClock clock_{host_};
 };
+
+class FrameTickTest : public FrameClockFixture, public ::testing::WithParamInterface<TickCase> {};
 
 TEST_P(FrameTickTest, Pass) {
   const TickCase& c = GetParam();
@@ -232,5 +234,45 @@ TEST_F(FrameTickTest, MovieModeRunsTheMovieFrameInstead) {
   EXPECT_EQ(clock_.RunFrame(world_, 150, 33, 99), 0u);
   EXPECT_THAT(world_.calls, ElementsAre("movie"));
 }
+
+struct PaceCase {
+  const char* name;
+  float timeScale;
+  uint32_t refreshRate;  // 0: the display does not say
+  int frames;            // drawn in one second of real time
+};
+
+class FramePaceTest : public FrameClockFixture, public ::testing::WithParamInterface<PaceCase> {};
+
+// The loop passes once a millisecond for a second of real time. The display
+// bounds the frames drawn where the steps alone would allow more; the scaled
+// time simulated stays what the steps give, short of at most one frame's backlog.
+TEST_P(FramePaceTest, FramesPerSecondOfRealTime) {
+  const PaceCase& c = GetParam();
+  world_.timeScale = c.timeScale;
+  clock_.Pacer().SetRefreshRate(c.refreshRate);
+  const uint32_t start = Scaled();
+  SetFrameTimeBase(start);
+  for (int pass = 0; pass < 1000; ++pass) {
+    ++host_.now;
+    ASSERT_TRUE(clock_.FrameTick());
+  }
+  const auto frames = std::count_if(world_.calls.begin(), world_.calls.end(),
+                                    [](const std::string& call) { return call.rfind("render", 0) == 0; });
+  EXPECT_EQ(frames, c.frames);
+  const uint32_t simulated = GetFrameTimeBase() - start;
+  EXPECT_LE(simulated, Scaled() - start);
+  EXPECT_GT(simulated + kMaximumStepMs, Scaled() - start);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FramePaceTest,
+                         ::testing::Values(PaceCase{"stepsBoundAtScale1", 1.0f, 60, 30},
+                                           PaceCase{"stepsJustUnderTheRefresh", 2.0f, 60, 58},
+                                           PaceCase{"stepsJustOverTheRefresh", 2.2f, 60, 60},
+                                           PaceCase{"displayBoundAtScale4", 4.0f, 60, 60},
+                                           PaceCase{"unknownRefreshIs60", 4.0f, 0, 60},
+                                           PaceCase{"slowDisplay", 4.0f, 30, 30},
+                                           PaceCase{"fastDisplay", 8.0f, 120, 120}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
