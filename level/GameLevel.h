@@ -34,6 +34,7 @@ class CReflectionManager;
 class CShadowManager;
 class CVisibilityNetwork;
 class CWeatherSystem;
+struct LevelRenderDebug;
 class FogState;
 struct FogSettings;
 class MeshData;
@@ -255,6 +256,7 @@ class CGameLevel : public CEnvironmentContext, public CGameObject, public LevelS
   void PollWireframeKey(CRenderContext& context);
   void PollLightDataKeys();
   void PollRenderDebugKeys(CRenderContext& context, const BoundedObjectList& drawList, const TVector& sortDirection);
+  void MeasurePasses(CRenderContext& context, LevelRenderDebug& debug);
   void ReportDrawList(CRenderContext& context, const BoundedObjectList& drawList, const TVector& sortDirection);
   void DrawSceneDebug(CRenderContext& context);
 

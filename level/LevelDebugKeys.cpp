@@ -30,6 +30,7 @@ constexpr uint32_t kKeyF8 = 0x77;
 constexpr uint32_t kKeyF9 = 0x78;
 constexpr uint32_t kKeyF10 = 0x79;
 constexpr uint32_t kKeyF11 = 0x7A;
+constexpr uint32_t kMeasuredPassFrames = 30;
 constexpr uint32_t kWhite = 0xFFFFFFFFu;
 constexpr float kReflectorMarkRadius = 1.0f;
 
@@ -106,7 +107,27 @@ void CGameLevel::PollRenderDebugKeys(CRenderContext& context, const BoundedObjec
     if (Held(kKeyF9)) DrawSceneDebug(context);
     if (Held('T')) debug.renderTiming = !debug.renderTiming;
   }
+  MeasurePasses(context, debug);
   if (debug.shadowDebug) shadows_->DrawDebug();
+}
+
+// The measurement spans the frames' presents: it starts here, in the middle
+// of a frame, so the table taken at the next frame's same point (the first
+// frame's part) is dropped, and the one printed holds the frames in between.
+void CGameLevel::MeasurePasses(CRenderContext& context, LevelRenderDebug& debug) {
+  CRasterizerInterface* rasterizer = context.GetActiveRasterizer();
+  platform::gfx::IDevice* device = rasterizer != nullptr ? rasterizer->GetPassDevice() : nullptr;
+  if (device == nullptr) return;
+  if (debug.passFramesLeft == 0 && ControlShiftHeld() && PressedSinceLastPoll('Q')) {
+    debug.passFramesLeft = kMeasuredPassFrames + 1;
+    device->MeasurePasses(true);
+    return;
+  }
+  if (debug.passFramesLeft == 0) return;
+  if (--debug.passFramesLeft == kMeasuredPassFrames) device->TakePassTable();
+  if (debug.passFramesLeft > 0) return;
+  device->MeasurePasses(false);
+  DebugPrintf("%s", platform::gfx::FormatPassTable(device->TakePassTable()).c_str());
 }
 
 void CGameLevel::ReportDrawList(CRenderContext& context, const BoundedObjectList& drawList,

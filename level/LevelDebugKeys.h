@@ -2,6 +2,7 @@
 // The engine-debug keys the level handles while it draws, and the state they
 // switch. The state is program-wide, not per level: a frozen cull camera
 // stays frozen across a level change until F8 thaws it.
+#include <cstdint>
 #include <functional>
 
 #include "framework/Camera.h"
@@ -13,6 +14,8 @@ struct LevelRenderDebug {
   bool wireframe = false;
   bool shadowDebug = false;
   bool renderTiming = false;
+  // Frames still to measure pass by pass on the device (Ctrl+Shift+Q starts 30).
+  uint32_t passFramesLeft = 0;
 };
 LevelRenderDebug& GetLevelRenderDebug();
 

@@ -15,9 +15,12 @@
 #include "scene/RenderContext.h"
 #include "scene/shadows/ShadowManager.h"
 #include "render/RasterizerInterface.h"
+#include "render/ScopedRenderPass.h"
 #include "spatial/Octree.h"
 #include "spatial/VisibilityCondition.h"
 #include "spatial/VisibilityNetwork.h"
+
+using platform::gfx::RenderPass;
 
 namespace {
 
@@ -89,8 +92,11 @@ void CGameLevel::Render(CRenderContext& context, const float* target, uint32_t p
   watch.Start();
   VisibilityCondition* conditions = visibility_ ? visibility_->ComputeVisibility(cull) : nullptr;
   BoundedObjectList visible;
+  MarkRenderPass(rasterizer, RenderPass::kShadows);
   if ((passFlags & kPassShadows) != 0) shadows_->Render();
+  MarkRenderPass(rasterizer, RenderPass::kReflections);
   if ((passFlags & kPassReflections) != 0) reflections_->Update(true);
+  MarkRenderPass(rasterizer, RenderPass::kLevelObjects);
   if (conditions != nullptr) octree_->QueryCondition(*conditions, &visible, kVisibleQueryMask);
   // The visibility pass built the copy's frustum; the copy dies with this call.
   cull.FreeFrustum();
@@ -102,6 +108,7 @@ void CGameLevel::Render(CRenderContext& context, const float* target, uint32_t p
   if (camera.orthographic == 0 && sky_ && sky_->GetMesh() && !InsideBox(camera.frame.position, sky_->GetMesh()->box)) {
     context.Clear(true, true, kOpaqueBlack);
     context.EndScene();
+    MarkRenderPass(rasterizer, RenderPass::kLayers2D);
     return;
   }
   context.Clear(true, !sky_ || debug.cullCameraOn, kOpaqueBlack);
@@ -118,11 +125,16 @@ void CGameLevel::Render(CRenderContext& context, const float* target, uint32_t p
   ComputeDepthSlices(context.viewportRect, slices);
   context.SetCamera(&camera, slices.scene);
   if (renderSkyFirst_ && (passFlags & kPassSky) != 0) RenderSky(context, slices.sky);
+  MarkRenderPass(rasterizer, RenderPass::kTerrainAndSea);
   if ((passFlags & kPassTerrain) != 0) HandleLightDataKeys(context);
+  MarkRenderPass(rasterizer, RenderPass::kLevelObjects);
   if ((passFlags & kPassObjects) != 0) {
     for (CBoundedObject* object : g_drawList) {
       object->RenderVisible(context);
-      if (object->Mesh != nullptr && object->Mesh->GetShadowState().refresh) shadows_->RenderShadowFor(object->Mesh);
+      if (object->Mesh != nullptr && object->Mesh->GetShadowState().refresh) {
+        const ScopedRenderPass pass(rasterizer, RenderPass::kShadows);
+        shadows_->RenderShadowFor(object->Mesh);
+      }
     }
     // The handle of the value the parameter editor has selected, in the world.
     if (CParamManager* editor = GetWorldParamManager()) editor->RenderGizmo(context);
@@ -132,21 +144,26 @@ void CGameLevel::Render(CRenderContext& context, const float* target, uint32_t p
   if (debug.cullCameraOn && conditions != nullptr) DrawVisibilityConditions(context, conditions);
   if (!renderSkyFirst_ && (passFlags & kPassSky) != 0) RenderSky(context, slices.sky);
   RenderLatePass(context);
+  MarkRenderPass(rasterizer, RenderPass::kParticles);
   if ((passFlags & kPassWeather) != 0) weather_->Render(context);
   if (particleEffects_) particleEffects_->Render(context);
   context.Flush();
+  MarkRenderPass(rasterizer, RenderPass::kGlow);
   if ((passFlags & kPassGlow) != 0) RenderGlowPass(context);
+  MarkRenderPass(rasterizer, RenderPass::kLevelObjects);
   if ((passFlags & kPassNear) != 0) RenderNearPass(context, slices.nearSlice);
   times.background = watch.Stop();
   watch.Start();
   PollRenderDebugKeys(context, g_drawList, g_sortDirection);
   context.EndScene();
+  MarkRenderPass(rasterizer, RenderPass::kLayers2D);
   times.glow = watch.Stop();
   ReportRenderTiming(times);
 }
 
 void CGameLevel::RenderSky(CRenderContext& context, const float* viewport) {
   if (!sky_ || sky_->GetMesh() == nullptr) return;
+  const ScopedRenderPass pass(context.GetActiveRasterizer(), RenderPass::kSky);
   TCamera& camera = *context.currentCamera;
   const float farPlane = camera.farPlane;
   float saved[6];

@@ -172,6 +172,7 @@ class CD3DRasterizer : public CRasterizerInterface {
   void SetGamma(float gamma) override;
   void Clear(bool depth, bool colour, uint32_t colourValue) override;
   bool Present() override;
+  platform::gfx::IDevice* GetPassDevice() override { return GetDevice(); }
   void EndFrame() override;
   void EnableFog(bool on) override;
   void SetFogColour(uint32_t colour) override;

@@ -170,6 +170,8 @@ class CRasterizerInterface {
                                   uint32_t depth, bool renderTarget, bool mipmapped, bool extraFlag, bool cube);
   virtual uint32_t GetCustomTextureState(int index);
   virtual uint32_t GetTextureState(CBitmapBase* bitmap);
+  // The device whose passes are measured (see ScopedRenderPass); null without one.
+  virtual platform::gfx::IDevice* GetPassDevice() { return nullptr; }
 
   uint32_t statusWord = 0;
   // Translucent mesh faces go through the depth-sorted batch; off, they draw

@@ -4,10 +4,13 @@
 #include "framework/Settings.h"
 #include "mesh/MeshInstance.h"
 #include "render/RasterizerInterface.h"
+#include "render/ScopedRenderPass.h"
 #include "scene/RenderContext.h"
 #include "ship/BoatLevel.h"
 #include "ship/PortMesh.h"
 #include "ship/Ship.h"
+
+using platform::gfx::RenderPass;
 
 namespace {
 
@@ -26,6 +29,8 @@ void DrawPortEffects(CRenderContext& context, CPortMesh& port) {
 void CBoatLevel::RenderSky(CRenderContext& context, const float* viewport) {
   CGameLevel::RenderSky(context, viewport);
   if (logic_ == nullptr) return;
+  CRasterizerInterface* rasterizer = context.GetActiveRasterizer();
+  const ScopedRenderPass terrain(rasterizer, RenderPass::kTerrainAndSea);
   CPortMesh* port = logic_->GetPortMesh();
   if (port != nullptr && port->GetModel() != nullptr) {
     ShowNode(*port->GetModel(), "top", false);
@@ -35,6 +40,7 @@ void CBoatLevel::RenderSky(CRenderContext& context, const float* viewport) {
   }
   CMeshInstance* ship = logic_->GetShipMesh();
   if (CMeshInstance* hull = ship != nullptr ? ship->FindInstance("hull", false) : nullptr) {
+    const ScopedRenderPass pass(rasterizer, RenderPass::kShip);
     hull->SetVisible(true, false);
     context.DrawMesh(hull);
     hull->SetVisible(false, false);
@@ -50,20 +56,29 @@ void CBoatLevel::RenderSky(CRenderContext& context, const float* viewport) {
 void CBoatLevel::RenderLatePass(CRenderContext& context) {
   context.Flush();
   if (logic_ == nullptr) return;
+  CRasterizerInterface* rasterizer = context.GetActiveRasterizer();
   CPortMesh* port = logic_->GetPortMesh();
+  MarkRenderPass(rasterizer, RenderPass::kTerrainAndSea);
   if (port != nullptr && port->GetModel() != nullptr) {
     ShowNode(*port->GetModel(), "top", true);
     context.DrawMesh(port->GetModel());
   }
   context.Flush();
+  MarkRenderPass(rasterizer, RenderPass::kParticles);
   CShip* ship = logic_->GetShip();
   if (ship != nullptr) ship->RenderAttachments(context, false);
   context.Flush();
-  if (CRasterizerInterface* rasterizer = context.GetActiveRasterizer()) rasterizer->EnableDepthTest(true, true);
+  MarkRenderPass(rasterizer, RenderPass::kShip);
+  if (rasterizer != nullptr) rasterizer->EnableDepthTest(true, true);
   if (ship != nullptr) {
     ship->Render(context);
+    context.Flush();
+    MarkRenderPass(rasterizer, RenderPass::kParticles);
     ship->RenderAttachments(context, true);
+    context.Flush();
+    MarkRenderPass(rasterizer, RenderPass::kShip);
   }
   logic_->RenderPlacedObject(context);
   context.Flush();
+  MarkRenderPass(rasterizer, RenderPass::kLevelObjects);
 }

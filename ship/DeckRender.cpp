@@ -6,6 +6,7 @@
 #include "framework/ResourceRegistry.h"
 #include "level/GameLevel.h"
 #include "render/RasterizerInterface.h"
+#include "render/ScopedRenderPass.h"
 #include "render/Texture.h"
 #include "scene/DebugDraw.h"
 #include "scene/RenderContext.h"
@@ -66,6 +67,7 @@ void CDeck::Render(CRenderContext& context, bool viewed) {
   }
   RenderObjectList(context, Buildings, viewed);
   RenderDecals(context);
+  const ScopedRenderPass people(context.GetActiveRasterizer(), platform::gfx::RenderPass::kPeople);
   RenderObjectList(context, Guests, viewed);
   RenderObjectList(context, Staff, viewed);
   context.Flush();

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "platform/gfx/GfxTypes.h"
+#include "platform/gfx/PassTable.h"
 
 namespace platform::gfx {
 
@@ -64,6 +65,13 @@ class IDevice {
   // The counters of the frame in progress and of the last presented one.
   virtual DeviceCounters GetFrameCounters() = 0;
   virtual DeviceCounters GetPresentedFrameCounters() = 0;
+  // Pass costs (see PassTable), measured only while asked: the measurement
+  // waits for each frame to finish.
+  virtual void MeasurePasses(bool on) { (void)on; }
+  virtual void MarkPass(RenderPass pass) { (void)pass; }
+  virtual RenderPass GetCurrentPass() { return RenderPass::kLayers2D; }
+  // The costs summed since the last take.
+  virtual PassTable TakePassTable() { return {}; }
 
   // Fixed-function state.
   virtual void SetRenderState(RenderState state, uint32_t value) = 0;

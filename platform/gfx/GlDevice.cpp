@@ -14,6 +14,7 @@
 #include "platform/DriverResidency.h"
 #include "platform/gfx/FrameImage.h"
 #include "platform/gfx/GlBuffer.h"
+#include "platform/gfx/GlPassQueries.h"
 #include "platform/gfx/GlPixels.h"
 #include "platform/gfx/GlPrograms.h"
 #include "platform/gfx/GlState.h"
@@ -225,6 +226,7 @@ class GlDevice : public IDevice {
     if (!context_) return;
     SDL_GL_MakeCurrent(window_, context_);
     DestroyFrame();
+    passes_.Release();
     for (auto& entry : programs_) glDeleteProgram(entry.second.name);
     for (auto& entry : vertexPrograms_) DeletePrograms(entry.second);
     for (auto& entry : buffers_) entry.second.Release(state_);
@@ -475,6 +477,7 @@ class GlDevice : public IDevice {
     } else {
       DrawGammaPass(width, height);
     }
+    passes_.EndFrame(parameters_.backBufferWidth * parameters_.backBufferHeight, state_);
     SDL_GL_SwapWindow(window_);
     const Result result = GlResult();
     state_.EndFrame();
@@ -495,6 +498,17 @@ class GlDevice : public IDevice {
 
   DeviceCounters GetFrameCounters() override { return state_.Frame(); }
   DeviceCounters GetPresentedFrameCounters() override { return state_.Presented(); }
+
+  void MeasurePasses(bool on) override {
+    MakeCurrent();
+    passes_.SetMeasuring(on, state_);
+  }
+  void MarkPass(RenderPass pass) override {
+    if (passes_.IsMeasuring()) MakeCurrent();
+    passes_.Mark(pass, state_);
+  }
+  RenderPass GetCurrentPass() override { return passes_.Current(); }
+  PassTable TakePassTable() override { return passes_.Take(); }
 
   void SetRenderState(RenderState state, uint32_t value) override {
     uint32_t& slot = renderStates_[static_cast<size_t>(state)];
@@ -1561,6 +1575,7 @@ class GlDevice : public IDevice {
   SDL_GLContext context_ = nullptr;
   PresentParameters parameters_;
   GlState state_;
+  GlPassQueries passes_;
   GLuint fbo_ = 0, colourTexture_ = 0, depthTexture_ = 0;
   GLuint vao_ = 0, streamVbo_ = 0, indexVbo_ = 0, presentProgram_ = 0, gammaTexture_ = 0, whiteTexture_ = 0;
   std::shared_ptr<GlSurface> backBuffer_;

@@ -1,10 +1,14 @@
 // What the OpenGL device asks of GL, seen through its frame counters: draws
-// with nothing changed, back-buffer locks, buffer locks and the index check.
+// with nothing changed, back-buffer locks, buffer locks and the index check;
+// and its pass measurement: the pixels each marked pass shades land in that
+// pass, a frame after a present starts in the 2D layers, and nothing is
+// counted while measuring is off.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "KeepVideoLoaded.h"
 #include "platform/gfx/DeviceWindow.h"
@@ -250,6 +254,46 @@ TEST_F(GlDeviceGlTest, RefusedLockHandsOutNothing) {
   EXPECT_EQ(second.bits, nullptr);
   EXPECT_EQ(device_->UnlockSurface(*device_->GetBackBuffer()), kOk);
   EXPECT_NE(device_->UnlockSurface(*device_->GetBackBuffer()), kOk);
+}
+
+TEST_F(GlDeviceGlTest, EachMeasuredPassCountsItsOwnPixels) {
+  device_->SetRenderState(RenderState::ZEnable, 0);
+  device_->MeasurePasses(true);
+  for (int frame = 0; frame < 2; ++frame) {
+    ASSERT_EQ(DrawQuad(0, 0, kWidth, kHeight / 4.0f, 0xFFFFFFFFu), kOk);  // before any mark: the 2D layers
+    device_->MarkPass(RenderPass::kParticles);
+    ASSERT_EQ(DrawQuad(0, 0, kWidth, kHeight, 0xFFFFFFFFu), kOk);
+    ASSERT_EQ(DrawQuad(0, 0, kWidth, kHeight, 0xFFFFFFFFu), kOk);
+    device_->MarkPass(RenderPass::kSky);
+    ASSERT_EQ(DrawQuad(0, 0, kWidth, kHeight / 2.0f, 0xFFFFFFFFu), kOk);
+    EXPECT_EQ(device_->GetCurrentPass(), RenderPass::kSky);
+    ASSERT_EQ(device_->Present(), kOk);
+    EXPECT_EQ(device_->GetCurrentPass(), RenderPass::kLayers2D);
+  }
+  const PassTable table = device_->TakePassTable();
+  EXPECT_EQ(table.frames, 2u);
+  EXPECT_EQ(table.screenPixels, kWidth * kHeight);
+  EXPECT_DOUBLE_EQ(table.Screens(RenderPass::kParticles), 2.0);
+  EXPECT_DOUBLE_EQ(table.Screens(RenderPass::kSky), 0.5);
+  EXPECT_DOUBLE_EQ(table.Screens(RenderPass::kLayers2D), 0.25);
+  EXPECT_DOUBLE_EQ(table.Screens(RenderPass::kShip), 0.0);
+  EXPECT_GT(table.WallMillisecondsPerFrame(RenderPass::kParticles), 0.0);
+  EXPECT_EQ(device_->TakePassTable().frames, 0u);
+}
+
+// Switching off in the middle of a frame leaves that frame out.
+TEST_F(GlDeviceGlTest, NothingIsMeasuredWhileOff) {
+  device_->MarkPass(RenderPass::kGlow);
+  ASSERT_EQ(DrawQuad(0, 0, kWidth, kHeight, 0xFFFFFFFFu), kOk);
+  ASSERT_EQ(device_->Present(), kOk);
+  device_->MeasurePasses(true);
+  ASSERT_EQ(DrawQuad(0, 0, kWidth, kHeight, 0xFFFFFFFFu), kOk);
+  device_->MeasurePasses(false);
+  ASSERT_EQ(device_->Present(), kOk);
+  const PassTable table = device_->TakePassTable();
+  EXPECT_EQ(table.frames, 0u);
+  EXPECT_DOUBLE_EQ(table.TotalWallMilliseconds(), 0.0);
+  EXPECT_EQ(FormatPassTable(table).find("nan"), std::string::npos);
 }
 
 }  // namespace
