@@ -1,11 +1,13 @@
 // One scene frame of 200 instances of a 2,000-triangle mesh, drawn through the
 // render context's software path (vertices transformed on the CPU and
 // streamed every frame) and its device path (vertices kept in device
-// buffers), against a yardstick in the same run: the same triangles as plain
-// static vertex buffers, one draw per instance, a trivial unlit shader.
-// Counters per frame: "cpuMs" (CPU time of the drawing thread), "vsYardstick"
-// (that time against the yardstick's), "bytesUploaded", "glCalls", and of
-// those "draws", "programBinds", "uniformUploads" and "stateChanges".
+// buffers), against a yardstick in the same run: the same triangles in plain
+// static OpenGL buffers, one draw per instance, a trivial unlit program,
+// straight through the graphics library and not through our device.
+// Counters per frame: "cpuMs" (CPU time of the drawing thread, the median
+// repetition), "vsYardstick" (that median against the yardstick's),
+// "bytesUploaded", "glCalls", and of those "draws", "programBinds",
+// "uniformUploads" and "stateChanges" (the device's, so none for the yardstick).
 // Run under Xvfb: xvfb-run -a -s "-screen 0 1024x768x24" bench_scene_Frame
 #include <benchmark/benchmark.h>
 
@@ -21,6 +23,8 @@
 #include "scene/RenderContext.h"
 #include "scene/SceneDeviceServices.h"
 #include "BenchScreen.h"
+#include "IterationTimes.h"
+#include "platform/gfx/GlStaticMeshDraw.h"
 #include "tests/support/SheetMesh.h"
 
 using namespace platform::gfx;
@@ -79,8 +83,7 @@ Scene* GetScene() {
   return scene;
 }
 
-void Report(benchmark::State& state, double cpuSeconds, const DeviceCounters& frame) {
-  const double perFrame = cpuSeconds / static_cast<double>(state.iterations());
+void Report(benchmark::State& state, double perFrame, const DeviceCounters& frame) {
   state.counters["cpuMs"] = perFrame * 1000.0;
   if (YardstickSeconds() > 0) state.counters["vsYardstick"] = perFrame / YardstickSeconds();
   state.counters["bytesUploaded"] = static_cast<double>(frame.bufferBytesUploaded);
@@ -92,7 +95,7 @@ void Report(benchmark::State& state, double cpuSeconds, const DeviceCounters& fr
 }
 
 // Draws frames with the context on the scene's rasterizer; `draw` fills each
-// frame between its clear and its end. Gives the CPU seconds of the frames.
+// frame between its clear and its end. Gives the median frame's CPU seconds.
 template <typename Draw>
 double RunFrames(benchmark::State& state, Scene& scene, bool devicePath, Draw draw) {
   InstallDeviceMeshes(devicePath);
@@ -100,25 +103,21 @@ double RunFrames(benchmark::State& state, Scene& scene, bool devicePath, Draw dr
   CRenderContext context;
   context.AttachRasterizer(scene.rasterizer, nullptr);
   context.SetCamera(&camera, nullptr);
-  double cpu = 0;
+  IterationTimes times;
   for (auto _ : state) {
     const double start = ThreadSeconds();
     context.BeginScene(nullptr, nullptr);
     context.Clear(true, true, 0xFF000000u);
     draw(context);
     context.EndScene();
-    cpu += ThreadSeconds() - start;
+    times.Add(ThreadSeconds() - start);
     scene.rasterizer->Present();
   }
   context.SetRasterizer(nullptr);
   InstallDeviceMeshes(false);
-  return cpu;
+  return times.Median();
 }
 
-struct SheetVertex {
-  float x, y, z;
-  uint32_t diffuse;
-};
 
 void BM_Yardstick(benchmark::State& state) {
   Scene* scene = GetScene();
@@ -128,34 +127,27 @@ void BM_Yardstick(benchmark::State& state) {
   }
   IDevice& device = *scene->rasterizer->GetDevice();
   const MeshData& mesh = scene->mesh;
-  std::vector<SheetVertex> vertices;
-  for (const TVector& p : mesh.allPositions) vertices.push_back({p.x, p.y, p.z, 0xFFFFFFFFu});
-  const auto vertexBytes = static_cast<uint32_t>(vertices.size() * sizeof(SheetVertex));
-  const VertexBufferHandle buffer = device.CreateVertexBuffer(vertexBytes, kFvfXyz | kFvfDiffuse, false);
-  const IndexBufferHandle indices = device.CreateIndexBuffer(mesh.faceCount * 6);
-  std::memcpy(device.LockVertexBuffer(buffer, false), vertices.data(), vertexBytes);
-  device.UnlockVertexBuffer(buffer);
-  std::memcpy(device.LockIndexBuffer(indices), mesh.faces.data(), mesh.faceCount * 6);
-  device.UnlockIndexBuffer(indices);
-  const double cpu = RunFrames(state, *scene, false, [&](CRenderContext&) {
-    device.SetVertexFormat(kFvfXyz | kFvfDiffuse);
-    device.SetRenderState(RenderState::Lighting, 0);
-    device.SetStreamSource(buffer, sizeof(SheetVertex));
-    device.SetIndices(indices, 0);
-    for (const auto& instance : scene->instances) {
-      Matrix world;
-      const TMatrix4 m = instance->GetWorld().GetMatrix4();
-      for (size_t i = 0; i < world.m.size(); ++i) world.m[i] = m.m[i];
-      device.SetTransform(TransformKind::World, world);
-      device.DrawIndexedPrimitive(PrimitiveType::TriangleList, 0, mesh.vertexCount, 0, mesh.faceCount);
-    }
+  std::vector<float> positions;
+  for (const TVector& p : mesh.allPositions) positions.insert(positions.end(), {p.x, p.y, p.z});
+  std::vector<uint16_t> indices(mesh.faceCount * 3);
+  std::memcpy(indices.data(), mesh.faces.data(), indices.size() * sizeof(uint16_t));
+  const auto draw = GlStaticMeshDraw::Create(positions, indices);
+  if (draw == nullptr) {
+    state.SkipWithError("the yardstick's program did not link");
+    return;
+  }
+  std::vector<Matrix> worlds;
+  for (const auto& instance : scene->instances) {
+    Matrix world;
+    const TMatrix4 m = instance->GetWorld().GetMatrix4();
+    for (size_t i = 0; i < world.m.size(); ++i) world.m[i] = m.m[i];
+    worlds.push_back(world);
+  }
+  const double perFrame = RunFrames(state, *scene, false, [&](CRenderContext&) {
+    draw->Draw(worlds, Multiply(device.GetTransform(TransformKind::View), device.GetTransform(TransformKind::Projection)));
   });
-  YardstickSeconds() = cpu / static_cast<double>(state.iterations());
-  Report(state, cpu, device.GetPresentedFrameCounters());
-  device.ReleaseVertexBuffer(buffer);
-  device.ReleaseIndexBuffer(indices);
-  // The device was driven past the rasterizer: it forgets what it bound.
-  scene->rasterizer->UnbindAll();
+  YardstickSeconds() = perFrame;
+  Report(state, perFrame, device.GetPresentedFrameCounters());
 }
 BENCHMARK(BM_Yardstick)->Unit(benchmark::kMillisecond);
 
@@ -165,11 +157,11 @@ void RunScene(benchmark::State& state, bool devicePath) {
     state.SkipWithError("no OpenGL window (run under xvfb-run)");
     return;
   }
-  const double cpu = RunFrames(state, *scene, devicePath, [&](CRenderContext& context) {
+  const double perFrame = RunFrames(state, *scene, devicePath, [&](CRenderContext& context) {
     for (const auto& instance : scene->instances) context.DrawMesh(instance.get());
     context.Flush();
   });
-  Report(state, cpu, scene->rasterizer->GetDevice()->GetPresentedFrameCounters());
+  Report(state, perFrame, scene->rasterizer->GetDevice()->GetPresentedFrameCounters());
 }
 
 void BM_SoftwarePath(benchmark::State& state) { RunScene(state, false); }

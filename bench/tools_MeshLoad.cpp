@@ -1,14 +1,18 @@
 // Loading a 200,000-face mesh next to reading the same file into memory: the
-// loader's cost over plain I/O is parsing, checking and copying.
+// loader's cost over plain I/O is parsing, checking and copying. The read, a
+// yardstick measured first in the run, fills one buffer allocated before the
+// loop; "vsRead" is the load's median repetition over the read's.
 #include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
-#include <unistd.h>
-
-#include "framework/FileUtils.h"
+#include "IterationTimes.h"
 #include "mesh/MeshData.h"
 #include "platform/DebugSink.h"
 #include "tools/MeshWriter.h"
@@ -48,29 +52,56 @@ const std::string& MeshFile() {
   return mesh.Path();
 }
 
+double& ReadSeconds() {
+  static double seconds = 0;
+  return seconds;
+}
+
+// The whole file into `buffer`; false when it could not be read.
+bool ReadInto(const std::string& path, std::vector<char>& buffer) {
+  const int fd = open(path.c_str(), O_RDONLY);
+  if (fd < 0) return false;
+  size_t done = 0;
+  while (done < buffer.size()) {
+    const ssize_t got = read(fd, buffer.data() + done, buffer.size() - done);
+    if (got <= 0) break;
+    done += static_cast<size_t>(got);
+  }
+  close(fd);
+  return done == buffer.size();
+}
+
+void BM_ReadFile(benchmark::State& state) {
+  const std::string& path = MeshFile();
+  std::vector<char> buffer(std::filesystem::file_size(path));
+  IterationTimes times;
+  for (auto _ : state) {
+    times.Start();
+    if (!ReadInto(path, buffer)) state.SkipWithError("read failed");
+    benchmark::DoNotOptimize(buffer.data());
+    benchmark::ClobberMemory();
+    times.Stop();
+  }
+  ReadSeconds() = times.Median();
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * buffer.size()));
+}
+BENCHMARK(BM_ReadFile)->Unit(benchmark::kMillisecond);
+
 void BM_LoadMesh(benchmark::State& state) {
   const std::string& path = MeshFile();
   const size_t bytes = std::filesystem::file_size(path);
   platform::DebugCapture quiet;
+  IterationTimes times;
   for (auto _ : state) {
+    times.Start();
     MeshData mesh;
     if (!mesh.Load(path.c_str(), nullptr, 0, false, false, false)) state.SkipWithError("load failed");
     benchmark::DoNotOptimize(mesh.faces.data());
+    times.Stop();
   }
+  if (ReadSeconds() > 0) state.counters["vsRead"] = times.Median() / ReadSeconds();
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
 }
 BENCHMARK(BM_LoadMesh)->Unit(benchmark::kMillisecond);
-
-void BM_ReadFile(benchmark::State& state) {
-  const std::string& path = MeshFile();
-  const size_t bytes = std::filesystem::file_size(path);
-  for (auto _ : state) {
-    uint32_t size = 0;
-    FileBuffer data = LoadFile(path.c_str(), &size);
-    benchmark::DoNotOptimize(data.get());
-  }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
-}
-BENCHMARK(BM_ReadFile)->Unit(benchmark::kMillisecond);
 
 }  // namespace

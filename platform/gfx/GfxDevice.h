@@ -79,6 +79,10 @@ class IDevice {
   virtual void SetTextureStageState(uint32_t stage, StageState state, uint32_t value) = 0;
   virtual void SetTexture(uint32_t stage, TextureHandle texture) = 0;
   virtual void SetTransform(TransformKind kind, const Matrix& matrix) = 0;
+  virtual Matrix GetTransform(TransformKind kind) {
+    (void)kind;
+    return {};
+  }
   virtual void SetLight(uint32_t index, const Light& light) = 0;
   virtual void LightEnable(uint32_t index, bool enable) = 0;
   virtual void SetMaterial(const Material& material) = 0;

@@ -275,6 +275,19 @@ struct Matrix {
   std::array<float, 16> m{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 };
 
+// a then b, for row vectors.
+inline Matrix Multiply(const Matrix& a, const Matrix& b) {
+  Matrix out;
+  for (int r = 0; r < 4; ++r) {
+    for (int c = 0; c < 4; ++c) {
+      float sum = 0;
+      for (int k = 0; k < 4; ++k) sum += a.m[r * 4 + k] * b.m[k * 4 + c];
+      out.m[r * 4 + c] = sum;
+    }
+  }
+  return out;
+}
+
 enum class TransformKind : uint32_t { World, View, Projection, Texture0, Texture1, Texture2, Texture3, Count };
 
 struct ColourValue {

@@ -170,18 +170,6 @@ GLenum PrimitiveMode(PrimitiveType type) {
   return GL_TRIANGLES;
 }
 
-Matrix Multiply(const Matrix& a, const Matrix& b) {
-  Matrix out;
-  for (int r = 0; r < 4; ++r) {
-    for (int c = 0; c < 4; ++c) {
-      float sum = 0;
-      for (int k = 0; k < 4; ++k) sum += a.m[r * 4 + k] * b.m[k * 4 + c];
-      out.m[r * 4 + c] = sum;
-    }
-  }
-  return out;
-}
-
 // ---------------------------------------------------------------------------
 
 class GlSurface : public Surface {
@@ -523,6 +511,7 @@ class GlDevice : public IDevice {
   void SetTexture(uint32_t stage, TextureHandle texture) override {
     if (stage < kMaxTextureStages) stageTextures_[stage] = texture;
   }
+  Matrix GetTransform(TransformKind kind) override { return transforms_[static_cast<size_t>(kind)]; }
   void SetTransform(TransformKind kind, const Matrix& matrix) override {
     Matrix& slot = transforms_[static_cast<size_t>(kind)];
     if (slot.m == matrix.m) return;
