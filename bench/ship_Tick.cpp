@@ -1,8 +1,11 @@
-// One world tick (33 ms of game time) of a game on the sample ship, full
-// of people: 250, 500 and 1,000 guests with 150 crew on its decks, timed per
-// tick and per character so the growth of the cost shows in one run. The
-// game is started as the front end starts one, on the content the build
-// generated into the game folder beside this program's folder.
+// One world tick (33 ms of game time) of a game on the sample ship, furnished
+// and full of people: every type of the build catalogue placed on its decks
+// where it fits (with the crew each structure brings), then 250, 500 and
+// 1,000 guests with 150 crew, given ten seconds of game time to take to the
+// structures before the ticks are timed, per tick and per character so the
+// growth of the cost shows in one run. The game is started as the front end
+// starts one, on the content the build generated into the game folder beside
+// this program's folder. "structures" counts those placed.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -24,11 +27,16 @@
 #include "platform/Random.h"
 #include "ship/BoatGameWorld.h"
 #include "ship/GuestRoom.h"
+#include "ship/PlaceableObject.h"
+#include "ship/StructureCatalogue.h"
 
 namespace {
 
 constexpr float kTick = 0.033f;
 constexpr int kCrew = 150;
+constexpr int kSettleTicks = 300;
+// Where a structure is tried on a deck: a grid of this step (metres).
+constexpr float kPlacementStep = 2.0f;
 
 // Where the people stand: the coaster's hold deck and sun deck floors.
 struct DeckArea {
@@ -44,6 +52,35 @@ TVector PlaceOnDeck(int index, int count) {
   const float x = deck.x0 + (deck.x1 - deck.x0) * static_cast<float>(slot % perRow) / perRow;
   const float y = deck.y0 + (deck.y1 - deck.y0) * static_cast<float>(slot / perRow) / static_cast<float>(rows);
   return TVector(x, y, deck.z);
+}
+
+// Tries the structure at points across both decks until one takes it.
+bool PlaceSomewhere(CIngameLogic& logic, CPlaceableObject& structure) {
+  for (const DeckArea& deck : kDecks) {
+    for (float x = deck.x0; x <= deck.x1; x += kPlacementStep) {
+      for (float y = deck.y0; y <= deck.y1; y += kPlacementStep) {
+        structure.MoveTo(TVector(x, y, deck.z), TVector(1, 0, 0), true);
+        if (structure.IsFootprintClear() && logic.TryPlaceBuilding()) return true;
+      }
+    }
+  }
+  return false;
+}
+
+// One of every type of the catalogue where it fits; answers how many stand.
+int Furnish(CGameWorld& world, CIngameLogic& logic) {
+  int placed = 0;
+  for (CCommonStructureAttributes* type : GetAllStructureTypes()) {
+    logic.StartPlacingNew(type->UniqueName.c_str());
+    auto* structure = dynamic_cast<CPlaceableObject*>(world.FindObject(logic.GetPlacedObject()));
+    if (structure == nullptr) continue;
+    if (PlaceSomewhere(logic, *structure)) {
+      ++placed;
+    } else {
+      logic.CancelPlacement();
+    }
+  }
+  return placed;
 }
 
 struct Game {
@@ -70,6 +107,7 @@ struct Game {
       return;
     }
     logic->Voyage().state = CVoyage::kAtSea;
+    structures = Furnish(*world, *logic);
     const int people = guests + kCrew;
     for (int i = 0; i < people; ++i) {
       COrientation placement;
@@ -79,11 +117,13 @@ struct Game {
                      : StaffCharacterTypes()[i % StaffCharacterTypes().size()];
       type->CreateCharacter(logic, placement);
     }
+    for (int i = 0; i < kSettleTicks; ++i) world->Tick(kTick);
   }
   ~Game() { world.reset(); }
 
   std::unique_ptr<CBoatGameWorld> world;
   CIngameLogic* logic = nullptr;
+  int structures = 0;
 };
 
 void BM_LogicTick(benchmark::State& state) {
@@ -96,6 +136,7 @@ void BM_LogicTick(benchmark::State& state) {
   for (auto _ : state) game.world->Tick(kTick);
   const double characters = guests + kCrew;
   state.counters["characters"] = characters;
+  state.counters["structures"] = game.structures;
   state.counters["per_character"] =
       benchmark::Counter(characters, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
