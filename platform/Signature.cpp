@@ -35,6 +35,23 @@ Sha256Digest Sha256(const void* data, size_t size) {
   return digest;
 }
 
+static_assert(sizeof(crypto_hash_sha256_state) <= 112 && alignof(crypto_hash_sha256_state) <= 8);
+
+Sha256Stream::Sha256Stream() {
+  if (StartLibrary()) crypto_hash_sha256_init(reinterpret_cast<crypto_hash_sha256_state*>(state_.data()));
+}
+
+void Sha256Stream::Add(const void* data, size_t size) {
+  crypto_hash_sha256_update(reinterpret_cast<crypto_hash_sha256_state*>(state_.data()),
+                            static_cast<const unsigned char*>(data), size);
+}
+
+Sha256Digest Sha256Stream::Finish() {
+  Sha256Digest digest{};
+  crypto_hash_sha256_final(reinterpret_cast<crypto_hash_sha256_state*>(state_.data()), digest.data());
+  return digest;
+}
+
 bool MakeSigningKeys(PublicKey& publicKey, SecretKey& secretKey) {
   return StartLibrary() && crypto_sign_keypair(publicKey.data(), secretKey.data()) == 0;
 }

@@ -74,8 +74,9 @@ class UpdateHandOffTest : public ::testing::Test {
     const std::string fixer = ReadAll(BuiltProgram("zlmfixer"));
     Put("Solvantis/Updater/compressed/Newrunzlm.dlz", served);
     Put("Solvantis/Updater/compressed/zlmfixer.dlz", fixer);
-    const std::string list = "[UPDATEFILES]\r\nVERSION=4\r\nFILE0=\\zlmfixer:" + CrcHex(fixer) +
-                             "\r\nFILE1=\\Newrunzlm:" + CrcHex(newStarter_) + ":" + Sha256Hex(newStarter_) + "\r\n";
+    const std::string list = "[UPDATEFILES]\r\nVERSION=4\r\nFILE0=\\zlmfixer:" + CrcHex(fixer) + ":" +
+                             Sha256Hex(fixer) + "\r\nFILE1=\\Newrunzlm:" + CrcHex(newStarter_) + ":" +
+                             Sha256Hex(newStarter_) + "\r\n";
     Put("Solvantis/Updater/version.ver.dlz", list);
     if (signer != nullptr) {
       const platform::Signature signature = platform::Sign(list.data(), list.size(), *signer);
@@ -100,7 +101,8 @@ class UpdateHandOffTest : public ::testing::Test {
     EXPECT_TRUE(server.Running());
     std::ofstream(folder_.Path() / "runzlm.ini")
         << "[Starter]\nUpdateHost=127.0.0.1\nUpdatePort=" << server.Port() << "\n"
-        << (withKey ? "UpdatePublicKey=" + Hex(publicKey_.data(), publicKey_.size()) + "\n" : std::string());
+        << (withKey ? "UpdatePublicKey=" + Hex(publicKey_.data(), publicKey_.size()) + "\n"
+                    : std::string("AllowUnsignedUpdates=1\n"));
     const size_t before = folder_.Log().size();
     const pid_t starter = folder_.Start({"-update"});
     const char* end = succeeds ? "Update Complete." : "Disconnecting From Server...";
