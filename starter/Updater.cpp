@@ -276,6 +276,7 @@ bool CUpdater::DownloadQueuedFiles(const char* remoteFolder, const char* localFo
     return false;
   }
   localFolder_ = folder;
+  stage_.SetJournalFolder(localFolder_);
   for (const int32_t index : queue_) {
     const VersionEntry* entry = list_.Find(index);
     if (Cancelled()) {
