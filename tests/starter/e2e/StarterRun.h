@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -24,6 +25,14 @@ using testing_support::IsRunning;
 // An update over FTP takes longer than a start.
 inline constexpr auto kPatience = std::chrono::seconds(120);
 
+// The X server's fonts: its built-in ones only (no core fonts, so the status
+// box cannot be drawn) unless SOLVANTIS_E2E_FONT_PATH names a font path (CI
+// runs these tests once more with the core fonts there).
+inline std::string DisplayFontPath() {
+  const char* chosen = std::getenv("SOLVANTIS_E2E_FONT_PATH");
+  return chosen != nullptr && *chosen != '\0' ? chosen : "built-ins";
+}
+
 inline bool WaitFor(const std::function<bool()>& condition) { return testing_support::WaitFor(condition, kPatience); }
 inline int WaitForExit(pid_t pid) { return testing_support::WaitForExit(pid, kPatience); }
 
@@ -37,7 +46,7 @@ inline fs::path BuiltProgram(const char* name) { return testing_support::GameFol
 
 class StarterFolder {
  public:
-  StarterFolder() {
+  StarterFolder() : display_(1024, 768, DisplayFontPath()) {
     program_ = folder_.Path() / "runzlm";
     fs::copy_file(BuiltProgram("runzlm"), program_);
     fs::create_directories(folder_.Path() / "data/ui/updater");
@@ -50,6 +59,8 @@ class StarterFolder {
   StarterFolder& operator=(const StarterFolder&) = delete;
 
   bool HasDisplay() const { return !display_.Name().empty(); }
+  // Whether the last close found the status box on screen and answered it.
+  bool StatusBoxShown() const { return statusBoxShown_; }
   const fs::path& Path() const { return folder_.Path(); }
   const fs::path& Program() const { return program_; }
   std::string Log() const { return ReadAll(folder_.Path() / "debug.log"); }
@@ -61,18 +72,39 @@ class StarterFolder {
     return false;
   }
 
+  // The window id of the status box when the display shows one, found by a
+  // walk of the window tree (xdotool's name search does not read the UTF-8
+  // name the box carries); empty otherwise.
+  std::string StatusBoxWindow() const {
+    const fs::path tree = folder_.Path() / "window-tree.txt";
+    testing_support::WaitForExit(testing_support::Spawn("/usr/bin/xwininfo", {"-root", "-tree"},
+                                                        {"DISPLAY=" + display_.Name()}, tree));
+    std::ifstream in(tree);
+    for (std::string line; std::getline(in, line);) {
+      const size_t id = line.find("0x");
+      if (id != std::string::npos && line.find(" \"Update Status\": ", id) != std::string::npos) {
+        return line.substr(id, line.find(' ', id) - id);
+      }
+    }
+    return {};
+  }
+
   // Closes a starter whose update has ended, as a person does: its window is
   // closed (the program takes SIGTERM as its window's close) and its status
   // box, where the display can show one, answered with Return. The exit
   // status, -1 when it does not end. Only a program that ends writes what it
   // leaves at exit (the line counts of a coverage build among them).
-  int CloseAfterUpdate(pid_t pid) const {
+  int CloseAfterUpdate(pid_t pid) {
     kill(pid, SIGTERM);
     int status = 0;
-    const std::vector<std::string> answer{"search", "--name", "^Update Status$", "key", "--window", "%1", "Return"};
     const bool ended = WaitFor([&] {
       if (waitpid(pid, &status, WNOHANG) == pid) return true;
-      testing_support::WaitForExit(testing_support::Spawn("/usr/bin/xdotool", answer, {"DISPLAY=" + display_.Name()}));
+      const std::string box = StatusBoxWindow();
+      if (!box.empty()) {
+        statusBoxShown_ = true;
+        testing_support::WaitForExit(testing_support::Spawn("/usr/bin/xdotool", {"key", "--window", box, "Return"},
+                                                            {"DISPLAY=" + display_.Name()}));
+      }
       return false;
     });
     if (ended) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -95,6 +127,7 @@ class StarterFolder {
   testing_support::VirtualDisplay display_;
   fs::path program_;
   std::vector<pid_t> started_;
+  bool statusBoxShown_ = false;
 };
 
 }  // namespace starter_e2e
