@@ -33,6 +33,16 @@ inline std::string DisplayFontPath() {
   return chosen != nullptr && *chosen != '\0' ? chosen : "built-ins";
 }
 
+// The running program's peak resident memory since it started (its own,
+// not what it shared with the test before exec), or -1.
+inline long PeakResidentKilobytes(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+  }
+  return -1;
+}
+
 inline bool WaitFor(const std::function<bool()>& condition) { return testing_support::WaitFor(condition, kPatience); }
 inline int WaitForExit(pid_t pid) { return testing_support::WaitForExit(pid, kPatience); }
 
@@ -93,8 +103,10 @@ class StarterFolder {
   // closed (the program takes SIGTERM as its window's close) and its status
   // box, where the display can show one, answered with Return. The exit
   // status, -1 when it does not end. Only a program that ends writes what it
-  // leaves at exit (the line counts of a coverage build among them).
-  int CloseAfterUpdate(pid_t pid) {
+  // leaves at exit (the line counts of a coverage build among them). The
+  // program's peak resident memory goes to peakKilobytes when asked.
+  int CloseAfterUpdate(pid_t pid, long* peakKilobytes = nullptr) {
+    if (peakKilobytes != nullptr) *peakKilobytes = PeakResidentKilobytes(pid);
     kill(pid, SIGTERM);
     int status = 0;
     const bool ended = WaitFor([&] {

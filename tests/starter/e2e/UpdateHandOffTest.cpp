@@ -10,34 +10,15 @@
 
 #include "platform/FtpTestServer.h"
 #include "platform/Signature.h"
-#include "render/Crc32.h"
 #include "starter/e2e/StarterRun.h"
-#include "tools/DlzWriter.h"
+#include "starter/e2e/UpdateServerFolder.h"
 
 namespace {
 
 using namespace starter_e2e;
 using testing_support::FtpTestServer;
-using testing_support::TempDir;
 
 constexpr char kNewBuildMark[] = "\nnew build of the starter\n";
-
-std::string Hex(const uint8_t* bytes, size_t size) {
-  std::string hex;
-  char pair[3];
-  for (size_t i = 0; i < size; ++i) {
-    std::snprintf(pair, sizeof pair, "%02x", bytes[i]);
-    hex += pair;
-  }
-  return hex;
-}
-
-std::string CrcHex(const std::string& contents) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%08X",
-                Crc32Update(0, reinterpret_cast<const uint8_t*>(contents.data()), static_cast<int32_t>(contents.size())));
-  return text;
-}
 
 // The process ids of the programs running from this path: the restarted
 // starter is the fixer's child, not ours.
@@ -72,24 +53,9 @@ class UpdateHandOffTest : public ::testing::Test {
   // The server offers the new starter (served as `served`) and the fixer.
   void Offer(const std::string& served, const platform::SecretKey* signer) {
     const std::string fixer = ReadAll(BuiltProgram("zlmfixer"));
-    Put("Solvantis/Updater/compressed/Newrunzlm.dlz", served);
-    Put("Solvantis/Updater/compressed/zlmfixer.dlz", fixer);
-    const std::string list = "[UPDATEFILES]\r\nVERSION=4\r\nFILE0=\\zlmfixer:" + CrcHex(fixer) + ":" +
-                             Sha256Hex(fixer) + "\r\nFILE1=\\Newrunzlm:" + CrcHex(newStarter_) + ":" +
-                             Sha256Hex(newStarter_) + "\r\n";
-    Put("Solvantis/Updater/version.ver.dlz", list);
-    if (signer != nullptr) {
-      const platform::Signature signature = platform::Sign(list.data(), list.size(), *signer);
-      server_root_.Write("Solvantis/Updater/version.ver.sig", std::string(signature.begin(), signature.end()));
-    }
-  }
-  void Put(const std::string& relative, const std::string& raw) {
-    const std::vector<uint8_t> image = EncodeDlz(raw);
-    server_root_.Write(relative, std::string(image.begin(), image.end()));
-  }
-  static std::string Sha256Hex(const std::string& contents) {
-    const platform::Sha256Digest digest = platform::Sha256(contents.data(), contents.size());
-    return Hex(digest.data(), digest.size());
+    server_.Put("Newrunzlm", served);
+    server_.Put("zlmfixer", fixer);
+    server_.Publish({PinnedEntry("\\zlmfixer", fixer), PinnedEntry("\\Newrunzlm", newStarter_)}, signer);
   }
 
   // Runs "runzlm -update" until its update has ended, then closes it; it
@@ -97,7 +63,7 @@ class UpdateHandOffTest : public ::testing::Test {
   // succeeds ends with "Update Complete.", one that fails with the
   // disconnection.
   std::string RunUpdate(bool withKey, bool succeeds) {
-    FtpTestServer server(server_root_.Path());
+    FtpTestServer server(server_.Path());
     EXPECT_TRUE(server.Running());
     std::ofstream(folder_.Path() / "runzlm.ini")
         << "[Starter]\nUpdateHost=127.0.0.1\nUpdatePort=" << server.Port() << "\n"
@@ -122,7 +88,7 @@ class UpdateHandOffTest : public ::testing::Test {
     }
   }
 
-  TempDir server_root_;
+  UpdateServerFolder server_;
   StarterFolder folder_;
   std::string oldStarter_;
   std::string newStarter_;
