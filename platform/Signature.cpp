@@ -64,7 +64,21 @@ Signature Sign(const void* message, size_t size, const SecretKey& key) {
   return signature;
 }
 
+PublicKey PublicKeyOf(const SecretKey& key) {
+  PublicKey publicKey{};
+  crypto_sign_ed25519_sk_to_pk(publicKey.data(), key.data());
+  return publicKey;
+}
+
 std::optional<PublicKey> PublicKeyFromHex(std::string_view text) { return BytesFromHex<kPublicKeySize>(text); }
+std::optional<SecretKey> SecretKeyFromHex(std::string_view text) { return BytesFromHex<kSecretKeySize>(text); }
+
+std::string ToHex(const uint8_t* bytes, size_t size) {
+  std::string hex(size * 2 + 1, '\0');
+  sodium_bin2hex(hex.data(), hex.size(), bytes, size);
+  hex.pop_back();
+  return hex;
+}
 std::optional<Sha256Digest> Sha256FromHex(std::string_view text) { return BytesFromHex<kSha256Size>(text); }
 
 }  // namespace platform

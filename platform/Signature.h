@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace platform {
@@ -40,9 +41,13 @@ class Sha256Stream {
 // A fresh key pair; false when the library cannot start.
 bool MakeSigningKeys(PublicKey& publicKey, SecretKey& secretKey);
 Signature Sign(const void* message, size_t size, const SecretKey& key);
+// The public half of a secret key.
+PublicKey PublicKeyOf(const SecretKey& key);
 
 // Exactly 2 * N hexadecimal digits, either case.
 std::optional<PublicKey> PublicKeyFromHex(std::string_view text);
 std::optional<Sha256Digest> Sha256FromHex(std::string_view text);
+std::optional<SecretKey> SecretKeyFromHex(std::string_view text);
+std::string ToHex(const uint8_t* bytes, size_t size);
 
 }  // namespace platform
