@@ -72,8 +72,9 @@ class HostileServerTest : public ::testing::Test {
 
   // Runs "runzlm -update" against the server until its status box is up,
   // then closes it; the box's text. With the key, runzlm.ini names it.
-  std::string RunUpdate(const UpdateServerFolder& server, bool withKey, long* peakKilobytes = nullptr) {
-    FtpTestServer ftp(server.Path());
+  std::string RunUpdate(const UpdateServerFolder& server, bool withKey, long* peakKilobytes = nullptr,
+                        testing_support::FtpServerBehaviour behaviour = testing_support::FtpServerBehaviour::kHonest) {
+    FtpTestServer ftp(server.Path(), behaviour);
     EXPECT_TRUE(ftp.Running());
     std::ofstream(folder_.Path() / "runzlm.ini")
         << "[Starter]\nUpdateHost=127.0.0.1\nUpdatePort=" << ftp.Port() << "\n"
@@ -198,6 +199,24 @@ TEST_F(HostileServerTest, NoOfferedFileInstallsAnythingAndThePlayerIsToldWhy) {
     EXPECT_NE(shown.find("Error encountered -- Update Aborted!"), std::string::npos) << shown;
     if (fs::is_symlink(folder_.Path() / "data/linkdir")) fs::remove(folder_.Path() / "data/linkdir");
   }
+}
+
+// A server that drops the connection halfway through a file, or one that
+// accepts and never says a word, ends the run with its reason.
+TEST_F(HostileServerTest, ADroppedOrSilentServerEndsTheRunWithItsReason) {
+  const std::string deck = "[Deck]\r\nLevels=4\r\n";
+  UpdateServerFolder server;
+  server.Put("data/deck.ini", deck, false);
+  server.Publish({PinnedEntry("\\data\\deck.ini", deck)}, &secretKey_);
+  std::string shown = RunUpdate(server, true, nullptr, testing_support::FtpServerBehaviour::kDropsMidFile);
+  EXPECT_NE(shown.find("Downloading file: deck.ini.\r\nError in download!\r\nError: "), std::string::npos) << shown;
+  EXPECT_NE(shown.find("Error encountered -- Update Aborted!"), std::string::npos) << shown;
+
+  shown = RunUpdate(server, true, nullptr, testing_support::FtpServerBehaviour::kNeverAnswers);
+  EXPECT_NE(shown.find("Connecting To Server...\r\nError in Connecting to FTP Server - Make sure that you are "
+                       "connected!\r\nError: "),
+            std::string::npos)
+      << shown;
 }
 
 // A file far larger than the memory the starter may take is written to disk
