@@ -9,6 +9,8 @@
 #include <map>
 
 #include "platform/FtpTestServer.h"
+#include "starter/StarterMain.h"
+#include "support/Screenshot.h"
 #include "platform/Signature.h"
 #include "starter/e2e/StarterRun.h"
 #include "starter/e2e/UpdateServerFolder.h"
@@ -17,11 +19,19 @@ namespace {
 
 using namespace starter_e2e;
 using testing_support::FtpTestServer;
+using testing_support::Screenshot;
+using testing_support::TakeScreenshot;
 using testing_support::TempDir;
 
 constexpr char kGame[] = "#!/bin/sh\necho the real game\n";
 constexpr char kDeck[] = "[Deck]\r\nLevels=3\r\n";
 constexpr char kAttack[] = "#!/bin/sh\necho the attacker's\n";
+// The starter's window and its status band.
+constexpr int kWindowWidth = 400;
+constexpr int kWindowHeight = 300;
+constexpr int kBandTop = 250;
+// Dark blue as the screen shows 15-bit 0x0008, whatever the low bits it fills in.
+bool IsBandColour(uint32_t pixel) { return (pixel & 0xF0F0F0) == 0x000040; }
 
 // Every file and link below the folder with its bytes (a link by where it
 // points), leaving out what the run itself writes there: its log, its
@@ -73,7 +83,8 @@ class HostileServerTest : public ::testing::Test {
   // Runs "runzlm -update" against the server until its status box is up,
   // then closes it; the box's text. With the key, runzlm.ini names it.
   std::string RunUpdate(const UpdateServerFolder& server, bool withKey, long* peakKilobytes = nullptr,
-                        testing_support::FtpServerBehaviour behaviour = testing_support::FtpServerBehaviour::kHonest) {
+                        testing_support::FtpServerBehaviour behaviour = testing_support::FtpServerBehaviour::kHonest,
+                        const std::function<void()>& whileRunning = {}) {
     FtpTestServer ftp(server.Path(), behaviour);
     EXPECT_TRUE(ftp.Running());
     std::ofstream(folder_.Path() / "runzlm.ini")
@@ -83,6 +94,7 @@ class HostileServerTest : public ::testing::Test {
     const auto outsideBefore = Snapshot(outside_.Path());
     const size_t logStart = folder_.Log().size();
     const pid_t starter = folder_.Start({"-update"});
+    if (whileRunning) whileRunning();
     constexpr char kBox[] = "Update Status: ";
     EXPECT_TRUE(WaitFor([&] { return folder_.Log().find(kBox, logStart) != std::string::npos; })) << folder_.Log();
     EXPECT_EQ(folder_.CloseAfterUpdate(starter, peakKilobytes), 0);
@@ -106,6 +118,7 @@ class HostileServerTest : public ::testing::Test {
 
   // What the attacks see of the fixture.
   StarterFolder folder_;
+  TempDir shots_;
   TempDir outside_;
   platform::PublicKey publicKey_{};
   platform::SecretKey secretKey_{};
@@ -212,7 +225,29 @@ TEST_F(HostileServerTest, ADroppedOrSilentServerEndsTheRunWithItsReason) {
   EXPECT_NE(shown.find("Downloading file: deck.ini.\r\nError in download!\r\nError: "), std::string::npos) << shown;
   EXPECT_NE(shown.find("Error encountered -- Update Aborted!"), std::string::npos) << shown;
 
-  shown = RunUpdate(server, true, nullptr, testing_support::FtpServerBehaviour::kNeverAnswers);
+  // While the server says nothing, the window's status band shows the step
+  // the run is at: its dark blue with white text across the window's foot.
+  bool bandShown = false;
+  const auto band = [&] {
+    bandShown = WaitFor([&] {
+      int x = 0;
+      int y = 0;
+      const Screenshot shot = TakeScreenshot(folder_.DisplayName(), shots_.Path() / "silent.xwd");
+      if (!folder_.WindowOrigin(kStarterWindowTitle, x, y) || shot.pixels.empty()) return false;
+      size_t background = 0;
+      size_t text = 0;
+      for (int row = y + kBandTop; row < y + kWindowHeight && row < shot.height; ++row) {
+        for (int column = x; column < x + kWindowWidth && column < shot.width; ++column) {
+          const uint32_t pixel = shot.pixels[static_cast<size_t>(row) * shot.width + column];
+          background += IsBandColour(pixel);
+          text += (pixel & 0xC0C0C0) == 0xC0C0C0;
+        }
+      }
+      return background * 2 > static_cast<size_t>(kWindowWidth * (kWindowHeight - kBandTop)) && text > 40;
+    });
+  };
+  shown = RunUpdate(server, true, nullptr, testing_support::FtpServerBehaviour::kNeverAnswers, band);
+  EXPECT_TRUE(bandShown) << "the window shows no status band while the server is silent";
   EXPECT_NE(shown.find("Connecting To Server...\r\nError in Connecting to FTP Server - Make sure that you are "
                        "connected!\r\nError: "),
             std::string::npos)

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -63,6 +64,9 @@ class StarterFolder {
     fs::create_directories(folder_.Path() / "runtime");
     fs::copy_file(testing_support::GameFolder() / "data/ui/updater/main.bin",
                   folder_.Path() / "data/ui/updater/main.bin");
+    fs::create_directories(folder_.Path() / "data/fonts");
+    fs::copy_file(testing_support::GameFolder() / "data/fonts/DejaVuSans.ttf",
+                  folder_.Path() / "data/fonts/DejaVuSans.ttf");
   }
   ~StarterFolder() { testing_support::KillRunning(started_); }
   StarterFolder(const StarterFolder&) = delete;
@@ -82,22 +86,34 @@ class StarterFolder {
     return false;
   }
 
-  // The window id of the status box when the display shows one, found by a
-  // walk of the window tree (xdotool's name search does not read the UTF-8
-  // name the box carries); empty otherwise.
-  std::string StatusBoxWindow() const {
+  // The line of the window tree for the top-level window of that title
+  // ("0x... "title": (...)  WxH+x+y  +X+Y"), found by a walk of the tree
+  // (xdotool's name search does not read a name stored as UTF-8, as the
+  // status box's is); empty when the display shows none.
+  std::string WindowTreeLine(const std::string& title) const {
     const fs::path tree = folder_.Path() / "window-tree.txt";
     testing_support::WaitForExit(testing_support::Spawn("/usr/bin/xwininfo", {"-root", "-tree"},
                                                         {"DISPLAY=" + display_.Name()}, tree));
     std::ifstream in(tree);
     for (std::string line; std::getline(in, line);) {
       const size_t id = line.find("0x");
-      if (id != std::string::npos && line.find(" \"Update Status\": ", id) != std::string::npos) {
-        return line.substr(id, line.find(' ', id) - id);
+      if (id != std::string::npos && line.find(" \"" + title + "\": ", id) != std::string::npos) {
+        return line.substr(id);
       }
     }
     return {};
   }
+  std::string StatusBoxWindow() const {
+    const std::string line = WindowTreeLine("Update Status");
+    return line.substr(0, line.find(' '));
+  }
+  // Where the window of that title lies on the screen; false when it is not shown.
+  bool WindowOrigin(const std::string& title, int& x, int& y) const {
+    const std::string line = WindowTreeLine(title);
+    const size_t plus = line.rfind(" +");
+    return plus != std::string::npos && std::sscanf(line.c_str() + plus, " +%d+%d", &x, &y) == 2;
+  }
+  const std::string& DisplayName() const { return display_.Name(); }
 
   // Closes a starter whose update has ended, as a person does: its window is
   // closed (the program takes SIGTERM as its window's close) and its status
