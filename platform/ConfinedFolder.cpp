@@ -15,10 +15,12 @@ bool IsPlainName(const std::string& name) {
   return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
 }
 
-int OpenChild(int parent, const std::string& name, bool create) {
+int OpenChild(int parent, const std::string& name, bool create, bool& madeIt) {
   int fd = openat(parent, name.c_str(), kFolderFlags);
-  if (fd < 0 && errno == ENOENT && create && (mkdirat(parent, name.c_str(), 0755) == 0 || errno == EEXIST)) {
-    fd = openat(parent, name.c_str(), kFolderFlags);
+  madeIt = false;
+  if (fd < 0 && errno == ENOENT && create) {
+    madeIt = mkdirat(parent, name.c_str(), 0755) == 0;
+    if (madeIt || errno == EEXIST) fd = openat(parent, name.c_str(), kFolderFlags);
   }
   return fd;
 }
@@ -46,12 +48,17 @@ FolderHandle FolderHandle::Open(const std::string& path) {
 
 bool FolderHandle::Sync() const { return fd_ >= 0 && fsync(fd_) == 0; }
 
-FolderHandle OpenFolderBeneath(const FolderHandle& root, const std::vector<std::string>& folders, bool create) {
+FolderHandle OpenFolderBeneath(const FolderHandle& root, const std::vector<std::string>& folders, bool create,
+                               std::vector<std::string>* made) {
   if (!root) return FolderHandle();
   FolderHandle current(dup(root.Descriptor()));
+  std::string below;
   for (const std::string& name : folders) {
     if (!current || !IsPlainName(name)) return FolderHandle();
-    current = FolderHandle(OpenChild(current.Descriptor(), name, create));
+    bool madeIt = false;
+    current = FolderHandle(OpenChild(current.Descriptor(), name, create, madeIt));
+    below += below.empty() ? name : "/" + name;
+    if (madeIt && made != nullptr) made->push_back(below);
   }
   return current;
 }

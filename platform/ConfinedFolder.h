@@ -26,15 +26,18 @@ class FolderHandle {
 
  private:
   explicit FolderHandle(int fd) : fd_(fd) {}
-  friend FolderHandle OpenFolderBeneath(const FolderHandle&, const std::vector<std::string>&, bool);
+  friend FolderHandle OpenFolderBeneath(const FolderHandle&, const std::vector<std::string>&, bool,
+                                        std::vector<std::string>*);
   int fd_ = -1;
 };
 
 // The folder reached from root through the folder names (none empty, "." or
 // ".."), each opened without following a symbolic link; missing folders are
-// made when `create` is set. Empty when a component is a link, not a folder,
-// not a plain name, or cannot be made.
-FolderHandle OpenFolderBeneath(const FolderHandle& root, const std::vector<std::string>& folders, bool create);
+// made when `create` is set (each one's path below root added to `made`, when
+// given). Empty when a component is a link, not a folder, not a plain name,
+// or cannot be made.
+FolderHandle OpenFolderBeneath(const FolderHandle& root, const std::vector<std::string>& folders, bool create,
+                               std::vector<std::string>* made = nullptr);
 
 // The regular file `name` of the folder opened for reading, not through a
 // link; -1 otherwise. The caller closes it.

@@ -105,8 +105,11 @@ bool ReadUpdateJournal(const std::string& folder, JournalMode& mode, std::vector
   entries.clear();
   uint32_t size = 0;
   const FileBuffer data = LoadFile((folder + "/" + kUpdateJournalFile).c_str(), &size, 0, kMaxJournalSize);
-  if (data == nullptr) return false;
-  std::string_view text(data.get(), size);
+  return data != nullptr && ParseUpdateJournal(std::string_view(data.get(), size), mode, entries);
+}
+
+bool ParseUpdateJournal(std::string_view text, JournalMode& mode, std::vector<JournalEntry>& entries) {
+  entries.clear();
   bool first = true;
   while (!text.empty()) {
     const size_t end = text.find('\n');

@@ -5,6 +5,7 @@
 // when the commit was being undone, undoes it) and then removes whatever
 // temporary ".update-" file a run cut short left below the folder.
 #include <string>
+#include <string_view>
 #include <vector>
 
 inline constexpr char kUpdateJournalFile[] = ".update-journal";
@@ -27,6 +28,8 @@ void RemoveUpdateJournal(const std::string& folder);
 // The journal's contents; false for a missing, oversized or malformed one,
 // or one that names a place outside the folder or a temporary that is not one.
 bool ReadUpdateJournal(const std::string& folder, JournalMode& mode, std::vector<JournalEntry>& entries);
+// The same for the journal's text.
+bool ParseUpdateJournal(std::string_view text, JournalMode& mode, std::vector<JournalEntry>& entries);
 
 // What a start does before anything else: finishes or undoes a commit cut
 // short, then sweeps stale temporaries.

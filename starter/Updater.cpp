@@ -136,6 +136,7 @@ bool CUpdater::RunUpdate(const char* remoteFolder, const char* localFolder) {
   succeeded_ = DownloadQueuedFiles(remoteFolder, localFolder_.c_str());
   if (!succeeded_) {
     stage_.Discard();
+    RemoveMadeFolders();
     Append("Error encountered -- Update Aborted!\r\nPlease check disk space and network connections and try again.\r\n");
   }
   return succeeded_;
@@ -246,19 +247,21 @@ std::optional<std::vector<uint8_t>> CUpdater::FetchToMemory(const std::string& r
   return data == nullptr ? std::vector<uint8_t>() : std::vector<uint8_t>(bytes, bytes + size);
 }
 
-CUpdater::LocalPlace CUpdater::PlaceOf(const VersionEntry& entry, bool create) const {
+CUpdater::LocalPlace CUpdater::PlaceOf(const VersionEntry& entry, bool create) {
   LocalPlace place;
   std::vector<std::string> components =
       ComponentsBelow(localFolder_, platform::ResolvePath(localFolder_ + "/" + entry.relativePath), entry.relativePath);
   if (components.empty()) return place;
   place.name = components.back();
   components.pop_back();
-  place.folder = platform::OpenFolderBeneath(platform::FolderHandle::Open(localFolder_), components, create);
+  std::vector<std::string> made;
+  place.folder = platform::OpenFolderBeneath(platform::FolderHandle::Open(localFolder_), components, create, &made);
+  for (const std::string& folder : made) madeFolders_.push_back(localFolder_ + "/" + folder);
   place.folderPath = Joined(localFolder_, components);
   return place;
 }
 
-bool CUpdater::LocalCopyDiffers(const VersionEntry& entry) const {
+bool CUpdater::LocalCopyDiffers(const VersionEntry& entry) {
   const LocalPlace place = PlaceOf(entry, false);
   const int fd = platform::OpenFileIn(place.folder, place.name);
   if (fd < 0) return true;
@@ -359,11 +362,17 @@ bool CUpdater::StageFile(const std::string& remotePath, const platform::FtpFileI
   return false;
 }
 
+void CUpdater::RemoveMadeFolders() {
+  for (auto folder = madeFolders_.rbegin(); folder != madeFolders_.rend(); ++folder) rmdir(folder->c_str());
+  madeFolders_.clear();
+}
+
 bool CUpdater::PutStagedFilesInPlace() {
   for (const UpdateStage::File& file : stage_.Files()) {
     if (!file.label.empty()) AppendAndLog("Decompressing file: " + file.label + ".\r\n");
   }
   if (stage_.CommitAll()) return true;
+  RemoveMadeFolders();
   Fail("the downloaded files cannot be put in place; the old ones are kept");
   Append("Error encountered -- Update Aborted!\r\nPlease check disk space and network connections and try again.\r\n");
   return false;

@@ -93,8 +93,8 @@ class CUpdater {
   bool FetchListText(const std::string& remoteFolder, std::vector<uint8_t>& text);
   bool ListIsAuthentic(const std::string& remoteFolder, const std::vector<uint8_t>& text);
   bool EveryEntryIsPinned();
-  bool LocalCopyDiffers(const VersionEntry& entry) const;
-  LocalPlace PlaceOf(const VersionEntry& entry, bool create) const;
+  bool LocalCopyDiffers(const VersionEntry& entry);
+  LocalPlace PlaceOf(const VersionEntry& entry, bool create);
   bool DownloadEntry(const std::string& remoteFolder, const VersionEntry& entry);
   // The file's bytes as they will be installed, or the reason why not.
   std::string StagePlain(const std::string& remotePath, const platform::FtpFileInfo& found, uint64_t limit,
@@ -104,6 +104,8 @@ class CUpdater {
   bool StageFile(const std::string& remotePath, const platform::FtpFileInfo& found, const VersionEntry& entry,
                  bool packed, const LocalPlace& place);
   bool PutStagedFilesInPlace();
+  // The folders this run made, innermost first, as far as they are empty.
+  void RemoveMadeFolders();
 
   platform::FtpClient ftp_;
   IUpdateStatusDialog* dialog_ = nullptr;
@@ -117,6 +119,7 @@ class CUpdater {
   VersionList list_;
   std::vector<int32_t> queue_;
   UpdateStage stage_;
+  std::vector<std::string> madeFolders_;
 };
 
 // The permission bits a file that the update puts at path gets: the programs

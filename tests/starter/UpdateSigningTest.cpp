@@ -140,8 +140,7 @@ TEST(UpdateSigningTest, TheStarterTakesWhatWasSignedAndNothingChangedAfterwards)
       EXPECT_EQ(ReadAll(local.Path() / "update.txt"), kNotes);
     } else {
       EXPECT_NE(status.Text().find(c.refusal), std::string::npos) << status.Text();
-      EXPECT_FALSE(fs::exists(local.Path() / "data/deck.ini")) << "nothing of a refused update is installed";
-      EXPECT_FALSE(fs::exists(local.Path() / "update.txt"));
+      EXPECT_TRUE(fs::is_empty(local.Path())) << "nothing of a refused update is left, not even its folders";
     }
   }
 }

@@ -402,6 +402,9 @@ TEST_F(UpdaterTest, EveryFileFailureAbortsWithItsReasonAndChangesNothing) {
        "Error: bad.bin.dlz is not a valid compressed file.\r\n"},
       {"digest differs", [](ServerFiles& f) { f.PackedWithDigest("\\sum.bin", "served", "something else"); },
        "Error: sum.bin.dlz does not match the version list.\r\n"},
+      {"digest differs, in folders the run made",
+       [](ServerFiles& f) { f.PackedWithDigest("\\new\\deep\\sum.bin", "served", "something else"); },
+       "Error: sum.bin.dlz does not match the version list.\r\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
