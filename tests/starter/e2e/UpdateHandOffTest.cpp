@@ -140,4 +140,20 @@ TEST_F(UpdateHandOffTest, WithTheKeySetASignedListIsAcceptedAndAWronglySignedOne
   EXPECT_TRUE(fs::exists(folder_.Path() / "zlmfixer"));
 }
 
+// With the fixer in the folder, "runzlm -update" hands over to it, and the
+// starter it starts again still updates: the word survives the hand-over.
+TEST_F(UpdateHandOffTest, DashUpdateSurvivesTheHandOverToTheFixer) {
+  fs::copy_file(BuiltProgram("zlmfixer"), folder_.Path() / "zlmfixer");
+  Offer(newStarter_, &secretKey_);
+  FtpTestServer server(server_.Path());
+  ASSERT_TRUE(server.Running());
+  std::ofstream(folder_.Path() / "runzlm.ini") << "[Starter]\nUpdateHost=127.0.0.1\nUpdatePort=" << server.Port()
+                                               << "\nUpdatePublicKey=" << Hex(publicKey_.data(), publicKey_.size())
+                                               << "\n";
+  EXPECT_EQ(WaitForExit(folder_.Start({"-update"})), 255) << "the start hands over to the fixer";
+  EXPECT_TRUE(WaitFor([&] { return folder_.Log().find("Update Status: ") != std::string::npos; })) << folder_.Log();
+  EXPECT_NE(folder_.Log().find("Update Complete."), std::string::npos) << folder_.Log();
+  EXPECT_EQ(ReadAll(folder_.Path() / "Newrunzlm"), newStarter_);
+}
+
 }  // namespace
