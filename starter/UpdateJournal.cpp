@@ -103,6 +103,8 @@ void RemoveUpdateJournal(const std::string& folder) {
 
 bool ReadUpdateJournal(const std::string& folder, JournalMode& mode, std::vector<JournalEntry>& entries) {
   entries.clear();
+  // Most starts find none: that is no error to report.
+  if (!Exists(folder + "/" + kUpdateJournalFile)) return false;
   uint32_t size = 0;
   const FileBuffer data = LoadFile((folder + "/" + kUpdateJournalFile).c_str(), &size, 0, kMaxJournalSize);
   return data != nullptr && ParseUpdateJournal(std::string_view(data.get(), size), mode, entries);

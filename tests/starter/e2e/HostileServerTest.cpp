@@ -97,7 +97,7 @@ class HostileServerTest : public ::testing::Test {
     if (whileRunning) whileRunning();
     constexpr char kBox[] = "Update Status: ";
     EXPECT_TRUE(WaitFor([&] { return folder_.Log().find(kBox, logStart) != std::string::npos; })) << folder_.Log();
-    EXPECT_EQ(folder_.CloseAfterUpdate(starter, peakKilobytes), 0);
+    EXPECT_EQ(folder_.CloseAfterUpdate(starter, peakKilobytes), 0) << folder_.Log().substr(logStart);
     EXPECT_EQ(Snapshot(folder_.Path()), before) << "the game folder is as it was";
     EXPECT_EQ(Snapshot(outside_.Path()), outsideBefore) << "and so is the folder outside it";
     const std::string log = folder_.Log();

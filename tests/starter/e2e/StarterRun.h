@@ -92,6 +92,8 @@ class StarterFolder {
   // status box's is); empty when the display shows none.
   std::string WindowTreeLine(const std::string& title) const {
     const fs::path tree = folder_.Path() / "window-tree.txt";
+    // The output is added to what the file holds: each walk starts afresh.
+    fs::remove(tree);
     testing_support::WaitForExit(testing_support::Spawn("/usr/bin/xwininfo", {"-root", "-tree"},
                                                         {"DISPLAY=" + display_.Name()}, tree));
     std::ifstream in(tree);
