@@ -8,6 +8,7 @@
 #include "platform/Path.h"
 #include "platform/Process.h"
 #include "platform/Spawn.h"
+#include "starter/UpdateJournal.h"
 
 namespace {
 
@@ -34,21 +35,24 @@ bool SwapInNewUpdater(const std::string& folder) {
   return std::rename(fresh.c_str(), UpdaterPath(folder).c_str()) == 0;
 }
 
-int StartUpdater(const std::string& folder) {
-  return platform::StartProcess(UpdaterPath(folder), {platform::kFixerRestartArgument1, platform::kFixerRestartArgument2});
+int StartUpdater(const std::string& folder, const std::vector<std::string>& passed) {
+  std::vector<std::string> arguments{platform::kFixerRestartArgument1, platform::kFixerRestartArgument2};
+  arguments.insert(arguments.end(), passed.begin(), passed.end());
+  return platform::StartProcess(UpdaterPath(folder), arguments);
 }
 
-void RunFixer(const std::string& folder) {
+void RunFixer(const std::string& folder, const std::vector<std::string>& arguments) {
+  RecoverInterruptedUpdate(folder);
   SwapInNewUpdater(folder);
-  if (StartUpdater(folder) < 0) DebugPrintf("zlmfixer: cannot start %s\n", UpdaterPath(folder).c_str());
+  if (StartUpdater(folder, arguments) < 0) DebugPrintf("zlmfixer: cannot start %s\n", UpdaterPath(folder).c_str());
 }
 
-int FixerMain() {
+int FixerMain(const std::vector<std::string>& arguments) {
   const std::string folder = platform::ExecutableDirectory();
   if (folder.empty()) {
     DebugPrintf("zlmfixer: cannot tell which folder it lies in\n");
     return 0;
   }
-  RunFixer(folder);
+  RunFixer(folder, arguments);
   return 0;
 }

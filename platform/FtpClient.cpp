@@ -43,10 +43,13 @@ bool IsPlainHost(std::string_view host) {
   return host.find_first_of("/\\?#@ %") == std::string_view::npos;
 }
 
+constexpr uint64_t kDeadlineBaseSeconds = 60;
+
 struct Sink {
   int fd = -1;
   uint64_t limit = 0;
   uint64_t written = 0;
+  const std::function<void(const uint8_t*, size_t)>* received = nullptr;
 };
 
 size_t WriteToSink(char* data, size_t size, size_t count, void* user) {
@@ -60,6 +63,7 @@ size_t WriteToSink(char* data, size_t size, size_t count, void* user) {
     done += static_cast<size_t>(wrote);
   }
   sink.written += total;
+  if (*sink.received) (*sink.received)(reinterpret_cast<const uint8_t*>(data), total);
   return total;
 }
 
@@ -194,11 +198,14 @@ FtpStatus FtpClient::FindFile(std::string_view remotePath, FtpFileInfo* info) {
   return FtpStatus::kOk;
 }
 
-FtpStatus FtpClient::Download(std::string_view remotePath, int fd, uint64_t maxBytes, uint64_t* written) {
+FtpStatus FtpClient::Download(std::string_view remotePath, int fd, uint64_t maxBytes, uint64_t* written,
+                              const std::function<void(const uint8_t*, size_t)>& received) {
   std::string url;
   if (!IsConnected() || fd < 0 || !session_->UrlOf(remotePath, &url, nullptr)) return FtpStatus::kFailed;
-  Sink sink{fd, maxBytes, 0};
+  Sink sink{fd, maxBytes, 0, &received};
   session_->Prepare();
+  curl_easy_setopt(session_->handle, CURLOPT_TIMEOUT,
+                   static_cast<long>(kDeadlineBaseSeconds + maxBytes / kFtpSlowestRate));
   curl_easy_setopt(session_->handle, CURLOPT_URL, url.c_str());
   curl_easy_setopt(session_->handle, CURLOPT_WRITEFUNCTION, WriteToSink);
   curl_easy_setopt(session_->handle, CURLOPT_WRITEDATA, &sink);

@@ -6,11 +6,16 @@
 // only and never written to any output.
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 
 namespace platform {
+
+// The slowest average rate (bytes a second) a download may keep: below it, a
+// server that drips bytes meets the transfer's deadline.
+inline constexpr uint64_t kFtpSlowestRate = 16u << 10;
 
 enum class FtpStatus {
   kOk,
@@ -51,9 +56,13 @@ class FtpClient {
   bool IsConnected() const;
 
   FtpStatus FindFile(std::string_view remotePath, FtpFileInfo* info);
-  // Binary transfer into the open file descriptor. More than maxBytes fails
-  // the transfer; the byte count goes to written.
-  FtpStatus Download(std::string_view remotePath, int fd, uint64_t maxBytes, uint64_t* written);
+  // Binary transfer into the open file descriptor, each piece handed to
+  // `received` (when given) once it is written. More than maxBytes fails the
+  // transfer, and so does a transfer still going at its deadline (a minute
+  // plus the time maxBytes take at kFtpSlowestRate); the byte count goes to
+  // written.
+  FtpStatus Download(std::string_view remotePath, int fd, uint64_t maxBytes, uint64_t* written,
+                     const std::function<void(const uint8_t*, size_t)>& received = {});
 
  private:
   struct Session;

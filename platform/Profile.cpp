@@ -374,6 +374,18 @@ uint32_t ProfileGetString(std::string_view text, const char* section, const char
   return AnswerQuery(ParseLines(text), section, key, defaultValue, out, size);
 }
 
+std::vector<std::pair<std::string_view, std::string_view>> ProfileSectionEntries(std::string_view text,
+                                                                                 const char* section) {
+  std::vector<std::pair<std::string_view, std::string_view>> entries;
+  const std::vector<Line> lines = ParseLines(text);
+  const std::optional<SectionRange> range = FindSection(lines, section != nullptr ? section : "");
+  if (!range) return entries;
+  for (size_t i = range->first; i < range->end; ++i) {
+    if (lines[i].kind == LineKind::kKey) entries.emplace_back(lines[i].name, Unquote(lines[i].value));
+  }
+  return entries;
+}
+
 bool ProfileSetString(std::string& text, const char* section, const char* key, const char* value) {
   if (!IsWritable(section, key, value)) return false;
   const std::vector<Line> lines = ParseLines(text);

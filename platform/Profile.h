@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace platform {
 
@@ -19,6 +21,12 @@ uint32_t ProfileGetString(std::string_view text, const char* section, const char
 // would break the line structure (line breaks, "=" in a key, "]" in a section)
 // are refused.
 bool ProfileSetString(std::string& text, const char* section, const char* key, const char* value);
+// Every key line of the section with its value as ProfileGetString would
+// answer it (uncut; empty for a line without "="), in file order, read in one
+// pass over the text: a caller with many keys to read takes time linear in
+// the file rather than one pass per key.
+std::vector<std::pair<std::string_view, std::string_view>> ProfileSectionEntries(std::string_view text,
+                                                                                 const char* section);
 
 // Answers the number of characters placed in the buffer, without the final NUL.
 uint32_t GetPrivateProfileString(const char* section, const char* key, const char* defaultValue, char* out,

@@ -35,6 +35,23 @@ Sha256Digest Sha256(const void* data, size_t size) {
   return digest;
 }
 
+static_assert(sizeof(crypto_hash_sha256_state) <= 112 && alignof(crypto_hash_sha256_state) <= 8);
+
+Sha256Stream::Sha256Stream() {
+  if (StartLibrary()) crypto_hash_sha256_init(reinterpret_cast<crypto_hash_sha256_state*>(state_.data()));
+}
+
+void Sha256Stream::Add(const void* data, size_t size) {
+  crypto_hash_sha256_update(reinterpret_cast<crypto_hash_sha256_state*>(state_.data()),
+                            static_cast<const unsigned char*>(data), size);
+}
+
+Sha256Digest Sha256Stream::Finish() {
+  Sha256Digest digest{};
+  crypto_hash_sha256_final(reinterpret_cast<crypto_hash_sha256_state*>(state_.data()), digest.data());
+  return digest;
+}
+
 bool MakeSigningKeys(PublicKey& publicKey, SecretKey& secretKey) {
   return StartLibrary() && crypto_sign_keypair(publicKey.data(), secretKey.data()) == 0;
 }
@@ -47,7 +64,21 @@ Signature Sign(const void* message, size_t size, const SecretKey& key) {
   return signature;
 }
 
+PublicKey PublicKeyOf(const SecretKey& key) {
+  PublicKey publicKey{};
+  crypto_sign_ed25519_sk_to_pk(publicKey.data(), key.data());
+  return publicKey;
+}
+
 std::optional<PublicKey> PublicKeyFromHex(std::string_view text) { return BytesFromHex<kPublicKeySize>(text); }
+std::optional<SecretKey> SecretKeyFromHex(std::string_view text) { return BytesFromHex<kSecretKeySize>(text); }
+
+std::string ToHex(const uint8_t* bytes, size_t size) {
+  std::string hex(size * 2 + 1, '\0');
+  sodium_bin2hex(hex.data(), hex.size(), bytes, size);
+  hex.pop_back();
+  return hex;
+}
 std::optional<Sha256Digest> Sha256FromHex(std::string_view text) { return BytesFromHex<kSha256Size>(text); }
 
 }  // namespace platform

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace platform {
@@ -25,12 +26,28 @@ bool VerifySignature(const void* message, size_t size, const Signature& signatur
 
 Sha256Digest Sha256(const void* data, size_t size);
 
+// The SHA-256 of bytes that arrive piece by piece, so that a file is checked
+// as it is read or downloaded without holding it whole.
+class Sha256Stream {
+ public:
+  Sha256Stream();
+  void Add(const void* data, size_t size);
+  Sha256Digest Finish();
+
+ private:
+  alignas(8) std::array<uint8_t, 112> state_{};
+};
+
 // A fresh key pair; false when the library cannot start.
 bool MakeSigningKeys(PublicKey& publicKey, SecretKey& secretKey);
 Signature Sign(const void* message, size_t size, const SecretKey& key);
+// The public half of a secret key.
+PublicKey PublicKeyOf(const SecretKey& key);
 
 // Exactly 2 * N hexadecimal digits, either case.
 std::optional<PublicKey> PublicKeyFromHex(std::string_view text);
 std::optional<Sha256Digest> Sha256FromHex(std::string_view text);
+std::optional<SecretKey> SecretKeyFromHex(std::string_view text);
+std::string ToHex(const uint8_t* bytes, size_t size);
 
 }  // namespace platform

@@ -8,7 +8,7 @@
 #include "platform/Spawn.h"
 
 bool WasStartedByFixer(const std::vector<std::string>& arguments) {
-  return arguments.size() == 2 && arguments[0] == platform::kFixerRestartArgument1 &&
+  return arguments.size() >= 2 && arguments[0] == platform::kFixerRestartArgument1 &&
          arguments[1] == platform::kFixerRestartArgument2;
 }
 
@@ -19,5 +19,5 @@ bool HandOffToFixer(const std::string& programFolder, const std::vector<std::str
   const std::string fixer = platform::ResolvePath(path);
   struct stat info {};
   if (stat(fixer.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
-  return platform::StartProcess(fixer, {}) > 0;
+  return platform::StartProcess(fixer, arguments) > 0;
 }

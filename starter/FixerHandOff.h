@@ -6,10 +6,12 @@
 #include <string>
 #include <vector>
 
-// True for the arguments (after the program name) the fixer starts us with.
+// True for the arguments (after the program name) the fixer starts us with:
+// its two words, then the words of the start it took over.
 bool WasStartedByFixer(const std::vector<std::string>& arguments);
 
-// Starts the folder's fixer when it is there and this start did not come from
+// Starts the folder's fixer, with this start's arguments for it to hand back
+// ("-update" among them), when it is there and this start did not come from
 // it. True when the fixer was started and the starter should end (exit code
 // -1); a fixer that cannot be started leaves the starter running.
 bool HandOffToFixer(const std::string& programFolder, const std::vector<std::string>& arguments);

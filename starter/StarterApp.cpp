@@ -182,7 +182,9 @@ void CStarterApp::RunUpdate() {
     update_.Cancel();
     return;
   }
-  if (update_.Start(config_)) host_.SetWaitCursor(true);
+  if (!update_.Start(config_)) return;
+  host_.SetWaitCursor(true);
+  if (!progress_) progress_ = std::make_unique<UpdateProgressView>(programFolder_);
 }
 
 void CStarterApp::FinishUpdateIfDone() {
@@ -200,6 +202,7 @@ void CStarterApp::Draw() {
   surface.bitsPerPixel = 15;
   if (screen_.backdrop != nullptr) screen_.backdrop->Draw(&surface, 0, 0, false);
   ui_.Draw(&surface, 0, 0);
+  if (progress_) progress_->Draw(surface, update_.Status().GetText(), kStarterClientWidth, kStarterClientHeight);
   host_.Present(reinterpret_cast<const uint8_t*>(backBuffer_.data()), surface.width, surface.height, surface.pitch);
 }
 

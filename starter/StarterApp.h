@@ -3,11 +3,13 @@
 // the publisher's and the maker's web sites, update), run in fixed 33 ms steps
 // and drawn into a 640 x 480 15-bit back buffer that is shown in the window.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "starter/StarterConfig.h"
 #include "starter/StarterHost.h"
+#include "starter/UpdateProgressView.h"
 #include "starter/UpdateTask.h"
 #include "ui/UIManager.h"
 
@@ -97,4 +99,6 @@ class CStarterApp {
   uint8_t keyPending_ = 0;
   StarterScreen screen_;
   UpdateTask update_;
+  // From the first update on, its status stays in view.
+  std::unique_ptr<UpdateProgressView> progress_;
 };

@@ -26,6 +26,7 @@ StarterConfig LoadStarterConfig(const char* path) {
   ReadString(path, "UpdatePassword", config.updatePassword);
   ReadString(path, "UpdateFolder", config.updateFolder);
   ReadString(path, "UpdatePublicKey", config.updatePublicKey);
+  config.allowUnsignedUpdates = platform::GetPrivateProfileInt(kSection, "AllowUnsignedUpdates", 0, path) != 0;
   config.requireTls = platform::GetPrivateProfileInt(kSection, "RequireTls", 0, path) != 0;
   const int port = platform::GetPrivateProfileInt(kSection, "UpdatePort", kFtpPort, path);
   if (port > 0 && port <= 65535) config.updatePort = static_cast<uint16_t>(port);

@@ -4,7 +4,9 @@
 // "Starter"); anything missing keeps its default. "RequireTls=1" refuses a
 // server that does not offer TLS; "UpdatePublicKey" (64 hexadecimal digits,
 // the publisher's Ed25519 key) makes the updater accept only a version list
-// signed with that key.
+// signed with that key. Without a key nothing is installed, unless
+// "AllowUnsignedUpdates=1" opens the unauthenticated path for a private test
+// server.
 #include <cstdint>
 #include <string>
 
@@ -21,6 +23,7 @@ struct StarterConfig {
   std::string updateFolder = "\\Solvantis\\Updater\\compressed";
   bool requireTls = false;
   std::string updatePublicKey;
+  bool allowUnsignedUpdates = false;
 };
 
 // The defaults with the file's values over them; the defaults alone when the

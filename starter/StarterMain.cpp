@@ -17,6 +17,7 @@
 #include "platform/WindowSurface.h"
 #include "starter/FixerHandOff.h"
 #include "starter/StarterApp.h"
+#include "starter/UpdateJournal.h"
 
 namespace {
 
@@ -131,6 +132,7 @@ int StarterMain(const std::vector<std::string>& arguments) {
   const std::string folder = (!own.empty() && chdir(own.c_str()) == 0) ? own : std::string(".");
   auto instance = std::make_unique<platform::SingleInstance>(folder, kStarterInstanceName);
   if (!instance->IsFirst()) return 0;
+  RecoverInterruptedUpdate(folder);
   const bool updateMode = AsksForUpdate(arguments);
   const uint32_t startTime = platform::TimeGetTime();
   // The fixer starts the starter again: the lock must be free by then.

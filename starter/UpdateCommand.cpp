@@ -10,7 +10,7 @@ bool RunUpdateCommand(const StarterConfig& config, IUpdateStatusDialog* dialog, 
   GetWorkingDirectory(workingFolder);
   CUpdater updater;
   updater.CreateStatusDialog(dialog);
-  updater.SetSecurity(config.updatePublicKey, cancel);
+  updater.SetSecurity(config.updatePublicKey, config.allowUnsignedUpdates, cancel);
   updater.ConnectToUpdateServer(nullptr, config.updateHost.c_str(), config.updateUser.c_str(),
                                 config.updatePassword.c_str(), config.updatePort,
                                 config.requireTls ? platform::FtpTls::kRequired : platform::FtpTls::kOffered);

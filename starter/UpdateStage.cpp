@@ -3,10 +3,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
 #include "framework/FileUtils.h"
+#include "platform/ConfinedFolder.h"
 
 namespace {
 
@@ -28,6 +30,12 @@ bool LinkOldCopy(const std::string& target, std::string& backup) {
   return false;
 }
 
+// The path below the folder, or empty when it lies elsewhere.
+std::string RelativeTo(const std::string& folder, const std::string& path) {
+  const std::string prefix = folder + "/";
+  return path.compare(0, prefix.size(), prefix) == 0 ? path.substr(prefix.size()) : std::string();
+}
+
 void RemoveAll(const std::vector<std::string>& paths) {
   for (const std::string& path : paths) {
     if (!path.empty()) unlink(path.c_str());
@@ -40,7 +48,7 @@ UpdateStage::~UpdateStage() { Discard(); }
 
 bool UpdateStage::Add(ReplacementFile& file, const std::string& target, mode_t mode, std::string label) {
   if (!file.Finish(mode)) return false;
-  files_.push_back(File{file.Release(), target, std::move(label)});
+  files_.push_back(File{file.Release(), target, std::move(label), false});
   return true;
 }
 
@@ -67,31 +75,61 @@ void UpdateStage::RestoreOldCopies(size_t replaced, const std::vector<std::strin
   }
 }
 
+bool UpdateStage::Journal(JournalMode mode, const std::vector<std::string>& backups) const {
+  if (journalFolder_.empty()) return true;
+  std::vector<JournalEntry> entries;
+  for (size_t i = 0; i < files_.size(); ++i) {
+    JournalEntry entry{RelativeTo(journalFolder_, files_[i].temporary), RelativeTo(journalFolder_, files_[i].target),
+                       backups[i].empty() ? std::string() : RelativeTo(journalFolder_, backups[i])};
+    if (entry.temporary.empty() || entry.target.empty() || (entry.backup.empty() != backups[i].empty())) {
+      DebugPrintf("UpdateStage: %s lies outside %s\n", files_[i].target.c_str(), journalFolder_.c_str());
+      return false;
+    }
+    entries.push_back(std::move(entry));
+  }
+  if (WriteUpdateJournal(journalFolder_, mode, entries)) return true;
+  DebugPrintf("UpdateStage: cannot write the journal in %s\n", journalFolder_.c_str());
+  return false;
+}
+
+void UpdateStage::SyncTargetFolders() const {
+  std::vector<std::string> folders;
+  for (const File& file : files_) {
+    const std::string folder = FolderOf(file.target);
+    if (std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(folder);
+  }
+  for (const std::string& folder : folders) platform::FolderHandle::Open(folder).Sync();
+}
+
 bool UpdateStage::CommitAll() {
   std::vector<std::string> backups;
-  if (!KeepOldCopies(backups)) {
+  if (!KeepOldCopies(backups) || !Journal(JournalMode::kCommit, backups)) {
+    RemoveAll(backups);
     Discard();
     return false;
   }
   size_t replaced = 0;
   for (; replaced < files_.size(); ++replaced) {
     if (std::rename(files_[replaced].temporary.c_str(), files_[replaced].target.c_str()) != 0) break;
-    files_[replaced].temporary.clear();
+    files_[replaced].placed = true;
   }
   const bool done = replaced == files_.size();
   if (!done) {
     DebugPrintf("UpdateStage: cannot put %s in place\n", files_[replaced].target.c_str());
+    Journal(JournalMode::kRollBack, backups);
     RestoreOldCopies(replaced, backups);
   }
+  SyncTargetFolders();
   // The restored copies have moved back already; the rest are spare names.
   RemoveAll(backups);
+  if (!journalFolder_.empty()) RemoveUpdateJournal(journalFolder_);
   Discard();
   return done;
 }
 
 void UpdateStage::Discard() {
   for (const File& file : files_) {
-    if (!file.temporary.empty()) unlink(file.temporary.c_str());
+    if (!file.placed) unlink(file.temporary.c_str());
   }
   files_.clear();
 }

@@ -1,7 +1,9 @@
 #pragma once
-// The files of one update: each waits, complete and checked, in a temporary
-// file beside its target until every file of the run has arrived; then all
-// are put in place together, or none is. Whatever is not put in place is
+// The files of one update: each waits, complete, checked and flushed, in a
+// temporary file beside its target until every file of the run has arrived;
+// then all are put in place together, or none is. With a journal folder the
+// commit is recorded there first, so that a start after a crash in the middle
+// finishes it (RecoverInterruptedUpdate). Whatever is not put in place is
 // removed when the stage goes.
 #include <sys/types.h>
 
@@ -9,6 +11,7 @@
 #include <vector>
 
 #include "starter/ReplacementFile.h"
+#include "starter/UpdateJournal.h"
 
 class UpdateStage {
  public:
@@ -16,9 +19,12 @@ class UpdateStage {
     std::string temporary;
     std::string target;
     std::string label;  // what the status shows when it is put in place
+    bool placed = false;
   };
 
   UpdateStage() = default;
+  // The folder every staged file lies below, where the commit's journal goes.
+  void SetJournalFolder(std::string folder) { journalFolder_ = std::move(folder); }
   ~UpdateStage();
   UpdateStage(const UpdateStage&) = delete;
   UpdateStage& operator=(const UpdateStage&) = delete;
@@ -36,7 +42,10 @@ class UpdateStage {
 
  private:
   bool KeepOldCopies(std::vector<std::string>& backups) const;
+  bool Journal(JournalMode mode, const std::vector<std::string>& backups) const;
+  void SyncTargetFolders() const;
   void RestoreOldCopies(size_t replaced, const std::vector<std::string>& backups) const;
 
   std::vector<File> files_;
+  std::string journalFolder_;
 };

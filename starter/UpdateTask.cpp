@@ -11,7 +11,7 @@ bool UpdateTask::Start(const StarterConfig& config) {
   if (thread_.joinable()) return false;
   cancel_ = false;
   done_ = false;
-  status_ = CUpdateStatusWindow();
+  status_.Clear();
   thread_ = std::thread([this, config] {
     RunUpdateCommand(config, &status_, &cancel_);
     done_ = true;

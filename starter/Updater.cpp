@@ -1,19 +1,16 @@
 #include "starter/Updater.h"
 
-#include <dirent.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
-#include <system_error>
 
 #include "framework/FileUtils.h"
+#include "platform/MappedFile.h"
 #include "platform/Path.h"
 #include "platform/Spawn.h"
-#include "render/Crc32.h"
 #include "starter/Dlz.h"
 
 namespace {
@@ -43,57 +40,26 @@ bool HasPackedSuffix(const std::string& name) {
   return dot != std::string::npos && strcasecmp(name.c_str() + dot, kPackedSuffix) == 0;
 }
 
-bool IsDirectory(const std::string& path) {
-  struct stat info {};
-  return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-bool IsRegularFile(const std::string& path) {
-  struct stat info {};
-  return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
-
-uint32_t Crc32Of(const uint8_t* data, size_t size) {
-  constexpr size_t kChunk = 1u << 30;
-  uint32_t crc = 0;
-  for (size_t done = 0; done < size; done += kChunk) {
-    crc = Crc32Update(crc, data + done, static_cast<int32_t>(std::min(kChunk, size - done)));
-  }
-  return crc;
-}
-
 std::string TrimTrailingSlashes(std::string folder) {
   while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
   return folder;
 }
 
-struct FolderListing {
-  std::vector<std::string> packedFiles;
-  std::vector<std::string> folders;
-};
+// The components of a resolved path below the folder; the listed ones when
+// the resolution did not keep the folder's own spelling.
+std::vector<std::string> ComponentsBelow(const std::string& folder, const std::string& resolved,
+                                         const std::string& listed) {
+  const std::string prefix = folder + "/";
+  if (resolved.compare(0, prefix.size(), prefix) == 0) {
+    return platform::SplitPathComponents(std::string_view(resolved).substr(prefix.size()));
+  }
+  return platform::SplitPathComponents(listed);
+}
 
-// Symbolic links are not followed, so the walk stays inside the folder.
-FolderListing ListFolder(const std::string& folder) {
-  FolderListing listing;
-  DIR* dir = opendir(folder.c_str());
-  if (dir == nullptr) return listing;
-  while (dirent* entry = readdir(dir)) {
-    const std::string name = entry->d_name;
-    if (name == "." || name == "..") continue;
-    struct stat info {};
-    if (lstat((folder + "/" + name).c_str(), &info) != 0) continue;
-    if (S_ISDIR(info.st_mode) && name.rfind(".update-", 0) != 0) listing.folders.push_back(name);
-    if (S_ISREG(info.st_mode) && HasPackedSuffix(name)) listing.packedFiles.push_back(name);
-  }
-  closedir(dir);
-  std::sort(listing.packedFiles.begin(), listing.packedFiles.end());
-  std::sort(listing.folders.begin(), listing.folders.end());
-  if (listing.folders.size() > kMaxWalkFolders) {
-    DebugPrintf("CUpdater: %s has more than %zu sub-folders; the rest are not looked into\n", folder.c_str(),
-                kMaxWalkFolders);
-    listing.folders.resize(kMaxWalkFolders);
-  }
-  return listing;
+std::string Joined(const std::string& folder, const std::vector<std::string>& components) {
+  std::string path = folder;
+  for (const std::string& part : components) path += "/" + part;
+  return path;
 }
 
 }  // namespace
@@ -114,8 +80,9 @@ void CUpdater::CreateStatusDialog(IUpdateStatusDialog* dialog) {
   dialog_ = dialog;
 }
 
-void CUpdater::SetSecurity(const std::string& publicKeyHex, const std::atomic<bool>* cancel) {
+void CUpdater::SetSecurity(const std::string& publicKeyHex, bool allowUnsigned, const std::atomic<bool>* cancel) {
   publicKeyHex_ = publicKeyHex;
+  allowUnsigned_ = allowUnsigned;
   cancel_ = cancel;
   ftp_.SetCancelFlag(cancel);
 }
@@ -169,6 +136,7 @@ bool CUpdater::RunUpdate(const char* remoteFolder, const char* localFolder) {
   succeeded_ = DownloadQueuedFiles(remoteFolder, localFolder_.c_str());
   if (!succeeded_) {
     stage_.Discard();
+    RemoveMadeFolders();
     Append("Error encountered -- Update Aborted!\r\nPlease check disk space and network connections and try again.\r\n");
   }
   return succeeded_;
@@ -177,20 +145,50 @@ bool CUpdater::RunUpdate(const char* remoteFolder, const char* localFolder) {
 bool CUpdater::CheckUpdateVersion(const char* localFolder, const char* remoteFolder) {
   queue_.clear();
   listFailed_ = true;
-  if (!ftp_.IsConnected() || localFolder == nullptr || remoteFolder == nullptr) return false;
+  if (!ftp_.IsConnected() || localFolder == nullptr || remoteFolder == nullptr || !SecurityIsSetUp()) return false;
   localFolder_ = TrimTrailingSlashes(localFolder);
   std::vector<uint8_t> text;
   if (!FetchListText(ParentOf(remoteFolder), text) || !ListIsAuthentic(ParentOf(remoteFolder), text)) return false;
-  if (!list_.Parse(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()))) {
-    Append("Error decompressing version file!\r\n");
+  if (!list_.Parse(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()), cancel_)) {
+    if (!Cancelled()) Append("Error decompressing version file!\r\n");
     Fail("the version list is malformed or names a place outside the game folder");
     return false;
   }
-  listFailed_ = false;
+  if (!EveryEntryIsPinned()) return false;
   for (const VersionEntry& entry : list_.Entries()) {
+    if (Cancelled()) {
+      Fail("");
+      return false;
+    }
     if (LocalCopyDiffers(entry)) queue_.push_back(entry.index);
   }
+  listFailed_ = false;
   return !queue_.empty();
+}
+
+// Without the publisher's key there is nothing to tell the publisher's files
+// from anyone else's, so nothing is fetched at all.
+bool CUpdater::SecurityIsSetUp() {
+  if (!publicKeyHex_.empty()) return true;
+  if (allowUnsigned_) {
+    Append("Warning: updates are not authenticated (runzlm.ini sets AllowUnsignedUpdates=1).\r\n");
+    return true;
+  }
+  Fail("updates are not set up for this copy of the game (runzlm.ini gives no UpdatePublicKey)");
+  return false;
+}
+
+// A signed list vouches for each file only through its SHA-256: a CRC-32 is
+// easily matched by other bytes.
+bool CUpdater::EveryEntryIsPinned() {
+  if (publicKeyHex_.empty()) return true;
+  for (const VersionEntry& entry : list_.Entries()) {
+    if (entry.sha256) continue;
+    Fail("the version list's entry FILE" + std::to_string(entry.index) + " (" + entry.path +
+         ") gives no SHA-256; the whole list is refused");
+    return false;
+  }
+  return true;
 }
 
 bool CUpdater::FetchListText(const std::string& remoteFolder, std::vector<uint8_t>& text) {
@@ -212,10 +210,7 @@ bool CUpdater::FetchListText(const std::string& remoteFolder, std::vector<uint8_
 }
 
 bool CUpdater::ListIsAuthentic(const std::string& remoteFolder, const std::vector<uint8_t>& text) {
-  if (publicKeyHex_.empty()) {
-    Append("Note: updates are not authenticated (runzlm.ini sets no UpdatePublicKey).\r\n");
-    return true;
-  }
+  if (publicKeyHex_.empty()) return true;
   const std::optional<platform::PublicKey> key = platform::PublicKeyFromHex(publicKeyHex_);
   if (!key) {
     Fail("the UpdatePublicKey in runzlm.ini is not 64 hexadecimal digits");
@@ -252,30 +247,45 @@ std::optional<std::vector<uint8_t>> CUpdater::FetchToMemory(const std::string& r
   return data == nullptr ? std::vector<uint8_t>() : std::vector<uint8_t>(bytes, bytes + size);
 }
 
-std::string CUpdater::LocalPathOf(const VersionEntry& entry) const {
-  return platform::ResolvePath(localFolder_ + "/" + entry.relativePath);
+CUpdater::LocalPlace CUpdater::PlaceOf(const VersionEntry& entry, bool create) {
+  LocalPlace place;
+  std::vector<std::string> components =
+      ComponentsBelow(localFolder_, platform::ResolvePath(localFolder_ + "/" + entry.relativePath), entry.relativePath);
+  if (components.empty()) return place;
+  place.name = components.back();
+  components.pop_back();
+  std::vector<std::string> made;
+  place.folder = platform::OpenFolderBeneath(platform::FolderHandle::Open(localFolder_), components, create, &made);
+  for (const std::string& folder : made) madeFolders_.push_back(localFolder_ + "/" + folder);
+  place.folderPath = Joined(localFolder_, components);
+  return place;
 }
 
-bool CUpdater::LocalCopyDiffers(const VersionEntry& entry) const {
-  const std::string path = LocalPathOf(entry);
-  if (!IsRegularFile(path)) return true;
-  uint32_t size = 0;
-  const FileBuffer data = LoadFile(path.c_str(), &size);
-  if (data == nullptr) return true;
-  const uint8_t* bytes = reinterpret_cast<const uint8_t*>(data.get());
-  return Crc32Of(bytes, size) != entry.crc || (entry.sha256 && platform::Sha256(bytes, size) != *entry.sha256);
+bool CUpdater::LocalCopyDiffers(const VersionEntry& entry) {
+  const LocalPlace place = PlaceOf(entry, false);
+  const int fd = platform::OpenFileIn(place.folder, place.name);
+  if (fd < 0) return true;
+  FileChecksums sums;
+  const bool read = AddFileContents(fd, sums);
+  close(fd);
+  return !read || !sums.Match(entry);
 }
 
 bool CUpdater::DownloadQueuedFiles(const char* remoteFolder, const char* localFolder) {
   if (remoteFolder == nullptr || localFolder == nullptr) return false;
   const std::string folder = TrimTrailingSlashes(localFolder);
-  if (!IsDirectory(folder) && !CreateFolderPath(folder)) {
-    Fail("the game folder cannot be created");
+  if (!platform::FolderHandle::Open(folder)) {
+    Fail("the game folder cannot be opened");
     return false;
   }
   localFolder_ = folder;
+  stage_.SetJournalFolder(localFolder_);
   for (const int32_t index : queue_) {
     const VersionEntry* entry = list_.Find(index);
+    if (Cancelled()) {
+      Fail("");
+      return false;
+    }
     if (entry == nullptr || !DownloadEntry(remoteFolder, *entry)) return false;
   }
   queue_.clear();
@@ -296,50 +306,65 @@ bool CUpdater::DownloadEntry(const std::string& remoteFolder, const VersionEntry
     FailLookup(status, entry.path + " is listed but not on the server");
     return false;
   }
-  const std::string fileFolder = FolderOf(LocalPathOf(entry));
-  if (!IsDirectory(fileFolder) && !CreateFolderPath(fileFolder)) {
-    Fail("the folder " + fileFolder + " cannot be created");
+  const LocalPlace place = PlaceOf(entry, true);
+  if (!place.folder) {
+    Fail(entry.path + " crosses a symbolic link or a file inside the game folder; nothing is installed");
     return false;
   }
   AppendAndLog(found.name.size() >= kNameLimit ? std::string("Downloading file: <name too long>\r\n")
                                                : "Downloading file: " + found.name + ".\r\n");
-  return StageFile(remote, found, entry, packed);
+  return StageFile(remote, found, entry, packed, place);
+}
+
+std::string CUpdater::StagePlain(const std::string& remotePath, const platform::FtpFileInfo& found, uint64_t limit,
+                                 ReplacementFile& file, FileChecksums& sums) {
+  uint64_t written = 0;
+  const auto hash = [&sums](const uint8_t* data, size_t size) { sums.Add(data, size); };
+  if (!file.IsOpen()) return "no room for " + found.name + " beside its target";
+  if (ftp_.Download(remotePath, file.Descriptor(), limit, &written, hash) != platform::FtpStatus::kOk ||
+      (found.size >= 0 && written != static_cast<uint64_t>(found.size))) {
+    return ftp_.LastError().empty() ? found.name + " arrived incomplete" : ftp_.LastError();
+  }
+  return std::string();
+}
+
+// LZO1X data decodes whole: the packed file waits on disk, mapped rather than
+// read, and only its raw bytes (at most kMaxDlzRawSize) are held.
+std::string CUpdater::StagePacked(const std::string& remotePath, const platform::FtpFileInfo& found, uint64_t limit,
+                                  const LocalPlace& place, ReplacementFile& file, FileChecksums& sums) {
+  ReplacementFile packed(place.folderPath);
+  const std::string problem = StagePlain(remotePath, found, limit, packed, sums);
+  if (!problem.empty()) return problem;
+  sums = FileChecksums();
+  const platform::MappedFile image = platform::MappedFile::Open(packed.Path());
+  std::vector<uint8_t> raw;
+  if (!image || !DecodeDlz(image.Data(), image.Size(), raw)) return found.name + " is not a valid compressed file";
+  sums.Add(raw.data(), raw.size());
+  return file.Write(raw.data(), raw.size()) ? std::string() : "no room for " + found.name + " beside its target";
 }
 
 bool CUpdater::StageFile(const std::string& remotePath, const platform::FtpFileInfo& found,
-                         const VersionEntry& entry, bool packed) {
-  const std::string target = LocalPathOf(entry);
+                         const VersionEntry& entry, bool packed, const LocalPlace& place) {
+  const std::string target = place.folderPath + "/" + place.name;
   const uint64_t limit = found.size >= 0 ? static_cast<uint64_t>(found.size) : kMaxDownloadSize;
-  const std::optional<std::vector<uint8_t>> bytes = FetchToMemory(remotePath, limit);
-  std::vector<uint8_t> raw;
-  std::string problem;
-  if (!bytes || (found.size >= 0 && bytes->size() != static_cast<uint64_t>(found.size))) {
-    problem = ftp_.LastError().empty() ? found.name + " arrived incomplete" : ftp_.LastError();
-  } else if (packed && !DecodeDlz(bytes->data(), bytes->size(), raw)) {
-    problem = found.name + " is not a valid compressed file";
-  } else {
-    if (!packed) raw = *bytes;
-    const bool crcMatches = Crc32Of(raw.data(), raw.size()) == entry.crc;
-    if (!crcMatches || (entry.sha256 && platform::Sha256(raw.data(), raw.size()) != *entry.sha256)) {
-      problem = found.name + " does not match the version list";
-    }
-  }
-  ReplacementFile file(FolderOf(target));
-  if (problem.empty() && (!file.Write(raw.data(), raw.size()) ||
-                          !stage_.Add(file, target, UpdatedFileMode(target), packed ? found.name : std::string()))) {
+  ReplacementFile file(place.folderPath);
+  FileChecksums sums;
+  std::string problem = packed ? StagePacked(remotePath, found, limit, place, file, sums)
+                               : StagePlain(remotePath, found, limit, file, sums);
+  if (problem.empty() && !sums.Match(entry)) problem = found.name + " does not match the version list";
+  if (problem.empty() && !stage_.Add(file, target, UpdatedFileMode(target), packed ? found.name : std::string())) {
     problem = "no room for " + found.name + " beside its target";
   }
   if (problem.empty()) return true;
   DebugPrintf("CUpdater: %s\n", problem.c_str());
-  Append("Error in download!\r\n");
+  if (!Cancelled()) Append("Error in download!\r\n");
   Fail(problem);
   return false;
 }
 
-bool CUpdater::CreateFolderPath(const std::string& path) {
-  std::error_code error;
-  std::filesystem::create_directories(path, error);
-  return !error && IsDirectory(path);
+void CUpdater::RemoveMadeFolders() {
+  for (auto folder = madeFolders_.rbegin(); folder != madeFolders_.rend(); ++folder) rmdir(folder->c_str());
+  madeFolders_.clear();
 }
 
 bool CUpdater::PutStagedFilesInPlace() {
@@ -347,6 +372,7 @@ bool CUpdater::PutStagedFilesInPlace() {
     if (!file.label.empty()) AppendAndLog("Decompressing file: " + file.label + ".\r\n");
   }
   if (stage_.CommitAll()) return true;
+  RemoveMadeFolders();
   Fail("the downloaded files cannot be put in place; the old ones are kept");
   Append("Error encountered -- Update Aborted!\r\nPlease check disk space and network connections and try again.\r\n");
   return false;
@@ -361,24 +387,7 @@ void CUpdater::FinishUpdate() {
     if (dialog_ != nullptr) dialog_->EnableOkButton();
     return;
   }
-  DecompressFolder(localFolder_);
   ShowUpdateComplete(localFolder_);
-}
-
-void CUpdater::DecompressFolder(const std::string& folder, size_t depth) {
-  if (!finishedOk_) return;
-  const FolderListing listing = ListFolder(folder);
-  for (const std::string& name : listing.packedFiles) DecompressDownloadedFile(folder + "/" + name);
-  if (depth >= kMaxWalkDepth) return;
-  for (const std::string& name : listing.folders) DecompressFolder(folder + "/" + name, depth + 1);
-}
-
-bool CUpdater::DecompressDownloadedFile(const std::string& path) {
-  AppendAndLog("Decompressing file: " + BaseName(path) + ".\r\n");
-  if (!HasPackedSuffix(path)) return true;
-  if (!DecompressDlzFile(path.c_str())) return false;
-  const std::string target = platform::ResolvePath(path.substr(0, path.size() - (sizeof kPackedSuffix - 1)));
-  return std::rename(path.c_str(), target.c_str()) == 0;
 }
 
 FileBuffer LoadReleaseNotes(const std::string& folder) {

@@ -1,17 +1,20 @@
 #pragma once
 // Brings the installation up to the version that the update server offers:
 // downloads the version list, queues every listed file whose local copy is
-// missing or has another CRC-32, downloads those (LZO-packed ".dlz" where the
-// server has them), puts them in place, decompresses any other ".dlz" under
-// the installation and shows the release notes. Progress goes to the status
-// dialog; the caller may run it beside its window and cancel it.
+// missing or differs, downloads those (LZO-packed ".dlz" where the server has
+// them) and puts them in place together, then shows the release notes.
+// Progress goes to the status dialog; the caller may run it beside its window
+// and cancel it at every step.
 //
-// Everything from the server is untrusted: listed paths stay inside the local
-// folder, each download waits in a temporary file beside its target and is
-// checked against the list (CRC-32, and SHA-256 where listed). Only when every
-// queued file has arrived and matched are they put in place, all together, so
-// a failed run leaves the installation as it was. With the publisher's key
-// set, the version list itself must carry the key's signature.
+// Everything from the server is untrusted. Without the publisher's key
+// nothing is installed, unless the unauthenticated path is opened for a test
+// server; with it, the version list must carry the key's signature and give
+// every file's SHA-256. Listed paths stay inside the local folder, reached
+// one folder at a time without following a symbolic link. Each download is
+// written and hashed as it arrives into a temporary file beside its target
+// and checked against the list; only when every queued file has arrived and
+// matched are they put in place, all together, so a failed run leaves the
+// installation as it was.
 #include <sys/types.h>
 
 #include <atomic>
@@ -21,8 +24,10 @@
 #include <vector>
 
 #include "framework/FileUtils.h"
+#include "platform/ConfinedFolder.h"
 #include "platform/FtpClient.h"
 #include "platform/Signature.h"
+#include "starter/FileChecksums.h"
 #include "starter/StarterConfig.h"
 #include "starter/UpdateStage.h"
 #include "starter/UpdateStatusDialog.h"
@@ -33,10 +38,6 @@ inline constexpr char kVersionSignatureFile[] = "version.ver.sig";
 // file is shown up to this many bytes.
 inline constexpr char kReleaseNotesFile[] = "update.txt";
 inline constexpr uint32_t kMaxReleaseNotesSize = 1u << 20;
-// The walk over left-over ".dlz" files goes no deeper, and into no more
-// sub-folders of one folder, than this.
-inline constexpr size_t kMaxWalkDepth = kMaxUpdateFolderDepth;
-inline constexpr size_t kMaxWalkFolders = 128;
 
 // The release notes in the folder, NUL-terminated, at most
 // kMaxReleaseNotesSize bytes of them; null without the file.
@@ -48,8 +49,9 @@ class CUpdater {
   // drops any connection.
   void CreateStatusDialog(IUpdateStatusDialog* dialog);
   // The publisher's key (64 hexadecimal digits) or empty for none; an
-  // invalid key fails every run. The flag, when given, cancels the run.
-  void SetSecurity(const std::string& publicKeyHex, const std::atomic<bool>* cancel);
+  // invalid key fails every run, and so does none unless allowUnsigned. The
+  // flag, when given, cancels the run.
+  void SetSecurity(const std::string& publicKeyHex, bool allowUnsigned, const std::atomic<bool>* cancel);
   void ConnectToUpdateServer(const char* proxy, const char* host, const char* userName, const char* password,
                              uint16_t port = kFtpPort, platform::FtpTls tls = platform::FtpTls::kOffered);
   bool RunUpdate(const char* remoteFolder, const char* localFolder);
@@ -62,10 +64,7 @@ class CUpdater {
   // Fetches and checks every queued file into the stage; false at the first
   // failure, with its reason in the status.
   bool DownloadQueuedFiles(const char* remoteFolder, const char* localFolder);
-  void DecompressFolder(const std::string& folder, size_t depth = 0);
-  bool DecompressDownloadedFile(const std::string& path);
   void ShowUpdateComplete(const std::string& folder);
-  static bool CreateFolderPath(const std::string& path);
 
   bool Succeeded() const { return succeeded_; }
   bool FinishedOk() const { return finishedOk_; }
@@ -77,24 +76,42 @@ class CUpdater {
   void AppendAndLog(const std::string& text);
   void Fail(const std::string& reason);
   bool Cancelled() const { return cancel_ != nullptr && cancel_->load(); }
-  // The found remote file's bytes, through a temporary file that is always
-  // removed; at most limit bytes.
+  // Where an entry's file lies: its folder, opened below the local folder
+  // without crossing a link, and its name there.
+  struct LocalPlace {
+    platform::FolderHandle folder;
+    std::string folderPath;
+    std::string name;
+  };
+
+  // A small remote file's bytes (the list, its signature), through a
+  // temporary file that is always removed; at most limit bytes.
   std::optional<std::vector<uint8_t>> FetchToMemory(const std::string& remotePath, uint64_t limit);
   // Fail with the transfer's reason, or with `missing` when the server has no such file.
   void FailLookup(platform::FtpStatus status, const std::string& missing);
+  bool SecurityIsSetUp();
   bool FetchListText(const std::string& remoteFolder, std::vector<uint8_t>& text);
   bool ListIsAuthentic(const std::string& remoteFolder, const std::vector<uint8_t>& text);
-  bool LocalCopyDiffers(const VersionEntry& entry) const;
-  std::string LocalPathOf(const VersionEntry& entry) const;
+  bool EveryEntryIsPinned();
+  bool LocalCopyDiffers(const VersionEntry& entry);
+  LocalPlace PlaceOf(const VersionEntry& entry, bool create);
   bool DownloadEntry(const std::string& remoteFolder, const VersionEntry& entry);
+  // The file's bytes as they will be installed, or the reason why not.
+  std::string StagePlain(const std::string& remotePath, const platform::FtpFileInfo& found, uint64_t limit,
+                         ReplacementFile& file, FileChecksums& sums);
+  std::string StagePacked(const std::string& remotePath, const platform::FtpFileInfo& found, uint64_t limit,
+                          const LocalPlace& place, ReplacementFile& file, FileChecksums& sums);
   bool StageFile(const std::string& remotePath, const platform::FtpFileInfo& found, const VersionEntry& entry,
-                 bool packed);
+                 bool packed, const LocalPlace& place);
   bool PutStagedFilesInPlace();
+  // The folders this run made, innermost first, as far as they are empty.
+  void RemoveMadeFolders();
 
   platform::FtpClient ftp_;
   IUpdateStatusDialog* dialog_ = nullptr;
   const std::atomic<bool>* cancel_ = nullptr;
   std::string publicKeyHex_;
+  bool allowUnsigned_ = false;
   bool succeeded_ = false;
   bool finishedOk_ = false;
   bool listFailed_ = false;
@@ -102,6 +119,7 @@ class CUpdater {
   VersionList list_;
   std::vector<int32_t> queue_;
   UpdateStage stage_;
+  std::vector<std::string> madeFolders_;
 };
 
 // The permission bits a file that the update puts at path gets: the programs

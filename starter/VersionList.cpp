@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <unordered_map>
 
 #include "framework/FileUtils.h"
 #include "platform/Path.h"
@@ -33,6 +34,14 @@ bool ParseHex(std::string_view text, uint32_t& value) {
     value = value * 16 + static_cast<uint32_t>(c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10);
   }
   return true;
+}
+
+std::string LowerCase(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return lower;
 }
 
 bool HasControlCharacter(std::string_view text) {
@@ -68,27 +77,32 @@ bool ParseVersionEntry(std::string_view value, VersionEntry& entry) {
   return true;
 }
 
-bool VersionList::Parse(std::string_view text) {
+bool VersionList::Parse(std::string_view text, const std::atomic<bool>* cancel) {
   version_ = 0.0f;
   entries_.clear();
-  char value[kValueSize];
-  platform::ProfileGetString(text, kSection, "VERSION", "0.1", value, kValueSize);
-  const float version = std::strtof(value, nullptr);
+  // The first line of each key counts, as the profile functions read it; one
+  // pass over the text, whatever the number of entries.
+  std::unordered_map<std::string, std::string_view> values;
+  for (const auto& [key, value] : platform::ProfileSectionEntries(text, kSection)) {
+    values.emplace(LowerCase(key), value.substr(0, kValueSize - 1));
+  }
+  const auto version = values.find("version");
+  const float number = std::strtof(version == values.end() ? "0.1" : std::string(version->second).c_str(), nullptr);
 
   std::vector<VersionEntry> entries;
   for (int32_t index = 0; index < std::numeric_limits<int32_t>::max(); ++index) {
-    char key[32];
-    std::snprintf(key, sizeof key, "FILE%d", index);
-    if (platform::ProfileGetString(text, kSection, key, "", value, kValueSize) == 0) break;
+    if (cancel != nullptr && cancel->load()) return false;
+    const auto found = values.find("file" + std::to_string(index));
+    if (found == values.end() || found->second.empty()) break;
     VersionEntry entry;
     entry.index = index;
-    if (!ParseVersionEntry(value, entry)) {
-      DebugPrintf("VersionList: entry %s is malformed or leaves the game folder\n", key);
+    if (!ParseVersionEntry(found->second, entry)) {
+      DebugPrintf("VersionList: entry FILE%d is malformed or leaves the game folder\n", index);
       return false;
     }
     entries.push_back(std::move(entry));
   }
-  version_ = version;
+  version_ = number;
   entries_ = std::move(entries);
   return true;
 }

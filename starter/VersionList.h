@@ -6,6 +6,7 @@
 // The paths come from the network: a list with any path that would leave the
 // installation folder, reach deeper than kMaxUpdateFolderDepth folders, or any
 // malformed entry, is refused whole.
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -26,7 +27,9 @@ struct VersionEntry {
 
 class VersionList {
  public:
-  bool Parse(std::string_view text);
+  // In time linear in the text. False for a refused list, and when the flag
+  // (if given) is set before the parse is done.
+  bool Parse(std::string_view text, const std::atomic<bool>* cancel = nullptr);
 
   float Version() const { return version_; }
   // The integer part of the version, as the download line shows it.

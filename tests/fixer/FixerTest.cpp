@@ -57,8 +57,9 @@ TEST(FixerTest, WithoutANewCopyTheFixerOnlyStartsTheUpdaterOfItsFolder) {
   fs::create_directory(dir.Path() / "Newrunzlm");  // not a file: never renamed over the updater
 
   ScopedWorkingDirectory notTheGameFolder(elsewhere.Path());
-  RunFixer(dir.Path().string());
-  EXPECT_EQ(WaitForTrace(dir.Path() / "ran.txt"), "old " + (dir.Path() / "runzlm").string() + " _execl two\n");
+  RunFixer(dir.Path().string(), {"-update"});
+  EXPECT_EQ(WaitForTrace(dir.Path() / "ran.txt"),
+            "old " + (dir.Path() / "runzlm").string() + " _execl two -update\n");
   EXPECT_TRUE(fs::is_directory(dir.Path() / "Newrunzlm"));
 }
 

@@ -36,7 +36,7 @@ TEST(FixerHandOffTest, HandsOverOnlyWhenTheFixerIsThereAndDidNotStartUs) {
   EXPECT_FALSE(fs::exists(dir.Path() / "ran.txt"));
 
   EXPECT_TRUE(HandOffToFixer(folder, {"-update"}));
-  EXPECT_EQ(WaitForTrace(dir.Path() / "ran.txt"), "fixer \n");
+  EXPECT_EQ(WaitForTrace(dir.Path() / "ran.txt"), "fixer -update\n") << "the fixer hands the words back";
 }
 
 TEST(FixerHandOffTest, AFixerThatCannotStartLeavesTheStarterRunning) {
@@ -50,7 +50,7 @@ TEST(FixerHandOffTest, AFixerThatCannotStartLeavesTheStarterRunning) {
 TEST(FixerHandOffTest, RecognisesExactlyTheFixersArguments) {
   EXPECT_TRUE(WasStartedByFixer({"_execl", "two"}));
   EXPECT_FALSE(WasStartedByFixer({"_execl"}));
-  EXPECT_FALSE(WasStartedByFixer({"_execl", "two", "-update"}));
+  EXPECT_TRUE(WasStartedByFixer({"_execl", "two", "-update"})) << "with the words of the start it took over";
   EXPECT_FALSE(WasStartedByFixer({"two", "_execl"}));
 }
 

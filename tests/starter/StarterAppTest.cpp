@@ -10,6 +10,7 @@
 #include "starter/StarterMain.h"
 #include "platform/Clock.h"
 #include "platform/net/Socket.h"
+#include "starter/UpdateProgressView.h"
 #include "starter/UpdateStatusWindow.h"
 #include "support/ProgramRun.h"
 #include "support/TempDir.h"
@@ -235,6 +236,23 @@ TEST(StarterArtSetsTest, GeneratedSampleArtMatchesItsWriter) {
   ASSERT_TRUE(in);
   const std::vector<uint8_t> generated{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   EXPECT_EQ(generated, WriteSampleStarterArtSet());
+}
+
+// The window's status band holds the last lines of the status, at most its
+// line count of them.
+TEST(UpdateProgressViewTest, TheBandShowsTheLastLinesOfTheStatus) {
+  struct Case {
+    const char* status;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"", ""},
+      {"Connecting To Server...\r\n", "Connecting To Server..."},
+      {"a\r\nb\r\nc\r\n", "a\nb\nc"},
+      {"a\r\nb\r\nc\r\nd\r\n", "b\nc\nd"},
+      {"a\r\n\r\n\r\nb\r\nc", "a\nb\nc"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(LastStatusLines(c.status, kUpdateProgressLines), c.shown) << c.status;
 }
 
 TEST(UpdateStatusWindowTest, ShowsTheGatheredTextOnceOkIsEnabled) {

@@ -25,7 +25,7 @@ using testing_support::ScopedWorkingDirectory;
 using testing_support::TempDir;
 
 constexpr char kRemoteFolder[] = "\\Solvantis\\Updater\\compressed";
-constexpr char kUnauthenticated[] = "Note: updates are not authenticated (runzlm.ini sets no UpdatePublicKey).\r\n";
+constexpr char kUnauthenticated[] = "Warning: updates are not authenticated (runzlm.ini sets AllowUnsignedUpdates=1).\r\n";
 constexpr char kAborted[] =
     "Error encountered -- Update Aborted!\r\nPlease check disk space and network connections and try again.\r\n";
 
@@ -137,7 +137,14 @@ class UpdaterTest : public ::testing::Test {
     ASSERT_TRUE(server_->Running()) << "the pyftpdlib test server did not start";
   }
 
+  // Unsigned lists, as runzlm.ini's AllowUnsignedUpdates=1 lets a test server offer them.
   void RunWholeUpdate(const char* password = testing_support::kFtpTestPassword) {
+    updater_.SetSecurity("", true, nullptr);
+    Run(password);
+  }
+  // With the security the test has set.
+  void RunSigned() { Run(testing_support::kFtpTestPassword); }
+  void Run(const char* password) {
     updater_.CreateStatusDialog(&status_);
     updater_.ConnectToUpdateServer(nullptr, "127.0.0.1", testing_support::kFtpTestUser, password, server_->Port());
     updater_.RunUpdate(kRemoteFolder, local_.Path().c_str());
@@ -201,7 +208,7 @@ TEST_F(UpdaterTest, FetchesMissingAndChangedFilesAndShowsTheReleaseNotes) {
       << text;
   EXPECT_FALSE(status_.Contains("same.txt"));
   EXPECT_TRUE(status_.Contains("Decompressing file: Main.bin.dlz.\r\n"));
-  EXPECT_TRUE(status_.Contains("Decompressing file: broken.dlz.\r\n"));
+  EXPECT_FALSE(status_.Contains("broken.dlz")) << "only what this update fetched is unpacked";
   const std::string ending = "Update Complete.\r\n\r\n\r\n\r\n\r\n\r\nVersion 2.5: new decks.";
   ASSERT_GE(text.size(), ending.size());
   EXPECT_EQ(text.substr(text.size() - ending.size()), ending);
@@ -224,6 +231,7 @@ TEST_F(UpdaterTest, AnUpToDateInstallationDownloadsNothing) {
   config.updatePort = server_->Port();
   config.updateUser = testing_support::kFtpTestUser;
   config.updatePassword = testing_support::kFtpTestPassword;
+  config.allowUnsignedUpdates = true;
   ScopedWorkingDirectory inLocal(local_.Path());
   EXPECT_FALSE(RunUpdateCommand(config, &status_));
 
@@ -278,6 +286,60 @@ TEST_F(UpdaterTest, AListThatReachesOutsideTheFolderIsRefusedWhole) {
   EXPECT_FALSE(fs::exists(local_.Path() / "version.ver"));
 }
 
+// A link inside the game folder does not lead the update out of it: a path
+// through a linked folder refuses the run, a linked file is replaced by a
+// file of its own. The folder outside stays byte for byte as it was.
+TEST_F(UpdaterTest, APathThroughASymbolicLinkIsRefusedAndNothingOutsideChanges) {
+  struct Case {
+    const char* name;
+    const char* listed;
+    const char* link;    // in the game folder, to the folder outside or its file
+    const char* target;  // relative to the folder outside
+    bool installs;
+  };
+  const Case cases[] = {
+      {"linked folder", "\\data\\linkdir\\victim.txt", "data/linkdir", "", false},
+      {"linked folder, another letter case", "\\Data\\LinkDir\\victim.txt", "data/linkdir", "", false},
+      {"linked folder deeper", "\\data\\linkdir\\sub\\new.txt", "data/linkdir", "", false},
+      {"linked file", "\\data\\victim.txt", "data/victim.txt", "victim.txt", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ServerFiles files;
+    files.Packed("\\data\\fine.txt", "fine");
+    files.Packed(c.listed, "the server's bytes");
+    files.Publish();
+    TempDir local;
+    TempDir outside;
+    outside.Write("victim.txt", "outside");
+    fs::create_directories(local.Path() / "data");
+    fs::create_symlink(outside.Path() / c.target, local.Path() / c.link);
+    FtpTestServer server(files.Root());
+    ASSERT_TRUE(server.Running());
+    CUpdater updater;
+    StatusText status;
+    updater.CreateStatusDialog(&status);
+    updater.SetSecurity("", true, nullptr);
+    updater.ConnectToUpdateServer(nullptr, "127.0.0.1", testing_support::kFtpTestUser,
+                                  testing_support::kFtpTestPassword, server.Port());
+    updater.RunUpdate(kRemoteFolder, local.Path().c_str());
+    updater.FinishUpdate();
+    EXPECT_EQ(updater.FinishedOk(), c.installs) << status.Text();
+    EXPECT_EQ(ReadAll(outside.Path() / "victim.txt"), "outside");
+    EXPECT_EQ(std::distance(fs::recursive_directory_iterator(outside.Path()), {}), 1);
+    EXPECT_EQ(fs::exists(local.Path() / "data/fine.txt"), c.installs);
+    if (c.installs) {
+      EXPECT_FALSE(fs::is_symlink(local.Path() / c.link));
+      EXPECT_EQ(ReadAll(local.Path() / c.link), "the server's bytes");
+    } else {
+      EXPECT_TRUE(status.Contains(std::string("Error: ") + c.listed +
+                                  " crosses a symbolic link or a file inside the game folder; nothing is installed.\r\n"))
+          << status.Text();
+    }
+    EXPECT_EQ(LeftoverTemporaries(local.Path()), 0);
+  }
+}
+
 TEST_F(UpdaterTest, ServerAndLoginFailuresEndTheRunWithTheOkButtonEnabled) {
   files_.Publish();
   Start();
@@ -296,12 +358,14 @@ TEST_F(UpdaterTest, ServerAndLoginFailuresEndTheRunWithTheOkButtonEnabled) {
 TEST_F(UpdaterTest, AMissingVersionListOrLocalFolderIsReported) {
   Start();
   updater_.CreateStatusDialog(&status_);
+  updater_.SetSecurity("", true, nullptr);
   updater_.ConnectToUpdateServer(nullptr, "127.0.0.1", testing_support::kFtpTestUser,
                                  testing_support::kFtpTestPassword, server_->Port());
   EXPECT_FALSE(updater_.RunUpdate(kRemoteFolder, ""));
   EXPECT_FALSE(updater_.RunUpdate(kRemoteFolder, local_.Path().c_str()));
   EXPECT_EQ(status_.Text(),
-            "Connecting To Server...\r\nPlease install the game first.\r\nError in download!\r\n"
+            std::string("Connecting To Server...\r\nPlease install the game first.\r\n") + kUnauthenticated +
+                "Error in download!\r\n"
             "Error: the server has no version list.\r\n");
   EXPECT_EQ(std::distance(fs::directory_iterator(local_.Path()), {}), 0) << "nothing of the failed run is left";
 }
@@ -311,7 +375,8 @@ TEST_F(UpdaterTest, AGarbageVersionListSaysOnlyItsErrorAndLeavesNothing) {
   files_.PutRaw("Solvantis/Updater/version.ver.dlz", "not a packed list at all");
   Start();
   RunWholeUpdate();
-  EXPECT_EQ(status_.Text(), std::string("Connecting To Server...\r\nError decompressing version file!\r\n") +
+  EXPECT_EQ(status_.Text(), std::string("Connecting To Server...\r\n") + kUnauthenticated +
+                                "Error decompressing version file!\r\n"
                                 "Error: the version list is not a valid compressed file.\r\n"
                                 "Disconnecting From Server...\r\n");
   EXPECT_TRUE(status_.OkEnabled());
@@ -337,6 +402,9 @@ TEST_F(UpdaterTest, EveryFileFailureAbortsWithItsReasonAndChangesNothing) {
        "Error: bad.bin.dlz is not a valid compressed file.\r\n"},
       {"digest differs", [](ServerFiles& f) { f.PackedWithDigest("\\sum.bin", "served", "something else"); },
        "Error: sum.bin.dlz does not match the version list.\r\n"},
+      {"digest differs, in folders the run made",
+       [](ServerFiles& f) { f.PackedWithDigest("\\new\\deep\\sum.bin", "served", "something else"); },
+       "Error: sum.bin.dlz does not match the version list.\r\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -352,6 +420,7 @@ TEST_F(UpdaterTest, EveryFileFailureAbortsWithItsReasonAndChangesNothing) {
     CUpdater updater;
     StatusText status;
     updater.CreateStatusDialog(&status);
+    updater.SetSecurity("", true, nullptr);
     updater.ConnectToUpdateServer(nullptr, "127.0.0.1", testing_support::kFtpTestUser,
                                   testing_support::kFtpTestPassword, server.Port());
     EXPECT_FALSE(updater.RunUpdate(kRemoteFolder, local.Path().c_str()));
@@ -372,7 +441,8 @@ TEST_F(UpdaterTest, AMatchingSha256IsAccepted) {
   EXPECT_EQ(ReadAll(local_.Path() / "sum.bin"), "served");
 }
 
-// With the publisher's key set, only a list carrying its signature is used.
+// With the publisher's key set, only a list carrying its signature and every
+// file's SHA-256 is used; without one, nothing is even fetched.
 TEST_F(UpdaterTest, WithAKeySetOnlyAListSignedWithItIsAccepted) {
   platform::PublicKey publicKey{};
   platform::SecretKey secretKey{};
@@ -386,20 +456,31 @@ TEST_F(UpdaterTest, WithAKeySetOnlyAListSignedWithItIsAccepted) {
     const char* name;
     const platform::SecretKey* signer;
     std::string key;
+    bool pinned;         // the entries give their SHA-256
     const char* reason;  // null: accepted
   };
   const Case cases[] = {
-      {"signed", &secretKey, keyHex, nullptr},
-      {"unsigned", nullptr, keyHex, "Error: the version list is not signed.\r\n"},
-      {"wrong signer", &otherSecret, keyHex,
+      {"signed", &secretKey, keyHex, true, nullptr},
+      {"unsigned", nullptr, keyHex, true, "Error: the version list is not signed.\r\n"},
+      {"wrong signer", &otherSecret, keyHex, true,
        "Error: the version list's signature does not match the publisher's key.\r\n"},
-      {"bad key", &secretKey, keyHex.substr(1),
+      {"bad key", &secretKey, keyHex.substr(1), true,
        "Error: the UpdatePublicKey in runzlm.ini is not 64 hexadecimal digits.\r\n"},
+      {"signed, a CRC only", &secretKey, keyHex, false,
+       "Error: the version list's entry FILE1 (\\runzlm.txt) gives no SHA-256; the whole list is refused.\r\n"},
+      {"no key", nullptr, "", true,
+       "Connecting To Server...\r\nError: updates are not set up for this copy of the game (runzlm.ini gives no "
+       "UpdatePublicKey).\r\nDisconnecting From Server...\r\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ServerFiles files;
-    files.Packed("\\runzlm.dat", "new");
+    files.PackedWithDigest("\\runzlm.dat", "new", "new");
+    if (c.pinned) {
+      files.PackedWithDigest("\\runzlm.txt", "notes", "notes");
+    } else {
+      files.Packed("\\runzlm.txt", "notes");
+    }
     files.Publish("3", c.signer);
     TempDir local;
     FtpTestServer server(files.Root());
@@ -407,7 +488,7 @@ TEST_F(UpdaterTest, WithAKeySetOnlyAListSignedWithItIsAccepted) {
     CUpdater updater;
     StatusText status;
     updater.CreateStatusDialog(&status);
-    updater.SetSecurity(c.key, nullptr);
+    updater.SetSecurity(c.key, false, nullptr);
     updater.ConnectToUpdateServer(nullptr, "127.0.0.1", testing_support::kFtpTestUser,
                                   testing_support::kFtpTestPassword, server.Port());
     updater.RunUpdate(kRemoteFolder, local.Path().c_str());
@@ -420,6 +501,35 @@ TEST_F(UpdaterTest, WithAKeySetOnlyAListSignedWithItIsAccepted) {
       EXPECT_FALSE(status.Contains("You already have the latest version."));
     }
   }
+}
+
+// Four bytes appended after the register's value bring any text's CRC-32 (no
+// final complement) to zero: two such texts pass for each other by CRC alone.
+std::string WithCrcZero(const std::string& text) {
+  const uint32_t crc = CrcOf(text);
+  std::string forged = text;
+  for (int shift = 24; shift >= 0; shift -= 8) forged += static_cast<char>((crc >> shift) & 0xFF);
+  return forged;
+}
+
+TEST_F(UpdaterTest, AnInstalledFileThatKeepsItsCrcButNotItsDigestIsFetchedAgain) {
+  const std::string genuine = WithCrcZero("the publisher's build");
+  const std::string forged = WithCrcZero("someone else's build");
+  ASSERT_EQ(CrcOf(genuine), CrcOf(forged));
+  platform::PublicKey publicKey{};
+  platform::SecretKey secretKey{};
+  ASSERT_TRUE(platform::MakeSigningKeys(publicKey, secretKey));
+  std::string keyHex;
+  for (const uint8_t byte : publicKey) keyHex += Hex(byte).substr(6);
+  files_.PackedWithDigest("\\game.bin", genuine, genuine);
+  files_.Publish("3", &secretKey);
+  local_.Write("game.bin", forged);
+  Start();
+  updater_.SetSecurity(keyHex, false, nullptr);
+  RunSigned();
+  EXPECT_TRUE(updater_.FinishedOk()) << status_.Text();
+  EXPECT_EQ(ReadAll(local_.Path() / "game.bin"), genuine);
+  EXPECT_FALSE(status_.Contains("You already have the latest version."));
 }
 
 TEST_F(UpdaterTest, RequiringTlsRefusesAServerWithoutIt) {

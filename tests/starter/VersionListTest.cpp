@@ -73,9 +73,24 @@ TEST(VersionListTest, ASha256NextToTheCrcIsKept) {
   ASSERT_TRUE(entry.sha256.has_value());
   EXPECT_EQ((*entry.sha256)[0], 0xAA);
   ASSERT_TRUE(ParseVersionEntry("\\x:1F", entry));
-  EXPECT_FALSE(entry.sha256.has_value()) << "a list without digests stays valid";
+  EXPECT_FALSE(entry.sha256.has_value()) << "a CRC-only entry parses; only an unsigned list may use it";
   EXPECT_FALSE(ParseVersionEntry("\\x:1F:" + digest + "a", entry)) << "65 digits";
   EXPECT_FALSE(ParseVersionEntry("\\x:1F:" + std::string(63, 'a') + "g", entry)) << "not hexadecimal";
+}
+
+// One pass over the text: a list of many entries reads whole well within the
+// test's limit, and a cancelled parse gives up.
+TEST(VersionListTest, ALongListIsReadInOnePassAndCancelStopsIt) {
+  constexpr int kEntries = 50000;
+  std::string text = "[UPDATEFILES]\r\nVERSION=7\r\n";
+  for (int i = 0; i < kEntries; ++i) text += "FILE" + std::to_string(i) + "=\\f" + std::to_string(i) + ":1\r\n";
+  VersionList list;
+  ASSERT_TRUE(list.Parse(text));
+  ASSERT_EQ(list.Entries().size(), static_cast<size_t>(kEntries));
+  EXPECT_EQ(list.Entries().back().path, "\\f" + std::to_string(kEntries - 1));
+  const std::atomic<bool> cancelled{true};
+  EXPECT_FALSE(list.Parse(text, &cancelled));
+  EXPECT_TRUE(list.Entries().empty());
 }
 
 TEST(VersionListTest, PathsReachAtMostTheFolderDepthCap) {

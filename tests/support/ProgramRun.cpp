@@ -66,12 +66,13 @@ std::filesystem::path GameFolder() {
   return std::filesystem::path(platform::ExecutableDirectory()).parent_path() / "game";
 }
 
-VirtualDisplay::VirtualDisplay(int width, int height) {
+VirtualDisplay::VirtualDisplay(int width, int height, const std::string& fontPath) {
   int ready[2];
   if (pipe(ready) != 0) return;
   const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
   const std::string fd = std::to_string(ready[1]);
   std::vector<std::string> words{"Xvfb", "-displayfd", fd, "-screen", "0", screen, "-nolisten", "tcp", "-noreset"};
+  if (!fontPath.empty()) words.insert(words.end(), {"-fp", fontPath});
   std::vector<char*> arguments;
   for (std::string& word : words) arguments.push_back(word.data());
   arguments.push_back(nullptr);

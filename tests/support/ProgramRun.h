@@ -36,10 +36,11 @@ std::filesystem::path GameFolder();
 // Answers `to`.
 std::filesystem::path MakePrivateGameFolder(const std::filesystem::path& from, const std::filesystem::path& to);
 
-// A private Xvfb server. Name() is empty when none could be started.
+// A private Xvfb server, with the server's own font path unless one is
+// given. Name() is empty when none could be started.
 class VirtualDisplay {
  public:
-  explicit VirtualDisplay(int width = 1024, int height = 768);
+  explicit VirtualDisplay(int width = 1024, int height = 768, const std::string& fontPath = {});
   ~VirtualDisplay();
   VirtualDisplay(const VirtualDisplay&) = delete;
   VirtualDisplay& operator=(const VirtualDisplay&) = delete;

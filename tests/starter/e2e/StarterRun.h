@@ -6,6 +6,8 @@
 #include <sys/wait.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -24,6 +26,24 @@ using testing_support::IsRunning;
 // An update over FTP takes longer than a start.
 inline constexpr auto kPatience = std::chrono::seconds(120);
 
+// The X server's fonts: its built-in ones only (no core fonts, so the status
+// box cannot be drawn) unless SOLVANTIS_E2E_FONT_PATH names a font path (CI
+// runs these tests once more with the core fonts there).
+inline std::string DisplayFontPath() {
+  const char* chosen = std::getenv("SOLVANTIS_E2E_FONT_PATH");
+  return chosen != nullptr && *chosen != '\0' ? chosen : "built-ins";
+}
+
+// The running program's peak resident memory since it started (its own,
+// not what it shared with the test before exec), or -1.
+inline long PeakResidentKilobytes(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+  }
+  return -1;
+}
+
 inline bool WaitFor(const std::function<bool()>& condition) { return testing_support::WaitFor(condition, kPatience); }
 inline int WaitForExit(pid_t pid) { return testing_support::WaitForExit(pid, kPatience); }
 
@@ -37,19 +57,24 @@ inline fs::path BuiltProgram(const char* name) { return testing_support::GameFol
 
 class StarterFolder {
  public:
-  StarterFolder() {
+  StarterFolder() : display_(1024, 768, DisplayFontPath()) {
     program_ = folder_.Path() / "runzlm";
     fs::copy_file(BuiltProgram("runzlm"), program_);
     fs::create_directories(folder_.Path() / "data/ui/updater");
     fs::create_directories(folder_.Path() / "runtime");
     fs::copy_file(testing_support::GameFolder() / "data/ui/updater/main.bin",
                   folder_.Path() / "data/ui/updater/main.bin");
+    fs::create_directories(folder_.Path() / "data/fonts");
+    fs::copy_file(testing_support::GameFolder() / "data/fonts/DejaVuSans.ttf",
+                  folder_.Path() / "data/fonts/DejaVuSans.ttf");
   }
   ~StarterFolder() { testing_support::KillRunning(started_); }
   StarterFolder(const StarterFolder&) = delete;
   StarterFolder& operator=(const StarterFolder&) = delete;
 
   bool HasDisplay() const { return !display_.Name().empty(); }
+  // Whether the last close found the status box on screen and answered it.
+  bool StatusBoxShown() const { return statusBoxShown_; }
   const fs::path& Path() const { return folder_.Path(); }
   const fs::path& Program() const { return program_; }
   std::string Log() const { return ReadAll(folder_.Path() / "debug.log"); }
@@ -61,18 +86,55 @@ class StarterFolder {
     return false;
   }
 
+  // The line of the window tree for the top-level window of that title
+  // ("0x... "title": (...)  WxH+x+y  +X+Y"), found by a walk of the tree
+  // (xdotool's name search does not read a name stored as UTF-8, as the
+  // status box's is); empty when the display shows none.
+  std::string WindowTreeLine(const std::string& title) const {
+    const fs::path tree = folder_.Path() / "window-tree.txt";
+    // The output is added to what the file holds: each walk starts afresh.
+    fs::remove(tree);
+    testing_support::WaitForExit(testing_support::Spawn("/usr/bin/xwininfo", {"-root", "-tree"},
+                                                        {"DISPLAY=" + display_.Name()}, tree));
+    std::ifstream in(tree);
+    for (std::string line; std::getline(in, line);) {
+      const size_t id = line.find("0x");
+      if (id != std::string::npos && line.find(" \"" + title + "\": ", id) != std::string::npos) {
+        return line.substr(id);
+      }
+    }
+    return {};
+  }
+  std::string StatusBoxWindow() const {
+    const std::string line = WindowTreeLine("Update Status");
+    return line.substr(0, line.find(' '));
+  }
+  // Where the window of that title lies on the screen; false when it is not shown.
+  bool WindowOrigin(const std::string& title, int& x, int& y) const {
+    const std::string line = WindowTreeLine(title);
+    const size_t plus = line.rfind(" +");
+    return plus != std::string::npos && std::sscanf(line.c_str() + plus, " +%d+%d", &x, &y) == 2;
+  }
+  const std::string& DisplayName() const { return display_.Name(); }
+
   // Closes a starter whose update has ended, as a person does: its window is
   // closed (the program takes SIGTERM as its window's close) and its status
   // box, where the display can show one, answered with Return. The exit
   // status, -1 when it does not end. Only a program that ends writes what it
-  // leaves at exit (the line counts of a coverage build among them).
-  int CloseAfterUpdate(pid_t pid) const {
+  // leaves at exit (the line counts of a coverage build among them). The
+  // program's peak resident memory goes to peakKilobytes when asked.
+  int CloseAfterUpdate(pid_t pid, long* peakKilobytes = nullptr) {
+    if (peakKilobytes != nullptr) *peakKilobytes = PeakResidentKilobytes(pid);
     kill(pid, SIGTERM);
     int status = 0;
-    const std::vector<std::string> answer{"search", "--name", "^Update Status$", "key", "--window", "%1", "Return"};
     const bool ended = WaitFor([&] {
       if (waitpid(pid, &status, WNOHANG) == pid) return true;
-      testing_support::WaitForExit(testing_support::Spawn("/usr/bin/xdotool", answer, {"DISPLAY=" + display_.Name()}));
+      const std::string box = StatusBoxWindow();
+      if (!box.empty()) {
+        statusBoxShown_ = true;
+        testing_support::WaitForExit(testing_support::Spawn("/usr/bin/xdotool", {"key", "--window", box, "Return"},
+                                                            {"DISPLAY=" + display_.Name()}));
+      }
       return false;
     });
     if (ended) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -95,6 +157,7 @@ class StarterFolder {
   testing_support::VirtualDisplay display_;
   fs::path program_;
   std::vector<pid_t> started_;
+  bool statusBoxShown_ = false;
 };
 
 }  // namespace starter_e2e

@@ -10,34 +10,15 @@
 
 #include "platform/FtpTestServer.h"
 #include "platform/Signature.h"
-#include "render/Crc32.h"
 #include "starter/e2e/StarterRun.h"
-#include "tools/DlzWriter.h"
+#include "starter/e2e/UpdateServerFolder.h"
 
 namespace {
 
 using namespace starter_e2e;
 using testing_support::FtpTestServer;
-using testing_support::TempDir;
 
 constexpr char kNewBuildMark[] = "\nnew build of the starter\n";
-
-std::string Hex(const uint8_t* bytes, size_t size) {
-  std::string hex;
-  char pair[3];
-  for (size_t i = 0; i < size; ++i) {
-    std::snprintf(pair, sizeof pair, "%02x", bytes[i]);
-    hex += pair;
-  }
-  return hex;
-}
-
-std::string CrcHex(const std::string& contents) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%08X",
-                Crc32Update(0, reinterpret_cast<const uint8_t*>(contents.data()), static_cast<int32_t>(contents.size())));
-  return text;
-}
 
 // The process ids of the programs running from this path: the restarted
 // starter is the fixer's child, not ours.
@@ -72,23 +53,9 @@ class UpdateHandOffTest : public ::testing::Test {
   // The server offers the new starter (served as `served`) and the fixer.
   void Offer(const std::string& served, const platform::SecretKey* signer) {
     const std::string fixer = ReadAll(BuiltProgram("zlmfixer"));
-    Put("Solvantis/Updater/compressed/Newrunzlm.dlz", served);
-    Put("Solvantis/Updater/compressed/zlmfixer.dlz", fixer);
-    const std::string list = "[UPDATEFILES]\r\nVERSION=4\r\nFILE0=\\zlmfixer:" + CrcHex(fixer) +
-                             "\r\nFILE1=\\Newrunzlm:" + CrcHex(newStarter_) + ":" + Sha256Hex(newStarter_) + "\r\n";
-    Put("Solvantis/Updater/version.ver.dlz", list);
-    if (signer != nullptr) {
-      const platform::Signature signature = platform::Sign(list.data(), list.size(), *signer);
-      server_root_.Write("Solvantis/Updater/version.ver.sig", std::string(signature.begin(), signature.end()));
-    }
-  }
-  void Put(const std::string& relative, const std::string& raw) {
-    const std::vector<uint8_t> image = EncodeDlz(raw);
-    server_root_.Write(relative, std::string(image.begin(), image.end()));
-  }
-  static std::string Sha256Hex(const std::string& contents) {
-    const platform::Sha256Digest digest = platform::Sha256(contents.data(), contents.size());
-    return Hex(digest.data(), digest.size());
+    server_.Put("Newrunzlm", served);
+    server_.Put("zlmfixer", fixer);
+    server_.Publish({PinnedEntry("\\zlmfixer", fixer), PinnedEntry("\\Newrunzlm", newStarter_)}, signer);
   }
 
   // Runs "runzlm -update" until its update has ended, then closes it; it
@@ -96,17 +63,19 @@ class UpdateHandOffTest : public ::testing::Test {
   // succeeds ends with "Update Complete.", one that fails with the
   // disconnection.
   std::string RunUpdate(bool withKey, bool succeeds) {
-    FtpTestServer server(server_root_.Path());
+    FtpTestServer server(server_.Path());
     EXPECT_TRUE(server.Running());
     std::ofstream(folder_.Path() / "runzlm.ini")
         << "[Starter]\nUpdateHost=127.0.0.1\nUpdatePort=" << server.Port() << "\n"
-        << (withKey ? "UpdatePublicKey=" + Hex(publicKey_.data(), publicKey_.size()) + "\n" : std::string());
+        << (withKey ? "UpdatePublicKey=" + Hex(publicKey_.data(), publicKey_.size()) + "\n"
+                    : std::string("AllowUnsignedUpdates=1\n"));
     const size_t before = folder_.Log().size();
     const pid_t starter = folder_.Start({"-update"});
     const char* end = succeeds ? "Update Complete." : "Disconnecting From Server...";
     EXPECT_TRUE(WaitFor([&] { return folder_.Log().find(end, before) != std::string::npos; })) << folder_.Log();
     EXPECT_TRUE(WaitFor([&] { return folder_.Log().find("Update Status: ", before) != std::string::npos; }));
     EXPECT_EQ(folder_.CloseAfterUpdate(starter), 0);
+    EXPECT_EQ(folder_.StatusBoxShown(), DisplayFontPath() != "built-ins") << "the box shows where it can be drawn";
     return folder_.Log().substr(before);
   }
 
@@ -119,7 +88,7 @@ class UpdateHandOffTest : public ::testing::Test {
     }
   }
 
-  TempDir server_root_;
+  UpdateServerFolder server_;
   StarterFolder folder_;
   std::string oldStarter_;
   std::string newStarter_;
@@ -169,6 +138,22 @@ TEST_F(UpdateHandOffTest, WithTheKeySetASignedListIsAcceptedAndAWronglySignedOne
   EXPECT_NE(log.find("Update Complete."), std::string::npos) << log;
   EXPECT_EQ(ReadAll(folder_.Path() / "Newrunzlm"), newStarter_);
   EXPECT_TRUE(fs::exists(folder_.Path() / "zlmfixer"));
+}
+
+// With the fixer in the folder, "runzlm -update" hands over to it, and the
+// starter it starts again still updates: the word survives the hand-over.
+TEST_F(UpdateHandOffTest, DashUpdateSurvivesTheHandOverToTheFixer) {
+  fs::copy_file(BuiltProgram("zlmfixer"), folder_.Path() / "zlmfixer");
+  Offer(newStarter_, &secretKey_);
+  FtpTestServer server(server_.Path());
+  ASSERT_TRUE(server.Running());
+  std::ofstream(folder_.Path() / "runzlm.ini") << "[Starter]\nUpdateHost=127.0.0.1\nUpdatePort=" << server.Port()
+                                               << "\nUpdatePublicKey=" << Hex(publicKey_.data(), publicKey_.size())
+                                               << "\n";
+  EXPECT_EQ(WaitForExit(folder_.Start({"-update"})), 255) << "the start hands over to the fixer";
+  EXPECT_TRUE(WaitFor([&] { return folder_.Log().find("Update Status: ") != std::string::npos; })) << folder_.Log();
+  EXPECT_NE(folder_.Log().find("Update Complete."), std::string::npos) << folder_.Log();
+  EXPECT_EQ(ReadAll(folder_.Path() / "Newrunzlm"), newStarter_);
 }
 
 }  // namespace
