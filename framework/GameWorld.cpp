@@ -37,8 +37,6 @@ constexpr uint32_t kNetworkReportMs = 10000;
 constexpr uint16_t kMatchmakerPort = 9763;
 constexpr uint32_t kCharactersEnumKind = 10;
 constexpr float kGammaStep = 0.1f;
-constexpr float kGammaMin = 0.01f;
-constexpr float kGammaMax = 100.0f;
 
 struct PreloadFolder {
   const char* folder;
@@ -604,7 +602,7 @@ void CGameWorld::HandleInput(const InputEvent& event) {
   CSettings* settings = GetSettings();
   if (step == 0.0f || settings == nullptr) return;
   float& gamma = settings->Display().gamma;
-  gamma = std::clamp(gamma + step, kGammaMin, kGammaMax);
+  gamma = std::clamp(gamma + step, kMinGamma, kMaxGamma);
   settings->Save();
   if (RasterizerService* rasterizer = GetRasterizer()) rasterizer->SetGamma(gamma);
   if (CMessageManager* messages = CMessageManager::GetCurrent()) {

@@ -166,8 +166,10 @@ bool CSettings::Deserialize(ByteReader& reader) {
     return false;
   }
   options.mouseSensitivity = ClampMouseSensitivity(options.mouseSensitivity);
-  // The gamma keys step from the stored value, so a non-finite one could never be corrected.
-  if (!std::isfinite(display.gamma)) display.gamma = DisplaySettings{}.gamma;
+  // The gamma keys step from the stored value, so a non-finite one could never be corrected;
+  // one outside the range would reach the rasterizer as it is.
+  display.gamma = std::isfinite(display.gamma) ? std::clamp(display.gamma, kMinGamma, kMaxGamma)
+                                               : DisplaySettings{}.gamma;
   display_ = display;
   options_ = options;
   bindings_ = std::move(bindings);

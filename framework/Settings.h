@@ -17,6 +17,10 @@ inline constexpr uint32_t kFeatureThird = 0x4;
 
 // Also the record the rasterizer is initialised with; stored byte for byte in
 // settings.dat.
+// The range of the gamma the keys step and a loaded settings file may hold.
+inline constexpr float kMinGamma = 0.01f;
+inline constexpr float kMaxGamma = 100.0f;
+
 struct DisplaySettings {
   float sceneryDetail = 1.0f;  // 0.0, 0.5 or 1.0
   float detailValue2 = 1.0f;
@@ -24,7 +28,7 @@ struct DisplaySettings {
   float detailValue4 = 1.0f;
   float detailValue5 = 1.0f;
   float textureDetail = 1.0f;  // 0.0, 0.5 or 1.0
-  float gamma = 1.0f;  // 0.01 ... 100.0
+  float gamma = 1.0f;  // kMinGamma ... kMaxGamma
   uint32_t featureFlags = kFeatureLightmaps | kFeatureReflections | kFeatureThird;
   uint8_t forceHardAlpha = 0;
   uint8_t fullScreen = 0;

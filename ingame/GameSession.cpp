@@ -7,6 +7,7 @@
 #include "framework/ByteWriter.h"
 #include "framework/FileUtils.h"
 #include "framework/GameWorld.h"
+#include "framework/Player.h"
 #include "framework/SessionManager.h"
 #include "ingame/GameShutdown.h"
 #include "ingame/IngameInterface.h"
@@ -26,7 +27,8 @@ namespace {
 constexpr uint32_t kTeamCount = 4;
 constexpr uint32_t kLocalPlayerTeam = 1;
 constexpr uint32_t kTopDeck = 99;
-constexpr uint32_t kFinalLoadStep = 4;
+constexpr uint32_t kLevelReadyLoadStep = 4;
+constexpr uint32_t kFinalLoadStep = 5;
 
 LoadFailureNotice g_notice = platform::ShowMessageBox;
 
@@ -205,6 +207,11 @@ void BeginLocalSession(CGameWorld& world) {
   SendPlayerJoin(kLocalPlayerName, 0, kLocalPlayerTeam);
 }
 
+void SendLocalAvatarRequest(CGameWorld& world) {
+  CSessionManager* session = world.GetSessionManager();
+  if (CPlayer* player = session != nullptr ? session->GetLocalPlayer() : nullptr) player->SendAvatarRequest();
+}
+
 CIngameLogic* StartNewGame(CGameWorld& world, const NewGameRequest& request) {
   EndRunningGame(world);
   BeginLocalSession(world);
@@ -212,6 +219,7 @@ CIngameLogic* StartNewGame(CGameWorld& world, const NewGameRequest& request) {
   world.LoadLevelFromFile(scenario.c_str(), 0);
   CBoatLevel* level = BoatLevelOf(world);
   if (level == nullptr) return nullptr;
+  SendLocalAvatarRequest(world);
   SelectFirstObserverCamera(*level);
   auto* logic = new CIngameLogic();
   level->SetLogic(logic);
@@ -223,9 +231,10 @@ CIngameLogic* StartNewGame(CGameWorld& world, const NewGameRequest& request) {
   level->shipSize = request.shipSize;
   level->routeNumber = request.routeNumber;
   level->challengeLevel = request.challengeLevel;
-  level->UpdateLoadScreen(kFinalLoadStep);
+  level->UpdateLoadScreen(kLevelReadyLoadStep);
   level->RefreshReflectionMaps();
   logic->Ship().ChangeDeck(kTopDeck, false);
+  level->UpdateLoadScreen(kFinalLoadStep);
   return logic;
 }
 

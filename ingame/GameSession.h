@@ -24,6 +24,8 @@ struct NewGameRequest {
 
 // The stand-alone session with its one local player.
 void BeginLocalSession(CGameWorld& world);
+// The local player asks the session for its avatar, as every game start does.
+void SendLocalAvatarRequest(CGameWorld& world);
 
 // Loads the ship's scenario level, makes the logic (and the interface, when
 // its maker is installed), loads the ship and the route and docks. The world

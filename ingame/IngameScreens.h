@@ -31,9 +31,6 @@ struct IngameScreens {
   std::function<bool(CGameWorld& world, const char* text, bool returnToMenu)> openGenericDialog;
   // The interface's trash window over a building being moved.
   std::function<void(CGameWorld& world)> openTrashWindow;
-  // The right edge, in pixels from the screen's left, of the menu panels the
-  // interface has slid out; 0 while every menu is shut.
-  std::function<int()> openMenuReach;
   // The interface picks the character up with the mouse.
   std::function<void(CGameWorld& world, uint32_t characterId)> pickUpCharacter;
 };

@@ -51,7 +51,7 @@ void AddGameMessageLine() {
   CMessageManager* messages = CMessageManager::GetCurrent();
   CUIResourceCache* fonts = GetUIResourceCache();
   if (messages == nullptr || fonts == nullptr || messages->GetLineCount() > 0) return;
-  CFont* font = fonts->GetFont("Arial", 24, 0xFFFFFFu, false, false, true, 1, 1, 0, 0);
+  CFont* font = fonts->GetFont("Arial", 24, 0xFFFFFF00u, true, false, false, 0, 0, 0, 0);
   messages->AddLine(MessageLineRect{0, 300, 640, 480}, font, 5, 2.0f);
 }
 
@@ -110,6 +110,9 @@ bool CGameSessionStarter::LoadSavedGame(const std::string& path, const StartedGa
   BeginLocalSession(world_);
   // The load tells the player itself when the file is refused.
   if (!LoadWholeGame(world_, path)) return RefuseStart(nullptr);
+  // Only now: an avatar made before the load would take an object ID that
+  // the saved game's objects keep.
+  SendLocalAvatarRequest(world_);
   DebugPrintf("FrontEndGame: loaded '%s'\n", path.c_str());
   CIngameLogic* logic = LogicOf(world_);
   if (logic == nullptr) return RefuseStart(kLoadFailedText);

@@ -397,9 +397,10 @@ void CMainScreen::ChallengeButton(const std::string& name) {
   LoadGame(ChallengeSavePath(level), settings);
 }
 
-// Runs while "LOADSCREEN_DELETE" is selected, until the yes/no dialog has answered.
+// Runs while "LOADSCREEN_DELETE" is selected, until the yes/no dialog has
+// answered; the saved games' list stays enabled meanwhile.
 void CMainScreen::HandleDeleteSavedGame() {
-  if (FollowDialog(confirmation_, "LOADSCREEN_DELETE", [this] { AskYesNo(); }))
+  if (FollowDialog(confirmation_, "LOADSCREEN_DELETE", nullptr, [this] { AskYesNo(); }))
     return;
   if (confirmation_ == kDialogYes && savedGames_.DeleteSelected(GetScene()))
     DebugPrintf("CMainScreen: saved game deleted\n");

@@ -113,7 +113,7 @@ class CMainScreen : public C3DUIActionLayer {
   bool LoadGame(const std::string& path, const StartedGameSettings& settings);
   void ShowNotice(const char* text) const;
   const std::vector<int32_t>& GetCourses() const { return courses_; }
-  bool FollowDialog(int32_t& answer, const char* button, const std::function<void()>& open);
+  bool FollowDialog(int32_t& answer, const char* button, const char* list, const std::function<void()>& open);
 
  private:
   void EnterState(int32_t state);

@@ -118,13 +118,15 @@ void CMainScreen::ProfilesButton(const std::string& name) {
 }
 
 // While a dialog is open (or just opened by `open`) its button stays selected
-// and the list disabled; true until the dialog has answered.
-bool CMainScreen::FollowDialog(int32_t& answer, const char* button, const std::function<void()>& open) {
+// and the page's list, when one is named, disabled; true until the dialog
+// has answered.
+bool CMainScreen::FollowDialog(int32_t& answer, const char* button, const char* list,
+                               const std::function<void()>& open) {
   if (answer != kDialogWaiting && answer != kDialogIdle) return false;
   if (answer == kDialogIdle) {
     open();
     answer = kDialogWaiting;
-    SetElementState(kListBox, k3DStateDisabled);
+    if (list != nullptr) SetElementState(list, k3DStateDisabled);
   }
   SetElementState(button, k3DStateSelected);
   return true;
@@ -133,7 +135,7 @@ bool CMainScreen::FollowDialog(int32_t& answer, const char* button, const std::f
 // Runs while "PROFILE_NEW" is selected: the button stays selected until the
 // dialog has answered.
 void CMainScreen::HandleNewProfile() {
-  if (FollowDialog(nameEntry_, "PROFILE_NEW", [this] {
+  if (FollowDialog(nameEntry_, "PROFILE_NEW", kListBox, [this] {
         auto* dialog = new CShellEnterNameScreen();
         GetGameWorld()->PushLayer(dialog);
         dialog->SetTargets(&nameEntry_, enteredName_);
@@ -161,7 +163,7 @@ void CMainScreen::AskYesNo() {
 }
 
 void CMainScreen::HandleDeleteProfile() {
-  if (FollowDialog(confirmation_, "PROFILE_DELETE", [this] { AskYesNo(); }))
+  if (FollowDialog(confirmation_, "PROFILE_DELETE", kListBox, [this] { AskYesNo(); }))
     return;
   if (confirmation_ == kDialogYes) {
     const int line = profiles_.SelectedLine(GetScene());

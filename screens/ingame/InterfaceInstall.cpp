@@ -3,7 +3,6 @@
 #include "ingame/IngameLogic.h"
 #include "ingame/IngameScreens.h"
 #include "screens/ingame/IngameInterface.h"
-#include "screens/ingame/InterfaceLayout.h"
 #include "screens/ingame/TrashWindow.h"
 
 namespace {
@@ -25,13 +24,6 @@ void PickUpCharacter(CGameWorld& world, uint32_t characterId) {
   if (CIngameInterface* face = RunningInterface()) face->PickUpCharacter(characterId);
 }
 
-// The open menu's column and, when one is out, its submenu's strip beside it.
-int OpenMenuReach() {
-  const CIngameInterface* face = RunningInterface();
-  if (face == nullptr || face->GetOpenMenu() == kNoMenu) return 0;
-  return kMenuPanelWidth + SubmenuWidth(face->GetOpenSubmenu());
-}
-
 }  // namespace
 
 void InstallIngameInterface() {
@@ -39,5 +31,4 @@ void InstallIngameInterface() {
   IngameScreens& screens = GetIngameScreens();
   screens.openTrashWindow = OpenTrashWindow;
   screens.pickUpCharacter = PickUpCharacter;
-  screens.openMenuReach = OpenMenuReach;
 }

@@ -6,7 +6,6 @@
 #include "framework/GameWorld.h"
 #include "framework/ResourceRegistry.h"
 #include "framework/VirtualKeys.h"
-#include "ingame/IngameScreens.h"
 #include "level/GameLevel.h"
 #include "platform/InputState.h"
 #include "ship/AnimatedObject.h"
@@ -144,12 +143,6 @@ CAnimatedObject* CStatsWindow::FindAnimatedTarget() const { return dynamic_cast<
 
 CUIManager* CStatsWindow::Manager() { return GetLayerUIManager(*this); }
 
-int WindowLeft(int screenWidth, int windowWidth, int menuReach) {
-  const int centred = (screenWidth - windowWidth) / 2;
-  if (menuReach <= centred || menuReach + windowWidth > screenWidth) return centred;
-  return menuReach;
-}
-
 bool CStatsWindow::LoadLayout(const char* artSet, std::initializer_list<const char*> sounds) {
   for (const char* sound : sounds) SoundIndex(sound);
   SetClearFrame(false);
@@ -162,8 +155,7 @@ bool CStatsWindow::LoadLayout(const char* artSet, std::initializer_list<const ch
   CArtSprite* backdrop = art->CreateSprite("Background");
   const int width = backdrop != nullptr ? backdrop->GetFrameWidth() : 0;
   const int height = backdrop != nullptr ? backdrop->GetFrameHeight() : 0;
-  const auto& reach = GetIngameScreens().openMenuReach;
-  const int left = WindowLeft(static_cast<int>(world->GetScreenWidth()), width, reach ? reach() : 0);
+  const int left = (static_cast<int>(world->GetScreenWidth()) - width) / 2;
   const int top = (static_cast<int>(world->GetScreenHeight()) - height) / 2;
   SetWindowRect(left, top, left + width, top + height);
   return true;

@@ -35,12 +35,6 @@ inline constexpr const char* kClickSound = "data/sounds/ui/downclick.wav";
 inline constexpr const char* kCloseHoverSound = "data/sounds/ui/ingame_rollover.wav";
 inline constexpr const char* kHoverSound = "data/sounds/ui/alt_rollover.wav";
 
-// A window's left edge: centred on the screen, or just right of the menu
-// panels the interface has out when they reach past the centred edge and
-// the window still fits beside them, so a window opened from a menu never
-// hides the menu's own buttons.
-int WindowLeft(int screenWidth, int windowWidth, int menuReach);
-
 // The player's observer camera when it is the current one; null otherwise.
 CNewObserverCam* CurrentObserverCamera();
 
@@ -87,8 +81,8 @@ class CStatsWindow : public CUIDragableElement {
 
  protected:
   // Loads the art set, registers the sounds, stops the frame clearing and
-  // places the window by the first frame of "Background": centred, clear of
-  // an open menu (WindowLeft). False when the art set cannot be loaded.
+  // places the window so that the first frame of "Background" is centred on
+  // the back buffer. False when the art set cannot be loaded.
   bool LoadLayout(const char* artSet, std::initializer_list<const char*> sounds);
   CUIManager* Manager();
   CArtSprite* MakeSprite(const char* entry);

@@ -217,7 +217,10 @@ TEST(SettingsTest, InvalidFilesGiveTheDefaultsAndAreRewritten) {
   }
 }
 
-TEST(SettingsTest, NonFiniteGammaIsReplacedByTheDefaultOnLoad) {
+// A stored gamma is held to the range the gamma keys keep, 0.01 to 100: the
+// limits load as they are, a float step past either becomes the limit, and
+// so do 0 and a negative gamma; one that is not finite becomes the default.
+TEST(SettingsTest, LoadedGammaIsClampedToItsRangeOrReplacedWhenNotFinite) {
   FakeMachine machine = HighMachine();
   CGameSettings source(&machine);
   source.SetDefaultBindings();
@@ -229,7 +232,17 @@ TEST(SettingsTest, NonFiniteGammaIsReplacedByTheDefaultOnLoad) {
   const struct {
     float stored;
     float loaded;
-  } cases[] = {{2.5f, 2.5f}, {std::numeric_limits<float>::quiet_NaN(), 1.0f}, {inf, 1.0f}, {-inf, 1.0f}};
+  } cases[] = {{2.5f, 2.5f},
+               {std::numeric_limits<float>::quiet_NaN(), 1.0f},
+               {inf, 1.0f},
+               {-inf, 1.0f},
+               {0.01f, 0.01f},
+               {std::nextafter(0.01f, 0.0f), 0.01f},
+               {100.0f, 100.0f},
+               {std::nextafter(100.0f, 200.0f), 100.0f},
+               {0.0f, 0.01f},
+               {-2.0f, 0.01f},
+               {1e30f, 100.0f}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.stored);
     PutF32(bytes, 4 + 24, c.stored);

@@ -1,8 +1,10 @@
 // The switches between the menu display mode and the game's stored one.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "framework/Settings.h"
 #include "framework/ShellDisplayModes.h"
@@ -76,6 +78,52 @@ TEST_F(DisplayModesTest, TheMenuModeIs800By600At16BitsWhateverIsStored) {
   const int attaches = target.attaches;
   modes.InitRenderDevice();
   EXPECT_EQ(target.attaches, attaches) << "already in the menu mode";
+}
+
+// The menu's texture budget: the limits 250 and 800, and per texture detail
+// the size classes it appends to the eight it always has.
+TEST_F(DisplayModesTest, TheMenuHandsTheTextureCacheItsLimitsAndTablesByDetail) {
+  struct Case {
+    float detail;
+    std::vector<float> ratios;
+    std::vector<uint32_t> counts;
+  };
+  const std::vector<float> first = {0, 0, 140, 140, 140, 130, 110, 100};
+  auto with = [](std::vector<float> head, std::initializer_list<float> tail) {
+    head.insert(head.end(), tail);
+    return head;
+  };
+  auto counts = [](std::initializer_list<uint32_t> tail) {
+    std::vector<uint32_t> all(8, 1000);
+    all.insert(all.end(), tail);
+    return all;
+  };
+  const Case cases[] = {
+      {1.0f, with(first, {100, 50, 10}), counts({1000, 20, 4})},
+      {0.5f, with(first, {100, 50}), counts({100, 8})},
+      {0.0f, with(first, {50}), counts({100})},
+      // Only the exact values choose the larger tables.
+      {0.99f, with(first, {50}), counts({100})},
+      {0.51f, with(first, {50}), counts({100})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.detail);
+    settings.Display().textureDetail = c.detail;
+    FakeTarget fresh;
+    CDisplayModes menu{fresh, settings};
+    menu.InitRenderDevice();
+    ASSERT_NE(fresh.rasterizer, nullptr);
+    const CFixedTextureCache* cache = fresh.rasterizer->GetTextureCache();
+    ASSERT_NE(cache, nullptr);
+    EXPECT_EQ(cache->minTotal, 250u);
+    EXPECT_EQ(cache->maxTotal, 800u);
+    // The cache keeps as many classes as its largest texture allows.
+    const size_t kept = std::min(c.ratios.size(), cache->ratios.size());
+    EXPECT_EQ(cache->ratios, std::vector<float>(c.ratios.begin(), c.ratios.begin() + static_cast<ptrdiff_t>(kept)));
+    EXPECT_GE(cache->ratios.size(), 9u);
+    EXPECT_EQ(cache->classMaxCounts, c.counts);
+    EXPECT_EQ(cache->reservedMemory, fresh.rasterizer->HasHardwareTnL() ? 3000000u : 0u);
+  }
 }
 
 TEST_F(DisplayModesTest, AStartingGameSwitchesToTheStoredModeOnce) {

@@ -3,6 +3,8 @@
 // gathered for the statistics' history and into the income of the cruise.
 #include <gtest/gtest.h>
 
+#include "framework/ByteReader.h"
+#include "framework/ByteWriter.h"
 #include "ingame/SampleGame.h"
 #include "ship/GuestRoom.h"
 #include "ship/PlaceableObject.h"
@@ -89,6 +91,28 @@ TEST_F(IncomeTest, SettingSailForALaterPortKeepsTheCruisesIncome) {
   logic_->Voyage().state = CVoyage::kCourseSelection;
   world_->Tick(0.033f);
   EXPECT_DOUBLE_EQ(logic_->GetCruiseIncome(), 75.0);
+}
+
+// A game saved at course selection and loaded there sees no new course
+// selection at its first update: the cruise's income stays, even at the
+// port whose sailing begins a new cruise.
+TEST_F(IncomeTest, ALogicRecordLoadedAtCourseSelectionKeepsTheCruisesIncome) {
+  for (const uint32_t port : {1u, 2u}) {
+    SCOPED_TRACE(port);
+    logic_->Voyage().portIndex = port;
+    logic_->Voyage().state = CVoyage::kCourseSelection;
+    logic_->EarnIncome(75.0);
+    const double income = logic_->GetCruiseIncome();
+    ByteWriter saved;
+    logic_->Serialize(saved);
+    logic_->Voyage().state = CVoyage::kDocked;
+    world_->Tick(0.033f);
+    ByteReader in(saved.Buffer().data(), saved.Buffer().size());
+    ASSERT_TRUE(logic_->Deserialize(in));
+    ASSERT_EQ(logic_->Voyage().state, static_cast<uint32_t>(CVoyage::kCourseSelection));
+    world_->Tick(0.033f);
+    EXPECT_DOUBLE_EQ(logic_->GetCruiseIncome(), income);
+  }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -281,6 +282,25 @@ TEST_F(IngameLogicTest, TruncatedOrOvercountedRecordIsRefused) {
   badMarker.back() = 7;
   ByteReader inMarker(badMarker.data(), badMarker.size());
   EXPECT_FALSE(copy.Deserialize(inMarker));
+}
+
+// The patient count is held against the bytes left after it: a count that
+// the bytes could hold is read (the rest of the record then runs short), one
+// more is refused before a single patient is kept.
+TEST_F(IngameLogicTest, APatientCountJustAboveTheBytesLeftIsRefused) {
+  logic_->AddPatient(11);
+  ByteWriter out;
+  logic_->Serialize(out);
+  const std::vector<uint8_t>& bytes = out.Buffer();
+  const auto fits = static_cast<uint32_t>((bytes.size() - 5) / 4);
+  for (const uint32_t count : {fits, fits + 1}) {
+    std::vector<uint8_t> record = bytes;
+    std::memcpy(record.data() + 1, &count, 4);
+    CIngameLogic copy;
+    ByteReader in(record.data(), record.size());
+    EXPECT_FALSE(copy.Deserialize(in)) << count;
+    EXPECT_EQ(copy.Patients().size(), count == fits ? fits : 0u) << count;
+  }
 }
 
 TEST_F(IngameLogicTest, FirstUpdateEndsTheBlackFramesAndPauseKeepsTheVoyageStill) {

@@ -114,6 +114,9 @@ class SampleGameTest : public ::testing::Test {
     platform::KeyStateReset();
   }
 
+  // Further services for the worlds MakeWorld makes from then on.
+  virtual void AddServices(WorldServiceFactories& services) { (void)services; }
+
   void MakeWorld() {
     world_.reset();
     WorldServiceFactories services;
@@ -122,6 +125,7 @@ class SampleGameTest : public ::testing::Test {
       sound_ = made.get();
       return made;
     };
+    AddServices(services);
     world_ = std::make_unique<CBoatGameWorld>(nullptr, nullptr, nullptr, services);
     registry_ = world_->GetResourceRegistry();
     RegisterMeshLoader(*registry_);

@@ -189,6 +189,41 @@ TEST_F(CarryTest, AClickPlacesTheStructureUnderThePointerBeforeItHasFollowed) {
   EXPECT_NEAR(centre.y, 0.0f, 1.0f);
 }
 
+// A press during placement at (400, 300) on screens sized so that the press
+// lies on an edge of the trash can's area, W - 65 < x < W - 2 and
+// H - 201 < y < H - 130 (strict): on the edge it is outside and places the
+// structure, a pixel further in it is the can's and places nothing.
+struct TrashEdgeCase {
+  const char* name;
+  float width, height;
+  bool places;
+};
+void PrintTo(const TrashEdgeCase& c, std::ostream* out) { *out << c.name; }
+
+class TrashEdgeTest : public CarryTest, public ::testing::WithParamInterface<TrashEdgeCase> {};
+
+TEST_P(TrashEdgeTest, APressOnTheTrashCanDoesNotPlaceAndOneJustOutsideDoes) {
+  const TrashEdgeCase& c = GetParam();
+  logic_->Ship().ChangeDeck(0, false);
+  LookDownAt(-18.0f, 0.0f, sample_game::kHoldDeckHeight + 30.0f);
+  logic_->StartPlacingNew("Pub");
+  ASSERT_EQ(logic_->GetPlacing(), kPlacingActive);
+  InputEvent press;
+  press.code = kInputLeftPressed;
+  press.x = 400.0f;
+  press.y = 300.0f;
+  Face().HandlePlacementInput(press, c.width, c.height);
+  EXPECT_EQ(logic_->GetPlacing() != kPlacingActive, c.places);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachEdge, TrashEdgeTest,
+    ::testing::Values(TrashEdgeCase{"LeftEdge", 465, 465, true}, TrashEdgeCase{"InsideLeft", 464, 465, false},
+                      TrashEdgeCase{"RightEdge", 402, 465, true}, TrashEdgeCase{"InsideRight", 403, 465, false},
+                      TrashEdgeCase{"TopEdge", 440, 501, true}, TrashEdgeCase{"InsideTop", 440, 500, false},
+                      TrashEdgeCase{"BottomEdge", 440, 430, true}, TrashEdgeCase{"InsideBottom", 440, 431, false}),
+    [](const ::testing::TestParamInfo<TrashEdgeCase>& info) { return std::string(info.param.name); });
+
 // The interface on an 800 x 600 screen, so pixels mean what they do in play.
 class ScreenPickTest : public CarryTest {
  protected:

@@ -9,6 +9,7 @@
 #include "mesh/MeshData.h"
 #include "mesh/MeshInstance.h"
 #include "mesh/MeshInstanceFixtures.h"
+#include "support/AxisCases.h"
 
 namespace {
 
@@ -130,6 +131,33 @@ TEST_F(WeatherSystemTest, BlendDistanceWeighsByDepthInsideTheNearestFace) {
   EXPECT_FLOAT_EQ(Type(1).scalar, 0.25f);
   weather_.Update(0.1f, TVector(10, 10, 10));
   EXPECT_FLOAT_EQ(Type(1).scalar, 1.0f);
+}
+
+// A zone 40 across with a blend distance of 10: the weight grows with the
+// depth inside the nearest face up to the blend distance and stays 1 deeper
+// in, on each axis; a zone without blending weighs 1 at its very face.
+TEST(WeatherZoneWeightTest, DepthUpToTheBlendDistanceWeighsUpToExactlyOne) {
+  CWeatherZone zone;
+  zone.Bounds = TBox(TVector(0, 0, 0), TVector(40, 40, 40));
+  zone.inverseBlendDistance = 0.1f;
+  struct Case {
+    float depth;
+    float weight;
+  };
+  const Case cases[] = {{0.0f, 0.0f}, {5.0f, 0.5f}, {9.5f, 0.95f}, {10.0f, 1.0f}, {12.0f, 1.0f}, {20.0f, 1.0f}};
+  for (int axis = 0; axis < 3; ++axis) {
+    for (const Case& c : cases) {
+      const char* name = testing_support::kAxisNames[axis];
+      const TVector centre(20, 20, 20);
+      EXPECT_FLOAT_EQ(zone.BlendWeight(testing_support::WithAxis(centre, axis, c.depth)), c.weight)
+          << name << " depth " << c.depth;
+      EXPECT_FLOAT_EQ(zone.BlendWeight(testing_support::WithAxis(centre, axis, 40.0f - c.depth)), c.weight)
+          << name << " depth from the far face " << c.depth;
+    }
+  }
+  zone.inverseBlendDistance = 0.0f;
+  EXPECT_EQ(zone.BlendWeight(TVector(0, 20, 20)), 1.0f);
+  EXPECT_EQ(zone.BlendWeight(TVector(20, 20, 20)), 1.0f);
 }
 
 TEST(WeatherWithoutWindMeshTest, WindStaysZero) {

@@ -113,6 +113,8 @@ TEST(SkeletonTest, DamagedBlocksAreRefusedAndLeaveTheRecordEmpty) {
       {"bone count beyond the bytes", 4, 100000, 4},
       {"vertex count below the mesh's", 12, 3, 4},
       {"parent after its child", bones + 48, 1, 4},
+      {"first bone its own parent", bones + 48, 0, 4},
+      {"second bone its own parent", bones + 116 + 48, 1, 4},
       {"name without NUL", bones + 52, 0x41414141, 0},
       {"first-weight table decreasing", table + 6, 0, 2},
       {"weight beyond the weight count", table + 8, 9, 2},

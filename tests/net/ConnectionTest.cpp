@@ -179,6 +179,32 @@ TEST_F(ConnectionTest, BlockedCriticalMessagesWaitInOrderAndKeepTheStreamFramed)
   EXPECT_EQ(reader.GetState(), CConnection::kOpen);
 }
 
+// Critical messages that wait may fill the queue to its limit exactly; one
+// byte more fails the connection instead of growing the queue.
+TEST_F(ConnectionTest, TheQueueHoldsExactlyItsLimitAndNoByteMore) {
+  platform::DebugCapture capture;
+  struct Case {
+    size_t last;
+    CConnection::State state;
+    size_t queued;
+  };
+  const std::vector<uint8_t> block(kMaxQueuedBytes - 100, 0x5A);
+  const std::vector<uint8_t> tail(101, 0xA5);
+  for (const Case& c : {Case{100, CConnection::kOpen, 2}, Case{101, CConnection::kFailed, 1}}) {
+    SCOPED_TRACE(c.last);
+    pn::SocketHandle mine = pn::kInvalidSocket, other = pn::kInvalidSocket;
+    ASSERT_TRUE(pn::CreateStreamPair(mine, other));
+    CConnection connection;
+    connection.Attach(net_testing::Loopback(), mine, 0);
+    connection.QueueMessage(block.data(), block.size());
+    connection.QueueMessage(tail.data(), c.last);
+    EXPECT_EQ(connection.GetState(), c.state);
+    EXPECT_EQ(connection.GetQueueLength(), c.queued);
+    pn::CloseSocket(other);
+  }
+  EXPECT_TRUE(capture.Contains("CConnection: Critical message queue full (4194204 bytes), dropping the connection\n"));
+}
+
 TEST_F(ConnectionTest, AFullSocketDropsNonCriticalReliableMessages) {
   platform::DebugCapture capture;
   const std::vector<uint8_t> m = MakeMessage(1, 1, 1000);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -296,6 +297,27 @@ TEST_F(StaffJobsTest, NurseTreatsHerPatientAndLetsGo) {
   EXPECT_EQ(patient.GetAttendingNurse(), kNoCharacter);
   EXPECT_EQ(nurse.Patient().patientId, -1);
   EXPECT_TRUE(game_.patients.empty());
+}
+
+// When first aid stops, a patient at exactly the injured threshold is well
+// and leaves the patient list; a float step below it stays a patient.
+TEST_F(StaffJobsTest, FirstAidStoppingAtTheInjuredThresholdLetsThePatientGo) {
+  struct Case {
+    float health;
+    bool stillPatient;
+  };
+  for (const Case& c : {Case{0.17f, false}, Case{std::nextafter(0.17f, 0.0f), true}, Case{1.0f, false}}) {
+    SCOPED_TRACE(c.health);
+    CNurse& nurse = Hire<CNurse>("Nurse");
+    CBoatCharacter& patient = AddPatient(c.health);
+    nurse.Patient().patientId = static_cast<int32_t>(patient.GetId());
+    patient.SetAttendingNurse(nurse.GetId());
+    CNurseInteraction firstAid;
+    firstAid.Stop(nurse);
+    EXPECT_EQ(game_.HasPatient(patient.GetId()), c.stillPatient);
+    EXPECT_EQ(patient.GetAttendingNurse(), kNoCharacter);
+    EXPECT_EQ(nurse.Patient().patientId, -1);
+  }
 }
 
 TEST_F(StaffJobsTest, ASavedNurseTreatsOnAfterTheLoad) {

@@ -82,6 +82,29 @@ TEST(PaletteCodecTest, ColourDistanceAndReduction) {
   EXPECT_EQ(ColorDistance(0x40000000u, 0x43000000u), 0);  // (-3) / 4 is 0
 }
 
+// The alpha limits of the reduction and of the distance: below 0x10 a pixel
+// is dropped, from 0x10 up it keeps its top alpha nibble, only 0xFF keeps
+// all of it; the alpha term is all or nothing at 0 and 255 only.
+TEST(PaletteCodecTest, AlphaLimitsOfReductionAndDistance) {
+  struct Reduction {
+    uint32_t pixel, reduced;
+  };
+  for (const Reduction& c : {Reduction{0x0F818181u, 0}, Reduction{0x10818181u, 0x10808080u},
+                             Reduction{0xFE818181u, 0xF0808080u}, Reduction{0xFF818181u, 0xFF808080u}}) {
+    EXPECT_EQ(ReducePaletteColour(c.pixel), c.reduced) << std::hex << c.pixel;
+  }
+  struct Distance {
+    uint32_t a, b;
+    int32_t distance;
+  };
+  for (const Distance& c : {Distance{0x00000000u, 0x08000000u, 650000}, Distance{0x01000000u, 0x09000000u, 4},
+                            Distance{0xFE000000u, 0xF6000000u, 4}, Distance{0xFF000000u, 0xF7000000u, 650000},
+                            Distance{0x10000000u, 0x0F000000u, 0}, Distance{0x14000000u, 0x10000000u, 1}}) {
+    EXPECT_EQ(ColorDistance(c.a, c.b), c.distance) << std::hex << c.a << " " << c.b;
+    EXPECT_EQ(ColorDistance(c.b, c.a), c.distance) << std::hex << c.b << " " << c.a;
+  }
+}
+
 TEST(PaletteCodecTest, FewColoursAreKeptWithoutMerging) {
   std::vector<uint32_t> pixels;
   for (uint32_t i = 0; i < 200; ++i) pixels.push_back(0xFF000000u | (i & 0x7F) << 1 | (i >> 7) << 9);

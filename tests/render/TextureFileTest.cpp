@@ -608,3 +608,52 @@ TEST(TextureFileTest, OddSizesKeepTheirWholeLevelZero) {
     }
   }
 }
+
+// A bitmap header holds at most one level per halving of its smaller side
+// plus level 0: a 64 x 16 bitmap has five, and a sixth is a damaged header,
+// whichever side is the smaller.
+TEST(TextureHeaderTest, TheMipCountStopsAtTheSmallerSidesLevels) {
+  struct Case {
+    uint32_t width, height, mipCount;
+    bool consistent;
+  };
+  const Case cases[] = {
+      {64, 16, 0, false}, {64, 16, 1, true}, {64, 16, 5, true}, {64, 16, 6, false},
+      {16, 64, 5, true},  {16, 64, 6, false}, {1, 1, 1, true},  {1, 1, 2, false},
+  };
+  for (const Case& c : cases) {
+    for (const bool withSize : {false, true}) {
+      BitmapHeader header;
+      header.width = c.width;
+      header.height = c.height;
+      header.bytesPerPixel = 4;
+      header.log2Width = static_cast<uint32_t>(std::log2(c.width));
+      header.log2Height = static_cast<uint32_t>(std::log2(c.height));
+      header.mipCount = c.mipCount;
+      header.level0Size = c.width * c.height * 4;
+      for (uint32_t i = 0; withSize && i < c.mipCount; ++i) header.dataSize += header.level0Size >> (2 * i);
+      EXPECT_EQ(header.IsConsistent(), c.consistent)
+          << c.width << " x " << c.height << ", " << c.mipCount << " levels, data size " << header.dataSize;
+    }
+  }
+}
+
+// A key track: 76 bytes, then four lists of keys of 20, 24, 44 and 16 bytes,
+// each a u32 count and its keys. Two keys in one list measure exactly; a
+// count of three over the same bytes runs past the track and is refused.
+TEST(TextureHeaderTest, AKeyTrackMeasuresWhenItsKeysFillTheRestExactly) {
+  const size_t keySizes[4] = {20, 24, 44, 16};
+  for (size_t list = 0; list < 4; ++list) {
+    for (const uint32_t claimed : {2u, 3u}) {
+      ByteWriter out;
+      for (int i = 0; i < 19; ++i) out.U32(0);
+      for (size_t k = 0; k < 4; ++k) {
+        out.U32(k == list ? claimed : 0);
+        for (size_t b = 0; k == list && b < 2 * keySizes[k]; ++b) out.U8(0x11);
+      }
+      const ByteReader reader(out.Buffer().data(), out.Buffer().size());
+      const size_t expected = claimed == 2 ? out.Buffer().size() : 0;
+      EXPECT_EQ(MeasureKeyTrack(reader), expected) << keySizes[list] << "-byte keys, " << claimed << " claimed";
+    }
+  }
+}

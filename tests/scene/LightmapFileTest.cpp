@@ -132,6 +132,34 @@ INSTANTIATE_TEST_SUITE_P(
                    {true, true, true, true}}),
     [](const testing::TestParamInfo<DamageCase>& param) { return param.param.name; });
 
+// Page numbers run below 1024: the last page a bake may write is loaded and
+// counted, the page limit itself comes from a damaged file.
+TEST(LightmapFileTest, ThePageBelowTheLimitLoadsAndThePageLimitIsRefused) {
+  struct Case {
+    uint32_t page;
+    bool loaded;
+    uint32_t pages;
+  };
+  for (const Case& c : {Case{1023, true, 1024}, Case{1024, false, 2}}) {
+    SCOPED_TRACE(c.page);
+    BakedBox box;
+    PutU32(box.image, RecordAt(2) + 24, c.page);
+    LightMapFileData data;
+    ASSERT_TRUE(ParseLightMapFile(box.image.data(), box.image.size(), box.mesh.get(), data));
+    EXPECT_EQ(data.outOfDate, !c.loaded);
+    EXPECT_EQ(data.pageCount, c.pages);
+    const auto* records = data.Find(box.mesh.get());
+    ASSERT_NE(records, nullptr);
+    EXPECT_EQ((*records)[2].texture, c.loaded ? c.page : 0u);
+
+    std::vector<FaceLightmapRecord> kept;
+    for (uint32_t f = 0; f < box.mesh->faceCount; ++f) kept.push_back(RecordFor(f));
+    kept[2].texture = c.page;
+    box.instance.SetFaceLightmaps(kept);
+    EXPECT_EQ(CountLightMapPages(&box.instance), c.pages);
+  }
+}
+
 TEST(LightmapFileTest, OlderFormatIsRefused) {
   BakedBox box;
   PutF32(box.image, 0, 3.0f);

@@ -12,6 +12,11 @@
 #include "screens/GameStarter.h"
 #include "render/TextureResources.h"
 #include "ship/CruiseRoute.h"
+#include "ui/UIContainerAdapter.h"
+#include "ui/UIManager.h"
+#include "ui/UIResourceCache.h"
+#include "ui/UISprite.h"
+#include "ui/image/ArtSprite.h"
 
 namespace {
 
@@ -47,6 +52,53 @@ TEST_F(GameStarterTest, ANewGameStartsOnTheChosenShipAndCourse) {
   EXPECT_EQ(Level()->routeNumber, 1u);
   EXPECT_EQ(Logic()->Profile().cash, 777.0);
   EXPECT_TRUE(boxes_.Messages().empty());
+}
+
+size_t Occurrences(const std::string& text, const std::string& piece) {
+  size_t count = 0;
+  for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) ++count;
+  return count;
+}
+
+// The loading screen's progress bar: the frame it shows, -1 without the screen.
+int LoadProgressFrame(CGameWorld& world) {
+  for (CGameActionLayer* layer : world.GetLayers()) {
+    auto* screen = dynamic_cast<CUIActionLayer*>(layer);
+    CUIManager* manager = screen != nullptr ? GetLayerUIManager(*screen) : nullptr;
+    auto* progress = manager != nullptr ? dynamic_cast<CUISprite*>(manager->FindElement(1)) : nullptr;
+    auto* courses = manager != nullptr ? dynamic_cast<CUISprite*>(manager->FindElement(2)) : nullptr;
+    if (progress != nullptr && courses != nullptr && progress->GetSprite() != nullptr) {
+      return progress->GetSprite()->frameIndex;
+    }
+  }
+  return -1;
+}
+
+// The menu's world with the toolkit's screens and fonts, as the program has it.
+class GameStarterScreensTest : public GameStarterTest {
+ protected:
+  void AddServices(WorldServiceFactories& services) override { InstallUIServices(services); }
+};
+
+// Both ways into a game ask for the local player's avatar once, and the
+// message line takes the game's font: Arial 24, colour 0xFFFFFF00, bold,
+// without a shadow. A new game's loading screen ends at its last step, 5.
+TEST_F(GameStarterScreensTest, StartingOrLoadingAsksForTheAvatarAndSetsTheMessageFont) {
+  MakeWorld();
+  platform::DebugCapture log;
+  CGameSessionStarter starter(*world_);
+  ASSERT_TRUE(starter.StartNewGame({sample_game::kShipFile, sample_game::kRouteFile, 0, 1}, {}));
+  EXPECT_EQ(Occurrences(log.Text(), "CPlayer: Handling Request Avatar\n"), 1u);
+  EXPECT_EQ(LoadProgressFrame(*world_), 5);
+  CUIResourceCache* fonts = GetUIResourceCache();
+  ASSERT_NE(fonts, nullptr);
+  EXPECT_GE(fonts->FindFont(1, "Arial", 24, 0xFFFFFF00u, true, false, false, 0, 0, 0, 0), 0);
+  EXPECT_LT(fonts->FindFont(1, "Arial", 24, 0xFFFFFFu, false, false, true, 1, 1, 0, 0), 0);
+  ASSERT_TRUE(SaveWholeGame(*world_, "data/savedgames/asks.sav"));
+  MakeWorld();
+  CGameSessionStarter loader(*world_);
+  ASSERT_TRUE(loader.LoadSavedGame("data/savedgames/asks.sav", {}));
+  EXPECT_EQ(Occurrences(log.Text(), "CPlayer: Handling Request Avatar\n"), 2u);
 }
 
 // Each course of the sample content, started as the boat and course page

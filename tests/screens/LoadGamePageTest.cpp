@@ -97,9 +97,14 @@ TEST_F(LoadGamePageTest, DeletionWaitsForYesAndSelectsTheLineAboveTheLast) {
       {kDialogYes, 0, {"b"}, 0},
   };
   Open({"a", "b", "c"});
+  C3DUIElement* profiles = screen_->GetScene()->FindElementAny("PROFILE_SEL_LISTBOX");
+  ASSERT_NE(profiles, nullptr);
+  const int32_t profilesState = profiles->GetState();
   for (const Case& c : cases) {
     SelectLine(c.line);
     Delete(c.answer);
+    // The profile page's list stays hidden under the load page.
+    EXPECT_EQ(profiles->GetState(), profilesState);
     EXPECT_EQ(ListSavedGames((world_.Folder() / "data/savedgames").string()), c.left);
     EXPECT_EQ(screen_->SavedGames().SelectedLine(screen_->GetScene()), c.selected);
     EXPECT_EQ(screen_->ConfirmationState(), kDialogIdle);

@@ -86,6 +86,39 @@ TEST_F(BookingsTest, ReputationAndAdvertisingSetTheBookingRate) {
   EXPECT_EQ(static_cast<int>(host.sounds.size()), BookedCount(cabins));
 }
 
+// x = 2 dt (reputation + ln(spend + 100) - 4.6) attempts, the whole ones
+// certain and the fraction by chance; at cheap prices each attempt books.
+TEST_F(BookingsTest, TheBookingRateFollowsReputationAndTheSpendsBonus) {
+  struct Case {
+    float reputation;
+    int32_t spend;
+    float dt;
+    int fewest;  // floor(x); one more by chance
+  };
+  const Case cases[] = {
+      {0.0f, 900, 1.0f, 4},   // ln 1000 - 4.6 = 2.31: the spend alone
+      {0.0f, 0, 1000.0f, 10}, // ln 100 - 4.6 = 0.0052: nothing spent is nearly nothing
+      {2.0f, 0, 1.0f, 4},     // the reputation counts in full
+      {5.0f, 100, 0.5f, 5},   // ln 200 - 4.6 = 0.70 on top
+      {-1.0f, 0, 1.0f, 0},    // a rate below zero books nothing
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.reputation << " " << c.spend << " " << c.dt);
+    cabins.clear();
+    host.objects.clear();
+    host.sounds.clear();
+    for (int32_t type = 0; type < 10; ++type) {
+      bookings->priceFactor[type] = 0.01f;
+      for (int i = 0; i < 30; ++i) AddCabin(type, 2);
+    }
+    host.reputation = c.reputation;
+    bookings->advertising = c.spend;
+    voyage.RunBookingAttempts(c.dt);
+    EXPECT_GE(BookedCount(cabins), c.fewest);
+    EXPECT_LE(BookedCount(cabins), c.fewest == 0 ? 0 : c.fewest + 1);
+  }
+}
+
 TEST_F(BookingsTest, AttemptsBookAtBaseFareTimesPriceFactorUnlessTooDear) {
   struct Case {
     float priceFactor;

@@ -7,6 +7,7 @@
 
 #include "framework/MathUtil.h"
 #include "spatial/SphereTree.h"
+#include "support/AxisCases.h"
 
 namespace {
 
@@ -32,6 +33,35 @@ TEST(GeometryTest, ClosestPointOnSegmentTakesEndsAtAndBeyond) {
   EXPECT_EQ(ProjectPointOnLine(a, a, TVector(1, 1, 1)), 0.0f);
   EXPECT_EQ(ProjectOnDirection(TVector(), TVector(1, 1, 1)), 0.0f);
   EXPECT_FLOAT_EQ(ProjectOnDirection(TVector(2, 0, 0), TVector(3, 1, 0)), 1.5f);
+}
+
+// Two unit boxes side by side on one axis: touching on a face they overlap
+// (bounds included) but do not intersect (no positive extent); a float step
+// apart neither; a step into each other both. Either box may come first.
+TEST(GeometryTest, BoxesTouchingOnAFaceOverlapButDoNotIntersect) {
+  using testing_support::WithAxis;
+  const TBox first(TVector(0, 0, 0), TVector(1, 1, 1));
+  struct Case {
+    const char* what;
+    float start;  // the second box's minimum on the axis
+    bool overlap, intersect;
+  };
+  const Case cases[] = {
+      {"touching", 1.0f, true, false},
+      {"a step apart", std::nextafter(1.0f, 2.0f), false, false},
+      {"a step into it", std::nextafter(1.0f, 0.0f), true, true},
+  };
+  for (int axis = 0; axis < 3; ++axis) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.what << " on " << testing_support::kAxisNames[axis]);
+      const TBox second(WithAxis(first.min, axis, c.start), WithAxis(first.max, axis, c.start + 1.0f));
+      TBox out;
+      EXPECT_EQ(BoxesOverlap(first, second), c.overlap);
+      EXPECT_EQ(BoxesOverlap(second, first), c.overlap);
+      EXPECT_EQ(first.Intersect(second, out), c.intersect);
+      EXPECT_EQ(second.Intersect(first, out), c.intersect);
+    }
+  }
 }
 
 TEST(GeometryTest, AngleBetween) {

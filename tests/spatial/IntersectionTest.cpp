@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "spatial/SphereTree.h"
+#include "support/AxisCases.h"
 
 namespace {
 
@@ -114,6 +115,36 @@ TEST(RayInfoTest, SegmentAgainstSphereTable) {
   EXPECT_EQ(bare.Hit.HitFraction, FLT_MAX);
   RayInfo miss(TVector(0, 2, 0), TVector(10, 2, 0));
   EXPECT_FALSE(miss.IntersectSphere(m, 1));
+}
+
+// A segment that passes the centre at exactly the radius touches the sphere
+// there; one a float step further out misses it, whichever axes the segment
+// runs along and passes by. A point segment is held to the same bound.
+TEST(RayInfoTest, ASegmentAtExactlyTheRadiusTouchesAndOneStepOutMisses) {
+  using testing_support::WithAxis;
+  const TVector centre(5, 5, 5);
+  const float outside = std::nextafter(6.0f, 7.0f);
+  for (int along = 0; along < 3; ++along) {
+    for (int by = 0; by < 3; ++by) {
+      if (by == along) continue;
+      SCOPED_TRACE(testing::Message() << "along " << testing_support::kAxisNames[along] << ", by "
+                                      << testing_support::kAxisNames[by]);
+      const TVector start = WithAxis(WithAxis(centre, along, 0.0f), by, 6.0f);
+      RayInfo touching(start, WithAxis(start, along, 10.0f));
+      ASSERT_TRUE(touching.IntersectSphere(centre, 1));
+      EXPECT_FLOAT_EQ(touching.Hit.HitFraction, 0.5f);
+      const TVector contact = WithAxis(centre, by, 6.0f);
+      ExpectVector(touching.Hit.HitPoint, contact.x, contact.y, contact.z);
+      const TVector past = WithAxis(start, by, outside);
+      RayInfo missing(past, WithAxis(past, along, 10.0f));
+      EXPECT_FALSE(missing.IntersectSphere(centre, 1));
+
+      RayInfo point(contact, contact);
+      EXPECT_TRUE(point.IntersectSphere(centre, 1));
+      RayInfo farPoint(past, past);
+      EXPECT_FALSE(farPoint.IntersectSphere(centre, 1));
+    }
+  }
 }
 
 BeamInfo MakeBeam(const TVector& s, const TVector& e, float r, uint32_t flags = 1) {

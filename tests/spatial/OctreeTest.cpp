@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "platform/Random.h"
 #include "spatial/ConditionEvaluator.h"
 #include "spatial/GenericIntersection.h"
+#include "support/AxisCases.h"
 
 namespace {
 
@@ -90,6 +92,39 @@ TEST_F(OctreeTest, StraddlingObjectStaysAtItsNode) {
   node.SetBox(TBox(TVector(0, 0, 0), TVector(2, 2, 2)));
   EXPECT_EQ(node.OctantMask(TBox(TVector(0, 0, 0), TVector(1, 0.5f, 0.5f))), 0x33 & 0x55 & 0xFF);
   EXPECT_EQ(node.OctantMask(TBox(TVector(1, 1, 1), TVector(2, 2, 2))), 0x80);
+}
+
+// On each axis a box whose minimum lies on the centre plane takes only the
+// upper children, one whose maximum lies on it straddles, and one whose
+// maximum lies a float step below it takes only the lower children.
+TEST(OctantMaskTest, AFaceOnTheCentrePlaneDecidesBySide) {
+  using testing_support::WithAxis;
+  OctreeNode node;
+  node.SetBox(TBox(TVector(0, 0, 0), TVector(2, 2, 2)));
+  const uint8_t upper[3] = {0xF0, 0xCC, 0xAA};
+  const uint8_t lower[3] = {0x0F, 0x33, 0x55};
+  const float below = std::nextafter(1.0f, 0.0f);
+  const float above = std::nextafter(1.0f, 2.0f);
+  // Elsewhere the box spans the whole node, so every other axis keeps both halves.
+  const TBox whole(TVector(0, 0, 0), TVector(2, 2, 2));
+  for (int axis = 0; axis < 3; ++axis) {
+    SCOPED_TRACE(testing_support::kAxisNames[axis]);
+    struct Case {
+      float min, max;
+      uint8_t mask;
+    };
+    const Case cases[] = {
+        {1.0f, 2.0f, upper[axis]},    // minimum on the plane
+        {below, 2.0f, 0xFF},          // minimum a step below it
+        {0.0f, 1.0f, 0xFF},           // maximum on the plane
+        {0.0f, below, lower[axis]},   // maximum a step below it
+        {above, 2.0f, upper[axis]},
+    };
+    for (const Case& c : cases) {
+      const TBox box(WithAxis(whole.min, axis, c.min), WithAxis(whole.max, axis, c.max));
+      EXPECT_EQ(node.OctantMask(box), c.mask) << c.min << " .. " << c.max;
+    }
+  }
 }
 
 TEST_F(OctreeTest, RegionQueryReturnsEachObjectOnceWithMasks) {

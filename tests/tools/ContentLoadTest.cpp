@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/Team.h"
 #include "level/3DPath.h"
 #include "level/TriggerManager.h"
 #include "mesh/MeshData.h"
@@ -75,6 +76,11 @@ bool LoadsWithItsReader(const std::string& path, std::string& kind) {
     std::memcpy(&count, bytes.data(), sizeof count);
     CTriggerManager triggers;
     return triggers.LoadTriggerFile(data, bytes.size()) == count;
+  }
+  if (path.find("_playerstart.bin") != std::string::npos) {
+    // The team reads it beside the level it is in: twelve floats, a frame.
+    kind = "player start";
+    return bytes.size() >= kPlayerStartFileSize;
   }
   if (path.find("terrainpath.bin") != std::string::npos) {
     C3DPath navigation;

@@ -2,6 +2,7 @@
 // depth conversion and encoding.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 
 #include "ImageFixtures.h"
@@ -78,6 +79,27 @@ TEST(RunLengthDibTest, EveryTruncationAndBadOffsetIsRefused) {
   bad[14] = 0xFF;  // height 255 needs a longer row table
   EXPECT_FALSE(HeldImage(bad).ref);
   EXPECT_TRUE(capture.Contains("CRunLengthDib: "));
+}
+
+// A coded row starts inside the image: at its last byte (here a row end)
+// it is read, at the image's size it is refused for its offset; below the
+// header likewise, and the header's end is the first offset allowed.
+TEST(RunLengthDibTest, RowOffsetsStayWithinTheImage) {
+  std::vector<uint8_t> sprite = Sprite();
+  sprite.push_back(0);  // a row that ends at once
+  const auto size = static_cast<uint32_t>(sprite.size());
+  struct Case {
+    uint32_t offset;
+    bool read;
+  };
+  const auto header = static_cast<uint32_t>(kQ2HeaderSize);
+  for (const Case& c : {Case{size - 1, true}, Case{size, false}, Case{header, true}, Case{header - 1, false}}) {
+    std::vector<uint8_t> bytes = sprite;
+    std::memcpy(bytes.data() + kQ2HeaderSize + 4, &c.offset, 4);  // row 1
+    platform::DebugCapture capture;
+    EXPECT_EQ(static_cast<bool>(HeldImage(bytes).ref), c.read) << c.offset;
+    EXPECT_EQ(capture.Contains("CRunLengthDib: Q2 row offset outside the image\n"), !c.read) << c.offset;
+  }
 }
 
 TEST(RunLengthDibTest, DepthConversionKeepsEvenGreens) {

@@ -372,6 +372,27 @@ TEST_F(IngameWindowsTest, BuildingFocusToggle) {
   }
 }
 
+// Every kind of window opens with its backdrop centred on the back buffer,
+// halves rounded toward zero, whatever the interface has open.
+TEST_F(IngameWindowsTest, WindowsOpenCentredOnTheBackBuffer) {
+  CPlaceableObject* pub = Build("Pub");
+  ASSERT_NE(pub, nullptr);
+  GetIngameScreens().openShipStats(*world_, 1);
+  pub->OnSelected();
+  const std::vector<CStatsWindow*> windows = {Find<CShipStatsWindow>(), Find<CStructuresWindow>()};
+  const int width = static_cast<int>(world_->GetScreenWidth());
+  const int height = static_cast<int>(world_->GetScreenHeight());
+  for (CStatsWindow* window : windows) {
+    ASSERT_NE(window, nullptr);
+    UIRect rect;
+    window->GetWindowRect(&rect);
+    const int w = rect.right - rect.left, h = rect.bottom - rect.top;
+    EXPECT_GT(w, 0);
+    EXPECT_EQ(rect.left, (width - w) / 2) << window->GetName();
+    EXPECT_EQ(rect.top, (height - h) / 2) << window->GetName();
+  }
+}
+
 TEST_F(IngameWindowsTest, StatisticsMenuReusesOneShipWindow) {
   GetIngameScreens().openShipStats(*world_, 8);
   CShipStatsWindow* window = Find<CShipStatsWindow>();
@@ -431,24 +452,6 @@ TEST_F(IngameWindowsTest, LeavingTheGameEmptiesTheQuickSelectLists) {
 }
 
 }  // namespace
-
-TEST(WindowPlacementTest, WindowsOpenCentredOrClearOfAnOpenMenu) {
-  struct Case {
-    int screen, window, reach, left;
-  };
-  const Case cases[] = {
-      {800, 440, 0, 180},     // every menu shut
-      {800, 440, 180, 180},   // the menu ends at the centred edge
-      {800, 440, 257, 257},   // the statistics menu's widest submenu out
-      {800, 440, 360, 360},   // the window just fits beside the menu
-      {800, 440, 361, 180},   // one past: no room, so centred over it
-      {1024, 440, 257, 292},  // a wide screen leaves the menu clear anyway
-      {801, 440, 0, 180},     // halves round toward zero
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(WindowLeft(c.screen, c.window, c.reach), c.left) << c.screen << " " << c.window << " " << c.reach;
-  }
-}
 
 // Every guest type reads as what it is on the information page: its sex, an
 // age that fits (children under 18, seniors over 60) and at least one trait

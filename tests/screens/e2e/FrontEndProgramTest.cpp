@@ -65,15 +65,15 @@ size_t DistinctPixels(const std::string& pixels) {
   return seen.size();
 }
 
-// Pixels of the dump's rows from `top` down whose colour is white, as the
-// game's notices are drawn.
-size_t WhitePixelsBelow(const std::string& pixels, int top) {
-  size_t white = 0;
+// Pixels of the dump's rows from `top` down whose colour is the yellow the
+// game's notices are drawn in (blue, green, red bytes in the dump).
+size_t NoticePixelsBelow(const std::string& pixels, int top) {
+  size_t yellow = 0;
   for (size_t i = static_cast<size_t>(top) * kWidth * 4; i + 4 <= pixels.size(); i += 4) {
     const auto* p = reinterpret_cast<const uint8_t*>(pixels.data() + i);
-    if (p[0] >= 240 && p[1] >= 240 && p[2] >= 240) ++white;
+    if (p[0] <= 60 && p[1] >= 240 && p[2] >= 240) ++yellow;
   }
-  return white;
+  return yellow;
 }
 
 // Screen positions of the main menu's buttons in the 800 x 600 window.
@@ -113,6 +113,8 @@ constexpr Place kBookOk{650, 525}, kBookBack{150, 525};
 // The boat and course page's next-course arrow.
 constexpr Place kCourseNext{612, 437};
 constexpr Place kProfileNew{478, 438}, kProfileDelete{622, 438};
+// The load page's Delete, its list's first line and the lines below it.
+constexpr Place kLoadDelete{607, 440}, kLoadFirstLine{126, 162}, kLoadBelowFirst{126, 204}, kLoadListEnd{462, 462};
 // The dialogs' name field and their left button (OK, YES).
 constexpr Place kNameField{400, 256}, kDialogLeft{312, 352};
 // The career page's, and the competitors list's Close.
@@ -406,19 +408,19 @@ TEST_F(FrontEndProgramTest, StartsAGameOnTheSampleShipsSecondCourseFromTheBoatAn
 
 // In a running game, Ctrl and the keypad's + brighten the screen, and the
 // notice of the new gamma appears on the message layer's line 0 across the
-// screen's lower part, in white, over the room bookings that open with the game.
+// screen's lower part, in yellow, over the room bookings that open with the game.
 TEST_F(FrontEndProgramTest, AGamesNoticeShowsOnTheMessageLayersFirstLine) {
   StartToMainMenu();
   Step(kPlay.x, kPlay.y, "CMainScreen: state 2\n", "play-menu");
   Step(kInstantAction.x, kInstantAction.y, "CMainScreen: state 6\n", "boat-and-course");
   Step(kBookOk.x, kBookOk.y, "FrontEndGame: game running on 'data/ships/smallship.ini'\n", "game-started");
-  const size_t whiteBefore = WhitePixelsBelow(previous_, kHeight * 300 / 480);
+  const size_t yellowBefore = NoticePixelsBelow(previous_, kHeight * 300 / 480);
   // Held, the keys step the gamma every frame, and every step writes its notice.
   Run({"/usr/bin/xdotool", "keydown", "ctrl", "keydown", "KP_Add"});
   ASSERT_TRUE(WaitForLog("Message: Setting Gamma to"));
   Shot("gamma-notice");
   Run({"/usr/bin/xdotool", "keyup", "KP_Add", "keyup", "ctrl"});
-  EXPECT_GT(WhitePixelsBelow(previous_, kHeight * 300 / 480), whiteBefore + 200) << "no notice on line 0";
+  EXPECT_GT(NoticePixelsBelow(previous_, kHeight * 300 / 480), yellowBefore + 200) << "no notice on line 0";
   CloseWindow();
 }
 
@@ -511,21 +513,50 @@ class SampleGameSave : public sample_game::SampleGameTest {
   }
 };
 
+// The program in a folder of its own whose one saved game the game itself
+// saved, on the load page that lists it.
+class LoadPageProgramTest : public FrontEndProgramTest {
+ protected:
+  fs::path OpenLoadPageListingAGame() {
+    const fs::path& folder = folder_;
+    {
+      // The sample game works in a folder of its own while it lives.
+      SampleGameSave game;
+      EXPECT_TRUE(game.SaveTo(folder / "data/savedgames/Harbour.sav"));
+    }
+    StartToMainMenu();
+    Step(kPlay.x, kPlay.y, "CMainScreen: state 2\n", "play-menu");
+    Step(kLoadGame.x, kLoadGame.y, "CMainScreen: state 7\n", "load-game-listed");
+    return folder;
+  }
+};
+
 // The load page lists a game the game itself saved; its OK loads it, and
 // the game runs in place of the menu until the window is closed.
-TEST_F(FrontEndProgramTest, LoadsASavedGameFromTheLoadPage) {
-  const fs::path& folder = folder_;
-  {
-    SampleGameSave game;
-    ASSERT_TRUE(game.SaveTo(folder / "data/savedgames/Harbour.sav"));
-  }
-  StartToMainMenu();
-  Step(kPlay.x, kPlay.y, "CMainScreen: state 2\n", "play-menu");
-  Step(kLoadGame.x, kLoadGame.y, "CMainScreen: state 7\n", "load-game-listed");
+TEST_F(LoadPageProgramTest, LoadsASavedGameFromTheLoadPage) {
+  OpenLoadPageListingAGame();
   Step(kBookOk.x, kBookOk.y, "FrontEndGame: game running on 'data/ships/smallship.ini'\n", "saved-game-loaded");
   std::this_thread::sleep_for(std::chrono::seconds(3));
   Shot("saved-game-running");
   EXPECT_EQ(ReadText(Log()).find("could not be loaded"), std::string::npos);
+  CloseWindow();
+}
+
+// The load page's Delete, answered Yes, removes the listed game: its name
+// leaves the list, the page's own background lies below the first line, and
+// nothing of the hidden profiles page shows over it.
+TEST_F(LoadPageProgramTest, DeletesASavedGameFromTheLoadPage) {
+  const fs::path folder = OpenLoadPageListingAGame();
+  const std::string listed = Region(previous_, kLoadFirstLine, Place{kLoadListEnd.x, kLoadBelowFirst.y});
+  Step(kLoadDelete.x, kLoadDelete.y, "CShellYesNoScreen: open\n", "delete-yes-no");
+  Step(kDialogLeft.x, kDialogLeft.y, "CMainScreen: saved game deleted\n", "");
+  Run({"/usr/bin/xdotool", "mousemove", "700", "300"});
+  Shot("saved-game-deleted");
+  EXPECT_FALSE(fs::exists(folder / "data/savedgames/Harbour.sav"));
+  EXPECT_NE(Region(previous_, kLoadFirstLine, Place{kLoadListEnd.x, kLoadBelowFirst.y}), listed)
+      << "the name left the list";
+  EXPECT_LE(DistinctPixels(Region(previous_, kLoadBelowFirst, kLoadListEnd)), 2u)
+      << "only the page's background below the emptied first line";
   CloseWindow();
 }
 
