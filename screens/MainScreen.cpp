@@ -57,6 +57,12 @@ CMainScreen::CMainScreen(bool title) : state_(title ? kMenuTitle : kMenuMain) {}
 
 CMainScreen::~CMainScreen() = default;
 
+void InsertMainMenuAtBottom(CGameWorld& world, int32_t state) {
+  auto* menu = new CMainScreen(false);
+  world.InsertLayerAtBottom(menu);
+  menu->SetState(state, -1);
+}
+
 // ---------------------------------------------------------------- elements
 
 C3DUIElement* CMainScreen::Find(const char* name) const {
@@ -239,8 +245,8 @@ void CMainScreen::ShowBookPage(int32_t page, bool showOk, bool showBack) {
   SetElementState("OK", showOk ? k3DStateNormal : k3DStateHidden);
   SetElementState("BACK", showBack ? k3DStateNormal : k3DStateHidden);
   ShowElements(*this, kBoatElements, page == kBookBoatAndCourse);
-  boatIndex_ = 0;
-  courseIndex_ = 0;
+  boatCourse_.SetBoatIndex(0);
+  boatCourse_.SetCourseIndex(0);
   ShowBoatDescription();
   ShowElements(*this, kCreditsElements, page == kBookCredits);
   ShowElements(*this, kProfileElements, page == kBookProfiles);
@@ -255,10 +261,10 @@ void CMainScreen::ShowBookPage(int32_t page, bool showOk, bool showBack) {
 void CMainScreen::ShowCareerPage(bool show) const { ShowElements(*this, kCareerElements, show); }
 
 int CMainScreen::GetSelectionIndex() const {
-  if (state_ == kMenuChallenge) return courseIndex_;
+  if (state_ == kMenuChallenge) return boatCourse_.GetCourseIndex();
   if (state_ == kMenuLoadGame) return 0;
   if (state_ == kMenuCareer) return 16;
-  return ChosenCourse();
+  return boatCourse_.ChosenCourse();
 }
 
 // ---------------------------------------------------------------- frames
@@ -390,7 +396,7 @@ void CMainScreen::ChallengeButton(const std::string& name) {
     ShowNotice("Please choose a challenge first.");
     return;
   }
-  courseIndex_ = ChallengePicture(level, courseIndex_);
+  boatCourse_.SetCourseIndex(ChallengePicture(level, boatCourse_.GetCourseIndex()));
   StartedGameSettings settings;
   settings.cash = ChallengeStartingCash(level);
   settings.challengeLevel = level;
