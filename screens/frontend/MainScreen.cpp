@@ -1,4 +1,4 @@
-#include "screens/MainScreen.h"
+#include "screens/frontend/MainScreen.h"
 
 #include <cstring>
 
@@ -10,9 +10,9 @@
 #include "platform/MessageBox.h"
 #include "platform/Random.h"
 #include "platform/Window.h"
-#include "screens/FrontEndServices.h"
-#include "screens/ShellDialogs.h"
-#include "screens/UpdaterLaunch.h"
+#include "screens/frontend/FrontEndServices.h"
+#include "screens/frontend/ShellDialogs.h"
+#include "screens/frontend/UpdaterLaunch.h"
 #include "ship/PlayerProfile.h"
 #include "sound/SoundMan.h"
 #include "ui/3d/3DUIElement.h"

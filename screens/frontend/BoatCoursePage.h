@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "screens/FrontEndGame.h"
+#include "screens/frontend/FrontEndGame.h"
 
 class C3DUIManager;
 class FrontEndPageHost;

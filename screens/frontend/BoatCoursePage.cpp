@@ -1,9 +1,9 @@
-#include "screens/BoatCoursePage.h"
+#include "screens/frontend/BoatCoursePage.h"
 
 #include "framework/FileUtils.h"
-#include "screens/BoatCourseFiles.h"
-#include "screens/FrontEndPageHost.h"
-#include "screens/ProfilePage.h"
+#include "screens/frontend/BoatCourseFiles.h"
+#include "screens/frontend/FrontEndPageHost.h"
+#include "screens/frontend/ProfilePage.h"
 #include "ship/CruiseRoute.h"
 #include "ui/3d/3DUIElement.h"
 #include "ui/3d/3DUIManager.h"

@@ -1,14 +1,14 @@
-#include "screens/CareerResultScreens.h"
+#include "screens/frontend/CareerResultScreens.h"
 
 #include <cstdio>
 #include <cstring>
 
 #include "framework/FileUtils.h"
 #include "framework/GameWorld.h"
-#include "screens/CareerPage.h"
-#include "screens/FrontEndPageHost.h"
-#include "screens/FrontEndServices.h"
-#include "screens/ProfilePage.h"
+#include "screens/frontend/CareerPage.h"
+#include "screens/frontend/FrontEndPageHost.h"
+#include "screens/frontend/FrontEndServices.h"
+#include "screens/frontend/ProfilePage.h"
 #include "ship/PlayerProfile.h"
 #include "ui/3d/3DUITextField.h"
 

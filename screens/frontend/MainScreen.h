@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "screens/BoatCoursePage.h"
-#include "screens/CareerPage.h"
-#include "screens/ChallengePage.h"
-#include "screens/FrontEndPageHost.h"
-#include "screens/LoadGamePage.h"
-#include "screens/ProfilePage.h"
+#include "screens/frontend/BoatCoursePage.h"
+#include "screens/frontend/CareerPage.h"
+#include "screens/frontend/ChallengePage.h"
+#include "screens/frontend/FrontEndPageHost.h"
+#include "screens/frontend/LoadGamePage.h"
+#include "screens/frontend/ProfilePage.h"
 #include "ui/3d/3DUIActionLayer.h"
 
 class C3DUIElement;

@@ -1,16 +1,16 @@
-#include "screens/CareerPage.h"
+#include "screens/frontend/CareerPage.h"
 
 #include <cstdio>
 #include <filesystem>
 
 #include "framework/FileUtils.h"
 #include "framework/GameWorld.h"
-#include "screens/BoatCourseFiles.h"
-#include "screens/CareerResultScreens.h"
-#include "screens/FrontEndPageHost.h"
-#include "screens/FrontEndServices.h"
-#include "screens/ProfilePage.h"
-#include "screens/ProfileNames.h"
+#include "screens/frontend/BoatCourseFiles.h"
+#include "screens/frontend/CareerResultScreens.h"
+#include "screens/frontend/FrontEndPageHost.h"
+#include "screens/frontend/FrontEndServices.h"
+#include "screens/frontend/ProfilePage.h"
+#include "screens/frontend/ProfileNames.h"
 #include "ship/PlayerProfile.h"
 #include "ship/SavedGame.h"
 #include "ui/3d/3DUIElement.h"
