@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/DebugSink.h"
-#include "screens/MainScreen.h"
+#include "screens/frontend/MainScreen.h"
 #include "ui/3d/3DUITextField.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -5,7 +5,7 @@
 
 #include "framework/FileUtils.h"
 #include "framework/GameWorld.h"
-#include "screens/FrontEndServices.h"
+#include "screens/frontend/FrontEndServices.h"
 #include "screens/ingame/InterfaceLayout.h"
 #include "ship/StructureCatalogue.h"
 #include "ui/UIContainerAdapter.h"

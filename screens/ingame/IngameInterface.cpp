@@ -5,7 +5,7 @@
 #include "framework/VirtualKeys.h"
 #include "ingame/IngameLogic.h"
 #include "platform/InputState.h"
-#include "screens/FrontEndServices.h"
+#include "screens/frontend/FrontEndServices.h"
 #include "screens/ingame/ArtSetLayer.h"
 #include "screens/ingame/BuildWindow.h"
 #include "screens/ingame/TrashWindow.h"

@@ -8,7 +8,7 @@
 #include "framework/VirtualKeys.h"
 #include "ingame/IngameLogic.h"
 #include "ingame/IngameScreens.h"
-#include "screens/CareerPage.h"
+#include "screens/frontend/CareerPage.h"
 #include "screens/ingame/IngameInterface.h"
 #include "screens/ingame/KeyPoll.h"
 #include "screens/ingame/YesNoScreen.h"

@@ -4,7 +4,7 @@
 #include "framework/FileUtils.h"
 #include "framework/GameWorld.h"
 #include "ingame/IngameScreens.h"
-#include "screens/FrontEndServices.h"
+#include "screens/frontend/FrontEndServices.h"
 #include "screens/ingame/BuildWindow.h"
 #include "screens/ingame/IngameInterface.h"
 #include "ship/CommonStructureAttributes.h"

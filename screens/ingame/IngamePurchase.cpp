@@ -5,7 +5,7 @@
 #include "framework/FileUtils.h"
 #include "framework/GameWorld.h"
 #include "ingame/IngameLogic.h"
-#include "screens/FrontEndServices.h"
+#include "screens/frontend/FrontEndServices.h"
 #include "screens/ingame/BuildWindow.h"
 #include "screens/ingame/IngameInterface.h"
 #include "screens/ingame/TrashWindow.h"

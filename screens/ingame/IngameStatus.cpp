@@ -14,7 +14,7 @@
 #include "ingame/DeckPicture.h"
 #include "ingame/IngameLogic.h"
 #include "ingame/IngameScreens.h"
-#include "screens/FrontEndServices.h"
+#include "screens/frontend/FrontEndServices.h"
 #include "screens/ingame/IngameInterface.h"
 #include "screens/ingame/KeyPoll.h"
 #include "screens/ingame/StatusRules.h"

@@ -6,7 +6,7 @@
 #include "ingame/GameShutdown.h"
 #include "ingame/IngameScreens.h"
 #include "screens/ingame/KeyPoll.h"
-#include "screens/MainScreen.h"
+#include "screens/frontend/MainScreen.h"
 #include "screens/ingame/IngameInterface.h"
 #include "ui/UIButton.h"
 #include "ui/UIManager.h"

@@ -3,7 +3,7 @@
 #include "framework/FileUtils.h"
 #include "framework/GameWorld.h"
 #include "ingame/GameShutdown.h"
-#include "screens/MainScreen.h"
+#include "screens/frontend/MainScreen.h"
 #include "screens/voyage/VoyagePanel.h"
 #include "ui/UIButton.h"
 #include "ui/UIManager.h"

@@ -4,7 +4,7 @@
 
 #include "InterfaceFixture.h"
 #include "ingame/IngameScreens.h"
-#include "screens/MainScreen.h"
+#include "screens/frontend/MainScreen.h"
 #include "screens/ingame/YesNoScreen.h"
 #include "ship/PlayerProfile.h"
 

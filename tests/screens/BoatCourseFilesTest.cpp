@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "screens/BoatCourseFiles.h"
+#include "screens/frontend/BoatCourseFiles.h"
 #include "support/TempDir.h"
 
 namespace {

@@ -12,11 +12,11 @@
 
 #include "framework/GameWorld.h"
 #include "platform/Profile.h"
-#include "screens/CareerPage.h"
-#include "screens/CareerResultScreens.h"
+#include "screens/frontend/CareerPage.h"
+#include "screens/frontend/CareerResultScreens.h"
 #include "screens/FrontEndFixture.h"
-#include "screens/MainScreen.h"
-#include "screens/ProfilePage.h"
+#include "screens/frontend/MainScreen.h"
+#include "screens/frontend/ProfilePage.h"
 #include "ship/PlayerProfile.h"
 #include "ui/3d/3DUITextField.h"
 

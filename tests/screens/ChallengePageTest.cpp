@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "platform/MessageBox.h"
-#include "screens/ChallengePage.h"
+#include "screens/frontend/ChallengePage.h"
 #include "screens/FrontEndFixture.h"
-#include "screens/FrontEndGame.h"
-#include "screens/MainScreen.h"
+#include "screens/frontend/FrontEndGame.h"
+#include "screens/frontend/MainScreen.h"
 #include "support/TempDir.h"
 
 namespace {

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "framework/GameWorld.h"
-#include "screens/FrontEndGame.h"
-#include "screens/MainScreen.h"
-#include "screens/ProfilePage.h"
+#include "screens/frontend/FrontEndGame.h"
+#include "screens/frontend/MainScreen.h"
+#include "screens/frontend/ProfilePage.h"
 #include "framework/ResourceRegistry.h"
 #include "mesh/MeshData.h"
 #include "support/BuiltContent.h"

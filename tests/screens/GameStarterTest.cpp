@@ -8,8 +8,8 @@
 
 #include "ingame/SampleGame.h"
 #include "platform/MessageBox.h"
-#include "screens/BoatCourseFiles.h"
-#include "screens/GameStarter.h"
+#include "screens/frontend/BoatCourseFiles.h"
+#include "screens/frontend/GameStarter.h"
 #include "render/TextureResources.h"
 #include "ship/CruiseRoute.h"
 #include "ui/UIContainerAdapter.h"

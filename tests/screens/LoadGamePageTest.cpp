@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "screens/FrontEndFixture.h"
-#include "screens/FrontEndGame.h"
-#include "screens/MainScreen.h"
-#include "screens/ShellDialogs.h"
+#include "screens/frontend/FrontEndGame.h"
+#include "screens/frontend/MainScreen.h"
+#include "screens/frontend/ShellDialogs.h"
 #include "ui/3d/3DScrollBar.h"
 #include "ui/3d/3DUITextField.h"
 #include "ui/3d/UINode.h"

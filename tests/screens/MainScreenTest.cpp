@@ -9,8 +9,8 @@
 #include "framework/InputEvent.h"
 #include "framework/Settings.h"
 #include "screens/FrontEndFixture.h"
-#include "screens/MainScreen.h"
-#include "screens/ShellDialogs.h"
+#include "screens/frontend/MainScreen.h"
+#include "screens/frontend/ShellDialogs.h"
 #include "ui/3d/3DCycleControl.h"
 #include "ui/3d/3DScrollBar.h"
 

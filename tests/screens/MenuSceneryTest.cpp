@@ -14,7 +14,7 @@
 #include "render/Texture.h"
 #include "render/TextureBitmap.h"
 #include "screens/FrontEndFixture.h"
-#include "screens/MainScreen.h"
+#include "screens/frontend/MainScreen.h"
 
 namespace {
 

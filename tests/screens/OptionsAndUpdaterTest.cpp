@@ -2,8 +2,8 @@
 // looked for.
 #include <gtest/gtest.h>
 
-#include "screens/OptionsMapping.h"
-#include "screens/UpdaterLaunch.h"
+#include "screens/frontend/OptionsMapping.h"
+#include "screens/frontend/UpdaterLaunch.h"
 
 namespace {
 

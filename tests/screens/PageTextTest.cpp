@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "screens/FrontEndFixture.h"
-#include "screens/MainScreen.h"
+#include "screens/frontend/MainScreen.h"
 #include "mesh/MeshInstance.h"
 #include "ui/3d/3DUITextField.h"
 #include "ui/text3d/3DText.h"

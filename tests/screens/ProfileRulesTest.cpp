@@ -7,8 +7,8 @@
 #include <fstream>
 
 #include "platform/Profile.h"
-#include "screens/ProfileNames.h"
-#include "screens/ProfilePage.h"
+#include "screens/frontend/ProfileNames.h"
+#include "screens/frontend/ProfilePage.h"
 #include "support/TempDir.h"
 
 namespace fs = std::filesystem;

@@ -4,8 +4,8 @@
 #include "framework/VirtualKeys.h"
 #include "platform/InputState.h"
 #include "screens/FrontEndFixture.h"
-#include "screens/ProfilePage.h"
-#include "screens/ShellDialogs.h"
+#include "screens/frontend/ProfilePage.h"
+#include "screens/frontend/ShellDialogs.h"
 #include "ui/3d/3DUITextField.h"
 
 namespace {

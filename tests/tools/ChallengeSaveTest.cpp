@@ -10,7 +10,7 @@
 #include "ingame/GameShutdown.h"
 #include "ingame/SampleGame.h"
 #include "ship/SavedGame.h"
-#include "screens/ChallengePage.h"
+#include "screens/frontend/ChallengePage.h"
 #include "tools/content/challenge/ChallengeContent.h"
 #include "tools/content/output/ContentOutput.h"
 

@@ -1,4 +1,4 @@
-#include "screens/OptionsMapping.h"
+#include "screens/frontend/OptionsMapping.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 // switches to the game's display mode and starts or loads the game, then
 // writes the page's settings into it. A start that fails leaves the menu
 // running in its own display mode.
-#include "screens/FrontEndGame.h"
+#include "screens/frontend/FrontEndGame.h"
 
 class CGameWorld;
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "screens/ProfileNames.h"
+#include "screens/frontend/ProfileNames.h"
 
 class C3DUIManager;
 class C3DUITextField;

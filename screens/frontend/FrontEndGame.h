@@ -1,7 +1,7 @@
 #pragma once
 // The front end's way into a game. The pages hand their choice to the
 // installed starter; the program installs one over the in-game logic's
-// session (screens/GameStarter.h). Without one the menu stays and says so.
+// session (screens/frontend/GameStarter.h). Without one the menu stays and says so.
 #include <cstdint>
 #include <optional>
 #include <string>

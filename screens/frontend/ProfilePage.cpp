@@ -1,4 +1,4 @@
-#include "screens/ProfilePage.h"
+#include "screens/frontend/ProfilePage.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -1,4 +1,4 @@
-#include "screens/GameStarter.h"
+#include "screens/frontend/GameStarter.h"
 
 #include <memory>
 
@@ -10,8 +10,8 @@
 #include "ingame/IngameInterface.h"
 #include "ingame/IngameLogic.h"
 #include "platform/MessageBox.h"
-#include "screens/FrontEndServices.h"
-#include "screens/MainScreen.h"
+#include "screens/frontend/FrontEndServices.h"
+#include "screens/frontend/MainScreen.h"
 #include "ship/BoatLevel.h"
 #include "ship/CruiseRoute.h"
 #include "sound/SoundMan.h"

@@ -1,9 +1,9 @@
-// The main menu's boat and course page: the ship's picture and description,
-// the courses it offers, and the start of a new game on the chosen pair.
+#include "screens/frontend/BoatCoursePage.h"
+
 #include "framework/FileUtils.h"
-#include "screens/BoatCourseFiles.h"
-#include "screens/FrontEndGame.h"
-#include "screens/MainScreen.h"
+#include "screens/frontend/BoatCourseFiles.h"
+#include "screens/frontend/FrontEndPageHost.h"
+#include "screens/frontend/ProfilePage.h"
 #include "ship/CruiseRoute.h"
 #include "ui/3d/3DUIElement.h"
 #include "ui/3d/3DUIManager.h"
@@ -20,19 +20,22 @@ int StepWrapped(int value, int step, int count) {
   return ((value + step) % count + count) % count;
 }
 
+void PlayPicture(C3DUIManager* scene, const char* name, const char* picture) {
+  C3DUIElement* element = scene != nullptr ? scene->FindElementAny(name) : nullptr;
+  if (element != nullptr) element->PlayAnimationByName(picture);
+}
+
 }  // namespace
 
-int32_t CMainScreen::ChosenCourse() const {
+int32_t CBoatCoursePage::ChosenCourse() const {
   if (courseIndex_ < 0 || static_cast<size_t>(courseIndex_) >= courses_.size()) return 0;
   return courses_[static_cast<size_t>(courseIndex_)];
 }
 
-void CMainScreen::ShowBoatDescription() {
-  if (const char* picture = BoatPictureOf(boatIndex_)) {
-    if (C3DUIElement* element = Find("BOATPIC")) element->PlayAnimationByName(picture);
-  }
+void CBoatCoursePage::ShowBoatDescription(C3DUIManager* scene) {
+  if (const char* picture = BoatPictureOf(boatIndex_)) PlayPicture(scene, "BOATPIC", picture);
   const std::string shipFile = DescribedShipFileOfBoat(boatIndex_);
-  if (C3DUITextField* box = FindTextField(GetScene(), kBoatDescription)) {
+  if (C3DUITextField* box = FindTextField(scene, kBoatDescription)) {
     box->Clear();
     box->SetJustification(kJustifyLeft);
     box->SetWordWrap(true);
@@ -40,49 +43,48 @@ void CMainScreen::ShowBoatDescription() {
   }
   courses_ = ReadInstantActionCourses(shipFile);
   courseIndex_ = 0;
-  ShowCourseDescription();
+  ShowCourseDescription(scene);
   DebugPrintf("CMainScreen: boat %d shown\n", boatIndex_);
 }
 
 // A boat without courses shows no course picture and an empty description.
-void CMainScreen::ShowCourseDescription() {
+void CBoatCoursePage::ShowCourseDescription(C3DUIManager* scene) const {
   const int32_t course = ChosenCourse();
   const std::string picture = CoursePictureOf(course);
   for (const char* name : {"COURSEPIC", "CAREER_COURSEPIC"}) {
-    C3DUIElement* element = Find(name);
-    if (element != nullptr && !picture.empty()) element->PlayAnimationByName(picture.c_str());
+    if (!picture.empty()) PlayPicture(scene, name, picture.c_str());
   }
-  if (C3DUITextField* box = FindTextField(GetScene(), kCourseDescription)) {
+  if (C3DUITextField* box = FindTextField(scene, kCourseDescription)) {
     box->SetWordWrap(true);
     box->Clear();
     if (course > 0) box->AddText(CruiseRoute::GetDescription(GetRouteFile(course - 1)).c_str(), true);
   }
   // The career page names the course it sails.
-  if (C3DUITextField* name = FindTextField(GetScene(), kCareerCourseName)) {
+  if (C3DUITextField* name = FindTextField(scene, kCareerCourseName)) {
     name->Clear();
     name->AddText(CourseNameOf(course).c_str(), true);
   }
   DebugPrintf("CMainScreen: course %d shown\n", course);
 }
 
-void CMainScreen::BoatCourseButton(const std::string& name) {
-  if (name == "BACK") SetState(kMenuBookClosing, kMenuPlay);
+void CBoatCoursePage::Press(const std::string& name, C3DUIManager* scene, FrontEndPageHost& host) {
+  if (name == "BACK") host.SetState(kMenuBookClosing, kMenuPlay);
   if (name == "BOATSEL_NEXT" || name == "BOATSEL_PREVIOUS") {
     boatIndex_ = StepWrapped(boatIndex_, name == "BOATSEL_NEXT" ? 1 : -1, kBoatCount);
-    ShowBoatDescription();
+    ShowBoatDescription(scene);
   }
   if (name == "COURSESEL_NEXT" || name == "COUSRESEL_PREVIOUS") {
     courseIndex_ = StepWrapped(courseIndex_, name == "COURSESEL_NEXT" ? 1 : -1, static_cast<int>(courses_.size()));
-    ShowCourseDescription();
+    ShowCourseDescription(scene);
   }
-  if (name == "OK") StartChosenGame({});
+  if (name == "OK") StartChosenGame({}, host);
 }
 
 // Without a course, or without a ship to start on, the page stays and says so.
-bool CMainScreen::StartChosenGame(const StartedGameSettings& settings) {
+bool CBoatCoursePage::StartChosenGame(const StartedGameSettings& settings, FrontEndPageHost& host) const {
   const int32_t course = ChosenCourse();
   if (course <= 0) {
-    ShowNotice("Please choose a course first.");
+    host.ShowNotice("Please choose a course first.");
     return false;
   }
   NewGameChoice choice;
@@ -91,8 +93,8 @@ bool CMainScreen::StartChosenGame(const StartedGameSettings& settings) {
   choice.boat = static_cast<uint32_t>(boatIndex_);
   choice.course = static_cast<uint32_t>(course);
   if (choice.shipFile.empty()) {
-    ShowNotice("This ship cannot be sailed.");
+    host.ShowNotice("This ship cannot be sailed.");
     return false;
   }
-  return StartGame(choice, settings);
+  return host.StartGame(choice, settings);
 }

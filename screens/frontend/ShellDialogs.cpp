@@ -1,4 +1,4 @@
-#include "screens/ShellDialogs.h"
+#include "screens/frontend/ShellDialogs.h"
 
 #include <cctype>
 #include <cstring>
@@ -8,8 +8,8 @@
 #include "framework/FileUtils.h"
 #include "framework/VirtualKeys.h"
 #include "platform/InputState.h"
-#include "screens/FrontEndServices.h"
-#include "screens/ProfilePage.h"
+#include "screens/frontend/FrontEndServices.h"
+#include "screens/frontend/ProfilePage.h"
 #include "ui/3d/3DUIElement.h"
 #include "ui/3d/3DUITextField.h"
 

@@ -1,11 +1,11 @@
-#include "screens/LoadGamePage.h"
+#include "screens/frontend/LoadGamePage.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
 
-#include "screens/ProfileNames.h"
-#include "screens/ProfilePage.h"
+#include "screens/frontend/ProfileNames.h"
+#include "screens/frontend/ProfilePage.h"
 #include "ui/3d/3DScrollBar.h"
 #include "ui/3d/3DUIManager.h"
 #include "ui/3d/3DUITextField.h"

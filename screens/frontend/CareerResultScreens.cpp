@@ -1,14 +1,14 @@
-#include "screens/CareerResultScreens.h"
+#include "screens/frontend/CareerResultScreens.h"
 
 #include <cstdio>
 #include <cstring>
 
 #include "framework/FileUtils.h"
 #include "framework/GameWorld.h"
-#include "screens/CareerPage.h"
-#include "screens/FrontEndServices.h"
-#include "screens/MainScreen.h"
-#include "screens/ProfilePage.h"
+#include "screens/frontend/CareerPage.h"
+#include "screens/frontend/FrontEndPageHost.h"
+#include "screens/frontend/FrontEndServices.h"
+#include "screens/frontend/ProfilePage.h"
 #include "ship/PlayerProfile.h"
 #include "ui/3d/3DUITextField.h"
 
@@ -123,9 +123,7 @@ void PushCareerCongratScreen(const char* message) {
   auto* result = new CCareerCongratScreen();
   result->SetMessage(message);
   world->PushLayer(result);
-  auto* menu = new CMainScreen(false);
-  world->InsertLayerAtBottom(menu);
-  menu->SetState(kMenuCareer, -1);
+  InsertMainMenuAtBottom(*world, kMenuCareer);
   // After the career page's fill, which clears the flag.
   SetCareerOverlay(true);
 }

@@ -1,9 +1,9 @@
-#include "screens/ChallengePage.h"
+#include "screens/frontend/ChallengePage.h"
 
 #include <cstdlib>
 
 #include "platform/Profile.h"
-#include "screens/ProfilePage.h"
+#include "screens/frontend/ProfilePage.h"
 #include "ui/3d/3DScrollBar.h"
 #include "ui/3d/3DUIManager.h"
 #include "ui/3d/3DUITextField.h"

@@ -1,4 +1,4 @@
-#include "screens/FrontEndServices.h"
+#include "screens/frontend/FrontEndServices.h"
 
 #include "framework/FileUtils.h"
 #include "framework/GameWorld.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 class C3DUIManager;
-class CMainScreen;
+class FrontEndPageHost;
 class PlayerProfile;
 
 inline constexpr int kCareerShipCount = 4;
@@ -39,17 +39,17 @@ bool IsCareerOverlayShown();
 
 class CCareerPage {
  public:
-  void Fill(C3DUIManager* scene, CMainScreen& screen);
-  void Refresh(C3DUIManager* scene, CMainScreen& screen);
-  void Update(C3DUIManager* scene, CMainScreen& screen);
+  void Fill(C3DUIManager* scene, FrontEndPageHost& screen);
+  void Refresh(C3DUIManager* scene, FrontEndPageHost& screen);
+  void Update(C3DUIManager* scene, FrontEndPageHost& screen);
 
  private:
   int SelectedBoat(C3DUIManager* scene) const;
-  void Press(const std::string& name, C3DUIManager* scene, CMainScreen& screen);
-  void StepCourse(int step, C3DUIManager* scene, CMainScreen& screen);
-  void BuyShip(C3DUIManager* scene, CMainScreen& screen);
-  void SetSail(CMainScreen& screen);
-  bool SailNewGame(CMainScreen& screen, double cash);
+  void Press(const std::string& name, C3DUIManager* scene, FrontEndPageHost& screen);
+  void StepCourse(int step, C3DUIManager* scene, FrontEndPageHost& screen);
+  void BuyShip(C3DUIManager* scene, FrontEndPageHost& screen);
+  void SetSail(FrontEndPageHost& screen);
+  bool SailNewGame(FrontEndPageHost& screen, double cash);
 
   bool overlaySeen_ = false;
 };

@@ -1,4 +1,4 @@
-#include "screens/BoatCourseFiles.h"
+#include "screens/frontend/BoatCourseFiles.h"
 
 #include <cstdio>
 

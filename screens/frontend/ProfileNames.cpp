@@ -1,4 +1,4 @@
-#include "screens/ProfileNames.h"
+#include "screens/frontend/ProfileNames.h"
 
 #include <algorithm>
 

@@ -7,35 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "screens/CareerPage.h"
-#include "screens/ChallengePage.h"
-#include "screens/FrontEndGame.h"
-#include "screens/LoadGamePage.h"
-#include "screens/ProfilePage.h"
+#include "screens/frontend/BoatCoursePage.h"
+#include "screens/frontend/CareerPage.h"
+#include "screens/frontend/ChallengePage.h"
+#include "screens/frontend/FrontEndPageHost.h"
+#include "screens/frontend/LoadGamePage.h"
+#include "screens/frontend/ProfilePage.h"
 #include "ui/3d/3DUIActionLayer.h"
 
 class C3DUIElement;
-
-// The screen's states. 10 to 16 are transitions that wait for their timer
-// (or a key-or-click) and then enter their target; 13 is not used.
-enum MainScreenState : int32_t {
-  kMenuTitle = 0,
-  kMenuMain = 1,
-  kMenuPlay = 2,
-  kMenuOptions = 3,
-  kMenuCredits = 4,
-  kMenuProfiles = 5,
-  kMenuBoatAndCourse = 6,
-  kMenuLoadGame = 7,
-  kMenuChallenge = 8,
-  kMenuCareer = 9,
-  kMenuTitleClosing = 10,
-  kMenuMainClosing = 11,
-  kMenuPlayClosing = 12,
-  kMenuOptionsClosing = 14,
-  kMenuBookClosing = 15,
-  kMenuBookClosingBoth = 16,
-};
 
 // The book's pages as ShowBookPage numbers them.
 enum BookPage : int32_t {
@@ -55,7 +35,7 @@ inline constexpr int kCreditsMaxLines = 5000;
 
 bool IsMenuTransitionState(int32_t state);
 
-class CMainScreen : public C3DUIActionLayer {
+class CMainScreen : public C3DUIActionLayer, public FrontEndPageHost {
  public:
   static constexpr const char* kScenePath = "data/ui/Shell/UI.mesh";
   static constexpr const char* kCreditsPath = "data/CHALLENGE/Credits.ini";
@@ -68,12 +48,13 @@ class CMainScreen : public C3DUIActionLayer {
   void HandleInput(const InputEvent& event) override;
   void Render(RenderContextService* context, CpuSurface*& lockedSurface) override;
 
-  void SetState(int32_t state, int32_t target);
+  void SetState(int32_t state, int32_t target) override;
   void ShowBookPage(int32_t page, bool showOk, bool showBack);
   void UpdateAmbientAnimations(float dt);
   int GetSelectionIndex() const;
 
-  int32_t GetState() const { return state_; }
+  int32_t GetState() const override { return state_; }
+  bool IsLeaving() const override { return IsMarkedForDestroy(); }
   int32_t GetTarget() const { return target_; }
   float GetTransitionTimer() const { return timer_; }
   int32_t GetAmbientIndex() const { return ambientIndex_; }
@@ -87,7 +68,7 @@ class CMainScreen : public C3DUIActionLayer {
 
   // Element helpers: each is skipped when the element is missing.
   C3DUIElement* Find(const char* name) const;
-  void SetElementState(const char* name, int32_t state) const;
+  void SetElementState(const char* name, int32_t state) const override;
   // Starts the element's animation at its start or end; false when missing.
   bool StartAnimation(const char* element, const char* animation, bool atEnd, float rate) const;
 
@@ -95,24 +76,20 @@ class CMainScreen : public C3DUIActionLayer {
   void ApplyOptions(bool volumesOnly);
   void HandleNewProfile();
   void HandleDeleteProfile();
-  void ShowBoatDescription();
-  void ShowCourseDescription();
-  // The course number at the course index; 0 when the list has none there.
-  int32_t ChosenCourse() const;
-  int32_t GetBoatIndex() const { return boatIndex_; }
-  int32_t GetCourseIndex() const { return courseIndex_; }
-  void SetBoatIndex(int32_t boat) { boatIndex_ = boat; }
-  void SetCourseIndex(int32_t course) { courseIndex_ = course; }
-  // Shows or hides every element of the career page.
-  void ShowCareerPage(bool show) const;
-  // A new game on the chosen boat and course; false (the player told) when
-  // there is no course or ship to start on, or the start failed.
-  bool StartChosenGame(const StartedGameSettings& settings);
-  // Hand the game to the installed starter; the menu goes once it runs.
-  bool StartGame(const NewGameChoice& choice, const StartedGameSettings& settings);
-  bool LoadGame(const std::string& path, const StartedGameSettings& settings);
-  void ShowNotice(const char* text) const;
-  const std::vector<int32_t>& GetCourses() const { return courses_; }
+  void ShowBoatDescription() override { boatCourse_.ShowBoatDescription(GetScene()); }
+  void ShowCourseDescription() override { boatCourse_.ShowCourseDescription(GetScene()); }
+  int32_t GetBoatIndex() const override { return boatCourse_.GetBoatIndex(); }
+  int32_t GetCourseIndex() const override { return boatCourse_.GetCourseIndex(); }
+  void SetBoatIndex(int32_t boat) override { boatCourse_.SetBoatIndex(boat); }
+  void SetCourseIndex(int32_t course) override { boatCourse_.SetCourseIndex(course); }
+  const std::vector<int32_t>& GetCourses() const override { return boatCourse_.GetCourses(); }
+  void ShowCareerPage(bool show) const override;
+  bool StartChosenGame(const StartedGameSettings& settings) override {
+    return boatCourse_.StartChosenGame(settings, *this);
+  }
+  bool StartGame(const NewGameChoice& choice, const StartedGameSettings& settings) override;
+  bool LoadGame(const std::string& path, const StartedGameSettings& settings) override;
+  void ShowNotice(const char* text) const override;
   bool FollowDialog(int32_t& answer, const char* button, const char* list, const std::function<void()>& open);
 
  private:
@@ -125,7 +102,7 @@ class CMainScreen : public C3DUIActionLayer {
   void OptionsButton(const std::string& name);
   void CreditsButton(const std::string& name);
   void ProfilesButton(const std::string& name);
-  void BoatCourseButton(const std::string& name);
+  void BoatCourseButton(const std::string& name) { boatCourse_.Press(name, GetScene(), *this); }
   void LoadGameButton(const std::string& name);
   void ChallengeButton(const std::string& name);
   void HandleDeleteSavedGame();
@@ -141,9 +118,6 @@ class CMainScreen : public C3DUIActionLayer {
   int32_t state_;
   int32_t target_ = -1;
   float timer_ = 0.0f;
-  int32_t boatIndex_ = 0;
-  int32_t courseIndex_ = 0;
-  std::vector<int32_t> courses_;
   int32_t ambientIndex_ = -1;
   float ambientLeft_ = 0.0f;
   int32_t confirmation_ = 2;
@@ -153,6 +127,7 @@ class CMainScreen : public C3DUIActionLayer {
   CLoadGamePage savedGames_;
   CChallengePage challenges_;
   CCareerPage career_;
+  CBoatCoursePage boatCourse_;
   bool stopWalk_ = false;
   bool drawn_ = false;
   bool pressSeen_ = false;

@@ -1,4 +1,4 @@
-#include "screens/UpdaterLaunch.h"
+#include "screens/frontend/UpdaterLaunch.h"
 
 #include "framework/FileUtils.h"
 #include "platform/Process.h"

@@ -1,15 +1,16 @@
-#include "screens/CareerPage.h"
+#include "screens/frontend/CareerPage.h"
 
 #include <cstdio>
 #include <filesystem>
 
 #include "framework/FileUtils.h"
 #include "framework/GameWorld.h"
-#include "screens/BoatCourseFiles.h"
-#include "screens/CareerResultScreens.h"
-#include "screens/FrontEndServices.h"
-#include "screens/MainScreen.h"
-#include "screens/ProfileNames.h"
+#include "screens/frontend/BoatCourseFiles.h"
+#include "screens/frontend/CareerResultScreens.h"
+#include "screens/frontend/FrontEndPageHost.h"
+#include "screens/frontend/FrontEndServices.h"
+#include "screens/frontend/ProfilePage.h"
+#include "screens/frontend/ProfileNames.h"
 #include "ship/PlayerProfile.h"
 #include "ship/SavedGame.h"
 #include "ui/3d/3DUIElement.h"
@@ -108,7 +109,7 @@ bool IsCareerOverlayShown() { return g_careerOverlay; }
 
 // ---------------------------------------------------------------- the page
 
-void CCareerPage::Fill(C3DUIManager* scene, CMainScreen& screen) {
+void CCareerPage::Fill(C3DUIManager* scene, FrontEndPageHost& screen) {
   if (C3DUITextField* boats = FindTextField(scene, kBoats)) {
     boats->SetHighlight(kHighlight, 1.0f);
     boats->SetMaxLines(kBoatLines);
@@ -134,7 +135,7 @@ int CCareerPage::SelectedBoat(C3DUIManager* scene) const {
   return IsCareerShip(line) ? line : GetPlayerProfile().lastShipPlayed;
 }
 
-void CCareerPage::Refresh(C3DUIManager* scene, CMainScreen& screen) {
+void CCareerPage::Refresh(C3DUIManager* scene, FrontEndPageHost& screen) {
   PlayerProfile& profile = GetPlayerProfile();
   const int boat = SelectedBoat(scene);
   if (boat != profile.lastShipPlayed || boat != screen.GetBoatIndex()) {
@@ -164,7 +165,7 @@ void CCareerPage::Refresh(C3DUIManager* scene, CMainScreen& screen) {
   screen.ShowCourseDescription();
 }
 
-void CCareerPage::Update(C3DUIManager* scene, CMainScreen& screen) {
+void CCareerPage::Update(C3DUIManager* scene, FrontEndPageHost& screen) {
   if (scene == nullptr) return;
   if (IsCareerOverlayShown()) {
     screen.ShowCareerPage(true);
@@ -187,11 +188,11 @@ void CCareerPage::Update(C3DUIManager* scene, CMainScreen& screen) {
     if (name == kBoats) continue;
     element->SetState(k3DStateNormal);
     Press(name, scene, screen);
-    if (screen.IsMarkedForDestroy() || screen.GetState() != kMenuCareer || IsCareerOverlayShown()) return;
+    if (screen.IsLeaving() || screen.GetState() != kMenuCareer || IsCareerOverlayShown()) return;
   }
 }
 
-void CCareerPage::Press(const std::string& name, C3DUIManager* scene, CMainScreen& screen) {
+void CCareerPage::Press(const std::string& name, C3DUIManager* scene, FrontEndPageHost& screen) {
   if (name == "BACK") {
     GetPlayerProfile().careerGame = false;
     screen.SetState(kMenuBookClosing, kMenuPlay);
@@ -210,13 +211,13 @@ void CCareerPage::Press(const std::string& name, C3DUIManager* scene, CMainScree
   }
 }
 
-void CCareerPage::StepCourse(int step, C3DUIManager* scene, CMainScreen& screen) {
+void CCareerPage::StepCourse(int step, C3DUIManager* scene, FrontEndPageHost& screen) {
   screen.SetCourseIndex(StepWrapped(screen.GetCourseIndex(), step, static_cast<int>(screen.GetCourses().size())));
   screen.ShowCourseDescription();
   Refresh(scene, screen);
 }
 
-void CCareerPage::BuyShip(C3DUIManager* scene, CMainScreen& screen) {
+void CCareerPage::BuyShip(C3DUIManager* scene, FrontEndPageHost& screen) {
   PlayerProfile& profile = GetPlayerProfile();
   const int boat = profile.lastShipPlayed;
   if (CanBuyCareerShip(profile.cash, boat) && !profile.ships[static_cast<size_t>(boat)].owned) {
@@ -231,7 +232,7 @@ void CCareerPage::BuyShip(C3DUIManager* scene, CMainScreen& screen) {
 
 // Only an owned ship sails; its career save is loaded when there is one,
 // else it starts on the chosen course, which it then keeps.
-void CCareerPage::SetSail(CMainScreen& screen) {
+void CCareerPage::SetSail(FrontEndPageHost& screen) {
   PlayerProfile& profile = GetPlayerProfile();
   const int boat = profile.lastShipPlayed;
   if (!IsCareerShip(boat) || !profile.ships[static_cast<size_t>(boat)].owned) return;
@@ -254,7 +255,7 @@ void CCareerPage::SetSail(CMainScreen& screen) {
   if (!profile.Save()) DebugPrintf("CCareerPage: the profile could not be saved\n");
 }
 
-bool CCareerPage::SailNewGame(CMainScreen& screen, double cash) {
+bool CCareerPage::SailNewGame(FrontEndPageHost& screen, double cash) {
   StartedGameSettings settings;
   settings.cash = cash;
   if (!screen.StartChosenGame(settings)) return false;

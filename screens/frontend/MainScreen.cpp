@@ -1,4 +1,4 @@
-#include "screens/MainScreen.h"
+#include "screens/frontend/MainScreen.h"
 
 #include <cstring>
 
@@ -10,9 +10,9 @@
 #include "platform/MessageBox.h"
 #include "platform/Random.h"
 #include "platform/Window.h"
-#include "screens/FrontEndServices.h"
-#include "screens/ShellDialogs.h"
-#include "screens/UpdaterLaunch.h"
+#include "screens/frontend/FrontEndServices.h"
+#include "screens/frontend/ShellDialogs.h"
+#include "screens/frontend/UpdaterLaunch.h"
 #include "ship/PlayerProfile.h"
 #include "sound/SoundMan.h"
 #include "ui/3d/3DUIElement.h"
@@ -56,6 +56,12 @@ bool IsMenuTransitionState(int32_t state) { return state >= kMenuTitleClosing &&
 CMainScreen::CMainScreen(bool title) : state_(title ? kMenuTitle : kMenuMain) {}
 
 CMainScreen::~CMainScreen() = default;
+
+void InsertMainMenuAtBottom(CGameWorld& world, int32_t state) {
+  auto* menu = new CMainScreen(false);
+  world.InsertLayerAtBottom(menu);
+  menu->SetState(state, -1);
+}
 
 // ---------------------------------------------------------------- elements
 
@@ -239,8 +245,8 @@ void CMainScreen::ShowBookPage(int32_t page, bool showOk, bool showBack) {
   SetElementState("OK", showOk ? k3DStateNormal : k3DStateHidden);
   SetElementState("BACK", showBack ? k3DStateNormal : k3DStateHidden);
   ShowElements(*this, kBoatElements, page == kBookBoatAndCourse);
-  boatIndex_ = 0;
-  courseIndex_ = 0;
+  boatCourse_.SetBoatIndex(0);
+  boatCourse_.SetCourseIndex(0);
   ShowBoatDescription();
   ShowElements(*this, kCreditsElements, page == kBookCredits);
   ShowElements(*this, kProfileElements, page == kBookProfiles);
@@ -255,10 +261,10 @@ void CMainScreen::ShowBookPage(int32_t page, bool showOk, bool showBack) {
 void CMainScreen::ShowCareerPage(bool show) const { ShowElements(*this, kCareerElements, show); }
 
 int CMainScreen::GetSelectionIndex() const {
-  if (state_ == kMenuChallenge) return courseIndex_;
+  if (state_ == kMenuChallenge) return boatCourse_.GetCourseIndex();
   if (state_ == kMenuLoadGame) return 0;
   if (state_ == kMenuCareer) return 16;
-  return ChosenCourse();
+  return boatCourse_.ChosenCourse();
 }
 
 // ---------------------------------------------------------------- frames
@@ -390,7 +396,7 @@ void CMainScreen::ChallengeButton(const std::string& name) {
     ShowNotice("Please choose a challenge first.");
     return;
   }
-  courseIndex_ = ChallengePicture(level, courseIndex_);
+  boatCourse_.SetCourseIndex(ChallengePicture(level, boatCourse_.GetCourseIndex()));
   StartedGameSettings settings;
   settings.cash = ChallengeStartingCash(level);
   settings.challengeLevel = level;

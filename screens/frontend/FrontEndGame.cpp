@@ -1,4 +1,4 @@
-#include "screens/FrontEndGame.h"
+#include "screens/frontend/FrontEndGame.h"
 
 namespace {
 
