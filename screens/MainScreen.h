@@ -39,6 +39,7 @@ enum MainScreenState : int32_t {
 
 // The book's pages as ShowBookPage numbers them.
 enum BookPage : int32_t {
+  kBookNoPage = 0,
   kBookCredits = 1,
   kBookProfiles = 2,
   kBookLoadGame = 3,
@@ -105,6 +106,7 @@ class CMainScreen : public C3DUIActionLayer {
   void SetCourseIndex(int32_t course) { courseIndex_ = course; }
   // Shows or hides every element of the career page.
   void ShowCareerPage(bool show) const;
+  void ShowPageElements(int32_t page) const;
   // A new game on the chosen boat and course; false (the player told) when
   // there is no course or ship to start on, or the start failed.
   bool StartChosenGame(const StartedGameSettings& settings);

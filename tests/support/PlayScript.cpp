@@ -71,7 +71,8 @@ const std::map<std::string, Arity, std::less<>>& Verbs() {
       {"start", {0, 0}}, {"wait", {1, 2}},   {"click", {2, 2}}, {"press", {2, 2}}, {"rightclick", {2, 2}}, {"move", {2, 2}},   {"key", {1, 16}},
       {"hold", {2, 2}},  {"type", {1, 1}},   {"pause", {1, 1}}, {"shot", {1, 1}},   {"look", {1, 1}},
       {"forbid", {1, 1}}, {"absent", {1, 1}}, {"close", {0, 0}}, {"exit", {0, 0}}, {"drag", {3, 3}},   {"soak", {2, 2}}, {"steady", {0, 0}}, {"home", {0, 0}},
-      {"include", {1, 10}}, {"rightclickat", {1, 3}},
+      {"include", {1, 10}}, {"rightclickat", {1, 3}}, {"colour", {6, 6}}, {"unlike", {6, 6}},
+      {"holds", {6, 6}},   {"lacks", {6, 6}},   {"changed", {4, 4}},
   };
   return verbs;
 }
@@ -105,8 +106,38 @@ bool ReadNumber(const std::string& word, double& value) {
   return fault == std::errc() && stop == end && value >= 0.0;
 }
 
+bool IsRegionCheck(const std::string& verb) {
+  return verb == "colour" || verb == "unlike" || verb == "holds" || verb == "lacks" || verb == "changed";
+}
+
+bool ReadColour(const std::string& word, uint32_t& colour) {
+  const auto [stop, fault] = std::from_chars(word.data(), word.data() + word.size(), colour, 16);
+  return word.size() == 6 && fault == std::errc() && stop == word.data() + word.size();
+}
+
+// The rectangle of a region check lies inside the window, with at least one
+// pixel; its colour is six hexadecimal digits and its distance 0 to 255.
+bool RegionCheckValid(const PlayStep& step, Region& region, uint32_t& colour, int& distance) {
+  double x = 0.0, y = 0.0, width = 0.0, height = 0.0, reach = 0.0;
+  if (!ReadNumber(step.words[0], x) || !ReadNumber(step.words[1], y) || !ReadNumber(step.words[2], width) ||
+      !ReadNumber(step.words[3], height) || width < 1.0 || height < 1.0 || x + width > kPlayWindowWidth ||
+      y + height > kPlayWindowHeight)
+    return false;
+  region = {static_cast<int>(x), static_cast<int>(y), static_cast<int>(width), static_cast<int>(height)};
+  if (step.verb == "changed") return true;
+  if (!ReadColour(step.words[4], colour) || !ReadNumber(step.words[5], reach) || reach > 255.0) return false;
+  distance = static_cast<int>(reach);
+  return true;
+}
+
 bool NumbersValid(const PlayStep& step) {
   double value = 0.0;
+  if (IsRegionCheck(step.verb)) {
+    Region region;
+    uint32_t colour = 0;
+    int distance = 0;
+    return RegionCheckValid(step, region, colour, distance);
+  }
   if (step.verb == "click" || step.verb == "press" || step.verb == "rightclick" || step.verb == "move" || step.verb == "drag") {
     return ReadNumber(step.words[0], value) && value < kPlayWindowWidth && ReadNumber(step.words[1], value) &&
            value < kPlayWindowHeight && (step.verb != "drag" || ReadNumber(step.words[2], value));
@@ -306,6 +337,7 @@ std::string PlayRunner::RunStep(const PlayStep& step) {
     return fault.empty() ? released : fault;
   }
   if (step.verb == "type") return Xdotool({"type", "--delay", "60", w[0]});
+  if (IsRegionCheck(step.verb)) return CheckRegion(step);
   return Shoot(w[0], step.verb == "shot");
 }
 
@@ -457,6 +489,31 @@ std::string PlayRunner::Shoot(const std::string& name, bool mustChange) {
   if (shot.pixels.empty()) return "no screenshot could be taken";
   if (accepted) return {};
   return DistinctColours(shot) < 4 ? path.string() + " is blank" : path.string() + " shows the same as the shot before";
+}
+
+std::string PlayRunner::CheckRegion(const PlayStep& step) const {
+  Region region;
+  uint32_t colour = 0;
+  int distance = 0;
+  RegionCheckValid(step, region, colour, distance);
+  if (shots_.empty()) return "no screenshot to check";
+  const Screenshot& shot = shots_.back();
+  char measured[64];
+  if (step.verb == "changed") {
+    if (shots_.size() < 2) return "no screenshot before to compare with";
+    if (PixelsChanged(shots_[shots_.size() - 2], shot, region) > 0) return {};
+    return "the rectangle shows the same as in the shot before";
+  }
+  if (step.verb == "colour" || step.verb == "unlike") {
+    const uint32_t mean = MeanColour(shot, region);
+    if (ColoursNear(mean, colour, distance) == (step.verb == "colour")) return {};
+    std::snprintf(measured, sizeof measured, "the rectangle's mean colour is %06X", static_cast<unsigned>(mean));
+    return measured;
+  }
+  const size_t near = PixelsNear(shot, region, colour, distance);
+  if ((near > 0) == (step.verb == "holds")) return {};
+  std::snprintf(measured, sizeof measured, "%zu pixels of the rectangle have the colour", near);
+  return measured;
 }
 
 std::string PlayRunner::Finish(bool close) {

@@ -29,6 +29,13 @@
 //   pause SECONDS               lets the program run
 //   shot NAME                   a screenshot that must show something new
 //   look NAME                   a screenshot that must show something
+//   colour X Y W H RRGGBB DIST  the newest screenshot's mean colour in the
+//                               rectangle at X, Y of W x H lies within DIST
+//                               of RRGGBB in each of red, green and blue
+//   unlike X Y W H RRGGBB DIST  it does not
+//   holds X Y W H RRGGBB DIST   some pixel of the rectangle lies within DIST
+//   lacks X Y W H RRGGBB DIST   none does
+//   changed X Y W H             the rectangle differs from the shot before
 //   forbid "text"               the run fails if the debug log ever holds it
 //   absent "text"               the debug log does not hold it yet
 //   close                       closes the window; the program must end with 0
@@ -84,6 +91,8 @@ class PlayRunner {
   std::string Start();
   std::string WaitForText(const std::string& text, double seconds);
   std::string Shoot(const std::string& name, bool mustChange);
+  // The colour and change checks on the newest screenshots.
+  std::string CheckRegion(const PlayStep& step) const;
   std::string Finish(bool close);
   std::string Absent(const std::string& text) const;
   std::string Xdotool(const std::vector<std::string>& arguments);

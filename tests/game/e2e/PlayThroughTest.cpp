@@ -14,6 +14,8 @@ std::string PlayScriptNamed(const std::string& name) {
 
 TEST(PlayThroughTest, ThePlayersPathRunsFromTheSplashScreensToTheEnd) { EXPECT_EQ(PlayScriptNamed("playthrough"), ""); }
 
+TEST(PlayThroughTest, TheCreditsLeaveNothingBehind) { EXPECT_EQ(PlayScriptNamed("frontend"), ""); }
+
 TEST(PlayThroughTest, TheStatisticsWindowsBookingsAndSailingFollow) { EXPECT_EQ(PlayScriptNamed("sailing"), ""); }
 
 TEST(PlayThroughTest, KeysInPortOpenNothingAndGuestsPayAtTheBar) { EXPECT_EQ(PlayScriptNamed("port"), ""); }
