@@ -14,7 +14,9 @@ std::string PlayScriptNamed(const std::string& name) {
 
 TEST(PlayThroughTest, ThePlayersPathRunsFromTheSplashScreensToTheEnd) { EXPECT_EQ(PlayScriptNamed("playthrough"), ""); }
 
-TEST(PlayThroughTest, TheCreditsLeaveNothingBehind) { EXPECT_EQ(PlayScriptNamed("frontend"), ""); }
+TEST(PlayThroughTest, TheCreditsLeaveNothingBehindAndTheOptionsPageShowsItsChoices) {
+  EXPECT_EQ(PlayScriptNamed("frontend"), "");
+}
 
 TEST(PlayThroughTest, TheStatisticsWindowsBookingsAndSailingFollow) { EXPECT_EQ(PlayScriptNamed("sailing"), ""); }
 
