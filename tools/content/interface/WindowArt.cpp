@@ -66,8 +66,10 @@ std::vector<uint8_t> WriteYesNoArt() {
 std::vector<uint8_t> WriteBuildWindowArt() {
   CCaptionCanvas background(350, 150, kNavy);
   background.Frame(2, kBrass);
-  background.FillRect(155, 22, 344, 135, kDeepNavy);
-  background.FillRect(28, 117, 130, 148, kDeepNavy);
+  // The window writes its info in blue and the name in magenta: both stand
+  // on paper, where they read.
+  background.FillRect(155, 22, 344, 135, kCream);
+  background.FillRect(28, 117, 130, 148, kCream);
   const std::map<int, std::string> captions = PictureCaptions();
   std::vector<ArtSetWriterFrame> pictures;
   for (int frame = 0; frame < kBuildingPicFrames; ++frame) {
