@@ -109,8 +109,18 @@ void CInputMan::UpdateCursor() {
   float dx = 0.0f;
   float dy = 0.0f;
   mouse->UpdateMotion(dx, dy);
-  cursorX_ += sensitivityX_ * dx;
-  cursorY_ += sensitivityY_ * dy;
+  int32_t x = 0;
+  int32_t y = 0;
+  // Where the pointer is known the cursor is put on it: following the motion
+  // alone, the cursor stays away from the pointer after any motion it missed
+  // or had cut at the bounds.
+  if (mouse->GetClientPosition(x, y)) {
+    cursorX_ = static_cast<float>(x);
+    cursorY_ = static_cast<float>(y);
+  } else {
+    cursorX_ += sensitivityX_ * dx;
+    cursorY_ += sensitivityY_ * dy;
+  }
   const auto width = static_cast<float>(host_->GetDisplayWidth());
   const auto height = static_cast<float>(host_->GetDisplayHeight());
   if (cursorX_ < width * boundsMinX_) cursorX_ = width * boundsMinX_;

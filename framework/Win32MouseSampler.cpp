@@ -82,6 +82,8 @@ void CWin32MouseSampler::UpdateMotion(float& dx, float& dy) {
   dy = static_cast<float>(moveY);
 }
 
+bool CWin32MouseSampler::GetClientPosition(int32_t& x, int32_t& y) const { return platform::GetMousePosition(x, y); }
+
 float CWin32MouseSampler::DirectionValue(uint32_t code, float dx, float dy) const {
   switch (code) {
     case kMouseMoveLeft: return dx < 0.0f ? -dx : 0.0f;

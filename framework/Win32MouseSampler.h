@@ -1,7 +1,8 @@
 #pragma once
 // The mouse: button and wheel messages become input events at the input
-// manager's cursor; relative motion moves that cursor and, summed over a tick,
-// gives the four motion directions their deflections.
+// manager's cursor, which stands where the pointer stands in the window;
+// relative motion, summed over a tick, gives the four motion directions their
+// deflections.
 #include <cstdint>
 
 #include "framework/DeviceSampler.h"
@@ -32,6 +33,9 @@ class CWin32MouseSampler final : public CDeviceSampler {
   void OnWheel(int32_t delta);
   // The motion since the last call, also summed for the tick's deflections.
   void UpdateMotion(float& dx, float& dy);
+  // The pointer's position in the game window's client area; false while the
+  // pointer has not yet moved in the window.
+  bool GetClientPosition(int32_t& x, int32_t& y) const;
   void Sample(float dt) override;
   float GetValue(uint32_t code) override;
 

@@ -26,6 +26,13 @@ struct Motion {
 };
 Motion g_motion;
 
+struct Position {
+  int32_t x = 0;
+  int32_t y = 0;
+  bool known = false;
+};
+Position g_position;
+
 // Scancodes whose virtual key is not a simple run (letters, digits, function
 // keys and the keypad digits are handled in ScancodeToVirtualKey).
 constexpr std::pair<uint32_t, uint32_t> kNamedKeys[] = {
@@ -88,11 +95,20 @@ uint16_t GetAsyncKeyState(uint32_t virtualKey) {
 void KeyStateReset() {
   Keys() = KeyTable{};
   g_motion = Motion{};
+  g_position = Position{};
 }
 
 void AddMouseMotion(int32_t dx, int32_t dy) {
   g_motion.dx += dx;
   g_motion.dy += dy;
+}
+
+void SetMousePosition(int32_t x, int32_t y) { g_position = Position{x, y, true}; }
+
+bool GetMousePosition(int32_t& x, int32_t& y) {
+  x = g_position.x;
+  y = g_position.y;
+  return g_position.known;
 }
 
 void TakeMouseMotion(int32_t& dx, int32_t& dy) {

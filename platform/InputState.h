@@ -27,4 +27,11 @@ void KeyStateReset();
 void AddMouseMotion(int32_t dx, int32_t dy);
 void TakeMouseMotion(int32_t& dx, int32_t& dy);
 
+// Where the pointer last moved in the window's client area, in pixels. The
+// motion alone loses the pointer: motion the game missed or cut at an edge
+// would leave its cursor away from the pointer for good. False until the
+// pointer has moved in the window.
+void SetMousePosition(int32_t x, int32_t y);
+bool GetMousePosition(int32_t& x, int32_t& y);
+
 }  // namespace platform

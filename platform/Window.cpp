@@ -155,7 +155,10 @@ void Window::PumpEvents(WindowEvents& events) {
         events.OnKey(key);
         break;
       }
-      case SDL_MOUSEMOTION: AddMouseMotion(event.motion.xrel, event.motion.yrel); break;
+      case SDL_MOUSEMOTION:
+        AddMouseMotion(event.motion.xrel, event.motion.yrel);
+        SetMousePosition(event.motion.x, event.motion.y);
+        break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:
         if (const uint32_t button = ButtonNumber(event.button.button)) {
