@@ -82,7 +82,9 @@ void CWin32MouseSampler::UpdateMotion(float& dx, float& dy) {
   dy = static_cast<float>(moveY);
 }
 
-bool CWin32MouseSampler::GetClientPosition(int32_t& x, int32_t& y) const { return platform::GetMousePosition(x, y); }
+bool CWin32MouseSampler::GetClientPosition(platform::MousePosition& position) const {
+  return platform::GetMousePosition(position);
+}
 
 float CWin32MouseSampler::DirectionValue(uint32_t code, float dx, float dy) const {
   switch (code) {

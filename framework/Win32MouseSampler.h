@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "framework/DeviceSampler.h"
+#include "platform/InputState.h"
 
 // Mouse input codes.
 inline constexpr uint32_t kMouseLeft = 1;
@@ -33,9 +34,9 @@ class CWin32MouseSampler final : public CDeviceSampler {
   void OnWheel(int32_t delta);
   // The motion since the last call, also summed for the tick's deflections.
   void UpdateMotion(float& dx, float& dy);
-  // The pointer's position in the game window's client area; false while the
-  // pointer has not yet moved in the window.
-  bool GetClientPosition(int32_t& x, int32_t& y) const;
+  // The pointer's position in the game window's client area, with the area's
+  // size; false while the pointer has not yet moved in the window.
+  bool GetClientPosition(platform::MousePosition& position) const;
   void Sample(float dt) override;
   float GetValue(uint32_t code) override;
 

@@ -26,12 +26,11 @@ struct Motion {
 };
 Motion g_motion;
 
-struct Position {
-  int32_t x = 0;
-  int32_t y = 0;
+struct KnownPosition {
+  MousePosition position;
   bool known = false;
 };
-Position g_position;
+KnownPosition g_position;
 
 // Scancodes whose virtual key is not a simple run (letters, digits, function
 // keys and the keypad digits are handled in ScancodeToVirtualKey).
@@ -95,7 +94,7 @@ uint16_t GetAsyncKeyState(uint32_t virtualKey) {
 void KeyStateReset() {
   Keys() = KeyTable{};
   g_motion = Motion{};
-  g_position = Position{};
+  g_position = KnownPosition{};
 }
 
 void AddMouseMotion(int32_t dx, int32_t dy) {
@@ -103,11 +102,10 @@ void AddMouseMotion(int32_t dx, int32_t dy) {
   g_motion.dy += dy;
 }
 
-void SetMousePosition(int32_t x, int32_t y) { g_position = Position{x, y, true}; }
+void SetMousePosition(const MousePosition& position) { g_position = KnownPosition{position, true}; }
 
-bool GetMousePosition(int32_t& x, int32_t& y) {
-  x = g_position.x;
-  y = g_position.y;
+bool GetMousePosition(MousePosition& position) {
+  position = g_position.position;
   return g_position.known;
 }
 

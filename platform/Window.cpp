@@ -17,6 +17,12 @@ constexpr int32_t kWheelDelta = 120;
 
 SDL_Window* Sdl(void* window) { return static_cast<SDL_Window*>(window); }
 
+MousePosition PointerIn(SDL_Window* window, const SDL_MouseMotionEvent& motion) {
+  MousePosition position{motion.x, motion.y, 0, 0};
+  SDL_GetWindowSize(window, &position.clientWidth, &position.clientHeight);
+  return position;
+}
+
 // The character Windows gives keys that SDL's text input leaves out.
 uint8_t ControlCharacter(uint32_t virtualKey) {
   switch (virtualKey) {
@@ -157,7 +163,7 @@ void Window::PumpEvents(WindowEvents& events) {
       }
       case SDL_MOUSEMOTION:
         AddMouseMotion(event.motion.xrel, event.motion.yrel);
-        SetMousePosition(event.motion.x, event.motion.y);
+        SetMousePosition(PointerIn(Sdl(window_), event.motion));
         break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:

@@ -99,11 +99,16 @@ TEST_F(MouseSamplerTest, TheCursorStandsWhereThePointerIsWhateverMotionCameBefor
   };
   for (const Case& c : cases) {
     platform::AddMouseMotion(300, -300);  // motion that disagrees with the position
-    platform::SetMousePosition(c.pointerX, c.pointerY);
+    platform::SetMousePosition({c.pointerX, c.pointerY, 800, 600});
     input_->GetCursorPos(x, y);
     EXPECT_EQ(x, c.cursorX) << c.pointerX;
     EXPECT_EQ(y, c.cursorY) << c.pointerY;
   }
+  // a full-screen window twice the frame's size: the frame's pixel under the pointer
+  platform::SetMousePosition({1598, 1198, 1600, 1200});
+  input_->GetCursorPos(x, y);
+  EXPECT_EQ(x, 799);
+  EXPECT_EQ(y, 599);
 }
 
 TEST_F(MouseSamplerTest, WheelGivesNotchesAndAPressReleasePairPerNotch) {
