@@ -30,6 +30,7 @@ TEST(PlayScriptTest, RefusesLinesThatAreNoStep) {
   struct Case {
     const char* line;
     bool valid;
+    int faultLine = 1;
   };
   const Case cases[] = {
       {"click 799 599", true},   // the window's last pixel
@@ -77,13 +78,25 @@ TEST(PlayScriptTest, RefusesLinesThatAreNoStep) {
       {"changed 799 599 1 1", true},
       {"changed 799 599 2 1", false},
       {"changed 10 10 5 5 102030 8", false},
+      {"frame 4096 4096", true},  // the largest frame
+      {"frame 4097 600", false},  // one past it
+      {"frame 800 4097", false},
+      {"frame 0 600", false},
+      {"frame 800", false},
+      // after a frame step the positions reach as far as that frame, and no further
+      {"frame 1280 960\nclick 1279 959", true},
+      {"frame 1280 960\nclick 1280 10", false, 2},
+      {"frame 1280 960\nclick 10 960", false, 2},
+      {"frame 1280 960\nholds 0 0 1280 960 FFFFFF 0", true},
+      {"frame 1280 960\nholds 0 0 1281 960 FFFFFF 0", false, 2},
+      {"frame 640 480\nclick 700 10", false, 2},  // a smaller frame than the window
   };
   for (const Case& test : cases) {
     std::vector<PlayStep> steps;
     std::string error;
     EXPECT_EQ(ParsePlayScript(test.line, steps, error), test.valid) << test.line;
     if (!test.valid) {
-      EXPECT_NE(error.find("line 1"), std::string::npos) << error;
+      EXPECT_NE(error.find("line " + std::to_string(test.faultLine)), std::string::npos) << error;
     }
   }
 }
