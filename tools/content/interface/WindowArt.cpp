@@ -56,7 +56,9 @@ std::vector<uint8_t> WriteYesNoArt() {
   CCaptionCanvas background(400, 200, kNavy);
   background.Frame(3, kBrass);
   background.DrawCentred("Leave this game?", kCaptionFace, 24, true, kCream, 0, 30, 399, 70);
-  background.DrawCentred("The cruise so far is not saved.", kCaptionFace, 14, false, kSky, 0, 75, 399, 100);
+  // Leaving saves nothing; a game saved before keeps what its save holds.
+  background.DrawCentred("Anything since the last save", kCaptionFace, 14, false, kSky, 0, 75, 399, 95);
+  background.DrawCentred("is lost.", kCaptionFace, 14, false, kSky, 0, 95, 399, 115);
   // Stored packed: the dialog is seldom open, its pictures seldom drawn.
   return WriteArtSet({Packed(Entry("Background", {PlacedFrame(background, 0, 0)})),
                       Packed(ButtonEntry("Yes", 60, 130, 120, 46, "YES", 18)),
