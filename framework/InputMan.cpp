@@ -109,10 +109,20 @@ void CInputMan::UpdateCursor() {
   float dx = 0.0f;
   float dy = 0.0f;
   mouse->UpdateMotion(dx, dy);
-  cursorX_ += sensitivityX_ * dx;
-  cursorY_ += sensitivityY_ * dy;
   const auto width = static_cast<float>(host_->GetDisplayWidth());
   const auto height = static_cast<float>(host_->GetDisplayHeight());
+  // Where the pointer is known the cursor is put on it, in the frame's pixels
+  // (a full-screen window shows the frame stretched over a larger client
+  // area): following the motion alone, the cursor stays away from the
+  // pointer after any motion it missed or had cut at the bounds.
+  platform::MousePosition pointer;
+  if (mouse->GetClientPosition(pointer) && pointer.clientWidth > 0 && pointer.clientHeight > 0) {
+    cursorX_ = static_cast<float>(pointer.x) * width / static_cast<float>(pointer.clientWidth);
+    cursorY_ = static_cast<float>(pointer.y) * height / static_cast<float>(pointer.clientHeight);
+  } else {
+    cursorX_ += sensitivityX_ * dx;
+    cursorY_ += sensitivityY_ * dy;
+  }
   if (cursorX_ < width * boundsMinX_) cursorX_ = width * boundsMinX_;
   if (cursorX_ >= width * boundsMaxX_) cursorX_ = width * boundsMaxX_;
   if (cursorY_ < height * boundsMinY_) cursorY_ = height * boundsMinY_;

@@ -82,6 +82,10 @@ void CWin32MouseSampler::UpdateMotion(float& dx, float& dy) {
   dy = static_cast<float>(moveY);
 }
 
+bool CWin32MouseSampler::GetClientPosition(platform::MousePosition& position) const {
+  return platform::GetMousePosition(position);
+}
+
 float CWin32MouseSampler::DirectionValue(uint32_t code, float dx, float dy) const {
   switch (code) {
     case kMouseMoveLeft: return dx < 0.0f ? -dx : 0.0f;

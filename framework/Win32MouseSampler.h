@@ -1,10 +1,12 @@
 #pragma once
 // The mouse: button and wheel messages become input events at the input
-// manager's cursor; relative motion moves that cursor and, summed over a tick,
-// gives the four motion directions their deflections.
+// manager's cursor, which stands where the pointer stands in the window;
+// relative motion, summed over a tick, gives the four motion directions their
+// deflections.
 #include <cstdint>
 
 #include "framework/DeviceSampler.h"
+#include "platform/InputState.h"
 
 // Mouse input codes.
 inline constexpr uint32_t kMouseLeft = 1;
@@ -32,6 +34,9 @@ class CWin32MouseSampler final : public CDeviceSampler {
   void OnWheel(int32_t delta);
   // The motion since the last call, also summed for the tick's deflections.
   void UpdateMotion(float& dx, float& dy);
+  // The pointer's position in the game window's client area, with the area's
+  // size; false while the pointer has not yet moved in the window.
+  bool GetClientPosition(platform::MousePosition& position) const;
   void Sample(float dt) override;
   float GetValue(uint32_t code) override;
 

@@ -26,6 +26,12 @@ struct Motion {
 };
 Motion g_motion;
 
+struct KnownPosition {
+  MousePosition position;
+  bool known = false;
+};
+KnownPosition g_position;
+
 // Scancodes whose virtual key is not a simple run (letters, digits, function
 // keys and the keypad digits are handled in ScancodeToVirtualKey).
 constexpr std::pair<uint32_t, uint32_t> kNamedKeys[] = {
@@ -88,11 +94,19 @@ uint16_t GetAsyncKeyState(uint32_t virtualKey) {
 void KeyStateReset() {
   Keys() = KeyTable{};
   g_motion = Motion{};
+  g_position = KnownPosition{};
 }
 
 void AddMouseMotion(int32_t dx, int32_t dy) {
   g_motion.dx += dx;
   g_motion.dy += dy;
+}
+
+void SetMousePosition(const MousePosition& position) { g_position = KnownPosition{position, true}; }
+
+bool GetMousePosition(MousePosition& position) {
+  position = g_position.position;
+  return g_position.known;
 }
 
 void TakeMouseMotion(int32_t& dx, int32_t& dy) {

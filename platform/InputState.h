@@ -27,4 +27,18 @@ void KeyStateReset();
 void AddMouseMotion(int32_t dx, int32_t dy);
 void TakeMouseMotion(int32_t& dx, int32_t& dy);
 
+// Where the pointer last moved in the window's client area, in pixels, with
+// the area's size then (a full-screen window may be larger than the frame it
+// shows). The motion alone loses the pointer: motion the game missed or cut
+// at an edge would leave its cursor away from the pointer for good.
+struct MousePosition {
+  int32_t x = 0;
+  int32_t y = 0;
+  int32_t clientWidth = 0;
+  int32_t clientHeight = 0;
+};
+void SetMousePosition(const MousePosition& position);
+// False until the pointer has moved in the window.
+bool GetMousePosition(MousePosition& position);
+
 }  // namespace platform

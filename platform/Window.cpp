@@ -17,6 +17,12 @@ constexpr int32_t kWheelDelta = 120;
 
 SDL_Window* Sdl(void* window) { return static_cast<SDL_Window*>(window); }
 
+MousePosition PointerIn(SDL_Window* window, const SDL_MouseMotionEvent& motion) {
+  MousePosition position{motion.x, motion.y, 0, 0};
+  SDL_GetWindowSize(window, &position.clientWidth, &position.clientHeight);
+  return position;
+}
+
 // The character Windows gives keys that SDL's text input leaves out.
 uint8_t ControlCharacter(uint32_t virtualKey) {
   switch (virtualKey) {
@@ -155,7 +161,10 @@ void Window::PumpEvents(WindowEvents& events) {
         events.OnKey(key);
         break;
       }
-      case SDL_MOUSEMOTION: AddMouseMotion(event.motion.xrel, event.motion.yrel); break;
+      case SDL_MOUSEMOTION:
+        AddMouseMotion(event.motion.xrel, event.motion.yrel);
+        SetMousePosition(PointerIn(Sdl(window_), event.motion));
+        break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:
         if (const uint32_t button = ButtonNumber(event.button.button)) {

@@ -127,12 +127,7 @@ void CMainScreen::OnAdded(bool added) {
   if (state_ != kMenuMain) SetElementState("MAIN_SCREEN", k3DStateHidden);
   SetElementState("OK", k3DStateHidden);
   SetElementState("BACK", k3DStateHidden);
-  ShowElements(*this, kCreditsElements, false);
-  ShowElements(*this, kProfileElements, false);
-  ShowElements(*this, kLoadElements, false);
-  ShowElements(*this, kBoatElements, false);
-  ShowElements(*this, kChallengeElements, false);
-  ShowCareerPage(false);
+  ShowPageElements(kBookNoPage);
   StartMenuMusic();
   savedGames_.FillSavedGameList(GetScene(), 0);
   challenges_.FillLevelList(GetScene());
@@ -204,6 +199,7 @@ void CMainScreen::EnterState(int32_t state) {
     case kMenuBookClosing:
     case kMenuBookClosingBoth:
       StartAnimation("BOOK_BACKGROUND", "hide", false, 1.0f);
+      ShowPageElements(kBookNoPage);
       SetElementState("OK", k3DStateHidden);
       if (state == kMenuBookClosingBoth) SetElementState("BACK", k3DStateHidden);
       break;
@@ -244,18 +240,25 @@ void CMainScreen::ShowBookPage(int32_t page, bool showOk, bool showBack) {
   }
   SetElementState("OK", showOk ? k3DStateNormal : k3DStateHidden);
   SetElementState("BACK", showBack ? k3DStateNormal : k3DStateHidden);
-  ShowElements(*this, kBoatElements, page == kBookBoatAndCourse);
+  ShowPageElements(page);
   boatCourse_.SetBoatIndex(0);
   boatCourse_.SetCourseIndex(0);
   ShowBoatDescription();
+  if (page == kBookProfiles) profiles_.FillProfileList(GetScene(), 0);
+  SetElementState("MAIN_SCREEN", k3DStateHidden);
+  SetElementState("PLAY_SCREEN", k3DStateHidden);
+}
+
+// The pages' elements stand in the scene beside the book, not on it: each is
+// shown with its page and hidden when another page opens or the book closes,
+// or it would stay drawn over the menus.
+void CMainScreen::ShowPageElements(int32_t page) const {
+  ShowElements(*this, kBoatElements, page == kBookBoatAndCourse);
   ShowElements(*this, kCreditsElements, page == kBookCredits);
   ShowElements(*this, kProfileElements, page == kBookProfiles);
-  if (page == kBookProfiles) profiles_.FillProfileList(GetScene(), 0);
   ShowElements(*this, kLoadElements, page == kBookLoadGame);
   ShowElements(*this, kChallengeElements, page == kBookChallenge);
   ShowCareerPage(page == kBookCareer);
-  SetElementState("MAIN_SCREEN", k3DStateHidden);
-  SetElementState("PLAY_SCREEN", k3DStateHidden);
 }
 
 void CMainScreen::ShowCareerPage(bool show) const { ShowElements(*this, kCareerElements, show); }

@@ -19,6 +19,7 @@ class C3DUIElement;
 
 // The book's pages as ShowBookPage numbers them.
 enum BookPage : int32_t {
+  kBookNoPage = 0,
   kBookCredits = 1,
   kBookProfiles = 2,
   kBookLoadGame = 3,
@@ -84,6 +85,7 @@ class CMainScreen : public C3DUIActionLayer, public FrontEndPageHost {
   void SetCourseIndex(int32_t course) override { boatCourse_.SetCourseIndex(course); }
   const std::vector<int32_t>& GetCourses() const override { return boatCourse_.GetCourses(); }
   void ShowCareerPage(bool show) const override;
+  void ShowPageElements(int32_t page) const;
   bool StartChosenGame(const StartedGameSettings& settings) override {
     return boatCourse_.StartChosenGame(settings, *this);
   }

@@ -116,6 +116,18 @@ void CBuildWindow::OnAdded(bool added) {
   manager->AddElement(nameField_);
 }
 
+bool CBuildWindow::IsMouseOver() {
+  CGameWorld* world = GetGameWorld();
+  InputService* input = world != nullptr ? world->GetInputManager() : nullptr;
+  if (input == nullptr || !CUIDragableElement::IsMouseOver()) return false;
+  int x = 0;
+  int y = 0;
+  input->GetCursorPos(x, y);
+  UIRect rect;
+  GetWindowRect(&rect);
+  return y >= rect.top + offset_;
+}
+
 void CBuildWindow::ShowStructureInfo(int32_t buttonId) {
   const CCommonStructureAttributes* type = GetStructureTypeForButton(buttonId);
   if (type == nullptr) return;

@@ -43,6 +43,10 @@ class CBuildWindow final : public CUIDragableElement {
   void OnAdded(bool added) override;
   void Update(float dt) override { CUIDragableElement::Update(dt); }
   const char* GetName() const override { return "<Build Window>"; }
+  // Only where the window draws: on the larger screens its elements stand
+  // the rest offset lower than its top, and the empty band above them lies
+  // over the build menu's rows, which keep the pointer there.
+  bool IsMouseOver() override;
 
   void ShowStructureInfo(int32_t buttonId);
 

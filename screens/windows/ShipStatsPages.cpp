@@ -60,7 +60,8 @@ const char* PlayerShipText(const std::array<bool, kShipClassCount>& owned) {
   if (owned[2]) return "Fancy Ship    ";
   if (owned[1]) return "Medium Ship   ";
   if (owned[0]) return "Small Ship    ";
-  return "No Ship";
+  // as wide as the others, so the cash stays in its column
+  return "No Ship       ";
 }
 
 std::string SummaryPage(const ShipStatsFacts& f) {

@@ -78,6 +78,39 @@ TEST_F(MouseSamplerTest, ButtonsQueueEventsAtTheVirtualCursorAndReportBoundPress
   EXPECT_EQ(Mouse().GetValue(kMouseLeft), 0.0f);
 }
 
+// Motion cut at the window's edge (or missed while the game was busy) would
+// leave a cursor that only follows the motion away from the pointer; once the
+// pointer's position in the window is known the cursor stands on it, within
+// the bounds of the 800 x 600 display.
+TEST_F(MouseSamplerTest, TheCursorStandsWhereThePointerIsWhateverMotionCameBefore) {
+  int x = 0;
+  int y = 0;
+  platform::AddMouseMotion(-5000, 40);
+  input_->GetCursorPos(x, y);
+  EXPECT_EQ(x, 0);  // the motion alone: cut at the left edge
+  EXPECT_EQ(y, 40);
+  struct Case {
+    int32_t pointerX, pointerY;
+    int cursorX, cursorY;
+  };
+  const Case cases[] = {
+      {120, 45, 120, 45}, {0, 0, 0, 0}, {-1, -1, 0, 0},  // at the top left corner and one past it
+      {799, 599, 799, 599}, {800, 600, 800, 600}, {801, 601, 800, 600},  // the bounds end at the display's size
+  };
+  for (const Case& c : cases) {
+    platform::AddMouseMotion(300, -300);  // motion that disagrees with the position
+    platform::SetMousePosition({c.pointerX, c.pointerY, 800, 600});
+    input_->GetCursorPos(x, y);
+    EXPECT_EQ(x, c.cursorX) << c.pointerX;
+    EXPECT_EQ(y, c.cursorY) << c.pointerY;
+  }
+  // a full-screen window twice the frame's size: the frame's pixel under the pointer
+  platform::SetMousePosition({1598, 1198, 1600, 1200});
+  input_->GetCursorPos(x, y);
+  EXPECT_EQ(x, 799);
+  EXPECT_EQ(y, 599);
+}
+
 TEST_F(MouseSamplerTest, WheelGivesNotchesAndAPressReleasePairPerNotch) {
   input_->AddBinding({kMouseDevice, kMouseWheelBack, kActionWheelBack});
   Mouse().OnWheel(-240);

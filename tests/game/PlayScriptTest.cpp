@@ -30,6 +30,7 @@ TEST(PlayScriptTest, RefusesLinesThatAreNoStep) {
   struct Case {
     const char* line;
     bool valid;
+    int faultLine = 1;
   };
   const Case cases[] = {
       {"click 799 599", true},   // the window's last pixel
@@ -63,13 +64,39 @@ TEST(PlayScriptTest, RefusesLinesThatAreNoStep) {
       {"soak 10 10", false},  // nothing left to sample after settling
       {"soak 60 0", false},
       {"soak 60", false},
+      {"colour 0 0 800 600 FFFFFF 255", true},  // the whole window, any distance
+      {"colour 1 0 800 600 FFFFFF 0", false},   // one past its width
+      {"colour 0 1 800 600 FFFFFF 0", false},   // one past its height
+      {"colour 10 10 0 5 FFFFFF 0", false},     // no pixel
+      {"colour 10 10 5 0 FFFFFF 0", false},
+      {"colour 10 10 5 5 FFFFFF 256", false},   // one past the widest distance
+      {"colour 10 10 5 5 FFFFF 0", false},      // five digits
+      {"colour 10 10 5 5 GGGGGG 0", false},
+      {"unlike 10 10 5 5 a0b0c0 8", true},
+      {"holds 10 10 5 5 102030 8", true},
+      {"lacks 10 10 5 5 102030", false},
+      {"changed 799 599 1 1", true},
+      {"changed 799 599 2 1", false},
+      {"changed 10 10 5 5 102030 8", false},
+      {"frame 4096 4096", true},  // the largest frame
+      {"frame 4097 600", false},  // one past it
+      {"frame 800 4097", false},
+      {"frame 0 600", false},
+      {"frame 800", false},
+      // after a frame step the positions reach as far as that frame, and no further
+      {"frame 1280 960\nclick 1279 959", true},
+      {"frame 1280 960\nclick 1280 10", false, 2},
+      {"frame 1280 960\nclick 10 960", false, 2},
+      {"frame 1280 960\nholds 0 0 1280 960 FFFFFF 0", true},
+      {"frame 1280 960\nholds 0 0 1281 960 FFFFFF 0", false, 2},
+      {"frame 640 480\nclick 700 10", false, 2},  // a smaller frame than the window
   };
   for (const Case& test : cases) {
     std::vector<PlayStep> steps;
     std::string error;
     EXPECT_EQ(ParsePlayScript(test.line, steps, error), test.valid) << test.line;
     if (!test.valid) {
-      EXPECT_NE(error.find("line 1"), std::string::npos) << error;
+      EXPECT_NE(error.find("line " + std::to_string(test.faultLine)), std::string::npos) << error;
     }
   }
 }
@@ -151,6 +178,34 @@ TEST(PlayScriptTest, IncludesScriptsBesideItWithTheirWordsFilledIn) {
   EXPECT_EQ(steps[2].words, (std::vector<std::string>{"welcome-brinecliff"}));
   // without the script's folder nothing can be included
   EXPECT_FALSE(ParsePlayScript("include leg a b\n", steps, error));
+}
+
+TEST(PlayScriptTest, RegionChecksMeasureColoursAndChanges) {
+  using testing_support::Region;
+  // a 4 x 2 shot: the left half black, the right half 0x204060
+  testing_support::Screenshot shot{4, 2, {0, 0, 0x204060, 0x204060, 0, 0, 0x204060, 0x204060}};
+  const Region right{2, 0, 2, 2}, whole{0, 0, 4, 2}, outside{4, 0, 2, 2}, straddling{3, 1, 5, 5};
+  EXPECT_EQ(testing_support::MeanColour(shot, right), 0x204060u);
+  EXPECT_EQ(testing_support::MeanColour(shot, whole), 0x102030u);
+  EXPECT_EQ(testing_support::MeanColour(shot, outside), 0u);
+  struct Case {
+    uint32_t colour;
+    int distance;
+    size_t near;  // of the whole shot
+  };
+  const Case cases[] = {
+      {0x204060, 0, 4}, {0x214060, 0, 0}, {0x214060, 1, 4},  // at the distance and one past it, on each channel
+      {0x204160, 1, 4}, {0x204260, 1, 0}, {0x204061, 1, 4}, {0x20405E, 1, 0}, {0x000000, 255, 8},
+  };
+  for (const Case& test : cases) {
+    EXPECT_EQ(testing_support::PixelsNear(shot, whole, test.colour, test.distance), test.near)
+        << std::hex << test.colour << " within " << std::dec << test.distance;
+  }
+  EXPECT_EQ(testing_support::PixelsNear(shot, straddling, 0x204060, 0), 1u);
+  testing_support::Screenshot after = shot;
+  after.pixels[7] = 0xFFFFFF;
+  EXPECT_EQ(testing_support::PixelsChanged(shot, after, whole), 1u);
+  EXPECT_EQ(testing_support::PixelsChanged(shot, after, Region{0, 0, 3, 2}), 0u);
 }
 
 // Every play-through script parses with its includes, so a broken step shows

@@ -71,7 +71,8 @@ const std::map<std::string, Arity, std::less<>>& Verbs() {
       {"start", {0, 0}}, {"wait", {1, 2}},   {"click", {2, 2}}, {"press", {2, 2}}, {"rightclick", {2, 2}}, {"move", {2, 2}},   {"key", {1, 16}},
       {"hold", {2, 2}},  {"type", {1, 1}},   {"pause", {1, 1}}, {"shot", {1, 1}},   {"look", {1, 1}},
       {"forbid", {1, 1}}, {"absent", {1, 1}}, {"close", {0, 0}}, {"exit", {0, 0}}, {"drag", {3, 3}},   {"soak", {2, 2}}, {"steady", {0, 0}}, {"home", {0, 0}},
-      {"include", {1, 10}}, {"rightclickat", {1, 3}},
+      {"include", {1, 10}}, {"rightclickat", {1, 3}}, {"colour", {6, 6}}, {"unlike", {6, 6}},
+      {"holds", {6, 6}},   {"lacks", {6, 6}},   {"changed", {4, 4}}, {"frame", {2, 2}},
   };
   return verbs;
 }
@@ -105,11 +106,60 @@ bool ReadNumber(const std::string& word, double& value) {
   return fault == std::errc() && stop == end && value >= 0.0;
 }
 
-bool NumbersValid(const PlayStep& step) {
+bool IsRegionCheck(const std::string& verb) {
+  return verb == "colour" || verb == "unlike" || verb == "holds" || verb == "lacks" || verb == "changed";
+}
+
+bool ReadColour(const std::string& word, uint32_t& colour) {
+  const auto [stop, fault] = std::from_chars(word.data(), word.data() + word.size(), colour, 16);
+  return word.size() == 6 && fault == std::errc() && stop == word.data() + word.size();
+}
+
+// The rectangle of a region check lies inside the window, with at least one
+// pixel; its colour is six hexadecimal digits and its distance 0 to 255.
+// The frame that positions are checked against; a "frame" step changes it
+// for the lines after it.
+struct Frame {
+  int width = kPlayWindowWidth;
+  int height = kPlayWindowHeight;
+};
+// No display the tests start is larger.
+constexpr double kLargestFrame = 4096.0;
+
+bool RegionCheckValid(const PlayStep& step, Region& region, uint32_t& colour, int& distance, const Frame& frame) {
+  double x = 0.0, y = 0.0, width = 0.0, height = 0.0, reach = 0.0;
+  if (!ReadNumber(step.words[0], x) || !ReadNumber(step.words[1], y) || !ReadNumber(step.words[2], width) ||
+      !ReadNumber(step.words[3], height) || width < 1.0 || height < 1.0 || x + width > frame.width ||
+      y + height > frame.height)
+    return false;
+  region = {static_cast<int>(x), static_cast<int>(y), static_cast<int>(width), static_cast<int>(height)};
+  if (step.verb == "changed") return true;
+  if (!ReadColour(step.words[4], colour) || !ReadNumber(step.words[5], reach) || reach > 255.0) return false;
+  distance = static_cast<int>(reach);
+  return true;
+}
+
+bool FrameValid(const PlayStep& step, Frame& frame) {
+  double width = 0.0, height = 0.0;
+  if (!ReadNumber(step.words[0], width) || !ReadNumber(step.words[1], height) || width < 1.0 || height < 1.0 ||
+      width > kLargestFrame || height > kLargestFrame)
+    return false;
+  frame = {static_cast<int>(width), static_cast<int>(height)};
+  return true;
+}
+
+bool NumbersValid(const PlayStep& step, Frame& frame) {
   double value = 0.0;
+  if (step.verb == "frame") return FrameValid(step, frame);
+  if (IsRegionCheck(step.verb)) {
+    Region region;
+    uint32_t colour = 0;
+    int distance = 0;
+    return RegionCheckValid(step, region, colour, distance, frame);
+  }
   if (step.verb == "click" || step.verb == "press" || step.verb == "rightclick" || step.verb == "move" || step.verb == "drag") {
-    return ReadNumber(step.words[0], value) && value < kPlayWindowWidth && ReadNumber(step.words[1], value) &&
-           value < kPlayWindowHeight && (step.verb != "drag" || ReadNumber(step.words[2], value));
+    return ReadNumber(step.words[0], value) && value < frame.width && ReadNumber(step.words[1], value) &&
+           value < frame.height && (step.verb != "drag" || ReadNumber(step.words[2], value));
   }
   if (step.verb == "wait" || step.verb == "rightclickat") return step.words.size() == 1 || ReadNumber(step.words[1], value);
   if (step.verb == "hold") return ReadNumber(step.words[1], value);
@@ -149,13 +199,13 @@ bool FillWords(std::string& text, const std::vector<std::string>& words) {
   return true;
 }
 
-bool ParseLines(const std::string& text, const fs::path& folder, int depth, std::vector<PlayStep>& steps,
-                std::string& error);
+bool ParseLines(const std::string& text, const fs::path& folder, int depth, Frame& frame,
+                std::vector<PlayStep>& steps, std::string& error);
 
 // The included script's steps, each at the include's line, so a run's fault
 // points at the line of the script that was run.
-bool Include(const PlayStep& include, const fs::path& folder, int depth, std::vector<PlayStep>& steps,
-             std::string& error) {
+bool Include(const PlayStep& include, const fs::path& folder, int depth, Frame& frame,
+             std::vector<PlayStep>& steps, std::string& error) {
   const std::string at = "line " + std::to_string(include.line) + " (include " + include.words[0] + "): ";
   const fs::path script = folder / (include.words[0] + ".txt");
   std::error_code missing;
@@ -173,7 +223,7 @@ bool Include(const PlayStep& include, const fs::path& folder, int depth, std::ve
     return false;
   }
   std::vector<PlayStep> included;
-  if (!ParseLines(text, script.parent_path(), depth + 1, included, error)) {
+  if (!ParseLines(text, script.parent_path(), depth + 1, frame, included, error)) {
     error = at + error;
     return false;
   }
@@ -184,8 +234,8 @@ bool Include(const PlayStep& include, const fs::path& folder, int depth, std::ve
   return true;
 }
 
-bool ParseLines(const std::string& text, const fs::path& folder, int depth, std::vector<PlayStep>& steps,
-                std::string& error) {
+bool ParseLines(const std::string& text, const fs::path& folder, int depth, Frame& frame,
+                std::vector<PlayStep>& steps, std::string& error) {
   int number = 0;
   size_t start = 0;
   while (start <= text.size()) {
@@ -205,13 +255,13 @@ bool ParseLines(const std::string& text, const fs::path& folder, int depth, std:
       error = "line " + std::to_string(number) + ": no step \"" + step.verb + "\"";
       return false;
     }
-    if (step.words.size() < verb->second.least || step.words.size() > verb->second.most || !NumbersValid(step)) {
+    if (step.words.size() < verb->second.least || step.words.size() > verb->second.most || !NumbersValid(step, frame)) {
       error = "line " + std::to_string(number) + ": \"" + step.verb + "\" does not take these words";
       return false;
     }
     if (step.verb != "include") {
       steps.push_back(std::move(step));
-    } else if (!Include(step, folder, depth, steps, error)) {
+    } else if (!Include(step, folder, depth, frame, steps, error)) {
       return false;
     }
   }
@@ -222,13 +272,17 @@ bool ParseLines(const std::string& text, const fs::path& folder, int depth, std:
 
 bool ParsePlayScript(const std::string& text, std::vector<PlayStep>& steps, std::string& error,
                      const fs::path& folder) {
-  return ParseLines(text, folder, 0, steps, error);
+  Frame frame;
+  return ParseLines(text, folder, 0, frame, steps, error);
 }
 
-PlayRunner::PlayRunner(fs::path program, fs::path captures, fs::path workFolder)
+PlayRunner::PlayRunner(fs::path program, fs::path captures, fs::path workFolder, int screenWidth, int screenHeight)
     : program_(MakePrivateGameFolder(program.parent_path(), workFolder / "game") / program.filename()),
       captures_(std::move(captures)),
-      work_(std::move(workFolder)) {
+      work_(std::move(workFolder)),
+      display_(screenWidth, screenHeight),
+      screenWidth_(screenWidth),
+      screenHeight_(screenHeight) {
   fs::create_directories(captures_);
   fs::create_directories(work_ / "runtime");
   forbidden_ = RunFaults();
@@ -270,6 +324,11 @@ std::string PlayRunner::RunStep(const PlayStep& step) {
     return {};
   }
   if (step.verb == "home") return PushPointerHome();
+  if (step.verb == "frame") {
+    frameWidth_ = std::stoi(w[0]);
+    frameHeight_ = std::stoi(w[1]);
+    return {};
+  }
   if (step.verb == "forbid") {
     forbidden_.push_back(w[0]);
     return {};
@@ -306,6 +365,7 @@ std::string PlayRunner::RunStep(const PlayStep& step) {
     return fault.empty() ? released : fault;
   }
   if (step.verb == "type") return Xdotool({"type", "--delay", "60", w[0]});
+  if (IsRegionCheck(step.verb)) return CheckRegion(step);
   return Shoot(w[0], step.verb == "shot");
 }
 
@@ -313,6 +373,8 @@ std::string PlayRunner::Start() {
   if (Alive()) return "the program is running already";
   logRead_ = 0;
   steadyPointer_ = false;
+  frameWidth_ = kPlayWindowWidth;
+  frameHeight_ = kPlayWindowHeight;
   fs::remove(work_ / "game.log");
   game_ = Spawn(program_, {},
                 {"DISPLAY=" + display_.Name(), "SOLVANTIS_DEBUG_LOG=" + (work_ / "game.log").string(),
@@ -360,7 +422,7 @@ std::string PlayRunner::RightClickNewest(const std::string& text) {
   std::istringstream numbers(log.substr(newest + text.size(), log.find('\n', newest) - newest - text.size()));
   int x = -1, y = -1;
   numbers >> x >> y;
-  if (numbers.fail() || x < 0 || x >= kPlayWindowWidth || y < 0 || y >= kPlayWindowHeight)
+  if (numbers.fail() || x < 0 || x >= frameWidth_ || y < 0 || y >= frameHeight_)
     return "no position in the window after \"" + text + "\" in the debug log";
   logRead_ = std::max(logRead_, newest + text.size());
   return PressButton(std::to_string(x), std::to_string(y), "3");
@@ -373,14 +435,25 @@ std::string PlayRunner::RightClickNewest(const std::string& text) {
 // rests on a screen edge.
 std::string PlayRunner::MovePointer(const std::string& x, const std::string& y) {
   std::string fault;
+  const std::string screenX = std::to_string(ScreenX(std::stod(x)));
+  const std::string screenY = std::to_string(ScreenY(std::stod(y)));
   if (!steadyPointer_) {
     fault = PushPointerHome();
-    if (fault.empty()) fault = Xdotool({"mousemove_relative", "--", x, y});
+    if (fault.empty()) fault = Xdotool({"mousemove_relative", "--", screenX, screenY});
   } else {
-    fault = Xdotool({"mousemove", x, y});
+    fault = Xdotool({"mousemove", screenX, screenY});
   }
   std::this_thread::sleep_for(kPointerRest);
   return fault;
+}
+
+int PlayRunner::ScreenX(double x) const { return static_cast<int>(x * screenWidth_ / frameWidth_); }
+int PlayRunner::ScreenY(double y) const { return static_cast<int>(y * screenHeight_ / frameHeight_); }
+
+Region PlayRunner::OnScreen(const Region& region) const {
+  const int left = ScreenX(region.x), top = ScreenY(region.y);
+  return {left, top, std::max(1, ScreenX(region.x + region.width) - left),
+          std::max(1, ScreenY(region.y + region.height) - top)};
 }
 
 // Both pointers stop in the top left corner, whatever motion the game missed
@@ -406,7 +479,7 @@ std::string PlayRunner::Drag(const std::string& x, const std::string& y, const s
   constexpr int kSteps = 10;
   std::string fault = MovePointer(x, y);
   if (fault.empty()) fault = Xdotool({"mousedown", "1"});
-  const std::string step = std::to_string(std::stoi(dx) / kSteps);
+  const std::string step = std::to_string(ScreenX(std::stod(dx)) / kSteps);
   for (int i = 0; i < kSteps && fault.empty(); ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(60));
     fault = Xdotool({"mousemove_relative", "--", step, "0"});
@@ -459,6 +532,32 @@ std::string PlayRunner::Shoot(const std::string& name, bool mustChange) {
   return DistinctColours(shot) < 4 ? path.string() + " is blank" : path.string() + " shows the same as the shot before";
 }
 
+std::string PlayRunner::CheckRegion(const PlayStep& step) const {
+  Region region;
+  uint32_t colour = 0;
+  int distance = 0;
+  RegionCheckValid(step, region, colour, distance, Frame{frameWidth_, frameHeight_});
+  region = OnScreen(region);
+  if (shots_.empty()) return "no screenshot to check";
+  const Screenshot& shot = shots_.back();
+  char measured[64];
+  if (step.verb == "changed") {
+    if (shots_.size() < 2) return "no screenshot before to compare with";
+    if (PixelsChanged(shots_[shots_.size() - 2], shot, region) > 0) return {};
+    return "the rectangle shows the same as in the shot before";
+  }
+  if (step.verb == "colour" || step.verb == "unlike") {
+    const uint32_t mean = MeanColour(shot, region);
+    if (ColoursNear(mean, colour, distance) == (step.verb == "colour")) return {};
+    std::snprintf(measured, sizeof measured, "the rectangle's mean colour is %06X", static_cast<unsigned>(mean));
+    return measured;
+  }
+  const size_t near = PixelsNear(shot, region, colour, distance);
+  if ((near > 0) == (step.verb == "holds")) return {};
+  std::snprintf(measured, sizeof measured, "%zu pixels of the rectangle have the colour", near);
+  return measured;
+}
+
 std::string PlayRunner::Finish(bool close) {
   if (!started_) return "the program has not been started";
   started_ = false;
@@ -500,7 +599,7 @@ std::string PlayRunner::Faults() const {
   return {};
 }
 
-std::string RunPlayScript(const std::string& name, const fs::path& gameFolder) {
+std::string RunPlayScript(const std::string& name, const fs::path& gameFolder, int screenWidth, int screenHeight) {
   const fs::path program = gameFolder / "solvantis";
   if (!fs::exists(program)) return program.string() + " is not built";
   std::vector<PlayStep> steps;
@@ -512,9 +611,13 @@ std::string RunPlayScript(const std::string& name, const fs::path& gameFolder) {
   const auto started = std::chrono::steady_clock::now();
   std::string fault;
   {
-    PlayRunner runner(program, "captures/" + name, work.Path());
+    const bool ownScreen = screenWidth > 0 && screenHeight > 0;
+    const std::string run =
+        ownScreen ? name + "-" + std::to_string(screenWidth) + "x" + std::to_string(screenHeight) : name;
+    PlayRunner runner(program, "captures/" + run, work.Path(), ownScreen ? screenWidth : kPlayWindowWidth,
+                      ownScreen ? screenHeight : kPlayWindowHeight);
     fault = runner.Run(steps);
-    if (!WriteContactSheet(runner.Shots(), "captures/" + name + "-contact-sheet.bmp") && fault.empty())
+    if (!WriteContactSheet(runner.Shots(), "captures/" + run + "-contact-sheet.bmp") && fault.empty())
       fault = "the contact sheet could not be written";
   }
   const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - started);

@@ -29,6 +29,17 @@
 //   pause SECONDS               lets the program run
 //   shot NAME                   a screenshot that must show something new
 //   look NAME                   a screenshot that must show something
+//   colour X Y W H RRGGBB DIST  the newest screenshot's mean colour in the
+//                               rectangle at X, Y of W x H lies within DIST
+//                               of RRGGBB in each of red, green and blue
+//   unlike X Y W H RRGGBB DIST  it does not
+//   holds X Y W H RRGGBB DIST   some pixel of the rectangle lies within DIST
+//   lacks X Y W H RRGGBB DIST   none does
+//   changed X Y W H             the rectangle differs from the shot before
+//   frame W H                   the positions from here on are pixels of the
+//                               game's W x H frame (800 x 600 until then),
+//                               which a full-screen game stretches over the
+//                               whole screen
 //   forbid "text"               the run fails if the debug log ever holds it
 //   absent "text"               the debug log does not hold it yet
 //   close                       closes the window; the program must end with 0
@@ -70,7 +81,9 @@ bool ParsePlayScript(const std::string& text, std::vector<PlayStep>& steps, std:
 
 class PlayRunner {
  public:
-  PlayRunner(std::filesystem::path program, std::filesystem::path captures, std::filesystem::path workFolder);
+  // The screen is the window's size unless given.
+  PlayRunner(std::filesystem::path program, std::filesystem::path captures, std::filesystem::path workFolder,
+             int screenWidth = kPlayWindowWidth, int screenHeight = kPlayWindowHeight);
   ~PlayRunner();
   PlayRunner(const PlayRunner&) = delete;
   PlayRunner& operator=(const PlayRunner&) = delete;
@@ -84,12 +97,18 @@ class PlayRunner {
   std::string Start();
   std::string WaitForText(const std::string& text, double seconds);
   std::string Shoot(const std::string& name, bool mustChange);
+  // The colour and change checks on the newest screenshots.
+  std::string CheckRegion(const PlayStep& step) const;
   std::string Finish(bool close);
   std::string Absent(const std::string& text) const;
   std::string Xdotool(const std::vector<std::string>& arguments);
   // Whether the program still runs; its exit status is kept once it ended.
   bool Alive();
   std::string MovePointer(const std::string& x, const std::string& y);
+  // A position of the game's frame as a position on the screen.
+  int ScreenX(double x) const;
+  int ScreenY(double y) const;
+  Region OnScreen(const Region& region) const;
   std::string PushPointerHome();
   std::string PressButton(const std::string& x, const std::string& y, const std::string& button);
   // Right-clicks where the newest `text` line says; with `expected`, again at
@@ -105,8 +124,12 @@ class PlayRunner {
   std::filesystem::path program_;
   std::filesystem::path captures_;
   std::filesystem::path work_;
-  // The screen is the window's size: the window then lies at (0, 0).
-  VirtualDisplay display_{kPlayWindowWidth, kPlayWindowHeight};
+  // The full-screen window covers the screen and shows the frame stretched.
+  VirtualDisplay display_;
+  int screenWidth_;
+  int screenHeight_;
+  int frameWidth_ = kPlayWindowWidth;
+  int frameHeight_ = kPlayWindowHeight;
   pid_t game_ = -1;
   int exitStatus_ = 0;
   bool started_ = false;  // started and not yet finished by close or exit
@@ -124,6 +147,9 @@ std::string FaultyLine(const std::string& written, const std::string& text);
 // folder of its own: screenshots into captures/<name>/ and their contact sheet
 // into captures/, and the run's duration printed. Empty on success, else what
 // failed.
-std::string RunPlayScript(const std::string& name, const std::filesystem::path& gameFolder);
+// On a screen of screenWidth x screenHeight when given, the captures then in
+// captures/<name>-<width>x<height>/.
+std::string RunPlayScript(const std::string& name, const std::filesystem::path& gameFolder, int screenWidth = 0,
+                          int screenHeight = 0);
 
 }  // namespace testing_support

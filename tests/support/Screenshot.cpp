@@ -1,6 +1,7 @@
 #include "support/Screenshot.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <set>
 
@@ -80,6 +81,54 @@ size_t DistinctColours(const Screenshot& shot) {
   std::set<uint32_t> seen;
   for (size_t i = 0; i < shot.pixels.size() && seen.size() < kEnough; i += kStep) seen.insert(shot.pixels[i]);
   return seen.size();
+}
+
+namespace {
+
+// Calls visit(x, y) for each pixel of the region that lies inside the shot.
+template <class Visit>
+void ForEachPixel(const Screenshot& shot, const Region& region, Visit visit) {
+  const int left = std::max(region.x, 0), top = std::max(region.y, 0);
+  const int right = std::min(region.x + region.width, shot.width);
+  const int bottom = std::min(region.y + region.height, shot.height);
+  for (int y = top; y < bottom; ++y) {
+    for (int x = left; x < right; ++x) visit(static_cast<size_t>(y) * static_cast<size_t>(shot.width) + static_cast<size_t>(x));
+  }
+}
+
+int Channel(uint32_t colour, int shift) { return static_cast<int>(colour >> shift & 0xFF); }
+
+}  // namespace
+
+bool ColoursNear(uint32_t a, uint32_t b, int distance) {
+  for (int shift : {16, 8, 0}) {
+    if (std::abs(Channel(a, shift) - Channel(b, shift)) > distance) return false;
+  }
+  return true;
+}
+
+size_t PixelsNear(const Screenshot& shot, const Region& region, uint32_t colour, int distance) {
+  size_t count = 0;
+  ForEachPixel(shot, region, [&](size_t at) { count += ColoursNear(shot.pixels[at], colour, distance) ? 1 : 0; });
+  return count;
+}
+
+uint32_t MeanColour(const Screenshot& shot, const Region& region) {
+  uint64_t sums[3] = {0, 0, 0};
+  uint64_t count = 0;
+  ForEachPixel(shot, region, [&](size_t at) {
+    for (int i = 0; i < 3; ++i) sums[i] += static_cast<uint64_t>(Channel(shot.pixels[at], 16 - 8 * i));
+    ++count;
+  });
+  if (count == 0) return 0;
+  return static_cast<uint32_t>(sums[0] / count << 16 | sums[1] / count << 8 | sums[2] / count);
+}
+
+size_t PixelsChanged(const Screenshot& before, const Screenshot& after, const Region& region) {
+  if (before.width != after.width || before.height != after.height) return 0;
+  size_t count = 0;
+  ForEachPixel(after, region, [&](size_t at) { count += before.pixels[at] != after.pixels[at] ? 1 : 0; });
+  return count;
 }
 
 bool WriteContactSheet(const std::vector<Screenshot>& shots, const std::filesystem::path& path, int columns,

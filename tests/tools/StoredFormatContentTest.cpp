@@ -104,7 +104,7 @@ TEST_F(StoredFormatContentTest, CodedArtDrawsItsPaintedColoursAndSkipsItsClearPi
       {"data/ui/Trash/Trash.bin", "Trash", 2, 30, 10, false, {}},
       {"data/ui/BUILD2D/Build2D.bin", "Background", 0, 0, 0, true, {206, 168, 84}},
       {"data/ui/BUILD2D/Build2D.bin", "Background", 0, 5, 5, true, {14, 28, 58}},
-      {"data/ui/BUILD2D/Build2D.bin", "Background", 0, 200, 50, true, {8, 16, 36}},
+      {"data/ui/BUILD2D/Build2D.bin", "Background", 0, 200, 50, true, {240, 232, 208}},  // the info well's paper
       {"data/ui/BUILD2D/Build2D.bin", "BuildingPics", 0, 19 + 60, 16 + 25, true, {206, 168, 84}},
       // Packed pictures, unpacked as they are drawn.
       {"data/ui/INGAME_YESNO2D/yesno.bin", "Background", 0, 1, 1, true, {206, 168, 84}},

@@ -210,7 +210,7 @@ TEST(ShipStatsPagesTest, PlayerShipTextByTheBiggestShipOwned) {
   const Case cases[] = {{{true, false, false, false}, "Small Ship    55000"},
                         {{true, true, true, false}, "Fancy Ship    55000"},
                         {{false, false, true, true}, "Big Ship      55000"},
-                        {{false, false, false, false}, "Average Joe      No Ship55000"}};
+                        {{false, false, false, false}, "Average Joe      No Ship       55000"}};
   for (const Case& c : cases) {
     ShipStatsFacts ship = SampleShip();
     ship.ownedShips = c.owned;

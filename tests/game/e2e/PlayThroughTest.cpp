@@ -14,6 +14,15 @@ std::string PlayScriptNamed(const std::string& name) {
 
 TEST(PlayThroughTest, ThePlayersPathRunsFromTheSplashScreensToTheEnd) { EXPECT_EQ(PlayScriptNamed("playthrough"), ""); }
 
+TEST(PlayThroughTest, TheCreditsLeaveNothingBehindAndTheOptionsPageShowsItsChoices) {
+  EXPECT_EQ(PlayScriptNamed("frontend"), "");
+}
+
+// The build menu on a second screen size, where the interface stands lower.
+TEST(PlayThroughTest, OnALargerScreenTheBuildMenuBuysWhatItShows) {
+  EXPECT_EQ(testing_support::RunPlayScript("larger-screen", testing_support::GameFolder(), 1280, 960), "");
+}
+
 TEST(PlayThroughTest, TheStatisticsWindowsBookingsAndSailingFollow) { EXPECT_EQ(PlayScriptNamed("sailing"), ""); }
 
 TEST(PlayThroughTest, KeysInPortOpenNothingAndGuestsPayAtTheBar) { EXPECT_EQ(PlayScriptNamed("port"), ""); }

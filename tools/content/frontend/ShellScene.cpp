@@ -49,6 +49,20 @@ MeshWriterNode PropertyNode(const std::string& text) {
   return node;
 }
 
+// The look of a toggle button while selected: lit, with dark text.
+constexpr const char* kLitButton = "lit button";
+// A toggle's looks as the button plays them, each with the texture it shows:
+// 0 its own, 1 the lit one.
+constexpr std::pair<const char*, uint32_t> kToggleLooks[] = {
+    {"Normal_idle", 0}, {"Over_idle", 0}, {"Selected_idle", 1}, {"SelectedOver_idle", 1}};
+
+// A button that stays selected once pressed (a choice of a radio group, an
+// on/off switch) shows it: "toggle = yes" in its properties.
+bool IsToggle(const SceneElementLine& e) {
+  std::string properties = e.properties;
+  return e.kind == "button" && TakeSceneProperty(properties, "toggle") == "yes";
+}
+
 // Text fields and trees are parts of their parent's piece, not pieces.
 bool IsPart(const SceneElementLine& e) { return e.kind == "text" || e.kind == "tree"; }
 
@@ -102,6 +116,7 @@ struct KindLook {
 
 KindLook LookOf(const std::string& kind) {
   if (kind == "button" || kind == "cycle") return {{28, 64, 112, 255}, {232, 196, 96, 255}, {248, 244, 228, 255}, 3};
+  if (kind == kLitButton) return {{232, 196, 96, 255}, {248, 244, 228, 255}, {20, 36, 70, 255}, 3};
   if (kind == "group") return {{14, 34, 66, 255}, {120, 150, 190, 255}, {232, 196, 96, 255}, 2};
   if (kind == "highlight") return {{246, 214, 150, 255}, {200, 150, 70, 255}, {40, 30, 20, 255}, 1};
   return {{236, 224, 196, 255}, {120, 90, 50, 255}, {40, 30, 20, 255}, 2};
@@ -128,22 +143,25 @@ std::vector<uint8_t> TextureRecord(const CCaptionCanvas& drawn, const std::strin
   return bytes;
 }
 
-CCaptionCanvas CaptionCanvas(const SceneElementLine& e, const std::string& caption) {
-  const KindLook look = LookOf(e.kind);
+// Half the height, narrowed so that the caption fits the width.
+int CaptionEm(const SceneElementLine& e, const std::string& caption) {
+  if (caption.empty()) return 0;
+  const float fitting = e.w * 0.9f / (0.62f * static_cast<float>(caption.size()));
+  return std::min(72, std::max(8, static_cast<int>(std::min(e.h * 0.5f, fitting))));
+}
+
+// The caption at the em height given; 0 picks the caption's own.
+CCaptionCanvas CaptionCanvas(const SceneElementLine& e, const std::string& caption, const std::string& kind = {},
+                             int em = 0) {
+  const KindLook look = LookOf(kind.empty() ? e.kind : kind);
   CCaptionCanvas canvas(static_cast<int>(e.w), static_cast<int>(e.h), look.fill);
   canvas.Frame(look.edgeWidth, look.edge);
   if (!caption.empty()) {
-    // Half the height, narrowed so that the caption fits the width.
-    const float fitting = static_cast<float>(canvas.Width()) * 0.9f / (0.62f * static_cast<float>(caption.size()));
-    const int em = std::max(8, static_cast<int>(std::min(static_cast<float>(canvas.Height()) * 0.5f, fitting)));
-    canvas.DrawCentred(caption, kCaptionFace, std::min(em, 72), e.kind == "button" || e.kind == "cycle", look.text, 0,
-                       0, canvas.Width() - 1, canvas.Height() - 1);
+    canvas.DrawCentred(caption, kCaptionFace, em > 0 ? em : CaptionEm(e, caption),
+                       e.kind == "button" || e.kind == "cycle", look.text, 0, 0, canvas.Width() - 1,
+                       canvas.Height() - 1);
   }
   return canvas;
-}
-
-std::vector<uint8_t> CaptionTexture(const SceneElementLine& e, const std::string& caption) {
-  return TextureRecord(CaptionCanvas(e, caption), e.name, kLargestPieceTexture);
 }
 
 // The engine's element kind of a layout kind.
@@ -181,6 +199,9 @@ class SceneBuilder {
       if (!IsPart(e)) textures_.push_back(TextureName(stem_, e.name));
     }
     slots_ = static_cast<uint32_t>(textures_.size());
+    for (const SceneElementLine& e : elements_) {
+      if (IsToggle(e)) textures_.push_back(TextureName(stem_, e.name + "_lit"));
+    }
     for (const ScenePictureLine& picture : art_.pictures) {
       const std::string texture = TextureName(stem_, PictureName(picture));
       if (std::find(textures_.begin(), textures_.end(), texture) == textures_.end()) textures_.push_back(texture);
@@ -262,6 +283,7 @@ class SceneBuilder {
     // named so in the scene; the layout's name keeps it apart from the
     // other controls' parts.
     const std::string id = TakeSceneProperty(properties, "id");
+    TakeSceneProperty(properties, "toggle");  // the content's own: drawn as the lit look
     if (shape != nullptr) {
       AddShapeFaces(piece, *shape, e.w, e.h, kUnitsPerPixel, slot);
     } else {
@@ -275,12 +297,51 @@ class SceneBuilder {
       piece.keyTracks = std::move(motion->tracks);
       moves = std::move(motion->sequences);
     }
-    const std::vector<MeshWriterSwapSequence> pictures = AddPictures(piece, e, slot);
+    const std::vector<MeshWriterSwapSequence> pictures =
+        IsToggle(e) ? AddToggleLooks(piece, e, slot) : AddPictures(piece, e, slot);
     if (!moves.empty() || !pictures.empty()) piece.nodes.push_back(SequenceTableNode(moves, pictures));
     AddChildren(piece, e.name, at, path);
     files_.push_back({path, WriteMeshFile(piece)});
     files_.push_back({folder_ + texture, shape != nullptr ? TextureRecord(ShapePalette(*shape), e.name, kSmallestTexture)
-                                                          : CaptionTexture(e, e.kind == "group" ? std::string() : e.caption)});
+                                                          : CaptionTexture(e)});
+  }
+
+  std::vector<uint8_t> CaptionTexture(const SceneElementLine& e) const {
+    if (e.kind == "group") return TextureRecord(CaptionCanvas(e, {}), e.name, kLargestPieceTexture);
+    return TextureRecord(CaptionCanvas(e, e.caption, e.kind, SiblingEm(e)), e.name, kLargestPieceTexture);
+  }
+
+  // The choices of a radio group set their captions at one height, the one
+  // that fits the longest, so that none stands out as if chosen.
+  int SiblingEm(const SceneElementLine& e) const {
+    int em = CaptionEm(e, e.caption);
+    const bool inGroup = std::any_of(elements_.begin(), elements_.end(), [&](const SceneElementLine& parent) {
+      std::string properties = parent.properties;
+      return parent.name == e.parent && parent.kind == "group" && TakeSceneProperty(properties, "style") == "radio";
+    });
+    if (!inGroup || e.kind != "button") return em;
+    for (const SceneElementLine& sibling : elements_) {
+      if (sibling.parent == e.parent && sibling.kind == "button" && !sibling.caption.empty())
+        em = std::min(em, CaptionEm(sibling, sibling.caption));
+    }
+    return em;
+  }
+
+  // A toggle swaps its own texture for a lit one while it is selected.
+  std::vector<MeshWriterSwapSequence> AddToggleLooks(MeshFileSpec& piece, const SceneElementLine& e, uint32_t slot) {
+    const std::string lit = TextureName(stem_, e.name + "_lit");
+    MeshWriterSwapSet set{e.name, slot, 0, {slot, TextureIndex(lit)}};
+    std::vector<MeshWriterSwapSequence> sequences;
+    for (const auto& [name, variant] : kToggleLooks) {
+      MeshWriterSwapSequence shows;
+      shows.name = name;
+      shows.firstVariant = variant;
+      sequences.push_back(shows);
+    }
+    files_.push_back({folder_ + lit, TextureRecord(CaptionCanvas(e, e.caption, kLitButton, SiblingEm(e)), e.name + "_lit",
+                                                   kLargestPieceTexture)});
+    piece.nodes.push_back(TextureSwapNode(set));
+    return sequences;
   }
 
   uint32_t TextureIndex(const std::string& texture) const {

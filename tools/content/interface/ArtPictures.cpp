@@ -124,6 +124,16 @@ ArtSetWriterEntry Packed(ArtSetWriterEntry entry) {
   return entry;
 }
 
+int FittingTextHeight(const std::vector<std::string>& lines, int width, int textHeight) {
+  const auto fits = [&](int height) {
+    return std::all_of(lines.begin(), lines.end(), [&](const std::string& line) {
+      return CCaptionCanvas::TextWidth(line, kCaptionFace, height, true) <= width;
+    });
+  };
+  while (textHeight > kSmallestCaption && !fits(textHeight)) --textHeight;
+  return textHeight;
+}
+
 CCaptionCanvas LabelPlate(int width, int height, const std::string& caption, CanvasColour face, CanvasColour ink,
                           int textHeight) {
   CCaptionCanvas canvas(width, height, face);
@@ -131,6 +141,7 @@ CCaptionCanvas LabelPlate(int width, int height, const std::string& caption, Can
   std::vector<std::string> lines;
   std::stringstream text(caption);
   for (std::string line; std::getline(text, line, '\n');) lines.push_back(line);
+  textHeight = FittingTextHeight(lines, width - 2 * kPlateMargin, textHeight);
   const int lineHeight = textHeight + 2;
   int top = (height - lineHeight * static_cast<int>(lines.size())) / 2;
   for (const std::string& line : lines) {

@@ -34,7 +34,15 @@ ArtSetWriterEntry Entry(const std::string& name, std::vector<ArtSetWriterFrame> 
 // The entry with every picture's body in the compact coded form, which the
 // game unpacks each time it draws the picture.
 ArtSetWriterEntry Packed(ArtSetWriterEntry entry);
-// A plate with a frame and a centred caption (lines split at '\n').
+// The pixels a plate's caption keeps clear of its sides, and the smallest
+// text height a caption shrinks to so that it fits.
+inline constexpr int kPlateMargin = 2;
+inline constexpr int kSmallestCaption = 6;
+// The largest text height up to textHeight at which every line, bold, is at
+// most `width` pixels wide; kSmallestCaption when none is.
+int FittingTextHeight(const std::vector<std::string>& lines, int width, int textHeight);
+// A plate with a frame and a centred caption (lines split at '\n'), its text
+// made smaller where a line would not fit between the margins.
 CCaptionCanvas LabelPlate(int width, int height, const std::string& caption, CanvasColour face, CanvasColour ink,
                           int textHeight);
 // Normal, under the mouse and pressed looks of a labelled button at (x, y).

@@ -1,6 +1,8 @@
 #include "tools/content/interface/MenubarArt.h"
 
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "screens/ingame/InterfaceLayout.h"
 #include "tools/content/interface/ArtPictures.h"
@@ -104,6 +106,15 @@ ArtSetWriterEntry SubmenuPanel(const char* name, int32_t first, int count) {
   return Entry(name, std::move(frames));
 }
 
+// The build categories' plates are narrow: their captions are short words,
+// the tooltips keep the full names.
+constexpr std::pair<const char*, const char*> kCategoryCaptions[] = {
+    {"BuildBarButton", "Bars"},         {"BuildBathButton", "Bath-\nrooms"}, {"BuildEmpButton", "Ser-\nvices"},
+    {"BuildExEntButton", "Out-\ndoor"}, {"BuildGuestButton", "Guest\nrooms"}, {"BuildInEntButton", "In-\ndoor"},
+    {"BuildFoodButton", "Food"},        {"BuildRetButton", "Shops"},         {"BuildServButton", "Crew"},
+    {"BuildDecorButton", "Decor"},
+};
+
 std::string ShortCaption(const char* tooltip) {
   std::string text = tooltip;
   const size_t blank = text.find(' ');
@@ -111,11 +122,18 @@ std::string ShortCaption(const char* tooltip) {
   return text;
 }
 
+std::string MenuCaption(const MenuButton& button) {
+  for (const auto& [entry, caption] : kCategoryCaptions) {
+    if (std::string_view(entry) == button.entry) return caption;
+  }
+  return ShortCaption(button.tooltip);
+}
+
 void AddMenuButtons(std::vector<ArtSetWriterEntry>& entries) {
   for (int menu = kBuildMenu; menu <= kExitMenu; ++menu) {
     for (const MenuButton& button : MenuButtons(menu)) {
       const ArtRect r = MenuButtonRect(button.id);
-      entries.push_back(ButtonEntry(button.entry, r.x, r.y, r.width, r.height, ShortCaption(button.tooltip), 7));
+      entries.push_back(ButtonEntry(button.entry, r.x, r.y, r.width, r.height, MenuCaption(button), 7));
     }
   }
 }

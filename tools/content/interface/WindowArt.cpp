@@ -56,7 +56,9 @@ std::vector<uint8_t> WriteYesNoArt() {
   CCaptionCanvas background(400, 200, kNavy);
   background.Frame(3, kBrass);
   background.DrawCentred("Leave this game?", kCaptionFace, 24, true, kCream, 0, 30, 399, 70);
-  background.DrawCentred("The cruise so far is not saved.", kCaptionFace, 14, false, kSky, 0, 75, 399, 100);
+  // Leaving saves nothing; a game saved before keeps what its save holds.
+  background.DrawCentred("Anything since the last save", kCaptionFace, 14, false, kSky, 0, 75, 399, 95);
+  background.DrawCentred("is lost.", kCaptionFace, 14, false, kSky, 0, 95, 399, 115);
   // Stored packed: the dialog is seldom open, its pictures seldom drawn.
   return WriteArtSet({Packed(Entry("Background", {PlacedFrame(background, 0, 0)})),
                       Packed(ButtonEntry("Yes", 60, 130, 120, 46, "YES", 18)),
@@ -66,8 +68,10 @@ std::vector<uint8_t> WriteYesNoArt() {
 std::vector<uint8_t> WriteBuildWindowArt() {
   CCaptionCanvas background(350, 150, kNavy);
   background.Frame(2, kBrass);
-  background.FillRect(155, 22, 344, 135, kDeepNavy);
-  background.FillRect(28, 117, 130, 148, kDeepNavy);
+  // The window writes its info in blue and the name in magenta: both stand
+  // on paper, where they read.
+  background.FillRect(155, 22, 344, 135, kCream);
+  background.FillRect(28, 117, 130, 148, kCream);
   const std::map<int, std::string> captions = PictureCaptions();
   std::vector<ArtSetWriterFrame> pictures;
   for (int frame = 0; frame < kBuildingPicFrames; ++frame) {

@@ -20,6 +20,11 @@ constexpr CanvasColour kHarbour{236, 206, 84, 255};
 constexpr CanvasColour kHarbourRim{60, 40, 20, 255};
 constexpr CanvasColour kHarbourName{250, 250, 240, 255};
 constexpr int kHarbourRadius = 4;
+constexpr int kNameHeight = 12;
+// The navigation panel draws the ship's icon 48 pixels wide over the map at
+// twice its size: 12 map pixels from its centre to a side, 17 to a corner
+// when it turns.
+constexpr int kShipIconReach = 17;
 
 float DistanceToSegment(float x, float y, const MapPair& a, const MapPair& b) {
   const float dx = b.x - a.x;
@@ -68,12 +73,13 @@ CCaptionCanvas PaintPorts(const CruiseRoute& route) {
   for (const auto& port : route.GetPorts()) {
     Disc(layer, port->position, kHarbourRadius + 1, kHarbourRim);
     Disc(layer, port->position, kHarbourRadius, kHarbour);
-    // The name below the harbour, or above it near the bottom edge.
+    // The name below the harbour, or above it near the bottom edge, clear of
+    // the ship's icon that lies on the harbour while the ship is in port.
     const int x = static_cast<int>(port->position.x);
     const int y = static_cast<int>(port->position.y);
-    const int top = y + 16 < kMapSize ? y + 6 : y - 18;
+    const int top = y + kShipIconReach + kNameHeight < kMapSize ? y + kShipIconReach : y - kShipIconReach - kNameHeight;
     const int left = std::clamp(x - 50, 0, kMapSize - 100);
-    layer.DrawCentred(port->dockName, kCaptionFace, 10, true, kHarbourName, left, top, left + 99, top + 11);
+    layer.DrawCentred(port->dockName, kCaptionFace, 10, true, kHarbourName, left, top, left + 99, top + kNameHeight - 1);
   }
   return layer;
 }
