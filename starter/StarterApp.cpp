@@ -20,8 +20,18 @@ std::vector<CArtSet*>& OpenArtSets() {
 }
 
 // The art set's places, each tried beside the program and then in the
-// working folder.
-constexpr const char* kArtSetNames[] = {"Data/Main.bin", "Data/UI/Updater/Main.bin"};
+// working folder. The game's main art set comes first, but an installation
+// may lack it: where it is absent it is passed over without an error.
+struct ArtSetPlace {
+  const char* name;
+  bool optional;
+};
+constexpr ArtSetPlace kArtSetPlaces[] = {{"Data/Main.bin", true}, {"Data/UI/Updater/Main.bin", false}};
+
+bool LoadArtSetFrom(CArtSet& artSet, const std::string& path, bool optional) {
+  if (optional && !std::filesystem::is_regular_file(platform::ResolvePath(path))) return false;
+  return artSet.Load(path.c_str()) == 1;
+}
 
 struct ButtonSpec {
   int32_t id;
@@ -85,10 +95,10 @@ std::string CStarterApp::MakeResourcePath(const char* name) const {
 }
 
 void CStarterApp::LoadArt() {
-  for (const char* name : kArtSetNames) {
-    const std::string beside = MakeResourcePath(name);
-    if (screen_.artSet->Load(beside.c_str()) == 1) return;
-    if (beside != name && screen_.artSet->Load(name) == 1) return;
+  for (const ArtSetPlace& place : kArtSetPlaces) {
+    const std::string beside = MakeResourcePath(place.name);
+    if (LoadArtSetFrom(*screen_.artSet, beside, place.optional)) return;
+    if (beside != place.name && LoadArtSetFrom(*screen_.artSet, place.name, place.optional)) return;
   }
 }
 

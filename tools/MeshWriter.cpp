@@ -6,6 +6,7 @@
 
 #include "framework/ByteWriter.h"
 #include "mesh/AnimSequence.h"
+#include "render/TextureFile.h"
 
 namespace {
 
@@ -411,6 +412,21 @@ std::vector<uint8_t> WriteSoundTriggerBinary(float version, const std::vector<So
       w.F32(t.m_MinPerspectiveRadius);
     }
   }
+  return w.Take();
+}
+
+std::vector<uint8_t> WritePackedTextureFile(const std::vector<PackedTexture>& textures) {
+  ByteWriter w;
+  w.U32(static_cast<uint32_t>(textures.size()));
+  w.U32(0);
+  auto offset = static_cast<uint32_t>(kPackedFileHeaderSize + kPackedFileEntrySize * textures.size());
+  for (const PackedTexture& texture : textures) {
+    w.FixedString(texture.name, kPackedFileEntrySize - 8);
+    w.U32(offset);
+    w.U32(static_cast<uint32_t>(texture.record.size()));
+    offset += static_cast<uint32_t>(texture.record.size());
+  }
+  for (const PackedTexture& texture : textures) w.Bytes(texture.record.data(), texture.record.size());
   return w.Take();
 }
 

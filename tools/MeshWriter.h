@@ -170,5 +170,15 @@ std::string WriteSoundTriggerText(const std::string& version, const std::vector<
 std::vector<uint8_t> WriteSoundTriggerBinary(float version, const std::vector<SoundTriggerDesc>& triggers);
 std::vector<uint8_t> WriteVxlFile(const VxlGrid& grid);
 
+// One texture record of a packed texture file, under its name.
+struct PackedTexture {
+  std::string name;  // at most 67 characters
+  std::vector<uint8_t> record;
+};
+// The texture file a mesh names in place of its texture table: an 8-byte
+// header (the entry count), a 76-byte directory entry per texture (its name
+// in 68 bytes, then the offset and length of its record), then the records.
+std::vector<uint8_t> WritePackedTextureFile(const std::vector<PackedTexture>& textures);
+
 bool SaveBytes(const std::string& path, const std::vector<uint8_t>& bytes);
 bool SaveText(const std::string& path, const std::string& text);

@@ -142,6 +142,26 @@ TEST_F(GuestWorldTest, PenaltiesAndTheCostLimitChangeTheScore) {
   EXPECT_NEAR(guest.ScoreUsePoint(*affordable), plain - 50000.0f, 0.01f);
 }
 
+// With nothing to use the guest waits its wait time (0.5 to 1.5 s) before it
+// chooses again, so in 30 s of 33 ms ticks it gives up 20 to 60 times, and
+// not once a tick.
+TEST_F(GuestWorldTest, AGuestWithNothingToUseWaitsBeforeChoosingAgain) {
+  CGuest guest;
+  ASSERT_TRUE(guest.Setup(nullptr, &type_, COrientation(), false));
+  guest.Condition().health = 1.0f;
+  platform::SeedRandom(3);
+  platform::DebugCapture capture;
+  const int ticks = 909;  // 30 s
+  for (int tick = 0; tick < ticks; ++tick) guest.Update(0.033f);
+  const std::string& text = capture.Text();
+  const std::string line = "Should happen very rarely.";
+  int choices = 0;
+  for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1)) ++choices;
+  EXPECT_GE(choices, 20);
+  EXPECT_LE(choices, 61);
+  EXPECT_EQ(guest.GetState(), kStateWaiting);
+}
+
 class GuestRecordTest : public GuestWorldTest {
  protected:
   // A saved guest finds its type again by name, so the type comes from a file.

@@ -9,6 +9,7 @@
 #include "starter/StarterApp.h"
 #include "starter/StarterMain.h"
 #include "platform/Clock.h"
+#include "platform/DebugSink.h"
 #include "platform/net/Socket.h"
 #include "starter/UpdateProgressView.h"
 #include "starter/UpdateStatusWindow.h"
@@ -109,7 +110,9 @@ TEST_F(StarterAppTest, ShortWaitsSleepAndStallsCatchUpBeforeOneDraw) {
 }
 
 TEST_F(StarterAppTest, SampleArtGivesBackdropAndButtonSprites) {
+  platform::DebugCapture capture;
   ASSERT_TRUE(app.Init("", false));
+  EXPECT_FALSE(capture.Contains("Error Loading Artset")) << "the absent main art set is optional";
   EXPECT_NE(app.GetScreen().backdrop, nullptr);
   ASSERT_EQ(app.GetUI().GetElementCount(), 4u);
   Step();
@@ -118,11 +121,22 @@ TEST_F(StarterAppTest, SampleArtGivesBackdropAndButtonSprites) {
 
 TEST_F(StarterAppTest, MissingArtLeavesAWorkingWindow) {
   std::filesystem::remove(dir.Path() / "data/ui/updater/main.bin");
+  platform::DebugCapture capture;
   ASSERT_TRUE(app.Init("", false));
+  EXPECT_FALSE(capture.Contains("Error Loading Artset: Data/Main.bin"));
+  EXPECT_TRUE(capture.Contains("Error Loading Artset: Data/UI/Updater/Main.bin\n"));
   EXPECT_EQ(app.GetScreen().backdrop, nullptr);
   EXPECT_EQ(app.GetUI().GetElementCount(), 4u);
   Step();
   EXPECT_EQ(host.presents, 1);
+}
+
+TEST_F(StarterAppTest, MainArtSetIsUsedWhenPresent) {
+  std::filesystem::rename(dir.Path() / "data/ui/updater/main.bin", dir.Path() / "data/main.bin");
+  platform::DebugCapture capture;
+  ASSERT_TRUE(app.Init("", false));
+  EXPECT_NE(app.GetScreen().backdrop, nullptr);
+  EXPECT_FALSE(capture.Contains("Error Loading Artset"));
 }
 
 TEST_F(StarterAppTest, ClicksInTheFirstHalfSecondAreIgnored) {

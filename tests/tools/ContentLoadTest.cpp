@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <filesystem>
@@ -45,7 +46,10 @@ bool LoadsWithItsReader(const std::string& path, std::string& kind) {
     // Linked parts load with their model.
     if (MeshData::IsLinkedMeshFileName(path)) return true;
     MeshData mesh;
-    return mesh.Load(path.c_str(), nullptr, 0, false, true, false);
+    if (!mesh.Load(path.c_str(), nullptr, 0, false, true, false)) return false;
+    // A packed texture file must give every texture of the table.
+    return (mesh.flags & kMeshTextureFile) == 0 ||
+           std::find(mesh.textures.begin(), mesh.textures.end(), nullptr) == mesh.textures.end();
   }
   if (ext == ".sndt") {
     MeshData mesh;
@@ -109,8 +113,10 @@ TEST(ContentLoadTest, EveryGeneratedFileLoadsWithItsOwnReader) {
     platform::DebugCapture debug;
     std::string kind;
     EXPECT_TRUE(LoadsWithItsReader("data/" + name, kind)) << name << "\n" << debug.Text();
-    for (const char* refusal : {"not found", "Error Loading File", "efused", "damaged", "too short"})
+    for (const char* refusal : {"not found", "Error Loading File", "efused", "damaged", "too short", "Bad File Get Size"})
       EXPECT_FALSE(debug.Contains(refusal)) << name << ": " << debug.Text();
+    // Our scenes come in the layout the loader takes as it is.
+    if (name.starts_with("ui/")) EXPECT_FALSE(debug.Contains("Putting Textures into Mobfiles")) << name << ": " << debug.Text();
     meshes += kind == ".mesh";
   }
   EXPECT_GT(meshes, 60u);

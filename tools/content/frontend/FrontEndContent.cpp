@@ -70,7 +70,7 @@ bool WriteScenes(const fs::path& module, ContentOutput& out) {
     for (const std::string& error : errors) ok = Fail(std::string(scene.layout) + " " + error);
     for (const SceneFile& file : BuildSceneFiles(scene.meshPath, elements, scene.backdrop, art)) {
       const std::string name = fs::path(file.path).filename().string();
-      if (fs::path(name).extension() == ".tex" && !FitsMeshTextureTable(name))
+      if (fs::path(name).extension() == ".mob" && !FitsMeshTextureTable(name))
         ok = Fail(name + " is too long a name for a mesh's texture table");
       ok = out.Bytes(file.path, file.bytes) && ok;
     }

@@ -87,8 +87,10 @@ MeshWriterNode TextBoxNode(const SceneElementLine& e, const TVector& origin) {
 
 // Linked pieces share the root's table: every file carries all of it. The
 // textures past the slots are the pictures that texture swaps put in a slot.
-void SetTextureTable(MeshFileSpec& meshSpec, const std::vector<std::string>& textures, uint32_t slots) {
-  meshSpec.textureNames = textures;
+// The table is one packed texture file, the layout the loader takes as it is.
+void SetTextureTable(MeshFileSpec& meshSpec, const std::string& packedFile, size_t textures, uint32_t slots) {
+  meshSpec.textureFile = packedFile;
+  meshSpec.textureFileEntries = static_cast<uint32_t>(textures);
   meshSpec.textureSlotCount = slots;
   meshSpec.coverage = std::vector<float>(slots, 1.0f);
 }
@@ -206,23 +208,32 @@ class SceneBuilder {
       const std::string texture = TextureName(stem_, PictureName(picture));
       if (std::find(textures_.begin(), textures_.end(), texture) == textures_.end()) textures_.push_back(texture);
     }
+    records_.assign(textures_.size(), {});
     MeshFileSpec root;
     root.name = stem_;
-    SetTextureTable(root, textures_, slots_);
+    SetTextureTable(root, PackedFileName(), textures_.size(), slots_);
     // A scene added to another has neither backdrop nor camera of its own.
     if (backdrop.shown) {
       AddSquare(root, backdrop.w, backdrop.h, 0);
       const TVector corner = ScenePoint(backdrop.x, backdrop.y + backdrop.h, backdrop.sea ? -1.0f : 0.0f);
       for (TVector& p : root.positions) p = TVector(p.x + corner.x, p.y + corner.y, p.z + corner.z);
-      files_.push_back({folder_ + TextureName(stem_, "backdrop"), BackdropTexture(backdrop.sea)});
+      Keep(TextureName(stem_, "backdrop"), BackdropTexture(backdrop.sea));
       root.nodes.push_back(CameraNode());
     }
     AddChildren(root, "-", TVector(0, 0, 0), meshPath_);
     files_.insert(files_.begin(), {meshPath_, WriteMeshFile(root)});
+    std::vector<PackedTexture> packed;
+    // Pieces of one name share a texture: each entry of the name carries it.
+    for (const std::string& texture : textures_) packed.push_back({texture, records_[TextureIndex(texture)]});
+    files_.push_back({folder_ + PackedFileName(), WritePackedTextureFile(packed)});
     return files_;
   }
 
  private:
+  std::string PackedFileName() const { return stem_ + "_textures.mob"; }
+
+  void Keep(const std::string& texture, std::vector<uint8_t> record) { records_[TextureIndex(texture)] = std::move(record); }
+
   static std::vector<uint8_t> BackdropTexture(bool sea) {
     CCaptionCanvas canvas(sea ? 512 : 256, sea ? 512 : 128, {0, 0, 0, 255});
     if (sea) {
@@ -276,7 +287,7 @@ class SceneBuilder {
     piece.extraFlags = kOrdinaryMesh;
     const std::string texture = TextureName(stem_, e.name);
     const uint32_t slot = TextureIndex(texture);
-    SetTextureTable(piece, textures_, slots_);
+    SetTextureTable(piece, PackedFileName(), textures_.size(), slots_);
     std::string properties = e.properties;
     const SceneShape* shape = FindShape(TakeSceneProperty(properties, "shape"));
     // A part its control finds by a fixed name (a scroll bar's "Nub") is
@@ -302,8 +313,7 @@ class SceneBuilder {
     if (!moves.empty() || !pictures.empty()) piece.nodes.push_back(SequenceTableNode(moves, pictures));
     AddChildren(piece, e.name, at, path);
     files_.push_back({path, WriteMeshFile(piece)});
-    files_.push_back({folder_ + texture, shape != nullptr ? TextureRecord(ShapePalette(*shape), e.name, kSmallestTexture)
-                                                          : CaptionTexture(e)});
+    Keep(texture, shape != nullptr ? TextureRecord(ShapePalette(*shape), e.name, kSmallestTexture) : CaptionTexture(e));
   }
 
   std::vector<uint8_t> CaptionTexture(const SceneElementLine& e) const {
@@ -338,8 +348,7 @@ class SceneBuilder {
       shows.firstVariant = variant;
       sequences.push_back(shows);
     }
-    files_.push_back({folder_ + lit, TextureRecord(CaptionCanvas(e, e.caption, kLitButton, SiblingEm(e)), e.name + "_lit",
-                                                   kLargestPieceTexture)});
+    Keep(lit, TextureRecord(CaptionCanvas(e, e.caption, kLitButton, SiblingEm(e)), e.name + "_lit", kLargestPieceTexture));
     piece.nodes.push_back(TextureSwapNode(set));
     return sequences;
   }
@@ -367,7 +376,7 @@ class SceneBuilder {
       const CCaptionCanvas canvas = e.kind == "cycle" ? CaptionCanvas(e, picture.caption)
                                                       : DrawPicture(FindShape(picture.shape), picture.caption,
                                                                     static_cast<int>(e.w), static_cast<int>(e.h));
-      files_.push_back({folder_ + texture, TextureRecord(canvas, PictureName(picture), kLargestPieceTexture)});
+      Keep(texture, TextureRecord(canvas, PictureName(picture), kLargestPieceTexture));
     }
     if (!sequences.empty()) piece.nodes.push_back(TextureSwapNode(set));
     return sequences;
@@ -388,6 +397,7 @@ class SceneBuilder {
   std::string stem_;
   std::vector<SceneFile> files_;
   std::vector<std::string> textures_;
+  std::vector<std::vector<uint8_t>> records_;  // textures_'s records, in their order
   uint32_t slots_ = 0;
   std::set<std::string> drawnPictures_;
 };
