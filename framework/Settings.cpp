@@ -133,10 +133,16 @@ void CSettings::Load() {
 }
 
 // The defaults replace a refused file; the user's file stays beside them.
+// Each refused file gets a name of its own ("settings.dat.bad", then
+// "settings.dat.2.bad", ...), so a second refusal loses nothing of the first.
 void CSettings::KeepRefusedFile() {
   const std::string path = platform::ResolvePath(kFileName);
   std::error_code error;
-  std::filesystem::rename(path, path + ".bad", error);
+  std::string kept = path + ".bad";
+  for (uint32_t number = 2; std::filesystem::exists(std::filesystem::symlink_status(kept, error)); ++number) {
+    kept = path + "." + std::to_string(number) + ".bad";
+  }
+  std::filesystem::rename(path, kept, error);
   if (error) DebugPrintf("CSettings: cannot keep the refused %s: %s\n", kFileName, error.message().c_str());
 }
 
