@@ -16,6 +16,7 @@
 #include "people/InteractionBase.h"
 #include "people/InteractionFactory.h"
 #include "platform/Path.h"
+#include "platform/FileReplace.h"
 #include "platform/MessageBox.h"
 #include "ship/AnimatedObject.h"
 #include "ship/BoatLevel.h"
@@ -238,10 +239,11 @@ CIngameLogic* StartNewGame(CGameWorld& world, const NewGameRequest& request) {
   return logic;
 }
 
-bool SaveWholeGame(CGameWorld& world, const std::string& fileName) {
+bool SaveWholeGame(CGameWorld& world, const std::string& fileName, platform::WriteFault* fault) {
   ByteWriter out;
+  if (fault != nullptr) *fault = platform::WriteFault::kOther;
   if (fileName.empty() || !WriteRunningGame(world, out)) return false;
-  return WriteSavedGameFile(fileName, out.Buffer());
+  return WriteSavedGameFile(fileName, out.Buffer(), fault);
 }
 
 bool LoadWholeGame(CGameWorld& world, const std::string& fileName) {

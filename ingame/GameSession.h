@@ -33,8 +33,9 @@ void SendLocalAvatarRequest(CGameWorld& world);
 CIngameLogic* StartNewGame(CGameWorld& world, const NewGameRequest& request);
 
 // Writes the running game. False without a game, without a name or when the
-// file cannot be written; the previous file then stays as it was.
-bool SaveWholeGame(CGameWorld& world, const std::string& fileName);
+// file cannot be written (why goes to fault when given); the previous file
+// then stays as it was.
+bool SaveWholeGame(CGameWorld& world, const std::string& fileName, platform::WriteFault* fault = nullptr);
 
 // Replaces the running game by the saved one. A file that does not hold a
 // whole game is refused: the player is told, the result is false and the game
