@@ -207,11 +207,42 @@ void RemoveStaleSavingFiles(const std::string& folder) {
   }
 }
 
+namespace {
+
+bool DataFileFound(const std::string& fileName) {
+  const std::optional<std::string> resolved = platform::ResolveConfinedPath(fileName);
+  std::error_code error;
+  return resolved && std::filesystem::is_regular_file(*resolved, error);
+}
+
+// The header's names, checked as far as can be without a level: the game
+// would start on a ship or a level that is not there.
+bool ReadCheckedHeader(ByteReader& in, std::string& scenario) {
+  std::string shipFileName;
+  if (!ReadSavedGameHeader(in, shipFileName) || !ReadConfinedScenarioFile(shipFileName, scenario)) return false;
+  if (!shipFileName.empty() && !DataFileFound(shipFileName)) {
+    DebugPrintf("SavedGame: the ship file '%s' is missing\n", shipFileName.c_str());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool CheckSavedGameFile(const std::string& fileName) {
+  if (!platform::IsConfinedPath(fileName)) return false;
+  uint32_t size = 0;
+  FileBuffer data = LoadFile(fileName.c_str(), &size);
+  if (!data) return false;
+  ByteReader in(reinterpret_cast<const uint8_t*>(data.get()), size);
+  std::string scenario;
+  return ReadCheckedHeader(in, scenario);
+}
+
 bool ReadSavedGameData(const uint8_t* data, size_t size, const ScenarioLoader& loadScenario) {
   ByteReader in(data, size);
-  std::string shipFileName;
   std::string scenario;
-  if (!ReadSavedGameHeader(in, shipFileName) || !ReadConfinedScenarioFile(shipFileName, scenario)) return false;
+  if (!ReadCheckedHeader(in, scenario)) return false;
   SavedLevelContent* level = loadScenario ? loadScenario(scenario) : nullptr;
   return level != nullptr && LoadLevelPart(*level, in);
 }

@@ -108,10 +108,15 @@ bool WriteSavedGameFile(const std::string& fileName, const std::vector<uint8_t>&
 // no save is running while the player looks at the saves.
 void RemoveStaleSavingFiles(const std::string& folder);
 
-// The whole-game read: reads the file, checks the magic and the confined ship
-// and scenario names (nothing is loaded when they fail), asks loadScenario to
+// The whole-game read: reads the file, checks the magic, the confined ship
+// and scenario names and that the ship file exists (nothing is loaded when
+// they fail), asks loadScenario to
 // load the scenario level of the ship and answers its content (null: nothing
 // to read into), then reads the level part into it.
+// The checks of the whole-game read that need no level: the file is there,
+// begins with the magic and names a confined ship file that exists. A file
+// that fails them is refused before anything of the running game is touched.
+bool CheckSavedGameFile(const std::string& fileName);
 using ScenarioLoader = std::function<SavedLevelContent*(const std::string& scenarioFile)>;
 bool ReadSavedGameFile(const std::string& fileName, const ScenarioLoader& loadScenario);
 // The same over data already in memory.

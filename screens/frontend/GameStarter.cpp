@@ -106,6 +106,13 @@ bool CGameSessionStarter::StartNewGame(const NewGameChoice& choice, const Starte
 }
 
 bool CGameSessionStarter::LoadSavedGame(const std::string& path, const StartedGameSettings& settings) {
+  // Starting the session clears the menu's world for the game: a file found
+  // broken before that leaves the menu untouched.
+  if (!CheckSavedGameFile(path)) {
+    platform::ShowMessageBox(kLoadFailedCaption, kLoadFailedText);
+    DebugPrintf("FrontEndGame: the saved game was refused\n");
+    return false;
+  }
   OpenGame();
   BeginLocalSession(world_);
   // The load tells the player itself when the file is refused.

@@ -74,6 +74,7 @@ class CMainScreen : public C3DUIActionLayer, public FrontEndPageHost {
 
   void FillOptionsPage();
   void ApplyOptions(bool volumesOnly);
+  void OpenAgainAfterRefusedLoad();
   void HandleNewProfile();
   void HandleDeleteProfile();
   void ShowBoatDescription() override { boatCourse_.ShowBoatDescription(GetScene()); }

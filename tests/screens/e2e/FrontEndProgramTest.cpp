@@ -560,6 +560,49 @@ TEST_F(LoadPageProgramTest, DeletesASavedGameFromTheLoadPage) {
   CloseWindow();
 }
 
+// A saved game that will not load (empty, cut short, a byte flipped) is
+// refused with the load page's message; the program goes on, back on the load
+// page with its list as it was, and ends in order when the window is closed.
+TEST_F(FrontEndProgramTest, ASaveThatWillNotLoadLeavesTheLoadPageAndItsListAsTheyWere) {
+  const fs::path folder = UsePrivateGameFolder();
+  std::string whole;
+  {
+    SampleGameSave game;
+    ASSERT_TRUE(game.SaveTo(temp_.Path() / "whole.sav"));
+    whole = ReadText(temp_.Path() / "whole.sav");
+  }
+  ASSERT_GT(whole.size(), 64u);
+  // A bit flipped in the level's part, which is read only once the level is made.
+  std::string flipped = whole;
+  const size_t marker = flipped.find("CT_OBJECTS");
+  ASSERT_NE(marker, std::string::npos);
+  flipped[marker + 3] = static_cast<char>(flipped[marker + 3] ^ 0x04);
+  const struct {
+    const char* name;
+    std::string bytes;
+  } saves[] = {{"empty", ""}, {"truncated", whole.substr(0, whole.size() / 2)}, {"flipped", flipped}};
+  for (const auto& save : saves) {
+    SCOPED_TRACE(save.name);
+    std::ofstream(folder / "data/savedgames/Broken.sav", std::ios::binary) << save.bytes;
+    std::ofstream(folder / "data/savedgames/Good.sav", std::ios::binary) << whole;
+    StartToMainMenu();
+    Step(kPlay.x, kPlay.y, "CMainScreen: state 2\n", "play-menu");
+    Step(kLoadGame.x, kLoadGame.y, "CMainScreen: state 7\n", "load-page");
+    const std::string listed = previous_;
+    Step(kBookOk.x, kBookOk.y, "Solvantis: The saved game could not be loaded.\n", "");
+    ASSERT_TRUE(WaitForLog("CMainScreen: the saved game was not loaded\n"));
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    Shot("load-page-again");
+    EXPECT_EQ(kill(game_, 0), 0) << "the program ended";
+    // The list's lines, the broken save's still selected, look as they did
+    // before the OK (the pointer rests below them in both screenshots).
+    const Place from{122, 156}, to{466, 300};
+    EXPECT_TRUE(Region(previous_, from, to) == Region(listed, from, to)) << "the load page's list changed";
+    EXPECT_TRUE(fs::exists(folder / "data/savedgames/Broken.sav"));
+    CloseWindow();
+  }
+}
+
 // The career through the profiles page: a new profile opens the career page,
 // the competitors list lies over it and closes, a ship is chosen, the small
 // ship bought and sailed on its course.
