@@ -213,7 +213,7 @@ void SendLocalAvatarRequest(CGameWorld& world) {
   if (CPlayer* player = session != nullptr ? session->GetLocalPlayer() : nullptr) player->SendAvatarRequest();
 }
 
-CIngameLogic* StartNewGame(CGameWorld& world, const NewGameRequest& request) {
+CIngameLogic* StartNewGame(CGameWorld& world, const NewGameRequest& request, std::string* unloadedMesh) {
   EndRunningGame(world);
   BeginLocalSession(world);
   const std::string scenario = ReadScenarioFile(request.shipFile);
@@ -227,6 +227,11 @@ CIngameLogic* StartNewGame(CGameWorld& world, const NewGameRequest& request) {
   world.PushLayer(logic);
   AttachInterface(world, *logic);
   logic->LoadShip(request.shipFile.c_str());
+  if (request.needsShipMesh && logic->Ship().GetShipMesh() == nullptr) {
+    if (unloadedMesh != nullptr) *unloadedMesh = logic->Ship().GetMeshFile();
+    EndRunningGame(world);
+    return nullptr;
+  }
   logic->Voyage().LoadRoute(request.routeFile);
   logic->Voyage().SetState(CVoyage::kDocked);
   level->shipSize = request.shipSize;

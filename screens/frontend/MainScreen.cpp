@@ -422,7 +422,11 @@ FrontEndGameStarter* CMainScreen::Starter() const {
 
 bool CMainScreen::StartGame(const NewGameChoice& choice, const StartedGameSettings& settings) {
   FrontEndGameStarter* starter = Starter();
-  if (starter == nullptr || !starter->StartNewGame(choice, settings)) return false;
+  if (starter == nullptr) return false;
+  if (!starter->StartNewGame(choice, settings)) {
+    if (starter->ClearedTheMenu()) OpenAgainAfterRefusedStart();
+    return false;
+  }
   Leave(false);
   return true;
 }
@@ -431,19 +435,19 @@ bool CMainScreen::LoadGame(const std::string& path, const StartedGameSettings& s
   FrontEndGameStarter* starter = Starter();
   if (starter == nullptr) return false;
   if (!starter->LoadSavedGame(path, settings)) {
-    OpenAgainAfterRefusedLoad();
+    if (starter->ClearedTheMenu()) OpenAgainAfterRefusedStart();
     return false;
   }
   Leave(false);
   return true;
 }
 
-// A load refused after the world was cleared for the game took the menu's
-// meshes, textures and sounds with it: a fresh menu on the same page takes
-// this one's place, and the player goes on where the load was asked for.
-void CMainScreen::OpenAgainAfterRefusedLoad() {
+// A start or load refused after the world was cleared for the game took the
+// menu's meshes, textures and sounds with it: a fresh menu on the same page
+// takes this one's place, and the player goes on where the game was asked for.
+void CMainScreen::OpenAgainAfterRefusedStart() {
   CGameWorld* world = GetGameWorld();
-  if (world == nullptr || IsMarkedForDestroy()) return;
+  if (world == nullptr) return;
   auto* menu = new CMainScreen(false);
   world->InsertLayerAtBottom(menu);
   menu->SetState(state_, -1);

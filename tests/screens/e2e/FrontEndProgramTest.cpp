@@ -603,6 +603,73 @@ TEST_F(FrontEndProgramTest, ASaveThatWillNotLoadLeavesTheLoadPageAndItsListAsThe
   }
 }
 
+// The processes whose parent is `parent` (the toolkit shows a message box
+// from a forked child).
+std::vector<int> ChildrenOf(int parent) {
+  std::vector<int> children;
+  std::error_code error;
+  for (const fs::directory_entry& entry : fs::directory_iterator("/proc", error)) {
+    const std::string stat = ReadText(entry.path() / "stat");
+    const size_t end = stat.rfind(')');
+    if (end == std::string::npos) continue;
+    std::istringstream fields(stat.substr(end + 2));
+    char state = 0;
+    int ppid = 0;
+    fields >> state >> ppid;
+    if (ppid == parent) children.push_back(std::atoi(entry.path().filename().c_str()));
+  }
+  return children;
+}
+
+// A ship whose model file is missing or cut short cannot be sailed: the
+// start is refused with a box naming the file. The game is then killed while
+// the box still shows: the box must not keep the game's single-instance lock,
+// so the next start gets its window.
+TEST_F(FrontEndProgramTest, AShipWithoutItsModelIsRefusedByNameAndAKilledGamesBoxKeepsNoLock) {
+  const fs::path built = testing_support::GameFolder() / "data/ships";
+  const std::string model = ReadText(built / "coaster/coaster.mesh");
+  ASSERT_GT(model.size(), 64u);
+  const struct {
+    const char* name;
+    bool present;
+    std::string bytes;
+  } cases[] = {{"missing", false, ""}, {"truncated", true, model.substr(0, model.size() / 2)}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The ships' folder is this run's own copy, so the model can be taken away.
+    const fs::path ships = temp_.Path() / "game/data/ships";
+    fs::remove_all(ships);
+    fs::create_directories(ships);
+    fs::copy(built, ships, fs::copy_options::recursive);
+    fs::remove(ships / "coaster/coaster.mesh");
+    if (c.present) std::ofstream(ships / "coaster/coaster.mesh", std::ios::binary) << c.bytes;
+    UsePrivateGameFolder();
+    StartToMainMenu();
+    Step(kPlay.x, kPlay.y, "CMainScreen: state 2\n", "play-menu");
+    Step(kInstantAction.x, kInstantAction.y, "CMainScreen: state 6\n", "boat-and-course");
+    Step(kBookOk.x, kBookOk.y,
+         "Solvantis: The game could not be started: the ship's model 'data\\ships\\coaster\\coaster.mesh' is "
+         "missing or damaged.\n",
+         "");
+    EXPECT_NE(ReadText(Log()).find("CShip: the ship's mesh 'data\\ships\\coaster\\coaster.mesh' could not be loaded.\n"),
+              std::string::npos);
+    // The box lies across the upper half of the screen, drawn on its own.
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    Shot("message-box");
+    EXPECT_GE(DistinctPixels(Region(previous_, {0, 150}, {kWidth, 280})), 3u) << "no box on the screen";
+    const std::vector<int> boxes = ChildrenOf(game_);
+    kill(game_, SIGKILL);
+    WaitForExit();
+    logRead_ = 0;
+    StartGame();
+    EXPECT_TRUE(WaitForLog("Solvantis: first frame\n"));
+    EXPECT_EQ(ReadText(Log()).find("already running"), std::string::npos);
+    Shot("started-again");
+    CloseWindow();
+    for (const int box : boxes) kill(box, SIGKILL);
+  }
+}
+
 // The career through the profiles page: a new profile opens the career page,
 // the competitors list lies over it and closes, a ship is chosen, the small
 // ship bought and sailed on its course.
