@@ -564,6 +564,8 @@ TEST_F(LoadPageProgramTest, DeletesASavedGameFromTheLoadPage) {
 // refused with the load page's message; the program goes on, back on the load
 // page with its list as it was, and ends in order when the window is closed.
 TEST_F(FrontEndProgramTest, ASaveThatWillNotLoadLeavesTheLoadPageAndItsListAsTheyWere) {
+  // The refusal's box is logged, not shown: no one clicks it away here.
+  setenv("SOLVANTIS_MESSAGE_BOXES", "log", 1);
   const fs::path folder = UsePrivateGameFolder();
   std::string whole;
   {
@@ -601,6 +603,7 @@ TEST_F(FrontEndProgramTest, ASaveThatWillNotLoadLeavesTheLoadPageAndItsListAsThe
     EXPECT_TRUE(fs::exists(folder / "data/savedgames/Broken.sav"));
     CloseWindow();
   }
+  unsetenv("SOLVANTIS_MESSAGE_BOXES");
 }
 
 // The processes whose parent is `parent` (the toolkit shows a message box
