@@ -566,7 +566,7 @@ TEST_F(LoadPageProgramTest, DeletesASavedGameFromTheLoadPage) {
 TEST_F(FrontEndProgramTest, ASaveThatWillNotLoadLeavesTheLoadPageAndItsListAsTheyWere) {
   // The refusal's box is logged, not shown: no one clicks it away here.
   setenv("SOLVANTIS_MESSAGE_BOXES", "log", 1);
-  const fs::path folder = UsePrivateGameFolder();
+  const fs::path folder = folder_;
   std::string whole;
   {
     SampleGameSave game;
@@ -639,14 +639,11 @@ TEST_F(FrontEndProgramTest, AShipWithoutItsModelIsRefusedByNameAndAKilledGamesBo
   } cases[] = {{"missing", false, ""}, {"truncated", true, model.substr(0, model.size() / 2)}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    // The ships' folder is this run's own copy, so the model can be taken away.
-    const fs::path ships = temp_.Path() / "game/data/ships";
-    fs::remove_all(ships);
-    fs::create_directories(ships);
-    fs::copy(built, ships, fs::copy_options::recursive);
-    fs::remove(ships / "coaster/coaster.mesh");
-    if (c.present) std::ofstream(ships / "coaster/coaster.mesh", std::ios::binary) << c.bytes;
-    UsePrivateGameFolder();
+    // The model in this run's folder is a link to the built one: the link
+    // goes, and a file of the run's own takes its place.
+    const fs::path mesh = folder_ / "data/ships/coaster/coaster.mesh";
+    fs::remove(mesh);
+    if (c.present) std::ofstream(mesh, std::ios::binary) << c.bytes;
     StartToMainMenu();
     Step(kPlay.x, kPlay.y, "CMainScreen: state 2\n", "play-menu");
     Step(kInstantAction.x, kInstantAction.y, "CMainScreen: state 6\n", "boat-and-course");
