@@ -11,6 +11,7 @@
 #include "framework/FileUtils.h"
 #include "framework/VirtualKeys.h"
 #include "platform/Clock.h"
+#include "platform/FileReplace.h"
 #include "platform/Path.h"
 #include "platform/SystemInfo.h"
 
@@ -53,14 +54,6 @@ class SystemProbe : public CSettings::MachineProbe {
 };
 
 SystemProbe g_systemProbe;
-
-bool WriteWholeFile(const std::string& path, const std::vector<uint8_t>& bytes, bool& created) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  created = file != nullptr;
-  if (!created) return false;
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  return std::fclose(file) == 0 && written;
-}
 
 }  // namespace
 
@@ -133,10 +126,16 @@ void CSettings::Load() {
 }
 
 // The defaults replace a refused file; the user's file stays beside them.
+// Each refused file gets a name of its own ("settings.dat.bad", then
+// "settings.dat.2.bad", ...), so a second refusal loses nothing of the first.
 void CSettings::KeepRefusedFile() {
   const std::string path = platform::ResolvePath(kFileName);
   std::error_code error;
-  std::filesystem::rename(path, path + ".bad", error);
+  std::string kept = path + ".bad";
+  for (uint32_t number = 2; std::filesystem::exists(std::filesystem::symlink_status(kept, error)); ++number) {
+    kept = path + "." + std::to_string(number) + ".bad";
+  }
+  std::filesystem::rename(path, kept, error);
   if (error) DebugPrintf("CSettings: cannot keep the refused %s: %s\n", kFileName, error.message().c_str());
 }
 
@@ -187,9 +186,11 @@ void CSettings::Serialize(ByteWriter& writer) const {
 bool CSettings::Save() {
   ByteWriter writer;
   Serialize(writer);
-  bool created = false;
-  if (WriteWholeFile(platform::ResolvePath(kFileName), writer.Buffer(), created)) return true;
-  if (created) {
+  const std::vector<uint8_t>& bytes = writer.Buffer();
+  const platform::FileReplaceResult written = platform::ReplaceFile(
+      platform::ResolvePath(kFileName), std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  if (written) return true;
+  if (written.writing) {
     DebugPrintf("CSettings: Error Writing File: '%s'!\n", kFileName);
   } else {
     DebugPrintf("Error Creating File: '%s' - Check Path and File Attributes!\n", kFileName);

@@ -16,6 +16,7 @@
 #include "people/InteractionBase.h"
 #include "people/InteractionFactory.h"
 #include "platform/Path.h"
+#include "platform/FileReplace.h"
 #include "platform/MessageBox.h"
 #include "ship/AnimatedObject.h"
 #include "ship/BoatLevel.h"
@@ -212,7 +213,7 @@ void SendLocalAvatarRequest(CGameWorld& world) {
   if (CPlayer* player = session != nullptr ? session->GetLocalPlayer() : nullptr) player->SendAvatarRequest();
 }
 
-CIngameLogic* StartNewGame(CGameWorld& world, const NewGameRequest& request) {
+CIngameLogic* StartNewGame(CGameWorld& world, const NewGameRequest& request, std::string* unloadedMesh) {
   EndRunningGame(world);
   BeginLocalSession(world);
   const std::string scenario = ReadScenarioFile(request.shipFile);
@@ -226,6 +227,11 @@ CIngameLogic* StartNewGame(CGameWorld& world, const NewGameRequest& request) {
   world.PushLayer(logic);
   AttachInterface(world, *logic);
   logic->LoadShip(request.shipFile.c_str());
+  if (request.needsShipMesh && logic->Ship().GetShipMesh() == nullptr) {
+    if (unloadedMesh != nullptr) *unloadedMesh = logic->Ship().GetMeshFile();
+    EndRunningGame(world);
+    return nullptr;
+  }
   logic->Voyage().LoadRoute(request.routeFile);
   logic->Voyage().SetState(CVoyage::kDocked);
   level->shipSize = request.shipSize;
@@ -238,10 +244,11 @@ CIngameLogic* StartNewGame(CGameWorld& world, const NewGameRequest& request) {
   return logic;
 }
 
-bool SaveWholeGame(CGameWorld& world, const std::string& fileName) {
+bool SaveWholeGame(CGameWorld& world, const std::string& fileName, platform::WriteFault* fault) {
   ByteWriter out;
+  if (fault != nullptr) *fault = platform::WriteFault::kOther;
   if (fileName.empty() || !WriteRunningGame(world, out)) return false;
-  return WriteSavedGameFile(fileName, out.Buffer());
+  return WriteSavedGameFile(fileName, out.Buffer(), fault);
 }
 
 bool LoadWholeGame(CGameWorld& world, const std::string& fileName) {

@@ -20,6 +20,7 @@ struct NewGameRequest {
   uint32_t shipSize = 0;  // 0 small, 1 medium, 2 big
   uint32_t routeNumber = 0;
   int32_t challengeLevel = 0;  // 0 in a career game, 1 to 10 in a challenge
+  bool needsShipMesh = false;  // a player's game: refused when the ship's mesh will not load
 };
 
 // The stand-alone session with its one local player.
@@ -29,12 +30,15 @@ void SendLocalAvatarRequest(CGameWorld& world);
 
 // Loads the ship's scenario level, makes the logic (and the interface, when
 // its maker is installed), loads the ship and the route and docks. The world
-// owns the logic; null when the level could not be made.
-CIngameLogic* StartNewGame(CGameWorld& world, const NewGameRequest& request);
+// owns the logic; null when the level could not be made, or when the request
+// needs the ship's mesh and it could not be loaded (its file then goes to
+// unloadedMesh when given, and nothing of the game stays).
+CIngameLogic* StartNewGame(CGameWorld& world, const NewGameRequest& request, std::string* unloadedMesh = nullptr);
 
 // Writes the running game. False without a game, without a name or when the
-// file cannot be written; the previous file then stays as it was.
-bool SaveWholeGame(CGameWorld& world, const std::string& fileName);
+// file cannot be written (why goes to fault when given); the previous file
+// then stays as it was.
+bool SaveWholeGame(CGameWorld& world, const std::string& fileName, platform::WriteFault* fault = nullptr);
 
 // Replaces the running game by the saved one. A file that does not hold a
 // whole game is refused: the player is told, the result is false and the game

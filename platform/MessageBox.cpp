@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <string_view>
 #include <utility>
 
 #include "platform/DebugSink.h"
@@ -16,8 +17,16 @@ bool HasDisplay() {
   return (display != nullptr && *display != '\0') || (wayland != nullptr && *wayland != '\0');
 }
 
+// A scripted run of a program (its tests drive it with injected input) has no
+// one to click a box away: with SOLVANTIS_MESSAGE_BOXES=log the boxes go to
+// the debug output only, which every box writes to anyway.
+bool BoxesOnlyLogged() {
+  const char* mode = std::getenv("SOLVANTIS_MESSAGE_BOXES");
+  return mode != nullptr && std::string_view(mode) == "log";
+}
+
 void ShowModalBox(const std::string& caption, const std::string& text) {
-  if (!HasDisplay()) return;
+  if (!HasDisplay() || BoxesOnlyLogged()) return;
   SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, caption.c_str(), text.c_str(), nullptr);
 }
 

@@ -9,7 +9,8 @@
 namespace platform {
 
 // Shows a message box: the text always goes to the debug output as well. The
-// default presenter opens a modal box when a display exists.
+// default presenter opens a modal box when a display exists, unless the
+// environment holds SOLVANTIS_MESSAGE_BOXES=log (a scripted run).
 void ShowMessageBox(const char* caption, const char* text);
 
 using MessagePresenter = std::function<void(const std::string& caption, const std::string& text)>;

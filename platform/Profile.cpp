@@ -286,33 +286,6 @@ ReadResult ReadTextFile(const std::string& path, std::string& out) {
   return ok ? ReadResult::kRead : ReadResult::kFailed;
 }
 
-bool WriteAll(int fd, std::string_view data) {
-  while (!data.empty()) {
-    const ssize_t wrote = write(fd, data.data(), data.size());
-    if (wrote < 0 && errno == EINTR) continue;
-    if (wrote <= 0) return false;
-    data.remove_prefix(static_cast<size_t>(wrote));
-  }
-  return true;
-}
-
-}  // namespace
-
-bool ReplaceWholeFile(const std::string& path, std::string_view bytes) {
-  std::string temporary = path + ".XXXXXX";
-  const int fd = mkstemp(temporary.data());
-  if (fd < 0) return false;
-  struct stat existing {};
-  const mode_t mode = stat(path.c_str(), &existing) == 0 ? (existing.st_mode & 07777) : 0644;
-  const bool written = fchmod(fd, mode) == 0 && WriteAll(fd, bytes) && fsync(fd) == 0;
-  const bool closed = close(fd) == 0;
-  if (written && closed && rename(temporary.c_str(), path.c_str()) == 0) return true;
-  unlink(temporary.c_str());
-  return false;
-}
-
-namespace {
-
 uint32_t AnswerQuery(const std::vector<Line>& lines, const char* section, const char* key, const char* defaultValue,
                      char* out, uint32_t size) {
   if (out == nullptr || size == 0) return 0;

@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/FileReplace.h"
+
 namespace platform {
 
 // The in-memory forms of the file functions below.
@@ -37,9 +39,4 @@ int GetPrivateProfileInt(const char* section, const char* key, int defaultValue,
 // Creates the file, section and key as needed. The file is replaced as a whole
 // (written beside it, then renamed), so a failed write leaves it intact.
 bool WritePrivateProfileString(const char* section, const char* key, const char* value, const char* path);
-// Writes the bytes beside the file and renames them over it, so readers see
-// the old file or the new one, never half of one, and a link in its place is
-// replaced rather than written through. False (the file as it was) on failure.
-bool ReplaceWholeFile(const std::string& path, std::string_view bytes);
-
 }  // namespace platform

@@ -1,18 +1,22 @@
 #include "platform/SingleInstance.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <array>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <mutex>
 #include <system_error>
 
 #include "platform/DebugSink.h"
@@ -57,6 +61,38 @@ socklen_t FillAddress(const std::string& name, sockaddr_un& address) {
   return static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + length);
 }
 
+// A child forked while the game runs (the toolkit forks one to show a message
+// box) would share the lock's open file, and with it the lock, for as long as
+// it lives: a box left by a killed game would keep every later start out. The
+// children close the descriptors the instances hold; the lock stays the
+// parent's alone and ends with it.
+// Each slot holds a descriptor + 1; 0 is a free slot.
+std::array<std::atomic<int>, 8> g_held{};
+
+void CloseHeldInChild() {
+  for (std::atomic<int>& slot : g_held) {
+    const int held = slot.load();
+    if (held > 0) close(held - 1);
+  }
+}
+
+void Hold(int fd) {
+  static std::once_flag registered;
+  std::call_once(registered, [] { pthread_atfork(nullptr, nullptr, CloseHeldInChild); });
+  for (std::atomic<int>& slot : g_held) {
+    int expected = 0;
+    if (slot.compare_exchange_strong(expected, fd + 1)) return;
+  }
+  DebugSinkWrite("SingleInstance: too many descriptors held\n");
+}
+
+void Release(int fd) {
+  for (std::atomic<int>& slot : g_held) {
+    int expected = fd + 1;
+    if (slot.compare_exchange_strong(expected, 0)) return;
+  }
+}
+
 }  // namespace
 
 SingleInstance::SingleInstance(const std::string& folder) : SingleInstance(folder, "solvantis") {}
@@ -88,12 +124,16 @@ SingleInstance::SingleInstance(const std::string& folder, const std::string& pro
     }
     return;
   }
+  Hold(lockFd_);
   Listen(name);
 }
 
 SingleInstance::~SingleInstance() {
-  if (listenFd_ >= 0) close(listenFd_);
-  if (lockFd_ >= 0) close(lockFd_);
+  for (const int fd : {listenFd_, lockFd_}) {
+    if (fd < 0) continue;
+    Release(fd);
+    close(fd);
+  }
 }
 
 void SingleInstance::Listen(const std::string& name) {
@@ -105,7 +145,9 @@ void SingleInstance::Listen(const std::string& name) {
     DebugSinkWrite(std::string("SingleInstance: cannot listen: ") + std::strerror(errno) + "\n");
     close(listenFd_);
     listenFd_ = -1;
+    return;
   }
+  Hold(listenFd_);
 }
 
 void SingleInstance::AskToRaise(const std::string& name) {

@@ -1,9 +1,5 @@
 #include "ship/SavedGame.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -16,6 +12,7 @@
 #include "framework/ByteReader.h"
 #include "framework/ByteWriter.h"
 #include "framework/FileUtils.h"
+#include "platform/FileReplace.h"
 #include "platform/Path.h"
 #include "ship/PlayerProfile.h"
 #include "ship/RouteIni.h"
@@ -36,17 +33,6 @@ bool ReadList(ByteReader& in, Type end, LoadEntry load) {
     if (type == end) return true;
     if (!load(type)) return false;
   }
-}
-
-bool WriteAll(int fd, const std::vector<uint8_t>& data) {
-  size_t written = 0;
-  while (written < data.size()) {
-    const ssize_t n = ::write(fd, data.data() + written, data.size() - written);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    written += static_cast<size_t>(n);
-  }
-  return true;
 }
 
 void ReportCreateError(const std::string& fileName) {
@@ -190,35 +176,73 @@ std::string ReadScenarioFile(const std::string& shipFileName) {
   return ReadConfinedScenarioFile(shipFileName, scenario) ? scenario : kDefaultScenarioFile;
 }
 
-bool WriteSavedGameFile(const std::string& fileName, const std::vector<uint8_t>& data) {
+bool WriteSavedGameFile(const std::string& fileName, const std::vector<uint8_t>& data, platform::WriteFault* fault) {
+  if (fault != nullptr) *fault = platform::WriteFault::kOther;
   if (fileName.empty() || data.empty()) return false;
   const std::optional<std::string> resolved = platform::ResolveConfinedPath(fileName);
   if (!resolved) {
     ReportCreateError(fileName);
     return false;
   }
-  // One fixed name beside the save: what a killed save left there is
-  // overwritten by the next save of that file and renamed away with it.
-  const std::string temporary = *resolved + kSavingSuffix;
-  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    ReportCreateError(fileName);
-    return false;
+  const std::string_view bytes(reinterpret_cast<const char*>(data.data()), data.size());
+  const platform::FileReplaceResult result = platform::ReplaceFile(*resolved, bytes, kSavingSuffix);
+  if (fault != nullptr) *fault = result.Fault();
+  if (result) return true;
+  if (!result.writing) ReportCreateError(fileName);
+  DebugPrintf("SavedGame: '%s' not written: %s\n", fileName.c_str(), std::strerror(result.error));
+  return false;
+}
+
+void RemoveStaleSavingFiles(const std::string& folder) {
+  const std::optional<std::string> resolved = platform::ResolveConfinedPath(folder);
+  if (!resolved) return;
+  std::error_code error;
+  const std::string suffix = kSavingSuffix;
+  for (auto it = std::filesystem::directory_iterator(*resolved, error);
+       !error && it != std::filesystem::directory_iterator(); it.increment(error)) {
+    const std::string name = it->path().filename().string();
+    if (name.size() <= suffix.size() || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0) continue;
+    std::error_code removed;
+    if (it->is_symlink(removed) || it->is_regular_file(removed)) std::filesystem::remove(it->path(), removed);
   }
-  const bool written = WriteAll(fd, data);
-  const bool closed = ::close(fd) == 0;
-  if (!written || !closed || std::rename(temporary.c_str(), resolved->c_str()) != 0) {
-    ::unlink(temporary.c_str());
+}
+
+namespace {
+
+bool DataFileFound(const std::string& fileName) {
+  const std::optional<std::string> resolved = platform::ResolveConfinedPath(fileName);
+  std::error_code error;
+  return resolved && std::filesystem::is_regular_file(*resolved, error);
+}
+
+// The header's names, checked as far as can be without a level: the game
+// would start on a ship or a level that is not there.
+bool ReadCheckedHeader(ByteReader& in, std::string& scenario) {
+  std::string shipFileName;
+  if (!ReadSavedGameHeader(in, shipFileName) || !ReadConfinedScenarioFile(shipFileName, scenario)) return false;
+  if (!shipFileName.empty() && !DataFileFound(shipFileName)) {
+    DebugPrintf("SavedGame: the ship file '%s' is missing\n", shipFileName.c_str());
     return false;
   }
   return true;
 }
 
+}  // namespace
+
+bool CheckSavedGameFile(const std::string& fileName) {
+  if (!platform::IsConfinedPath(fileName)) return false;
+  uint32_t size = 0;
+  FileBuffer data = LoadFile(fileName.c_str(), &size);
+  if (!data) return false;
+  ByteReader in(reinterpret_cast<const uint8_t*>(data.get()), size);
+  std::string scenario;
+  return ReadCheckedHeader(in, scenario);
+}
+
 bool ReadSavedGameData(const uint8_t* data, size_t size, const ScenarioLoader& loadScenario) {
   ByteReader in(data, size);
-  std::string shipFileName;
   std::string scenario;
-  if (!ReadSavedGameHeader(in, shipFileName) || !ReadConfinedScenarioFile(shipFileName, scenario)) return false;
+  if (!ReadCheckedHeader(in, scenario)) return false;
   SavedLevelContent* level = loadScenario ? loadScenario(scenario) : nullptr;
   return level != nullptr && LoadLevelPart(*level, in);
 }

@@ -11,6 +11,9 @@
 
 class ByteReader;
 class ByteWriter;
+namespace platform {
+enum class WriteFault;
+}
 
 inline constexpr const char* kSavedGameMagic = "QM_SOLVANTIS";
 inline constexpr const char* kObjectsMarker = "CT_OBJECTS";
@@ -21,6 +24,7 @@ inline constexpr uint16_t kEndOfInteractions = 0xFFFF;
 inline constexpr uint32_t kEndOfUsePoints = 0xFFFFFFFFu;
 inline constexpr uint16_t kLevelPartVersion = 1;
 inline constexpr const char* kDefaultScenarioFile = "BigBoat.ini";
+inline constexpr const char* kSavedGameFolder = "data/savedgames";
 
 // A name the player typed for a save: 1 to 63 letters, digits, blanks and
 // - _ . ( ) ! ' (so it fits the level's saved-game name), not starting or
@@ -94,15 +98,25 @@ std::string ReadScenarioFile(const std::string& shipFileName);
 bool ReadConfinedScenarioFile(const std::string& shipFileName, std::string& scenario);
 
 // Writes the whole file; false without a name or data, or when the file cannot
-// be written. The file is written beside its place (its name + kSavingSuffix)
-// and then renamed, so a failed or killed save leaves an older one intact.
+// be written (why goes to fault when given). The file is written beside its
+// place (its name + kSavingSuffix) and then renamed, so a failed or killed
+// save leaves an older one intact.
 inline constexpr const char* kSavingSuffix = ".saving";
-bool WriteSavedGameFile(const std::string& fileName, const std::vector<uint8_t>& data);
+bool WriteSavedGameFile(const std::string& fileName, const std::vector<uint8_t>& data,
+                        platform::WriteFault* fault = nullptr);
+// Removes what killed saves left in the folder (names ending in kSavingSuffix):
+// no save is running while the player looks at the saves.
+void RemoveStaleSavingFiles(const std::string& folder);
 
-// The whole-game read: reads the file, checks the magic and the confined ship
-// and scenario names (nothing is loaded when they fail), asks loadScenario to
+// The whole-game read: reads the file, checks the magic, the confined ship
+// and scenario names and that the ship file exists (nothing is loaded when
+// they fail), asks loadScenario to
 // load the scenario level of the ship and answers its content (null: nothing
 // to read into), then reads the level part into it.
+// The checks of the whole-game read that need no level: the file is there,
+// begins with the magic and names a confined ship file that exists. A file
+// that fails them is refused before anything of the running game is touched.
+bool CheckSavedGameFile(const std::string& fileName);
 using ScenarioLoader = std::function<SavedLevelContent*(const std::string& scenarioFile)>;
 bool ReadSavedGameFile(const std::string& fileName, const ScenarioLoader& loadScenario);
 // The same over data already in memory.

@@ -161,11 +161,13 @@ void CShip::Load(const char* shipFilePath, bool makeUsePoints) {
   }
   const char* keys = text != nullptr ? text.get() : "";
   const std::optional<std::string> meshFile = WordOf(keys, "MeshFile");
+  meshFile_ = meshFile.value_or(std::string());
   mesh_ = std::make_unique<CMeshInstance>();
   if (meshFile && mesh_->InitByName(meshFile->c_str(), nullptr, nullptr)) {
     LoadAttachEffects(mesh_.get());
     DebugPrintf("CShip: %zu attach effects on %s.\n", GetAttachObjects().size(), meshFile->c_str());
   } else {
+    DebugPrintf("CShip: the ship's mesh '%s' could not be loaded.\n", meshFile_.c_str());
     mesh_.reset();
   }
   const auto deckCount = static_cast<int32_t>(GetFloat(keys, "NumDecks"));

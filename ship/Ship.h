@@ -129,6 +129,8 @@ class CShip : public CAttachObjectCarrier {
   // game ended, deleted only after the next game filled them, leaves them be.
   void LeaveGameTables() { ownsGameTables_ = false; }
 
+  // A ship whose mesh file is missing or damaged loads without its mesh, and
+  // the log names the file (GetMeshFile, empty without a "MeshFile" key).
   void Load(const char* shipFilePath, bool makeUsePoints);
   virtual bool LoadRecord(ByteReader& reader);
   virtual void SaveRecord(ByteWriter& writer) const;
@@ -170,6 +172,7 @@ class CShip : public CAttachObjectCarrier {
   void ResetBuildingConditions() const;
 
   const std::string& GetShipFile() const { return shipFile_; }
+  const std::string& GetMeshFile() const { return meshFile_; }
   int32_t GetViewedDeck() const { return viewedDeck_; }
   CMeshInstance* GetShipMesh() const { return mesh_.get(); }
   size_t GetDeckCount() const { return decks_.size(); }
@@ -194,6 +197,7 @@ class CShip : public CAttachObjectCarrier {
   std::vector<CAnimatedObject*> ExistingGuests() const;
 
   std::string shipFile_;
+  std::string meshFile_;
   int32_t viewedDeck_ = 0;
   std::unique_ptr<CMeshInstance> mesh_;
   std::vector<std::unique_ptr<CDeck>> decks_;

@@ -28,6 +28,9 @@ class FrontEndGameStarter {
   virtual bool StartNewGame(const NewGameChoice& choice, const StartedGameSettings& settings) = 0;
   // False when the saved game could not be loaded (the player has been told).
   virtual bool LoadSavedGame(const std::string& path, const StartedGameSettings& settings) = 0;
+  // Whether the last start or load that failed had already cleared the
+  // world for the game, and with it what the menu draws.
+  virtual bool ClearedTheMenu() const { return false; }
 };
 
 // Not owned; null until the program installs one.

@@ -76,7 +76,12 @@ int MenuSelection() {
 
 }  // namespace
 
-void CGameSessionStarter::OpenGame() const {
+std::string ShipMeshFailedText(const std::string& meshFile) {
+  return "The game could not be started: the ship's model '" + meshFile + "' is missing or damaged.";
+}
+
+void CGameSessionStarter::OpenGame() {
+  cleared_ = true;
   if (CSoundMan* sound = FrontEndSoundManager()) {
     if (sound->GetMusicScript() != nullptr) sound->CallMusicRoutine(kIngameMusicRoutine);
   }
@@ -98,14 +103,28 @@ bool CGameSessionStarter::FinishStart(const StartedGameSettings& settings) const
 }
 
 bool CGameSessionStarter::StartNewGame(const NewGameChoice& choice, const StartedGameSettings& settings) {
+  cleared_ = false;
   if (!DataFileExists(choice.shipFile)) return RefuseStart(kStartFailedText);
   OpenGame();
-  const NewGameRequest request{choice.shipFile, choice.routeFile, choice.boat, choice.course, settings.challengeLevel};
-  if (::StartNewGame(world_, request) == nullptr) return RefuseStart(kStartFailedText);
+  NewGameRequest request{choice.shipFile, choice.routeFile, choice.boat, choice.course, settings.challengeLevel};
+  // A game cannot be played without its ship: the player is told which file.
+  request.needsShipMesh = true;
+  std::string unloadedMesh;
+  if (::StartNewGame(world_, request, &unloadedMesh) == nullptr) {
+    return RefuseStart(unloadedMesh.empty() ? kStartFailedText : ShipMeshFailedText(unloadedMesh).c_str());
+  }
   return FinishStart(settings);
 }
 
 bool CGameSessionStarter::LoadSavedGame(const std::string& path, const StartedGameSettings& settings) {
+  // Starting the session clears the menu's world for the game: a file found
+  // broken before that leaves the menu untouched.
+  cleared_ = false;
+  if (!CheckSavedGameFile(path)) {
+    platform::ShowMessageBox(kLoadFailedCaption, kLoadFailedText);
+    DebugPrintf("FrontEndGame: the saved game was refused\n");
+    return false;
+  }
   OpenGame();
   BeginLocalSession(world_);
   // The load tells the player itself when the file is refused.

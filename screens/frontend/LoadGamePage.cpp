@@ -44,6 +44,7 @@ void CLoadGamePage::FillSavedGameList(C3DUIManager* scene, int selectIndex) {
   C3DUITextField* text = list != nullptr ? list->GetText() : nullptr;
   if (text == nullptr) return;
   EmptyListText(*text);
+  RemoveStaleSavingFiles(kSavedGameFolder);
   names_ = ListSavedGames(kSavedGameFolder);
   for (const std::string& name : names_) text->AddLine(name.c_str());
   const int line = ProfileSelectionAfterRefill(selectIndex, LineCount());

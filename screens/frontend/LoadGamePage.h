@@ -5,9 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "ship/SavedGame.h"
+
 class C3DUIManager;
 
-inline constexpr const char* kSavedGameFolder = "data/savedgames";
 inline constexpr size_t kMaxSavedGameName = 127;
 
 // The saved games' names in file-name order; names too long or not plain

@@ -385,7 +385,7 @@ void CMainScreen::LoadGameButton(const std::string& name) {
   }
   StartedGameSettings settings;
   settings.saveName = chosen;
-  LoadGame(SavedGamePath(chosen), settings);
+  if (!LoadGame(SavedGamePath(chosen), settings)) DebugPrintf("CMainScreen: the saved game was not loaded\n");
 }
 
 // Without a level to start (no levels listed) the page stays and says so.
@@ -425,16 +425,36 @@ FrontEndGameStarter* CMainScreen::Starter() const {
 
 bool CMainScreen::StartGame(const NewGameChoice& choice, const StartedGameSettings& settings) {
   FrontEndGameStarter* starter = Starter();
-  if (starter == nullptr || !starter->StartNewGame(choice, settings)) return false;
+  if (starter == nullptr) return false;
+  if (!starter->StartNewGame(choice, settings)) {
+    if (starter->ClearedTheMenu()) OpenAgainAfterRefusedStart();
+    return false;
+  }
   Leave(false);
   return true;
 }
 
 bool CMainScreen::LoadGame(const std::string& path, const StartedGameSettings& settings) {
   FrontEndGameStarter* starter = Starter();
-  if (starter == nullptr || !starter->LoadSavedGame(path, settings)) return false;
+  if (starter == nullptr) return false;
+  if (!starter->LoadSavedGame(path, settings)) {
+    if (starter->ClearedTheMenu()) OpenAgainAfterRefusedStart();
+    return false;
+  }
   Leave(false);
   return true;
+}
+
+// A start or load refused after the world was cleared for the game took the
+// menu's meshes, textures and sounds with it: a fresh menu on the same page
+// takes this one's place, and the player goes on where the game was asked for.
+void CMainScreen::OpenAgainAfterRefusedStart() {
+  CGameWorld* world = GetGameWorld();
+  if (world == nullptr) return;
+  auto* menu = new CMainScreen(false);
+  world->InsertLayerAtBottom(menu);
+  menu->SetState(state_, -1);
+  MarkForDestroy();
 }
 
 void CMainScreen::ShowNotice(const char* text) const {

@@ -75,6 +75,7 @@ class CMainScreen : public C3DUIActionLayer, public FrontEndPageHost {
 
   void FillOptionsPage();
   void ApplyOptions(bool volumesOnly);
+  void OpenAgainAfterRefusedStart();
   void HandleNewProfile();
   void HandleDeleteProfile();
   void ShowBoatDescription() override { boatCourse_.ShowBoatDescription(GetScene()); }

@@ -8,6 +8,7 @@
 #include "framework/GameWorld.h"
 #include "framework/VirtualKeys.h"
 #include "ingame/GameSession.h"
+#include "platform/FileReplace.h"
 #include "platform/InputState.h"
 #include "platform/MessageBox.h"
 #include "screens/voyage/BookingsScreen.h"
@@ -41,6 +42,16 @@ std::string SaveNameOf(const std::string& typed) {
   return name;
 }
 
+std::string SaveFailedText(const std::string& name, platform::WriteFault fault) {
+  switch (fault) {
+    case platform::WriteFault::kNoSpace:
+      return PanelText("The game could not be saved as '%s': there is no space left on the disk.", name.c_str());
+    case platform::WriteFault::kNotWritable:
+      return PanelText("The game could not be saved as '%s': the folder cannot be written.", name.c_str());
+    default: return PanelText("The game could not be saved as '%s'.", name.c_str());
+  }
+}
+
 bool SaveScreenPath(const std::string& name, std::string& out) {
   if (name.empty() || name.size() > kMaxSaveScreenName) return false;
   for (const char c : name) {
@@ -51,6 +62,7 @@ bool SaveScreenPath(const std::string& name, std::string& out) {
 
 void CSaveScreen::OnAdded(bool addedNew) {
   (void)addedNew;
+  RemoveStaleSavingFiles(kSavedGameFolder);
   PanelCorner corner;
   const PanelParts parts = OpenCentredPanel(*this, kArtFile, "Background", 0, corner);
   const int x = corner.x;
@@ -113,8 +125,9 @@ void CSaveScreen::Save() {
   std::error_code error;
   // A fresh game folder has no saved games yet.
   if (SaveScreenPath(name, path)) std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
-  if (path.empty() || world == nullptr || !SaveWholeGame(*world, path)) {
-    platform::ShowMessageBox("Solvantis", PanelText("The game could not be saved as '%s'.", name.c_str()).c_str());
+  platform::WriteFault fault = platform::WriteFault::kOther;
+  if (path.empty() || world == nullptr || !SaveWholeGame(*world, path, &fault)) {
+    platform::ShowMessageBox("Solvantis", SaveFailedText(name, fault).c_str());
     DebugPrintf("Save screen: saving '%s' failed\n", name.c_str());
     if (name_ != nullptr) name_->SetState(kUIStateSelected);
     return;

@@ -9,6 +9,9 @@
 #include "framework/UIActionLayer.h"
 
 class CGameWorld;
+namespace platform {
+enum class WriteFault;
+}
 class CUITextField;
 
 inline constexpr size_t kMaxSaveScreenName = 30;
@@ -18,6 +21,10 @@ std::string SaveNameOf(const std::string& typed);
 // "data/savedgames/<name>.sav"; false (out untouched) unless the name is 1 to
 // 30 letters and digits.
 bool SaveScreenPath(const std::string& name, std::string& out);
+
+// What the player is told when the save fails: the name and, where the
+// player can mend it, why (a full disk, a folder that cannot be written).
+std::string SaveFailedText(const std::string& name, platform::WriteFault fault);
 
 enum SaveScreenElement : int32_t { kSaveOkId = 1, kSaveCancelId = 2, kSaveNameId = 3 };
 

@@ -196,7 +196,13 @@ TEST(SettingsTest, InvalidFilesGiveTheDefaultsAndAreRewritten) {
       {"huge count", hugeCount,
        "CSettings: settings.dat holds 4294967295 binding rows instead of 53 - using the defaults.\n"},
   };
-  for (const Case& c : cases) {
+  // Each refused file is kept under a number of its own: "settings.dat.bad",
+  // then "settings.dat.2.bad" and on; none replaces an earlier one.
+  auto keptName = [](size_t refusal) {
+    return refusal == 0 ? std::string("settings.dat.bad") : "settings.dat." + std::to_string(refusal + 1) + ".bad";
+  };
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
     SCOPED_TRACE(c.name);
     WriteBytes(dir.Path() / "settings.dat", c.bytes);
     FakeMachine machine = HighMachine();
@@ -212,9 +218,12 @@ TEST(SettingsTest, InvalidFilesGiveTheDefaultsAndAreRewritten) {
     const std::vector<uint8_t> rewritten = ReadBytes(dir.Path() / "settings.dat");
     ASSERT_EQ(rewritten.size(), 1792u);
     EXPECT_EQ(U32At(rewritten, 0), 31u);
-    // Nothing the user had is lost: the refused file stays beside the new one.
-    EXPECT_EQ(ReadBytes(dir.Path() / "settings.dat.bad"), c.bytes);
+    // Nothing the user had is lost: every refused file stays beside the new one.
+    for (size_t before = 0; before <= i; ++before) {
+      EXPECT_EQ(ReadBytes(dir.Path() / keptName(before)), cases[before].bytes) << keptName(before);
+    }
   }
+  EXPECT_FALSE(std::filesystem::exists(dir.Path() / keptName(std::size(cases))));
 }
 
 // A stored gamma is held to the range the gamma keys keep, 0.01 to 100: the

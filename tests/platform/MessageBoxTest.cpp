@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "platform/DebugSink.h"
 
 namespace {
@@ -37,3 +39,16 @@ TEST(MessageBoxTest, NullTextsShowAsEmpty) {
 }
 
 }  // namespace
+
+// A scripted run on a display: the default presenter logs the box and
+// returns at once instead of waiting for a click no one makes.
+TEST(MessageBoxTest, AScriptedRunLogsTheBoxInsteadOfWaitingOnTheDisplay) {
+  const char* display = std::getenv("DISPLAY");
+  setenv("DISPLAY", display != nullptr ? display : ":0", 1);
+  setenv("SOLVANTIS_MESSAGE_BOXES", "log", 1);
+  platform::DebugCapture capture;
+  platform::ShowMessageBox("Solvantis", "The saved game could not be loaded.");
+  unsetenv("SOLVANTIS_MESSAGE_BOXES");
+  if (display == nullptr) unsetenv("DISPLAY");
+  EXPECT_EQ(capture.Text(), "Solvantis: The saved game could not be loaded.\n");
+}

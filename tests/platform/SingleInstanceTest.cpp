@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -28,6 +30,47 @@ TEST(SingleInstanceTest, SecondStartInTheSameFolderAsksTheFirstToRaise) {
   }
   EXPECT_TRUE(first.TakeRaiseRequest());
   EXPECT_FALSE(first.TakeRaiseRequest());
+}
+
+// A game that forked a child (as the toolkit does to show a message box) and
+// was killed with it still open: the child must not keep the lock, or no
+// later start would get a window until the stray box is closed.
+TEST(SingleInstanceTest, TheLockDiesWithTheGameNotWithItsForkedChild) {
+  testing_support::TempDir folder;
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  const pid_t game = fork();
+  ASSERT_GE(game, 0);
+  if (game == 0) {
+    platform::SingleInstance instance(folder.Path().string());
+    if (!instance.IsFirst()) _exit(1);
+    const pid_t box = fork();
+    if (box == 0) {
+      alarm(30);  // the box outlives the game, but not the test
+      pause();
+      _exit(0);
+    }
+    [[maybe_unused]] const ssize_t sent = write(ready[1], &box, sizeof(box));
+    pause();
+    _exit(0);
+  }
+  close(ready[1]);
+  pid_t box = 0;
+  ASSERT_EQ(read(ready[0], &box, sizeof(box)), static_cast<ssize_t>(sizeof(box)));
+  close(ready[0]);
+  ASSERT_GT(box, 0);
+  {
+    platform::SingleInstance whileRunning(folder.Path().string());
+    EXPECT_FALSE(whileRunning.IsFirst());
+  }
+  kill(game, SIGKILL);
+  waitpid(game, nullptr, 0);
+  ASSERT_EQ(kill(box, 0), 0) << "the box ended with the game";
+  {
+    platform::SingleInstance next(folder.Path().string());
+    EXPECT_TRUE(next.IsFirst());
+  }
+  kill(box, SIGKILL);
 }
 
 TEST(SingleInstanceTest, OtherFoldersAndLaterStartsAreIndependent) {

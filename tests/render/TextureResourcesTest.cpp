@@ -9,6 +9,7 @@
 
 #include "TextureFixtures.h"
 #include "framework/ResourceRegistry.h"
+#include "platform/DebugSink.h"
 #include "render/Texture.h"
 #include "render/TextureBitmap.h"
 #include "render/TextureResources.h"
@@ -82,8 +83,11 @@ TEST_F(TextureResourcesTest, DamagedFilesLoadNothing) {
     WriteBytes(path, c.bytes);
     const ResourceHandle handle = registry_.GetIndex(path.c_str());
     ASSERT_GE(handle, 0) << c.name;
+    platform::DebugCapture log;
     EXPECT_EQ(registry_.GetObject(handle), nullptr) << c.name;
     EXPECT_FALSE(registry_.IsLoaded(handle)) << c.name;
+    // The refusal names the file, so a player's report says which one is damaged.
+    EXPECT_TRUE(log.Contains("'" + path + "'")) << c.name << ":\n" << log.Text();
   }
 }
 

@@ -205,6 +205,24 @@ TEST_F(BoatCoursePageTest, OkStartsTheCourseTheArrowsChose) {
   EXPECT_EQ(starter_.started[0].course, 2u);
 }
 
+// A start refused once the world was cleared for the game took what the menu
+// draws: a fresh menu on the same page takes its place.
+TEST_F(BoatCoursePageTest, AStartRefusedAfterTheWorldWasClearedOpensTheMenuAgainOnThePage) {
+  starter_.answer = false;
+  starter_.cleared = true;
+  Click("OK");
+  EXPECT_EQ(starter_.started.size(), 1u);
+  EXPECT_TRUE(screen_->IsMarkedForDestroy());
+  std::vector<CMainScreen*> menus;
+  for (CGameActionLayer* layer : world_.World().GetLayers()) {
+    auto* menu = dynamic_cast<CMainScreen*>(layer);
+    if (menu != nullptr && !menu->IsMarkedForDestroy()) menus.push_back(menu);
+  }
+  ASSERT_EQ(menus.size(), 1u);
+  EXPECT_NE(menus[0], screen_);
+  EXPECT_EQ(menus[0]->GetState(), kMenuBoatAndCourse);
+}
+
 TEST_F(BoatCoursePageTest, AFailedStartKeepsTheMenu) {
   starter_.answer = false;
   Click("OK");

@@ -69,7 +69,9 @@ class RecordingStarter final : public FrontEndGameStarter {
     loadSettings.push_back(settings);
     return answer;
   }
+  bool ClearedTheMenu() const override { return cleared; }
   bool answer = true;
+  bool cleared = false;  // a refusal that came after the world was cleared
   std::vector<NewGameChoice> started;
   std::vector<StartedGameSettings> startSettings;
   std::vector<std::string> loaded;

@@ -77,6 +77,19 @@ TEST_F(LoadGamePageTest, OkLoadsTheSelectedGameByItsName) {
   EXPECT_TRUE(screen_->IsMarkedForDestroy());
 }
 
+// A save killed half-way left its bytes beside the saves: the page removes
+// them as it opens, and lists the saves it kept.
+TEST_F(LoadGamePageTest, OpeningRemovesWhatKilledSavesLeft) {
+  const std::filesystem::path saves = world_.Folder() / "data/savedgames";
+  std::ofstream(saves / "voyage.sav.saving") << "half a save";
+  std::ofstream(saves / "Keep.sav.saving") << "half of a save never written whole";
+  Open({"voyage"});
+  EXPECT_FALSE(std::filesystem::exists(saves / "voyage.sav.saving"));
+  EXPECT_FALSE(std::filesystem::exists(saves / "Keep.sav.saving"));
+  EXPECT_TRUE(std::filesystem::exists(saves / "voyage.sav"));
+  EXPECT_EQ(screen_->SavedGames().LineCount(), 1);
+}
+
 TEST_F(LoadGamePageTest, OkOnAnEmptyListClosesTheBook) {
   Open({});
   Click("OK");

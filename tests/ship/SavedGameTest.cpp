@@ -223,6 +223,35 @@ TEST(SavedGameFileTest, WritesReadsAndFindsTheScenario) {
   EXPECT_FALSE(ReadSavedGameFile("../outside.sav", [&](const std::string&) { return &level; }));
 }
 
+// A save from elsewhere may name a ship file inside the game folder that is
+// not there: it is refused as a broken save, before any level is made, by the
+// read and by the check the front end makes before it clears the menu.
+TEST(SavedGameFileTest, ASaveNamingAMissingShipFileIsRefusedBeforeItsLevelIsMade) {
+  testing_support::TempDir dir;
+  testing_support::ScopedWorkingDirectory cwd(dir.Path());
+  dir.Write("data/ships/ourboat.ini", "[SHIPINFO]\nScenarioFile=data/levels/ourboat.lvl\n");
+  const struct {
+    const char* ship;
+    bool loads;
+  } cases[] = {{"data/ships/ourboat.ini", true}, {"data/ships/gone.ini", false}, {"data/ships", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.ship);
+    ASSERT_TRUE(WriteSavedGameFile("data/trip.sav", SavedGame(SampleLevel(), c.ship)));
+    FakeLevelContent level;
+    bool levelMade = false;
+    platform::DebugCapture capture;
+    EXPECT_EQ(CheckSavedGameFile("data/trip.sav"), c.loads);
+    EXPECT_EQ(ReadSavedGameFile("data/trip.sav", [&](const std::string&) {
+      levelMade = true;
+      return &level;
+    }), c.loads);
+    EXPECT_EQ(levelMade, c.loads);
+    EXPECT_EQ(capture.Contains("SavedGame: the ship file '" + std::string(c.ship) + "' is missing\n"), !c.loads);
+  }
+  EXPECT_FALSE(CheckSavedGameFile("data/none.sav"));
+  EXPECT_FALSE(CheckSavedGameFile("../trip.sav"));
+}
+
 TEST(SavedGameFileTest, NamesTheFourKindsOfFile) {
   std::string path = "unchanged";
   EXPECT_FALSE(MakeSavedGamePath("../escape", path));

@@ -1,12 +1,15 @@
 // The save screen: the typed name as a file name, and the dialog in a
 // headless game with Enter, Escape, OK and a save that cannot be written.
+#include <cerrno>
 #include <filesystem>
 
 #include "VoyageScreenFixture.h"
 #include "framework/VirtualKeys.h"
+#include "platform/FileReplace.h"
 #include "platform/MessageBox.h"
 #include "screens/voyage/BookingsScreen.h"
 #include "screens/voyage/SaveScreen.h"
+#include "support/ProgramRun.h"
 #include "ui/UITextField.h"
 
 namespace {
@@ -141,6 +144,54 @@ TEST_F(SaveScreenTest, ASaveThatCannotBeWrittenIsReportedAndTheDialogStays) {
   EXPECT_EQ(boxes.Messages()[0].text, "The game could not be saved as 'Trip'.");
   EXPECT_EQ(screen->GetNameField()->GetState(), kUIStateSelected);
   std::filesystem::remove("data/savedgames");
+}
+
+// A full disk and a folder that cannot be written (the writer's steps failed
+// as the file system fails them) each tell the player which; the older save
+// stays as it was, and the dialog stays open for another try.
+TEST_F(SaveScreenTest, AFailedSaveSaysWhetherTheDiskIsFullOrTheFolderCannotBeWritten) {
+  using platform::ReplaceStep;
+  const struct {
+    ReplaceStep step;
+    int error;
+    const char* text;
+  } cases[] = {
+      {ReplaceStep::kWrite, ENOSPC, "The game could not be saved as 'Trip': there is no space left on the disk."},
+      {ReplaceStep::kCreate, EACCES, "The game could not be saved as 'Trip': the folder cannot be written."},
+      {ReplaceStep::kCreate, EROFS, "The game could not be saved as 'Trip': the folder cannot be written."},
+      {ReplaceStep::kSyncFile, EIO, "The game could not be saved as 'Trip'."},
+  };
+  content_->Write("data/savedgames/Trip.sav", "an older trip");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    CSaveScreen* screen = Open();
+    Type(*screen, "Trip");
+    platform::MessageBoxCapture boxes;
+    const platform::ReplaceStepWatch previous =
+        platform::SetReplaceStepWatch([&](ReplaceStep step) { return step == c.step ? c.error : 0; });
+    Click(*screen, kSaveOkId);
+    screen->Update(0.03f);
+    platform::SetReplaceStepWatch(previous);
+    EXPECT_FALSE(screen->IsMarkedForDestroy());
+    ASSERT_EQ(boxes.Messages().size(), 1u);
+    EXPECT_EQ(boxes.Messages()[0].text, c.text);
+    EXPECT_EQ(testing_support::ReadText("data/savedgames/Trip.sav"), "an older trip");
+    screen->MarkForDestroy();
+  }
+}
+
+// What a killed save left beside the saves goes when the dialog opens; the
+// saves themselves and other files stay.
+TEST_F(SaveScreenTest, OpeningRemovesWhatKilledSavesLeft) {
+  content_->Write("data/savedgames/Trip.sav.saving", "half a save");
+  content_->Write("data/savedgames/.saving", "half of a save without a name");
+  content_->Write("data/savedgames/Trip.sav", "a whole save");
+  content_->Write("data/savedgames/notes.savings", "not a save's leftover");
+  Open();
+  EXPECT_FALSE(std::filesystem::exists("data/savedgames/Trip.sav.saving"));
+  EXPECT_TRUE(std::filesystem::exists("data/savedgames/.saving"));
+  EXPECT_TRUE(std::filesystem::exists("data/savedgames/Trip.sav"));
+  EXPECT_TRUE(std::filesystem::exists("data/savedgames/notes.savings"));
 }
 
 }  // namespace

@@ -560,6 +560,116 @@ TEST_F(LoadPageProgramTest, DeletesASavedGameFromTheLoadPage) {
   CloseWindow();
 }
 
+// A saved game that will not load (empty, cut short, a byte flipped) is
+// refused with the load page's message; the program goes on, back on the load
+// page with its list as it was, and ends in order when the window is closed.
+TEST_F(FrontEndProgramTest, ASaveThatWillNotLoadLeavesTheLoadPageAndItsListAsTheyWere) {
+  // The refusal's box is logged, not shown: no one clicks it away here.
+  setenv("SOLVANTIS_MESSAGE_BOXES", "log", 1);
+  const fs::path folder = folder_;
+  std::string whole;
+  {
+    SampleGameSave game;
+    ASSERT_TRUE(game.SaveTo(temp_.Path() / "whole.sav"));
+    whole = ReadText(temp_.Path() / "whole.sav");
+  }
+  ASSERT_GT(whole.size(), 64u);
+  // A bit flipped in the level's part, which is read only once the level is made.
+  std::string flipped = whole;
+  const size_t marker = flipped.find("CT_OBJECTS");
+  ASSERT_NE(marker, std::string::npos);
+  flipped[marker + 3] = static_cast<char>(flipped[marker + 3] ^ 0x04);
+  const struct {
+    const char* name;
+    std::string bytes;
+  } saves[] = {{"empty", ""}, {"truncated", whole.substr(0, whole.size() / 2)}, {"flipped", flipped}};
+  for (const auto& save : saves) {
+    SCOPED_TRACE(save.name);
+    std::ofstream(folder / "data/savedgames/Broken.sav", std::ios::binary) << save.bytes;
+    std::ofstream(folder / "data/savedgames/Good.sav", std::ios::binary) << whole;
+    StartToMainMenu();
+    Step(kPlay.x, kPlay.y, "CMainScreen: state 2\n", "play-menu");
+    Step(kLoadGame.x, kLoadGame.y, "CMainScreen: state 7\n", "load-page");
+    const std::string listed = previous_;
+    Step(kBookOk.x, kBookOk.y, "Solvantis: The saved game could not be loaded.\n", "");
+    ASSERT_TRUE(WaitForLog("CMainScreen: the saved game was not loaded\n"));
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    Shot("load-page-again");
+    EXPECT_EQ(kill(game_, 0), 0) << "the program ended";
+    // The list's lines, the broken save's still selected, look as they did
+    // before the OK (the pointer rests below them in both screenshots).
+    const Place from{122, 156}, to{466, 300};
+    EXPECT_TRUE(Region(previous_, from, to) == Region(listed, from, to)) << "the load page's list changed";
+    EXPECT_TRUE(fs::exists(folder / "data/savedgames/Broken.sav"));
+    CloseWindow();
+  }
+  unsetenv("SOLVANTIS_MESSAGE_BOXES");
+}
+
+// The processes whose parent is `parent` (the toolkit shows a message box
+// from a forked child).
+std::vector<int> ChildrenOf(int parent) {
+  std::vector<int> children;
+  std::error_code error;
+  for (const fs::directory_entry& entry : fs::directory_iterator("/proc", error)) {
+    const std::string stat = ReadText(entry.path() / "stat");
+    const size_t end = stat.rfind(')');
+    if (end == std::string::npos) continue;
+    std::istringstream fields(stat.substr(end + 2));
+    char state = 0;
+    int ppid = 0;
+    fields >> state >> ppid;
+    if (ppid == parent) children.push_back(std::atoi(entry.path().filename().c_str()));
+  }
+  return children;
+}
+
+// A ship whose model file is missing or cut short cannot be sailed: the
+// start is refused with a box naming the file. The game is then killed while
+// the box still shows: the box must not keep the game's single-instance lock,
+// so the next start gets its window.
+TEST_F(FrontEndProgramTest, AShipWithoutItsModelIsRefusedByNameAndAKilledGamesBoxKeepsNoLock) {
+  const fs::path built = testing_support::GameFolder() / "data/ships";
+  const std::string model = ReadText(built / "coaster/coaster.mesh");
+  ASSERT_GT(model.size(), 64u);
+  const struct {
+    const char* name;
+    bool present;
+    std::string bytes;
+  } cases[] = {{"missing", false, ""}, {"truncated", true, model.substr(0, model.size() / 2)}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The model in this run's folder is a link to the built one: the link
+    // goes, and a file of the run's own takes its place.
+    const fs::path mesh = folder_ / "data/ships/coaster/coaster.mesh";
+    fs::remove(mesh);
+    if (c.present) std::ofstream(mesh, std::ios::binary) << c.bytes;
+    StartToMainMenu();
+    Step(kPlay.x, kPlay.y, "CMainScreen: state 2\n", "play-menu");
+    Step(kInstantAction.x, kInstantAction.y, "CMainScreen: state 6\n", "boat-and-course");
+    Step(kBookOk.x, kBookOk.y,
+         "Solvantis: The game could not be started: the ship's model 'data\\ships\\coaster\\coaster.mesh' is "
+         "missing or damaged.\n",
+         "");
+    EXPECT_NE(ReadText(Log()).find("CShip: the ship's mesh 'data\\ships\\coaster\\coaster.mesh' could not be loaded.\n"),
+              std::string::npos);
+    // The box lies across the upper half of the screen, drawn on its own.
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    Shot("message-box");
+    EXPECT_GE(DistinctPixels(Region(previous_, {0, 150}, {kWidth, 280})), 3u) << "no box on the screen";
+    const std::vector<int> boxes = ChildrenOf(game_);
+    kill(game_, SIGKILL);
+    WaitForExit();
+    logRead_ = 0;
+    StartGame();
+    EXPECT_TRUE(WaitForLog("Solvantis: first frame\n"));
+    EXPECT_EQ(ReadText(Log()).find("already running"), std::string::npos);
+    Shot("started-again");
+    CloseWindow();
+    for (const int box : boxes) kill(box, SIGKILL);
+  }
+}
+
 // The career through the profiles page: a new profile opens the career page,
 // the competitors list lies over it and closes, a ship is chosen, the small
 // ship bought and sailed on its course.
