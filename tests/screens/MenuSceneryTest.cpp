@@ -131,16 +131,20 @@ TEST(MenuSceneTexturesTest, EveryTextureOfTheMenusScenesIsStoredCompressed) {
   frontend_test::FrontEndWorld world;
   ASSERT_TRUE(world.ContentWritten());
   size_t textures = 0;
+  // Each scene keeps its textures in one packed file: every entry up to the
+  // first that cannot be read.
   for (const auto& entry : std::filesystem::directory_iterator("data/ui/Shell")) {
-    if (entry.path().extension() != ".tex") continue;
-    SCOPED_TRACE(entry.path().string());
-    ++textures;
-    CTexture texture;
-    FileRef file;
-    file.Set(entry.path().string().c_str(), -1);
-    ASSERT_TRUE(texture.Load(&file, false));
-    ASSERT_NE(texture.GetBitmap(), nullptr);
-    EXPECT_NE(texture.GetBitmap()->flags & kBitmapDxt3, 0u);
+    if (entry.path().extension() != ".mob") continue;
+    for (int32_t index = 0;; ++index) {
+      SCOPED_TRACE(entry.path().string() + " entry " + std::to_string(index));
+      CTexture texture;
+      FileRef file;
+      file.Set(entry.path().string().c_str(), index);
+      if (!texture.Load(&file, false)) break;
+      ++textures;
+      ASSERT_NE(texture.GetBitmap(), nullptr);
+      EXPECT_NE(texture.GetBitmap()->flags & kBitmapDxt3, 0u);
+    }
   }
   EXPECT_GT(textures, 50u);
   platform::DebugCapture capture;
