@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the settings.dat reader. It must refuse or accept
 // without reading out of bounds, and an accepted file must write back as the
-// same complete file (the mouse sensitivity only brought into its range).
+// same complete file (the gamma and the mouse sensitivity only brought into
+// their ranges).
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -37,12 +38,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   settings.Serialize(writer);
   const uint8_t* out = writer.Buffer().data();
   if (writer.Size() != kFileSize || size < kFileSize) __builtin_trap();
-  // Two fields are mended on reading: a non-finite gamma and a sensitivity out of range.
+  // Two fields are mended on reading: a gamma that is not finite or out of
+  // its range, and a sensitivity out of range.
   if (std::memcmp(out, data, kGammaOffset) != 0) __builtin_trap();
-  if (!std::isfinite(settings.Display().gamma)) __builtin_trap();
+  const float kept = settings.Display().gamma;
+  if (!(kept >= kMinGamma && kept <= kMaxGamma)) __builtin_trap();
   float gamma = 0.0f;
   std::memcpy(&gamma, data + kGammaOffset, 4);
-  if (std::isfinite(gamma) && std::memcmp(out + kGammaOffset, data + kGammaOffset, 4) != 0) __builtin_trap();
+  const bool inRange = gamma >= kMinGamma && gamma <= kMaxGamma;
+  if (inRange && std::memcmp(out + kGammaOffset, data + kGammaOffset, 4) != 0) __builtin_trap();
   const size_t afterGamma = kGammaOffset + 4;
   if (std::memcmp(out + afterGamma, data + afterGamma, kSensitivityOffset - afterGamma) != 0) __builtin_trap();
   const size_t after = kSensitivityOffset + 4;

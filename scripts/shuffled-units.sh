@@ -13,6 +13,10 @@ tests=$PWD/build/dev/tests
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
+# The unit programs read the dev build's own game folder: this run starts
+# beside the release build, whose game folder may not be written yet.
+unset SOLVANTIS_E2E_GAME_DIR
+
 echo "shuffled: seed $seed"
 # Each program runs where ctest runs it, with a limit far above its own time.
 run_one() {
