@@ -176,7 +176,7 @@ struct ResBoxScene {
   COctree tree;
 
   explicit ResBoxScene(const std::vector<Box>& boxes) {
-    MeshFileSpec spec = Squares("box", {0.0f, 1.0f});
+    MeshFileSpec model = Squares("box", {0.0f, 1.0f});
     for (const Box& box : boxes) {
       MeshWriterNode node;
       node.type = kNodeBoxVolume;
@@ -185,9 +185,9 @@ struct ResBoxScene {
       for (float limit : box.limits) w.F32(limit);
       w.CString(box.text);
       node.data = w.Take();
-      spec.nodes.push_back(node);
+      model.nodes.push_back(node);
     }
-    mesh = Parse(spec);
+    mesh = Parse(model);
     mesh->fileName = "box.mesh";
     instance.Init(mesh.get(), nullptr, nullptr);
     tree.NewRoot(TBox(TVector(-10, -10, -10), TVector(10, 10, 10)));
