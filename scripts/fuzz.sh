@@ -7,6 +7,9 @@
 # print their reports, the run stops there.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
+# A reader's refusal may show a message box; with a display at hand it would
+# wait for a click no one gives, and the target would time out.
+export SOLVANTIS_MESSAGE_BOXES=log
 seconds=${1:-10}
 build=build/fuzz/fuzz
 scratch=$(mktemp -d)
