@@ -11,6 +11,13 @@ inline constexpr int kMaxCourses = 9;
 inline constexpr const char* kShipInfoFile = "data/ships/shipinfo.ini";
 inline constexpr const char* kRouteInfoFile = "data/challenge/routes/RouteInfo.ini";
 
+// The page's next or previous pick in a list of `count`, wrapping at both
+// ends; 0 for an empty list.
+inline int StepWrapped(int value, int step, int count) {
+  if (count <= 0) return 0;
+  return ((value + step) % count + count) % count;
+}
+
 // The "ShipFile" of section "Ship<boat + 1>"; empty when it is missing (or
 // "NULL"), so that nothing starts on it.
 std::string StartShipFileOfBoat(int boat);

@@ -15,11 +15,6 @@ constexpr const char* kBoatDescription = "BOATSELSCREEN_BOATDESCRIPT";
 constexpr const char* kCourseDescription = "COURSESELSCREEN_COURSEDESCRIPT";
 constexpr const char* kCareerCourseName = "CAREER_COURSENAME";
 
-int StepWrapped(int value, int step, int count) {
-  if (count <= 0) return 0;
-  return ((value + step) % count + count) % count;
-}
-
 void PlayPicture(C3DUIManager* scene, const char* name, const char* picture) {
   C3DUIElement* element = scene != nullptr ? scene->FindElementAny(name) : nullptr;
   if (element != nullptr) element->PlayAnimationByName(picture);

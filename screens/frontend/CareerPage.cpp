@@ -55,11 +55,6 @@ void ShowText(C3DUIManager* scene, const char* name, const std::string& text, bo
   field->AddText(text.c_str(), true);
 }
 
-int StepWrapped(int value, int step, int count) {
-  if (count <= 0) return 0;
-  return ((value + step) % count + count) % count;
-}
-
 bool g_careerOverlay = false;
 
 }  // namespace
