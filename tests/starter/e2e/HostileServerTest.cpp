@@ -33,26 +33,6 @@ constexpr int kBandTop = 250;
 // Dark blue as the screen shows 15-bit 0x0008, whatever the low bits it fills in.
 bool IsBandColour(uint32_t pixel) { return (pixel & 0xF0F0F0) == 0x000040; }
 
-// Every file and link below the folder with its bytes (a link by where it
-// points), leaving out what the run itself writes there: its log, its
-// runtime folder and the window tree the test reads.
-std::map<std::string, std::string> Snapshot(const fs::path& root) {
-  std::map<std::string, std::string> files;
-  for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
-    const std::string name = fs::relative(it->path(), root).string();
-    if (name == "debug.log" || name == "window-tree.txt" || name.rfind("runtime", 0) == 0) continue;
-    if (it->is_symlink()) {
-      files[name] = "-> " + fs::read_symlink(it->path()).string();
-      it.disable_recursion_pending();
-    } else if (it->is_regular_file()) {
-      files[name] = ReadAll(it->path());
-    } else {
-      files[name] = "folder";
-    }
-  }
-  return files;
-}
-
 class HostileServerTest;
 
 struct Attack {
