@@ -8,10 +8,13 @@
 #include <functional>
 #include <map>
 
+#include "platform/Clock.h"
 #include "platform/FtpTestServer.h"
+#include "platform/Signature.h"
+#include "starter/StarterApp.h"
 #include "starter/StarterMain.h"
 #include "support/Screenshot.h"
-#include "platform/Signature.h"
+#include "tools/SampleStarterArt.h"
 #include "starter/e2e/StarterRun.h"
 #include "starter/e2e/UpdateServerFolder.h"
 
@@ -19,6 +22,8 @@ namespace {
 
 using namespace starter_e2e;
 using testing_support::FtpTestServer;
+using testing_support::PixelsChanged;
+using testing_support::Region;
 using testing_support::Screenshot;
 using testing_support::TakeScreenshot;
 using testing_support::TempDir;
@@ -230,6 +235,51 @@ TEST_F(HostileServerTest, ADroppedOrSilentServerEndsTheRunWithItsReason) {
   EXPECT_TRUE(bandShown) << "the window shows no status band while the server is silent";
   EXPECT_NE(shown.find("Connecting To Server...\r\nError in Connecting to FTP Server - Make sure that you are "
                        "connected!\r\nError: "),
+            std::string::npos)
+      << shown;
+}
+
+// A server that takes the connection and never answers: the player presses
+// Update again, which cancels the run. It ends long before the server's
+// silence would end it (that takes the client's response deadline of a
+// minute), says so in its band and its box, and the folder stays as it was.
+TEST_F(HostileServerTest, CancelEndsTheRunAtOnceWhileTheServerIsSilent) {
+  UpdateServerFolder server;
+  server.Publish({}, &secretKey_);
+  constexpr auto kCancelPatience = std::chrono::seconds(15);
+  const SampleButtonPlace& update = kSampleStarterButtons[3];
+  const Region band{0, kBandTop, kWindowWidth, kWindowHeight - kBandTop};
+  bool cancelled = false;
+  size_t shownChanged = 0;
+  const auto cancel = [&] {
+    ASSERT_TRUE(WaitFor([&] { return folder_.Log().find("Connecting To Server...") != std::string::npos; }));
+    // Clicks so soon after the start are ignored.
+    platform::SleepMilliseconds(2 * kStarterClickDelayMs);
+    int x = 0;
+    int y = 0;
+    ASSERT_TRUE(folder_.WindowOrigin(kStarterWindowTitle, x, y));
+    const Screenshot before = TakeScreenshot(folder_.DisplayName(), shots_.Path() / "before.xwd");
+    ASSERT_TRUE(folder_.ClickInWindow(kStarterWindowTitle, (update.left + update.right) / 2,
+                                      (update.top + update.bottom) / 2));
+    cancelled = testing_support::WaitFor(
+        [&] { return folder_.Log().find("Update cancelled.") != std::string::npos; }, kCancelPatience);
+    // The player sees the outcome: the band's last lines change to it, or,
+    // where the X server can draw it, the status box comes up over them.
+    testing_support::WaitFor([&] {
+      const Screenshot after = TakeScreenshot(folder_.DisplayName(), shots_.Path() / "after.xwd");
+      const Region bandOnScreen{x + band.x, y + band.y, band.width, band.height};
+      const Region screen{0, 0, after.width, after.height};
+      shownChanged = after.width == before.width && after.height == before.height
+                         ? PixelsChanged(before, after, folder_.StatusBoxWindow().empty() ? bandOnScreen : screen)
+                         : 0;
+      return shownChanged > 40;
+    }, kCancelPatience);
+  };
+  const std::string shown = RunUpdate(server, true, nullptr, testing_support::FtpServerBehaviour::kNeverAnswers, cancel);
+  EXPECT_TRUE(cancelled) << "the run did not end within " << kCancelPatience.count() << " s of Cancel";
+  EXPECT_GT(shownChanged, 40u) << "the window did not show the cancellation";
+  EXPECT_NE(shown.find("Connecting To Server...\r\nError in Connecting to FTP Server - Make sure that you are "
+                       "connected!\r\nUpdate cancelled.\r\n"),
             std::string::npos)
       << shown;
 }
