@@ -284,26 +284,26 @@ TEST_F(HostileServerTest, CancelEndsTheRunAtOnceWhileTheServerIsSilent) {
       << shown;
 }
 
-// A file far larger than the memory the starter may take is written to disk
-// as it arrives, hashed on the way, and refused by its digest; the program's
-// peak resident memory stays well below the file's size.
+// A file far larger than the memory the starter may take, plain or packed,
+// is written to disk as it arrives (a packed one unpacked as a stream),
+// hashed on the way, and refused by its digest; the program's peak resident
+// memory stays well below the file's size.
 TEST_F(HostileServerTest, AHugeFileIsStreamedAndRefusedWithinBoundedMemory) {
   constexpr size_t kHugeSize = size_t{384} << 20;
   constexpr long kMemoryBoundKilobytes = 192 << 10;
-  UpdateServerFolder server;
-  fs::create_directories(server.Path() / "Solvantis/Updater/compressed/data");
-  {
-    std::ofstream huge(server.Path() / "Solvantis/Updater/compressed/data/huge.bin", std::ios::binary);
-    const std::string block(1 << 20, 'x');
-    for (size_t written = 0; written < kHugeSize; written += block.size()) huge << block;
+  for (const bool packed : {false, true}) {
+    SCOPED_TRACE(packed ? "packed" : "plain");
+    UpdateServerFolder server;
+    server.Put("data/huge.bin", std::string(kHugeSize, 'x'), packed);
+    server.Publish({PinnedEntry("\\data\\huge.bin", "what the publisher signed")}, &secretKey_);
+    long peak = 0;
+    const std::string shown = RunUpdate(server, true, &peak);
+    const std::string refused = packed ? "huge.bin.dlz" : "huge.bin";
+    EXPECT_NE(shown.find("Error: " + refused + " does not match the version list."), std::string::npos) << shown;
+    EXPECT_GT(peak, 0);
+    EXPECT_LT(peak, kMemoryBoundKilobytes) << "peak resident memory " << peak << " kB for a file of "
+                                           << (kHugeSize >> 10) << " kB";
   }
-  server.Publish({PinnedEntry("\\data\\huge.bin", "what the publisher signed")}, &secretKey_);
-  long peak = 0;
-  const std::string shown = RunUpdate(server, true, &peak);
-  EXPECT_NE(shown.find("Error: huge.bin does not match the version list."), std::string::npos) << shown;
-  EXPECT_GT(peak, 0);
-  EXPECT_LT(peak, kMemoryBoundKilobytes) << "peak resident memory " << peak << " kB for a file of " << (kHugeSize >> 10)
-                                         << " kB";
 }
 
 }  // namespace
