@@ -1,13 +1,12 @@
 // The installed starter killed (SIGKILL) at each step of putting an update's
 // files in place: its next start finishes the commit, so the game folder is
 // byte for byte the new version, never a mix of old and new files, and no
-// temporary of the run is left.
+// temporary of the run is left. The update is the generated sample one.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 
 #include "platform/FtpTestServer.h"
-#include "platform/Signature.h"
 #include "starter/StarterMain.h"
 #include "starter/UpdateStage.h"
 #include "starter/e2e/StarterRun.h"
@@ -18,51 +17,36 @@ namespace {
 using namespace starter_e2e;
 using testing_support::FtpTestServer;
 
-constexpr char kOldGame[] = "#!/bin/sh\necho the old game\n";
-constexpr char kNewGame[] = "#!/bin/sh\necho the new game\n";
 constexpr char kOldDeck[] = "[Deck]\r\nLevels=3\r\n";
-constexpr char kNewDeck[] = "[Deck]\r\nLevels=4\r\n";
-constexpr char kNewMap[] = "a map in a folder the update makes";
-// The commit renames these three files: steps 0 to 2 stop before each
-// rename, step 3 before the journal is removed.
+// What the sample update brings, as the installation will hold it.
+const fs::path kSampleSources = fs::path(SOLVANTIS_SOURCE_DIR) / "tools/content/update/sources/compressed";
+const char* const kSampleFiles[] = {"data/sample/deck.ini", "data/sample/maps/route.txt", "update.txt"};
+// The commit renames the sample's three files: steps 0 to 2 stop before
+// each rename, step 3 before the journal is removed.
 constexpr int kRenames = 3;
 
 class InterruptedCommitTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(folder_.HasDisplay()) << "no Xvfb server could be started";
-    platform::PublicKey publicKey{};
-    platform::SecretKey secretKey{};
-    ASSERT_TRUE(platform::MakeSigningKeys(publicKey, secretKey));
-    server_.Put("solvantis", kNewGame);
-    server_.Put("data/deck.ini", kNewDeck);
-    server_.Put("data/maps/new.txt", kNewMap);
-    server_.Publish({PinnedEntry("\\solvantis", kNewGame), PinnedEntry("\\data\\deck.ini", kNewDeck),
-                     PinnedEntry("\\data\\maps\\new.txt", kNewMap)},
-                    &secretKey);
-    publicKeyHex_ = Hex(publicKey.data(), publicKey.size());
+  void SetUp() override { ASSERT_TRUE(folder_.HasDisplay()) << "no Xvfb server could be started"; }
+
+  // The generated runzlm.ini, which names the sample's key, and the server.
+  void UseServer(uint16_t port) {
+    std::ofstream(folder_.Path() / "runzlm.ini")
+        << ReadAll(SampleUpdateFolder() / "runzlm.ini") << "UpdateHost=127.0.0.1\nUpdatePort=" << port << "\n";
   }
 
   // The old version, as the installation holds it before the update.
   void InstallOldVersion() {
-    fs::remove_all(folder_.Path() / "data/maps");
-    std::ofstream(folder_.Path() / "solvantis", std::ios::binary) << kOldGame;
-    fs::permissions(folder_.Path() / "solvantis", fs::perms(0755));
-    fs::create_directories(folder_.Path() / "data");
-    std::ofstream(folder_.Path() / "data/deck.ini", std::ios::binary) << kOldDeck;
+    fs::remove_all(folder_.Path() / "data/sample");
+    fs::remove(folder_.Path() / "update.txt");
+    fs::create_directories(folder_.Path() / "data/sample");
+    std::ofstream(folder_.Path() / "data/sample/deck.ini", std::ios::binary) << kOldDeck;
   }
 
-  std::map<std::string, std::string> NewVersionOf(std::map<std::string, std::string> files) {
-    files["solvantis"] = SnapshotOf(kNewGame);
-    files["data/deck.ini"] = SnapshotOf(kNewDeck);
-    files["data/maps"] = "folder";
-    files["data/maps/new.txt"] = SnapshotOf(kNewMap);
+  static std::map<std::string, std::string> NewVersionOf(std::map<std::string, std::string> files) {
+    for (const char* name : kSampleFiles) files[name] = SnapshotOf(ReadAll(kSampleSources / name));
+    files["data/sample/maps"] = "folder";
     return files;
-  }
-
-  void UseServer(uint16_t port) {
-    std::ofstream(folder_.Path() / "runzlm.ini")
-        << "[Starter]\nUpdateHost=127.0.0.1\nUpdatePort=" << port << "\nUpdatePublicKey=" << publicKeyHex_ << "\n";
   }
 
   // Starts the update, to stop at the step; true when it stopped there (and
@@ -93,12 +77,10 @@ class InterruptedCommitTest : public ::testing::Test {
   }
 
   StarterFolder folder_;
-  UpdateServerFolder server_;
-  std::string publicKeyHex_;
 };
 
 TEST_F(InterruptedCommitTest, AStarterKilledAtAnyStepOfItsCommitIsMadeWholeByTheNextStart) {
-  FtpTestServer ftp(server_.Path());
+  FtpTestServer ftp(SampleUpdateFolder() / kSampleUpdateServerRoot);
   ASSERT_TRUE(ftp.Running());
   UseServer(ftp.Port());
   // One past the last step is never reached: the run completes by itself.
@@ -111,7 +93,9 @@ TEST_F(InterruptedCommitTest, AStarterKilledAtAnyStepOfItsCommitIsMadeWholeByThe
     EXPECT_EQ(killed, step <= kRenames);
     StartAgain();
     EXPECT_EQ(Snapshot(folder_.Path()), newVersion) << folder_.Log().substr(logStart);
-    EXPECT_EQ(folder_.Log().find("finishing the update that was cut short", logStart) != std::string::npos, killed);
+    const std::string log = folder_.Log().substr(logStart);
+    EXPECT_EQ(log.find("finishing the update that was cut short") != std::string::npos, killed) << log;
+    EXPECT_EQ(log.find("Update Complete.") != std::string::npos, !killed) << log;
   }
 }
 
