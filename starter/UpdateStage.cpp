@@ -4,8 +4,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "framework/FileUtils.h"
 #include "platform/ConfinedFolder.h"
@@ -34,6 +36,14 @@ bool LinkOldCopy(const std::string& target, std::string& backup) {
 std::string RelativeTo(const std::string& folder, const std::string& path) {
   const std::string prefix = folder + "/";
   return path.compare(0, prefix.size(), prefix) == 0 ? path.substr(prefix.size()) : std::string();
+}
+
+// The crash tests stop the program at a chosen step of the commit (the
+// rename of that number, or the count of files for the journal's removal)
+// and kill it there; without the variable nothing happens.
+void StopHereWhenAsked(size_t step) {
+  static const char* const chosen = std::getenv(kStopBeforeCommitStepVariable);
+  if (chosen != nullptr && std::to_string(step) == chosen) raise(SIGSTOP);
 }
 
 void RemoveAll(const std::vector<std::string>& paths) {
@@ -110,6 +120,7 @@ bool UpdateStage::CommitAll() {
   }
   size_t replaced = 0;
   for (; replaced < files_.size(); ++replaced) {
+    StopHereWhenAsked(replaced);
     if (std::rename(files_[replaced].temporary.c_str(), files_[replaced].target.c_str()) != 0) break;
     files_[replaced].placed = true;
   }
@@ -120,6 +131,7 @@ bool UpdateStage::CommitAll() {
     RestoreOldCopies(replaced, backups);
   }
   SyncTargetFolders();
+  StopHereWhenAsked(files_.size());
   // The restored copies have moved back already; the rest are spare names.
   RemoveAll(backups);
   if (!journalFolder_.empty()) RemoveUpdateJournal(journalFolder_);

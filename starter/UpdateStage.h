@@ -13,6 +13,10 @@
 #include "starter/ReplacementFile.h"
 #include "starter/UpdateJournal.h"
 
+// Names the step of a commit at which the program stops itself (SIGSTOP),
+// so that a test can kill it there.
+inline constexpr char kStopBeforeCommitStepVariable[] = "SOLVANTIS_STOP_BEFORE_COMMIT_STEP";
+
 class UpdateStage {
  public:
   struct File {

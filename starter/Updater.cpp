@@ -8,7 +8,6 @@
 #include <cstdio>
 
 #include "framework/FileUtils.h"
-#include "platform/MappedFile.h"
 #include "platform/Path.h"
 #include "platform/Spawn.h"
 #include "starter/Dlz.h"
@@ -328,19 +327,23 @@ std::string CUpdater::StagePlain(const std::string& remotePath, const platform::
   return std::string();
 }
 
-// LZO1X data decodes whole: the packed file waits on disk, mapped rather than
-// read, and only its raw bytes (at most kMaxDlzRawSize) are held.
+// The packed file waits on disk and is unpacked as a stream into the file
+// that will be installed, hashed on the way: no more than a small window of
+// either is held, whatever the size.
 std::string CUpdater::StagePacked(const std::string& remotePath, const platform::FtpFileInfo& found, uint64_t limit,
                                   const LocalPlace& place, ReplacementFile& file, FileChecksums& sums) {
   ReplacementFile packed(place.folderPath);
   const std::string problem = StagePlain(remotePath, found, limit, packed, sums);
   if (!problem.empty()) return problem;
   sums = FileChecksums();
-  const platform::MappedFile image = platform::MappedFile::Open(packed.Path());
-  std::vector<uint8_t> raw;
-  if (!image || !DecodeDlz(image.Data(), image.Size(), raw)) return found.name + " is not a valid compressed file";
-  sums.Add(raw.data(), raw.size());
-  return file.Write(raw.data(), raw.size()) ? std::string() : "no room for " + found.name + " beside its target";
+  bool written = true;
+  const bool unpacked = UnpackDlz(packed.Descriptor(), [&](const uint8_t* data, size_t size) {
+    sums.Add(data, size);
+    written = file.Write(data, size);
+    return written;
+  });
+  if (!written) return "no room for " + found.name + " beside its target";
+  return unpacked ? std::string() : found.name + " is not a valid compressed file";
 }
 
 bool CUpdater::StageFile(const std::string& remotePath, const platform::FtpFileInfo& found,

@@ -1,6 +1,9 @@
 #include "starter/Dlz.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <lzo/lzo1x.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <iterator>
@@ -109,6 +112,85 @@ TEST(DlzTest, CorruptDataIsRefusedWithoutReadingOrWritingOutOfBounds) {
     }
   }
   EXPECT_GT(refused, 0);
+}
+
+// liblzo's own decoder on the same image: whether it takes it, and what it gives.
+bool DecodeWithLiblzo(const std::vector<uint8_t>& image, std::vector<uint8_t>& raw) {
+  raw.clear();
+  if (image.size() < 8 || lzo_init() != LZO_E_OK) return false;
+  const uint32_t rawSize = image[0] | image[1] << 8 | image[2] << 16 | static_cast<uint32_t>(image[3]) << 24;
+  const uint32_t packedSize = image[4] | image[5] << 8 | image[6] << 16 | static_cast<uint32_t>(image[7]) << 24;
+  if (packedSize != image.size() - 8 || rawSize > packedSize * kMaxDlzExpansion) return false;
+  std::vector<uint8_t> out(rawSize + 1);
+  lzo_uint produced = rawSize;
+  if (lzo1x_decompress_safe(image.data() + 8, packedSize, out.data(), &produced, nullptr) != LZO_E_OK ||
+      produced != rawSize) {
+    return false;
+  }
+  raw.assign(out.begin(), out.begin() + rawSize);
+  return true;
+}
+
+// The same text packed by liblzo's slowest, tightest compressor, which uses
+// every kind of LZO1X instruction.
+std::vector<uint8_t> EncodeDlzTightly(const std::string& text) {
+  std::vector<uint8_t> packed(text.size() + text.size() / 16 + 64 + 3);
+  std::vector<uint8_t> work(LZO1X_999_MEM_COMPRESS);
+  lzo_uint packedSize = packed.size();
+  EXPECT_EQ(lzo_init(), LZO_E_OK);
+  EXPECT_EQ(lzo1x_999_compress(reinterpret_cast<const uint8_t*>(text.data()), text.size(), packed.data(), &packedSize,
+                               work.data()),
+            LZO_E_OK);
+  ByteWriter out;
+  out.U32(static_cast<uint32_t>(text.size()));
+  out.U32(static_cast<uint32_t>(packedSize));
+  out.Bytes(packed.data(), packedSize);
+  return out.Take();
+}
+
+// Our decoder reads every image as liblzo's does: the images both
+// compressors write, and each of them with one byte changed.
+TEST(DlzTest, ReadsEveryImageAsLiblzoDoes) {
+  for (const size_t size : {size_t{0}, size_t{5}, size_t{3000}, size_t{70000}}) {
+    const std::string text = Sample(size) + std::string(size / 3, 'x');
+    for (const std::vector<uint8_t>& good : {EncodeDlz(text), EncodeDlzTightly(text)}) {
+      platform::DebugCapture capture;
+      for (size_t at = 8; at <= good.size(); at += std::max<size_t>(1, good.size() / 300)) {
+        std::vector<uint8_t> image = good;
+        if (at < image.size()) image[at] ^= static_cast<uint8_t>(0x5A + at);
+        std::vector<uint8_t> ours;
+        std::vector<uint8_t> theirs;
+        const bool taken = DecodeDlz(image.data(), image.size(), ours);
+        ASSERT_EQ(taken, DecodeWithLiblzo(image, theirs)) << "size " << size << ", byte " << at;
+        EXPECT_EQ(ours, theirs) << "size " << size << ", byte " << at;
+      }
+    }
+  }
+}
+
+// The raw bytes reach the sink in pieces as they are unpacked, whatever the
+// size against the look-back window (64 KiB): below it, at it, one past it.
+TEST(DlzTest, UnpacksAFileAsAStreamInPieces) {
+  TempDir dir;
+  for (const size_t size : {size_t{65535}, size_t{65536}, size_t{65537}, size_t{300000}}) {
+    const std::string text = Sample(size);
+    const std::string path = (dir.Path() / "stream.dlz").string();
+    ASSERT_TRUE(WriteDlzFile(path.c_str(), text));
+    const int fd = open(path.c_str(), O_RDONLY);
+    ASSERT_GE(fd, 0);
+    std::string raw;
+    size_t largest = 0;
+    EXPECT_TRUE(UnpackDlz(fd, [&](const uint8_t* data, size_t count) {
+      raw.append(reinterpret_cast<const char*>(data), count);
+      largest = std::max(largest, count);
+      return true;
+    })) << size;
+    EXPECT_EQ(raw, text) << size;
+    EXPECT_LE(largest, size_t{65536}) << size;
+    // A sink that takes no more stops it.
+    EXPECT_FALSE(UnpackDlz(fd, [](const uint8_t*, size_t) { return false; })) << size;
+    close(fd);
+  }
 }
 
 TEST(DlzTest, DecompressesAFileInPlaceOrLeavesItAsItWas) {

@@ -12,9 +12,12 @@
 
 #include "platform/FtpTestServer.h"
 #include "starter/Dlz.h"
+#include "starter/StarterConfig.h"
 #include "starter/Updater.h"
+#include "support/ProgramRun.h"
 #include "support/TempDir.h"
 #include "tools/DlzWriter.h"
+#include "tools/content/SampleUpdate.h"
 
 namespace {
 
@@ -165,6 +168,39 @@ TEST(UpdateSigningTest, ADraftNamingAMissingOrOutsideFileIsNotSigned) {
     EXPECT_FALSE(SignUpdateFolder(update.folder, secret, problem));
     EXPECT_EQ(problem, c.problem);
     EXPECT_FALSE(fs::exists(update.folder / kVersionListSignature));
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The sample update server beside the game folder is signed with the test
+// key kept in the repository, and its runzlm.ini names that key; the game
+// folder itself carries neither the key nor a runzlm.ini that trusts it.
+TEST(SampleUpdateTest, TheSampleTrustsTheTestKeyAndTheGameFolderDoesNot) {
+  const fs::path game = testing_support::GameFolder();
+  const fs::path sample = game.parent_path() / kSampleUpdateFolderName;
+  const std::optional<platform::SecretKey> key =
+      ReadUpdateSigningKey(fs::path(SOLVANTIS_SOURCE_DIR) / "tools/content/update/sources/test-signing.key");
+  ASSERT_TRUE(key);
+  const platform::PublicKey publicKey = platform::PublicKeyOf(*key);
+  const std::string trusted = LoadStarterConfig((sample / "runzlm.ini").c_str()).updatePublicKey;
+  EXPECT_EQ(trusted, platform::ToHex(publicKey.data(), publicKey.size()));
+
+  const fs::path updater = sample / kSampleUpdateServerRoot / "Solvantis/Updater";
+  const std::string packed = ReadAll(updater / kPackedVersionList);
+  const std::string signature = ReadAll(updater / kVersionListSignature);
+  std::vector<uint8_t> list;
+  ASSERT_TRUE(DecodeDlz(reinterpret_cast<const uint8_t*>(packed.data()), packed.size(), list));
+  ASSERT_EQ(signature.size(), platform::kSignatureSize);
+  platform::Signature bytes{};
+  std::copy(signature.begin(), signature.end(), bytes.begin());
+  EXPECT_TRUE(platform::VerifySignature(list.data(), list.size(), bytes, publicKey));
+
+  EXPECT_NE(LoadStarterConfig((game / "runzlm.ini").c_str()).updatePublicKey, trusted);
+  for (const auto& entry : fs::recursive_directory_iterator(game)) {
+    EXPECT_NE(entry.path().extension(), ".key") << entry.path();
   }
 }
 

@@ -130,6 +130,18 @@ class ServerFiles {
   std::vector<std::string> entries_;
 };
 
+// One whole run: the dialog, the connection to the test server, the update
+// into the folder and its finish, with the security already set; whether
+// RunUpdate succeeded.
+bool RunAgainst(CUpdater& updater, StatusText& status, const FtpTestServer& server, const fs::path& local,
+                const char* password = testing_support::kFtpTestPassword) {
+  updater.CreateStatusDialog(&status);
+  updater.ConnectToUpdateServer(nullptr, "127.0.0.1", testing_support::kFtpTestUser, password, server.Port());
+  const bool ran = updater.RunUpdate(kRemoteFolder, local.c_str());
+  updater.FinishUpdate();
+  return ran;
+}
+
 class UpdaterTest : public ::testing::Test {
  protected:
   void Start() {
@@ -144,12 +156,7 @@ class UpdaterTest : public ::testing::Test {
   }
   // With the security the test has set.
   void RunSigned() { Run(testing_support::kFtpTestPassword); }
-  void Run(const char* password) {
-    updater_.CreateStatusDialog(&status_);
-    updater_.ConnectToUpdateServer(nullptr, "127.0.0.1", testing_support::kFtpTestUser, password, server_->Port());
-    updater_.RunUpdate(kRemoteFolder, local_.Path().c_str());
-    updater_.FinishUpdate();
-  }
+  void Run(const char* password) { RunAgainst(updater_, status_, *server_, local_.Path(), password); }
 
   ServerFiles files_;
   TempDir local_;
@@ -318,12 +325,8 @@ TEST_F(UpdaterTest, APathThroughASymbolicLinkIsRefusedAndNothingOutsideChanges) 
     ASSERT_TRUE(server.Running());
     CUpdater updater;
     StatusText status;
-    updater.CreateStatusDialog(&status);
     updater.SetSecurity("", true, nullptr);
-    updater.ConnectToUpdateServer(nullptr, "127.0.0.1", testing_support::kFtpTestUser,
-                                  testing_support::kFtpTestPassword, server.Port());
-    updater.RunUpdate(kRemoteFolder, local.Path().c_str());
-    updater.FinishUpdate();
+    RunAgainst(updater, status, server, local.Path());
     EXPECT_EQ(updater.FinishedOk(), c.installs) << status.Text();
     EXPECT_EQ(ReadAll(outside.Path() / "victim.txt"), "outside");
     EXPECT_EQ(std::distance(fs::recursive_directory_iterator(outside.Path()), {}), 1);
@@ -419,12 +422,8 @@ TEST_F(UpdaterTest, EveryFileFailureAbortsWithItsReasonAndChangesNothing) {
     ASSERT_TRUE(server.Running());
     CUpdater updater;
     StatusText status;
-    updater.CreateStatusDialog(&status);
     updater.SetSecurity("", true, nullptr);
-    updater.ConnectToUpdateServer(nullptr, "127.0.0.1", testing_support::kFtpTestUser,
-                                  testing_support::kFtpTestPassword, server.Port());
-    EXPECT_FALSE(updater.RunUpdate(kRemoteFolder, local.Path().c_str()));
-    updater.FinishUpdate();
+    EXPECT_FALSE(RunAgainst(updater, status, server, local.Path()));
     EXPECT_TRUE(status.Contains(std::string(c.reason) + kAborted)) << status.Text();
     EXPECT_FALSE(status.Contains("Update Complete."));
     EXPECT_EQ(ReadAll(local.Path() / "keep.txt"), "old keep");
@@ -487,12 +486,8 @@ TEST_F(UpdaterTest, WithAKeySetOnlyAListSignedWithItIsAccepted) {
     ASSERT_TRUE(server.Running());
     CUpdater updater;
     StatusText status;
-    updater.CreateStatusDialog(&status);
     updater.SetSecurity(c.key, false, nullptr);
-    updater.ConnectToUpdateServer(nullptr, "127.0.0.1", testing_support::kFtpTestUser,
-                                  testing_support::kFtpTestPassword, server.Port());
-    updater.RunUpdate(kRemoteFolder, local.Path().c_str());
-    updater.FinishUpdate();
+    RunAgainst(updater, status, server, local.Path());
     EXPECT_EQ(updater.FinishedOk(), c.reason == nullptr) << status.Text();
     EXPECT_EQ(fs::exists(local.Path() / "runzlm.dat"), c.reason == nullptr);
     EXPECT_FALSE(status.Contains(kUnauthenticated));

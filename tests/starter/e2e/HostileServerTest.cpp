@@ -8,10 +8,13 @@
 #include <functional>
 #include <map>
 
+#include "platform/Clock.h"
 #include "platform/FtpTestServer.h"
+#include "platform/Signature.h"
+#include "starter/StarterApp.h"
 #include "starter/StarterMain.h"
 #include "support/Screenshot.h"
-#include "platform/Signature.h"
+#include "tools/SampleStarterArt.h"
 #include "starter/e2e/StarterRun.h"
 #include "starter/e2e/UpdateServerFolder.h"
 
@@ -19,6 +22,8 @@ namespace {
 
 using namespace starter_e2e;
 using testing_support::FtpTestServer;
+using testing_support::PixelsChanged;
+using testing_support::Region;
 using testing_support::Screenshot;
 using testing_support::TakeScreenshot;
 using testing_support::TempDir;
@@ -32,26 +37,6 @@ constexpr int kWindowHeight = 300;
 constexpr int kBandTop = 250;
 // Dark blue as the screen shows 15-bit 0x0008, whatever the low bits it fills in.
 bool IsBandColour(uint32_t pixel) { return (pixel & 0xF0F0F0) == 0x000040; }
-
-// Every file and link below the folder with its bytes (a link by where it
-// points), leaving out what the run itself writes there: its log, its
-// runtime folder and the window tree the test reads.
-std::map<std::string, std::string> Snapshot(const fs::path& root) {
-  std::map<std::string, std::string> files;
-  for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
-    const std::string name = fs::relative(it->path(), root).string();
-    if (name == "debug.log" || name == "window-tree.txt" || name.rfind("runtime", 0) == 0) continue;
-    if (it->is_symlink()) {
-      files[name] = "-> " + fs::read_symlink(it->path()).string();
-      it.disable_recursion_pending();
-    } else if (it->is_regular_file()) {
-      files[name] = ReadAll(it->path());
-    } else {
-      files[name] = "folder";
-    }
-  }
-  return files;
-}
 
 class HostileServerTest;
 
@@ -254,26 +239,71 @@ TEST_F(HostileServerTest, ADroppedOrSilentServerEndsTheRunWithItsReason) {
       << shown;
 }
 
-// A file far larger than the memory the starter may take is written to disk
-// as it arrives, hashed on the way, and refused by its digest; the program's
-// peak resident memory stays well below the file's size.
+// A server that takes the connection and never answers: the player presses
+// Update again, which cancels the run. It ends long before the server's
+// silence would end it (that takes the client's response deadline of a
+// minute), says so in its band and its box, and the folder stays as it was.
+TEST_F(HostileServerTest, CancelEndsTheRunAtOnceWhileTheServerIsSilent) {
+  UpdateServerFolder server;
+  server.Publish({}, &secretKey_);
+  constexpr auto kCancelPatience = std::chrono::seconds(15);
+  const SampleButtonPlace& update = kSampleStarterButtons[3];
+  const Region band{0, kBandTop, kWindowWidth, kWindowHeight - kBandTop};
+  bool cancelled = false;
+  size_t shownChanged = 0;
+  const auto cancel = [&] {
+    ASSERT_TRUE(WaitFor([&] { return folder_.Log().find("Connecting To Server...") != std::string::npos; }));
+    // Clicks so soon after the start are ignored.
+    platform::SleepMilliseconds(2 * kStarterClickDelayMs);
+    int x = 0;
+    int y = 0;
+    ASSERT_TRUE(folder_.WindowOrigin(kStarterWindowTitle, x, y));
+    const Screenshot before = TakeScreenshot(folder_.DisplayName(), shots_.Path() / "before.xwd");
+    ASSERT_TRUE(folder_.ClickInWindow(kStarterWindowTitle, (update.left + update.right) / 2,
+                                      (update.top + update.bottom) / 2));
+    cancelled = testing_support::WaitFor(
+        [&] { return folder_.Log().find("Update cancelled.") != std::string::npos; }, kCancelPatience);
+    // The player sees the outcome: the band's last lines change to it, or,
+    // where the X server can draw it, the status box comes up over them.
+    testing_support::WaitFor([&] {
+      const Screenshot after = TakeScreenshot(folder_.DisplayName(), shots_.Path() / "after.xwd");
+      const Region bandOnScreen{x + band.x, y + band.y, band.width, band.height};
+      const Region screen{0, 0, after.width, after.height};
+      shownChanged = after.width == before.width && after.height == before.height
+                         ? PixelsChanged(before, after, folder_.StatusBoxWindow().empty() ? bandOnScreen : screen)
+                         : 0;
+      return shownChanged > 40;
+    }, kCancelPatience);
+  };
+  const std::string shown = RunUpdate(server, true, nullptr, testing_support::FtpServerBehaviour::kNeverAnswers, cancel);
+  EXPECT_TRUE(cancelled) << "the run did not end within " << kCancelPatience.count() << " s of Cancel";
+  EXPECT_GT(shownChanged, 40u) << "the window did not show the cancellation";
+  EXPECT_NE(shown.find("Connecting To Server...\r\nError in Connecting to FTP Server - Make sure that you are "
+                       "connected!\r\nUpdate cancelled.\r\n"),
+            std::string::npos)
+      << shown;
+}
+
+// A file far larger than the memory the starter may take, plain or packed,
+// is written to disk as it arrives (a packed one unpacked as a stream),
+// hashed on the way, and refused by its digest; the program's peak resident
+// memory stays well below the file's size.
 TEST_F(HostileServerTest, AHugeFileIsStreamedAndRefusedWithinBoundedMemory) {
   constexpr size_t kHugeSize = size_t{384} << 20;
   constexpr long kMemoryBoundKilobytes = 192 << 10;
-  UpdateServerFolder server;
-  fs::create_directories(server.Path() / "Solvantis/Updater/compressed/data");
-  {
-    std::ofstream huge(server.Path() / "Solvantis/Updater/compressed/data/huge.bin", std::ios::binary);
-    const std::string block(1 << 20, 'x');
-    for (size_t written = 0; written < kHugeSize; written += block.size()) huge << block;
+  for (const bool packed : {false, true}) {
+    SCOPED_TRACE(packed ? "packed" : "plain");
+    UpdateServerFolder server;
+    server.Put("data/huge.bin", std::string(kHugeSize, 'x'), packed);
+    server.Publish({PinnedEntry("\\data\\huge.bin", "what the publisher signed")}, &secretKey_);
+    long peak = 0;
+    const std::string shown = RunUpdate(server, true, &peak);
+    const std::string refused = packed ? "huge.bin.dlz" : "huge.bin";
+    EXPECT_NE(shown.find("Error: " + refused + " does not match the version list."), std::string::npos) << shown;
+    EXPECT_GT(peak, 0);
+    EXPECT_LT(peak, kMemoryBoundKilobytes) << "peak resident memory " << peak << " kB for a file of "
+                                           << (kHugeSize >> 10) << " kB";
   }
-  server.Publish({PinnedEntry("\\data\\huge.bin", "what the publisher signed")}, &secretKey_);
-  long peak = 0;
-  const std::string shown = RunUpdate(server, true, &peak);
-  EXPECT_NE(shown.find("Error: huge.bin does not match the version list."), std::string::npos) << shown;
-  EXPECT_GT(peak, 0);
-  EXPECT_LT(peak, kMemoryBoundKilobytes) << "peak resident memory " << peak << " kB for a file of " << (kHugeSize >> 10)
-                                         << " kB";
 }
 
 }  // namespace

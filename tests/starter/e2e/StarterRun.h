@@ -12,9 +12,11 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "platform/Signature.h"
 #include "support/ProgramRun.h"
 #include "support/TempDir.h"
 
@@ -54,6 +56,49 @@ inline std::string ReadAll(const fs::path& path) {
 
 // The program of that name (runzlm, zlmfixer) in the game folder under test.
 inline fs::path BuiltProgram(const char* name) { return testing_support::GameFolder() / name; }
+
+// Whether the process has stopped itself (SIGSTOP) and waits there.
+inline bool IsStopped(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  const size_t name = line.rfind(')');
+  return name != std::string::npos && line.compare(name, 3, ") T") == 0;
+}
+
+// A file's bytes as a snapshot shows them: a short one as it is, a longer
+// one by its SHA-256 (a failed comparison then prints in moments).
+inline std::string SnapshotOf(const std::string& bytes) {
+  if (bytes.size() <= 256) return bytes;
+  const platform::Sha256Digest digest = platform::Sha256(bytes.data(), bytes.size());
+  std::string text = std::to_string(bytes.size()) + " bytes, SHA-256 ";
+  char pair[3];
+  for (const uint8_t byte : digest) {
+    std::snprintf(pair, sizeof pair, "%02x", byte);
+    text += pair;
+  }
+  return text;
+}
+
+// Every file and link below the folder with its bytes (a link by where it
+// points), leaving out what the run itself writes there: its log, its
+// runtime folder and the window tree the test reads.
+inline std::map<std::string, std::string> Snapshot(const fs::path& root) {
+  std::map<std::string, std::string> files;
+  for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
+    const std::string name = fs::relative(it->path(), root).string();
+    if (name == "debug.log" || name == "window-tree.txt" || name.rfind("runtime", 0) == 0) continue;
+    if (it->is_symlink()) {
+      files[name] = "-> " + fs::read_symlink(it->path()).string();
+      it.disable_recursion_pending();
+    } else if (it->is_regular_file()) {
+      files[name] = SnapshotOf(ReadAll(it->path()));
+    } else {
+      files[name] = "folder";
+    }
+  }
+  return files;
+}
 
 class StarterFolder {
  public:
@@ -143,11 +188,25 @@ class StarterFolder {
     return -1;
   }
 
-  pid_t Start(const std::vector<std::string>& words = {}) {
-    const pid_t pid = testing_support::Spawn(
-        program_, words,
-        {"DISPLAY=" + display_.Name(), "SOLVANTIS_DEBUG_LOG=" + (folder_.Path() / "debug.log").string(),
-         "XDG_RUNTIME_DIR=" + (folder_.Path() / "runtime").string()});
+  // Clicks the left button at x, y of the window of that title (its client
+  // area); false when the window is not shown.
+  bool ClickInWindow(const std::string& title, int x, int y) const {
+    int left = 0;
+    int top = 0;
+    if (!WindowOrigin(title, left, top)) return false;
+    return testing_support::WaitForExit(testing_support::Spawn(
+               "/usr/bin/xdotool",
+               {"mousemove", std::to_string(left + x), std::to_string(top + y), "click", "1"},
+               {"DISPLAY=" + display_.Name()})) == 0;
+  }
+
+  // `environment` adds "NAME=value" words to the program's environment.
+  pid_t Start(const std::vector<std::string>& words = {}, const std::vector<std::string>& environment = {}) {
+    std::vector<std::string> overrides{"DISPLAY=" + display_.Name(),
+                                       "SOLVANTIS_DEBUG_LOG=" + (folder_.Path() / "debug.log").string(),
+                                       "XDG_RUNTIME_DIR=" + (folder_.Path() / "runtime").string()};
+    overrides.insert(overrides.end(), environment.begin(), environment.end());
+    const pid_t pid = testing_support::Spawn(program_, words, overrides);
     if (pid > 0) started_.push_back(pid);
     return pid;
   }

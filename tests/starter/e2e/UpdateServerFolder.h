@@ -7,10 +7,19 @@
 
 #include "platform/Signature.h"
 #include "render/Crc32.h"
+#include "support/ProgramRun.h"
 #include "support/TempDir.h"
 #include "tools/DlzWriter.h"
+#include "tools/content/SampleUpdate.h"
 
 namespace starter_e2e {
+
+// The sample update server that the content generator writes beside the game
+// folder under test: its runzlm.ini names the test key that signed it, and
+// "server" is the root to serve.
+inline std::filesystem::path SampleUpdateFolder() {
+  return testing_support::GameFolder().parent_path() / kSampleUpdateFolderName;
+}
 
 inline std::string Hex(const uint8_t* bytes, size_t size) {
   std::string hex;
