@@ -1,9 +1,11 @@
 // The game's own particle effects, as the build generated them: read with
 // the game's reader, together they use every module kind and every emission
-// shape, and each one run for a few seconds makes particles, draws them and
-// feeds the systems its spawner and collision modules emit into.
+// shape, and each one run for the longest life of its particles makes
+// particles, draws them no larger than what they stand for and feeds the
+// systems its spawner and collision modules emit into.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <set>
@@ -27,7 +29,11 @@
 namespace {
 
 constexpr float kTick = 0.1f;
-constexpr int kTicks = 40;
+constexpr int kTicks = 100;
+// The half width of the largest particle any effect may draw, in metres: a
+// patch of foam or a puff of smoke, not a sheet over the sea. Growth
+// compounds over a particle's life, so a rate a little too high shows here.
+constexpr float kLargestParticle = 15.0f;
 
 // Ground at z = 0 under everything: any sweep that reaches it hits.
 class Ground : public CBoundedObject {
@@ -160,6 +166,9 @@ TEST_F(GeneratedEffectsTest, EachEffectEmitsDrawsAndFeedsItsTargets) {
       EXPECT_GT(mostLive, 0u);
       EXPECT_FALSE(view.draws.empty());
     }
+    float largest = 0.0f;
+    for (const particle_test::Draw& draw : view.draws) largest = std::max(largest, draw.size);
+    EXPECT_LE(largest, kLargestParticle);
     for (size_t t = 0; t < targets.size(); ++t) {
       ASSERT_NE(targets[t], nullptr) << "a spawn target that does not exist";
       EXPECT_GT(targetMost[t], 0u) << targets[t]->GetDesc()->header.name;
