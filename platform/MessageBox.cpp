@@ -6,6 +6,7 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/BoxWindow.h"
 #include "platform/DebugSink.h"
 
 namespace platform {
@@ -27,6 +28,9 @@ bool BoxesOnlyLogged() {
 
 void ShowModalBox(const std::string& caption, const std::string& text) {
   if (!HasDisplay() || BoxesOnlyLogged()) return;
+  // The program's own box where it can draw one; before its first window,
+  // or without a font, the toolkit's.
+  if (ShowBoxWindow(caption, text)) return;
   SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, caption.c_str(), text.c_str(), nullptr);
 }
 

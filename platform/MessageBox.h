@@ -9,8 +9,9 @@
 namespace platform {
 
 // Shows a message box: the text always goes to the debug output as well. The
-// default presenter opens a modal box when a display exists, unless the
-// environment holds SOLVANTIS_MESSAGE_BOXES=log (a scripted run).
+// default presenter opens a modal box when a display exists (drawn by the
+// program itself once it has a window), unless the environment holds
+// SOLVANTIS_MESSAGE_BOXES=log (a scripted run).
 void ShowMessageBox(const char* caption, const char* text);
 
 using MessagePresenter = std::function<void(const std::string& caption, const std::string& text)>;

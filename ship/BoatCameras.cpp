@@ -2,6 +2,8 @@
 // level's camera nodes, and the opening and exit cameras that the level's
 // meshes animate.
 #include <cstdlib>
+#include <memory>
+#include <vector>
 
 #include "framework/ByteReader.h"
 #include "framework/FileUtils.h"
@@ -130,21 +132,30 @@ void CBoatLevel::AddCameras() {
   for (CMeshInstance* mesh : meshes) AddMeshAnimatedCameras(*mesh);
 }
 
-void CBoatLevel::AddMeshAnimatedCameras(CMeshInstance& mesh) {
-  ForEachCameraNode(mesh, [this](CMeshInstance& instance, uint32_t, const CameraNodeRecord& record) {
+std::vector<MeshAnimatedCamera> MakeMeshAnimatedCameras(CMeshInstance& mesh) {
+  std::vector<MeshAnimatedCamera> made;
+  ForEachCameraNode(mesh, [&made](CMeshInstance& instance, uint32_t, const CameraNodeRecord& record) {
     if (record.index != kAnimatedCameraKind) return;
-    auto* camera = new CMeshAnimatedCam();
+    auto camera = std::make_unique<CMeshAnimatedCam>();
     if (camera->AttachToMeshNode(&instance, "OpeningCamera", record.viewAngle)) {
-      AddCamera(camera);
-      openingCamera = camera;
+      // Started at once: the nodes a later camera takes its frame from move with it.
       camera->StartAnimation("Idle", 0.0f);
-      return;
+      made.push_back({std::move(camera), true});
+    } else if (camera->AttachToMeshNode(&instance, "ExitCamera", record.viewAngle)) {
+      made.push_back({std::move(camera), false});
     }
-    if (camera->AttachToMeshNode(&instance, "ExitCamera", record.viewAngle)) {
-      AddCamera(camera);
-      exitCamera = camera;
-      return;
-    }
-    delete camera;
   });
+  return made;
+}
+
+void CBoatLevel::AddMeshAnimatedCameras(CMeshInstance& mesh) {
+  for (MeshAnimatedCamera& made : MakeMeshAnimatedCameras(mesh)) {
+    CMeshAnimatedCam* camera = made.camera.release();
+    AddCamera(camera);
+    if (made.opening) {
+      openingCamera = camera;
+    } else {
+      exitCamera = camera;
+    }
+  }
 }

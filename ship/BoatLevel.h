@@ -15,6 +15,7 @@
 #include "level/3DPath.h"
 #include "level/DirectedGraph.h"
 #include "level/GameLevel.h"
+#include "level/GenericCam.h"
 #include "ship/VoyageStates.h"
 
 class CMeshInstance;
@@ -74,6 +75,16 @@ struct CruiseCameraPoses {
   CameraNodeRecord firstRecord;
 };
 CruiseCameraPoses FindCruiseCameraPoses(const std::vector<CMeshInstance*>& meshes, const TBox& levelBox, int firstIndex);
+
+// The mesh-animated cameras of a mesh and its attached meshes: one for each
+// camera node of index 3 whose tree holds an "OpeningCamera" (else an
+// "ExitCamera") instance, in the order of the nodes; an opening camera's
+// "Idle" animation starts as it is made.
+struct MeshAnimatedCamera {
+  std::unique_ptr<CMeshAnimatedCam> camera;
+  bool opening = false;
+};
+std::vector<MeshAnimatedCamera> MakeMeshAnimatedCameras(CMeshInstance& mesh);
 
 // A node of the cruise level's own graph: its neighbours are listed in it.
 class CListedGraphNode : public CGraphNode {

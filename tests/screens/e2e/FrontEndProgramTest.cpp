@@ -133,7 +133,10 @@ class FrontEndProgramTest : public ::testing::Test {
     folder_ = testing_support::MakePrivateGameFolder(testing_support::GameFolder(), temp_.Path() / "game");
     program_ = folder_ / "solvantis";
     StartDisplay();
-    fs::create_directories("captures");
+    // The tests run side by side, each its screenshots in a folder of its own.
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    captures_ = fs::path("captures") / (std::string(test->test_suite_name()) + "." + test->name());
+    fs::create_directories(captures_);
   }
   void TearDown() override {
     if (game_ > 0) platform::StopProcess(game_);
@@ -235,7 +238,7 @@ class FrontEndProgramTest : public ::testing::Test {
   // previous one (taken again for a few seconds while it is either).
   void Shot(const std::string& name) {
     std::this_thread::sleep_for(std::chrono::milliseconds(600));
-    const std::string path = "captures/" + std::to_string(++shots_) + "-" + name + ".xwd";
+    const std::string path = (captures_ / (std::to_string(++shots_) + "-" + name + ".xwd")).string();
     std::string pixels;
     for (int attempt = 0; attempt < 20; ++attempt) {
       Run({"/usr/bin/xwd", "-root", "-silent", "-out", path});
@@ -310,6 +313,7 @@ class FrontEndProgramTest : public ::testing::Test {
   testing_support::TempDir temp_;
   fs::path folder_;
   fs::path program_;
+  fs::path captures_;
   std::unique_ptr<testing_support::VirtualDisplay> display_;
   int game_ = -1;
   size_t logRead_ = 0;
@@ -606,8 +610,8 @@ TEST_F(FrontEndProgramTest, ASaveThatWillNotLoadLeavesTheLoadPageAndItsListAsThe
   unsetenv("SOLVANTIS_MESSAGE_BOXES");
 }
 
-// The processes whose parent is `parent` (the toolkit shows a message box
-// from a forked child).
+// The processes whose parent is `parent` (the toolkit's own message box, the
+// one shown where the game cannot draw its own, runs in a forked child).
 std::vector<int> ChildrenOf(int parent) {
   std::vector<int> children;
   std::error_code error;
@@ -667,6 +671,75 @@ TEST_F(FrontEndProgramTest, AShipWithoutItsModelIsRefusedByNameAndAKilledGamesBo
     Shot("started-again");
     CloseWindow();
     for (const int box : boxes) kill(box, SIGKILL);
+  }
+}
+
+// Where a top-level window other than the game's own lies on the display:
+// the box is a window of its own, found by a walk of the window tree. False
+// while none shows.
+struct WindowPlace {
+  int x = 0, y = 0, w = 0, h = 0;
+};
+bool FindBoxWindow(const fs::path& scratch, const std::string& title, WindowPlace& place) {
+  const fs::path tree = scratch / "window-tree.txt";
+  fs::remove(tree);
+  testing_support::WaitForExit(testing_support::Spawn("/usr/bin/xwininfo", {"-root", "-tree"}, {}, tree));
+  std::ifstream in(tree);
+  for (std::string line; std::getline(in, line);) {
+    const size_t name = line.find(" \"" + title + "\": ");
+    const size_t geometry = line.find(")  ", name == std::string::npos ? line.size() : name);
+    if (geometry == std::string::npos) continue;
+    WindowPlace found;
+    if (std::sscanf(line.c_str() + geometry + 3, "%dx%d+%d+%d", &found.w, &found.h, &found.x, &found.y) != 4) continue;
+    if (found.w == kWidth && found.h == kHeight) continue;
+    place = found;
+    return true;
+  }
+  return false;
+}
+
+// A box the running game shows is answered as a person answers it, by a click
+// on its button or by Return: it leaves the screen, and the game goes on
+// where it was (its page answers the next click).
+TEST_F(FrontEndProgramTest, AMessageBoxIsAnsweredByAClickOnItsButtonOrByReturn) {
+  // A ship without its model is refused with a box.
+  fs::remove(folder_ / "data/ships/coaster/coaster.mesh");
+  const struct {
+    const char* name;
+    bool click;
+  } answers[] = {{"click", true}, {"Return", false}};
+  for (const auto& answer : answers) {
+    SCOPED_TRACE(answer.name);
+    StartToMainMenu();
+    Step(kPlay.x, kPlay.y, "CMainScreen: state 2\n", "play-menu");
+    Step(kInstantAction.x, kInstantAction.y, "CMainScreen: state 6\n", "boat-and-course");
+    Step(kBookOk.x, kBookOk.y, "Solvantis: The game could not be started", "");
+    WindowPlace box;
+    const auto deadline = Clock::now() + kPatience;
+    while (!FindBoxWindow(temp_.Path(), "Solvantis", box) && Clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ASSERT_GT(box.w, 0) << "no box on the display";
+    Shot("message-box");
+    // The box's own grey in its middle, left of its text's end.
+    const Place inside{box.x + 8, box.y + box.h / 2};
+    EXPECT_EQ(PixelAt(previous_, kWidth, inside), (std::array<int, 3>{0xC8, 0xD0, 0xD4})) << "the box is not drawn";
+    if (answer.click) {
+      Run({"/usr/bin/xdotool", "mousemove", std::to_string(box.x + box.w / 2), std::to_string(box.y + box.h - 29)});
+      std::this_thread::sleep_for(std::chrono::milliseconds(150));
+      Run({"/usr/bin/xdotool", "click", "1"});
+    } else {
+      Run({"/usr/bin/xdotool", "key", "Return"});
+    }
+    const auto gone = Clock::now() + kPatience;
+    while (FindBoxWindow(temp_.Path(), "Solvantis", box) && Clock::now() < gone) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_FALSE(FindBoxWindow(temp_.Path(), "Solvantis", box)) << "the box is still shown";
+    Shot("box-answered");
+    EXPECT_NE(PixelAt(previous_, kWidth, inside), (std::array<int, 3>{0xC8, 0xD0, 0xD4})) << "the box is still drawn";
+    Step(kBookBack.x, kBookBack.y, "CMainScreen: state 2\n", "play-menu-again");
+    CloseWindow();
   }
 }
 

@@ -28,9 +28,9 @@ using testing_support::IsRunning;
 // An update over FTP takes longer than a start.
 inline constexpr auto kPatience = std::chrono::seconds(120);
 
-// The X server's fonts: its built-in ones only (no core fonts, so the status
-// box cannot be drawn) unless SOLVANTIS_E2E_FONT_PATH names a font path (CI
-// runs these tests once more with the core fonts there).
+// The X server's fonts: its built-in ones only (no core fonts, which the
+// toolkit's own boxes need) unless SOLVANTIS_E2E_FONT_PATH names a font path
+// (CI runs these tests once more with the core fonts there).
 inline std::string DisplayFontPath() {
   const char* chosen = std::getenv("SOLVANTIS_E2E_FONT_PATH");
   return chosen != nullptr && *chosen != '\0' ? chosen : "built-ins";

@@ -75,7 +75,7 @@ class UpdateHandOffTest : public ::testing::Test {
     EXPECT_TRUE(WaitFor([&] { return folder_.Log().find(end, before) != std::string::npos; })) << folder_.Log();
     EXPECT_TRUE(WaitFor([&] { return folder_.Log().find("Update Status: ", before) != std::string::npos; }));
     EXPECT_EQ(folder_.CloseAfterUpdate(starter), 0);
-    EXPECT_EQ(folder_.StatusBoxShown(), DisplayFontPath() != "built-ins") << "the box shows where it can be drawn";
+    EXPECT_TRUE(folder_.StatusBoxShown()) << "the box is drawn with the starter's own font, whatever the server's";
     return folder_.Log().substr(before);
   }
 
