@@ -104,8 +104,9 @@ beside "fuzz" yielding fuzz
 # counted in frames: on a machine the suite keeps busy it would otherwise
 # draw too few of them to end within its limit.
 stage "tests (dev)" xvfb-run -a -s "$screen" nice -n 5 ctest --preset dev -E '^soak\.'
-# The starter's status box needs the X server's core fonts: without them it is
-# never drawn, so its tests run once more on servers that have them.
+# The toolkit's own box, which the programs fall back on before they have a
+# window or a font, is drawn only where the X server has core fonts: the
+# starter's tests run once more on a server that has them.
 stage "starter tests with core fonts" env SOLVANTIS_E2E_FONT_PATH=/usr/share/fonts/X11/misc,built-ins \
   nice -n 5 ctest --preset dev -R '^starter\.e2e\.'
 stage "render tests at 1280 x 1024" xvfb-run -a -s "-screen 0 1280x1024x24" nice -n 5 ctest --preset dev -L render
