@@ -14,6 +14,7 @@
 #include "mesh/MeshRenderData.h"
 #include "mesh/MeshSectionTable.h"
 #include "mesh/PatchSet.h"
+#include "mesh/RecordScan.h"
 #include "mesh/Skeleton.h"
 #include "mesh/SoundTrigger.h"
 #include "mesh/VertexGroupTable.h"
@@ -94,8 +95,10 @@ class MeshImageParser {
   // n elements of `size` bytes, or null when the image holds fewer.
   const uint8_t* TakeArray(uint64_t count, size_t size, const char* block);
   // Copies the block into the records a piece at a time, one bulk copy each,
-  // and hands every record of the piece, while it is still in the cache, to
-  // check(record, index), which may mend it or refuse the image.
+  // and hands each piece, while it is still in the cache, to
+  // check(records, count, index of the first), which may mend the records or
+  // refuse the image. A check runs over a whole piece, so that it can fold its
+  // tests into one branch-free pass and look for the culprit only on refusal.
   template <typename T, typename Check>
   bool CopyArray(std::vector<T>& out, uint64_t count, const char* block, Check check) {
     static_assert(std::is_trivially_copyable_v<T>);
@@ -103,28 +106,38 @@ class MeshImageParser {
     if (!bytes) return false;
     out.clear();
     out.reserve(count);
-    // Records at their own alignment are appended by the bulk copy alone;
-    // others need room made (zeroed) first.
-    const bool aligned = reinterpret_cast<uintptr_t>(bytes) % alignof(T) == 0;
     constexpr uint64_t kPiece = std::max<uint64_t>(1, 16384 / sizeof(T));
     for (uint64_t first = 0; first < count; first += kPiece) {
       const uint64_t end = std::min(count, first + kPiece);
-      if (aligned) {
-        const T* records = reinterpret_cast<const T*>(bytes);
-        out.insert(out.end(), records + first, records + end);
-      } else {
-        out.resize(end);
-        std::memcpy(out.data() + first, bytes + first * sizeof(T), (end - first) * sizeof(T));
-      }
-      for (uint64_t i = first; i < end; ++i) {
-        if (!check(out[i], i)) return false;
-      }
+      AppendRecords(out, bytes + first * sizeof(T), end - first);
+      if (!check(out.data() + first, end - first, first)) return false;
     }
     return true;
   }
+  // A block that needs no check, in one bulk copy.
   template <typename T>
   bool CopyArray(std::vector<T>& out, uint64_t count, const char* block) {
-    return CopyArray(out, count, block, [](T&, uint64_t) { return true; });
+    static_assert(std::is_trivially_copyable_v<T>);
+    const uint8_t* bytes = TakeArray(count, sizeof(T), block);
+    if (!bytes) return false;
+    out.clear();
+    out.reserve(count);
+    AppendRecords(out, bytes, count);
+    return true;
+  }
+  // Records at their own alignment are appended by the bulk copy alone;
+  // others need room made (zeroed) first.
+  template <typename T>
+  static void AppendRecords(std::vector<T>& out, const uint8_t* bytes, uint64_t count) {
+    if (count == 0) return;
+    if (reinterpret_cast<uintptr_t>(bytes) % alignof(T) == 0) {
+      const T* records = reinterpret_cast<const T*>(bytes);
+      out.insert(out.end(), records, records + count);
+      return;
+    }
+    const size_t at = out.size();
+    out.resize(at + count);
+    std::memcpy(out.data() + at, bytes, count * sizeof(T));
   }
   bool TakeBlock(std::vector<uint8_t>& out, size_t size, const char* block);
 
@@ -200,41 +213,47 @@ bool MeshImageParser::Run() {
 
 bool MeshImageParser::ReadGeometry() {
   MeshData& m = mesh_;
-  const auto checkFace = [&](const MeshFace& face, uint64_t f) {
-    const bool inside = face.v[0] < m.vertexCount && face.v[1] < m.vertexCount && face.v[2] < m.vertexCount;
-    return inside || Refuse("face " + std::to_string(f) + " uses a vertex beyond the vertex count");
+  const uint32_t vertexCount = m.vertexCount;
+  const auto checkFaces = [&](const MeshFace* faces, uint64_t n, uint64_t first) {
+    if (HighestFaceVertex(faces, n) < vertexCount) return true;
+    const auto beyond = [vertexCount](const MeshFace& face) {
+      return face.v[0] >= vertexCount || face.v[1] >= vertexCount || face.v[2] >= vertexCount;
+    };
+    const uint64_t f = first + static_cast<uint64_t>(std::find_if(faces, faces + n, beyond) - faces);
+    return Refuse("face " + std::to_string(f) + " uses a vertex beyond the vertex count");
   };
-  if (!CopyArray(m.faces, m.faceCount, "face", checkFace)) return false;
+  if (!CopyArray(m.faces, m.faceCount, "face", checkFaces)) return false;
   return CopyArray(m.allPositions, uint64_t{m.frameCount} * m.vertexCount, "position");
 }
 
 bool MeshImageParser::ReadFaceTextures() {
   MeshData& m = mesh_;
-  const uint32_t slotLimit = std::min(m.textureSlotCount, m.textureOwner->textureSlotCount);
-  const uint32_t uvCount = h_.uvCount, lightNormalCount = h_.lightNormalCount;
-  // Written without early exits, so that faces mixing corners with and without
-  // light normals cost no mispredicted branches. An index plus one wraps
-  // kMeshNone to 0, so "none or below the count" is one unsigned comparison.
-  const auto checkFaceTexture = [&](FaceTextureRecord& record, uint64_t f) {
-    const bool slotInside = record.textureSlot + 1u <= slotLimit;
-    uint32_t highestLightNormal = 0;
-    for (CornerTexture& corner : record.corners) {
-      corner.uvIndex = corner.uvIndex < uvCount ? corner.uvIndex : 0;
-      highestLightNormal = std::max(highestLightNormal, corner.lightNormalIndex + 1u);
+  const uint32_t uvCount = h_.uvCount;
+  const FaceTextureScan scan(std::min(m.textureSlotCount, m.textureOwner->textureSlotCount), uvCount,
+                             h_.lightNormalCount);
+  const auto checkFaceTextures = [&](FaceTextureRecord* records, uint64_t n, uint64_t first) {
+    const FaceTextureScan::Result result = scan.Scan(records, n);
+    if (!result.uvsInRange) {
+      for (uint64_t i = 0; i < n; ++i) {
+        for (CornerTexture& corner : records[i].corners) corner.uvIndex = corner.uvIndex < uvCount ? corner.uvIndex : 0;
+      }
     }
-    const bool lightNormalsInside = highestLightNormal <= lightNormalCount;
-    if (slotInside & lightNormalsInside) return true;
-    return Refuse("face " + std::to_string(f) +
-                  (slotInside ? " uses a light normal beyond the light-normal count"
-                              : " uses a texture slot beyond the slot count"));
+    if (result.inRange) return true;
+    const auto bad = [&](const FaceTextureRecord& r) { return !scan.InRange(r); };
+    const FaceTextureRecord* culprit = std::find_if(records, records + n, bad);
+    return Refuse("face " + std::to_string(first + static_cast<uint64_t>(culprit - records)) +
+                  (scan.SlotInRange(*culprit) ? " uses a light normal beyond the light-normal count"
+                                              : " uses a texture slot beyond the slot count"));
   };
-  if (!CopyArray(m.faceTextures, m.faceCount, "face texture", checkFaceTexture)) return false;
-  const auto mendUv = [](MeshUv& uv, uint64_t) {
-    if (std::isnan(uv.u)) uv.u = 0.0f;
-    if (std::isnan(uv.v)) uv.v = 0.0f;
+  if (!CopyArray(m.faceTextures, m.faceCount, "face texture", checkFaceTextures)) return false;
+  const auto mendUvs = [](MeshUv* uvs, uint64_t n, uint64_t) {
+    for (uint64_t i = 0; i < n; ++i) {
+      uvs[i].u = std::isnan(uvs[i].u) ? 0.0f : uvs[i].u;
+      uvs[i].v = std::isnan(uvs[i].v) ? 0.0f : uvs[i].v;
+    }
     return true;
   };
-  if (!CopyArray(m.uvs, h_.uvCount, "UV", mendUv)) return false;
+  if (!CopyArray(m.uvs, h_.uvCount, "UV", mendUvs)) return false;
   if (m.faceCount > 0 && m.uvs.empty()) m.uvs.push_back({0.0f, 0.0f});
   if (h_.faceNormalFlag && !CopyArray(m.allFaceNormals, uint64_t{m.frameCount} * m.faceCount, "face normal"))
     return false;

@@ -264,6 +264,16 @@ std::vector<uint8_t> WriteMeshFile(const MeshFileSpec& s) {
   return w.Take();
 }
 
+void SetPackedTextureTable(MeshFileSpec& meshSpec, const std::string& packedFile, size_t textures, uint32_t slots) {
+  meshSpec.textureNames.clear();
+  meshSpec.textureFile = packedFile;
+  meshSpec.textureFileEntries = static_cast<uint32_t>(textures);
+  meshSpec.textureSlotCount = slots;
+  meshSpec.coverage = std::vector<float>(slots, 1.0f);
+}
+
+std::string PackedTextureFileName(const std::string& meshStem) { return meshStem + "_textures.mob"; }
+
 std::vector<uint8_t> WriteSkeletonBlock(const MeshWriterSkeleton& skeleton) {
   ByteWriter w;
   WriteSkeleton(w, skeleton);

@@ -154,6 +154,13 @@ struct MeshFileSpec {
 };
 
 std::vector<uint8_t> WriteMeshFile(const MeshFileSpec& meshSpec);
+// Gives the mesh its textures as entries 0 .. textures - 1 of one packed
+// texture file beside it (the layout the loader takes as it is, where a
+// table of names is updated texture by texture), with full coverage of its
+// slots. Linked parts carry their owner's table, so each gets the same call.
+void SetPackedTextureTable(MeshFileSpec& meshSpec, const std::string& packedFile, size_t textures, uint32_t slots);
+// The packed texture file of the mesh (or scene) of that stem.
+std::string PackedTextureFileName(const std::string& meshStem);
 // The skeleton block alone, as a mesh file stores it (for meshes built in memory).
 std::vector<uint8_t> WriteSkeletonBlock(const MeshWriterSkeleton& skeleton);
 // The node that carries a mesh's named sequences (type 63): the key ranges,

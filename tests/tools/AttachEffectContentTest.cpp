@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ContentTestSupport.h"
+#include "PackedTextures.h"
 #include "level/AttachObjectCarrier.h"
 #include "level/GameLevel.h"
 #include "level/GenericCam.h"
@@ -32,6 +33,7 @@ constexpr uint32_t kSailingTrigger = 1003;
 std::unique_ptr<MeshData> ParseBuiltMesh(const std::string& path) {
   const std::string bytes = ReadSourceText(path);
   auto mesh = std::make_unique<MeshData>();
+  mesh->fileName = path;
   if (!mesh->Parse(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), false)) return nullptr;
   return mesh;
 }
@@ -48,6 +50,8 @@ struct Kinds {
 // Counts the carrier's effects by kind, checking that each names what the
 // game folder holds.
 void CountEffects(const CAttachObjectCarrier& carrier, const MeshData& mesh, Kinds& kinds) {
+  const std::vector<std::string> textures =
+      content_testing::PackedTextureNames((std::filesystem::path(mesh.fileName).parent_path() / mesh.textureFileName).string());
   for (const auto& effect : carrier.GetAttachObjects()) {
     if (const auto* particles = dynamic_cast<const CAttachParticleSystem*>(effect.get())) {
       EXPECT_NE(particles->GetRecord(), nullptr);
@@ -57,8 +61,8 @@ void CountEffects(const CAttachObjectCarrier& carrier, const MeshData& mesh, Kin
     } else if (const auto* sprite = dynamic_cast<const CAttachSprite*>(effect.get())) {
       ++kinds.sprites;
       ASSERT_NE(sprite->GetRecord(), nullptr);
-      ASSERT_LT(sprite->GetRecord()->texture, mesh.textureNames.size());
-      EXPECT_TRUE(mesh.textureNames[sprite->GetRecord()->texture].ends_with("_masthead.tex"));
+      ASSERT_LT(sprite->GetRecord()->texture, textures.size());
+      EXPECT_TRUE(textures[sprite->GetRecord()->texture].ends_with("_masthead.tex"));
       EXPECT_EQ(sprite->GetRecord()->colorOn >> 24, 255u) << "lit, it is opaque";
       EXPECT_EQ(sprite->GetRecord()->params.triggerId, kSailingTrigger);
     } else if (const auto* sound = dynamic_cast<const CTriggeredSound*>(effect.get())) {

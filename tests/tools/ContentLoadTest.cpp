@@ -47,9 +47,12 @@ bool LoadsWithItsReader(const std::string& path, std::string& kind) {
     if (MeshData::IsLinkedMeshFileName(path)) return true;
     MeshData mesh;
     if (!mesh.Load(path.c_str(), nullptr, 0, false, true, false)) return false;
-    // A packed texture file must give every texture of the table.
-    return (mesh.flags & kMeshTextureFile) == 0 ||
-           std::find(mesh.textures.begin(), mesh.textures.end(), nullptr) == mesh.textures.end();
+    // Our meshes keep their textures in a packed texture file, the layout the
+    // loader takes as it is, and every texture of the table comes from it
+    // with its pixels.
+    const auto loaded = [](const CTexture* texture) { return texture != nullptr && texture->bitmap != nullptr; };
+    return (mesh.textureCount == 0 || (mesh.flags & kMeshTextureFile) != 0) &&
+           std::all_of(mesh.textures.begin(), mesh.textures.end(), loaded);
   }
   if (ext == ".sndt") {
     MeshData mesh;
@@ -115,8 +118,7 @@ TEST(ContentLoadTest, EveryGeneratedFileLoadsWithItsOwnReader) {
     EXPECT_TRUE(LoadsWithItsReader("data/" + name, kind)) << name << "\n" << debug.Text();
     for (const char* refusal : {"not found", "Error Loading File", "efused", "damaged", "too short", "Bad File Get Size"})
       EXPECT_FALSE(debug.Contains(refusal)) << name << ": " << debug.Text();
-    // Our scenes come in the layout the loader takes as it is.
-    if (name.starts_with("ui/")) EXPECT_FALSE(debug.Contains("Putting Textures into Mobfiles")) << name << ": " << debug.Text();
+    EXPECT_FALSE(debug.Contains("Putting Textures into Mobfiles")) << name << ": " << debug.Text();
     meshes += kind == ".mesh";
   }
   EXPECT_GT(meshes, 60u);

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "CoasterParts.h"
+#include "PackedTextures.h"
 #include "framework/ByteReader.h"
 #include "mesh/MeshData.h"
 #include "mesh/MeshNode.h"
@@ -39,13 +41,13 @@ TEST(ShipGlassContentTest, TheDeckhouseWindowsAreReflectiveInsideTheirReflectorB
   // Every glass face lies inside the box placed at the node, and no other
   // texture of the ship's materials mirrors anything.
   uint32_t glassFaces = 0;
-  for (uint32_t slot = 0; slot < deck->textureNames.size(); ++slot) {
-    const std::string name = deck->textureNames[slot];
-    const std::string bytes = ReadSourceText("data/ships/coaster/" + name);
+  const std::string packed = "data/ships/coaster/" + deck->textureFileName;
+  const std::vector<std::string> names = content_testing::PackedTextureNames(packed);
+  ASSERT_EQ(names.size(), deck->textureCount);
+  for (uint32_t slot = 0; slot < names.size(); ++slot) {
+    const std::string& name = names[slot];
     CTexture texture;
-    ASSERT_TRUE(texture.ReadData(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<uint32_t>(bytes.size()), 0,
-                                 false, true))
-        << name;
+    ASSERT_TRUE(content_testing::ReadPackedTexture(packed, name, texture)) << name;
     const bool glass = name == "coaster_window.tex";
     EXPECT_EQ((texture.material & kMaterialReflective) != 0, glass) << name;
     if (!glass) continue;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "PackedTextures.h"
 #include "render/Texture.h"
 #include "render/TextureBitmap.h"
 #include "render/TextureCodecs.h"
@@ -32,7 +33,8 @@ class StoredFormatContentTest : public ::testing::Test {
 };
 
 struct TextureCase {
-  const char* path;
+  const char* file;     // the model's packed texture file
+  const char* texture;  // the entry's name
   uint16_t compression;
   int x, y;       // a texel of level 0
   Rgb colour;     // as painted; not compared where the texel is clear
@@ -41,24 +43,24 @@ struct TextureCase {
 };
 
 TEST_F(StoredFormatContentTest, CodedTexturesDecodeToTheirPaintedColours) {
+  constexpr const char* kSky = "data/levels/cruise/sky_textures.mob";
+  constexpr const char* kCoaster = "data/ships/coaster/coaster_textures.mob";
   const TextureCase cases[] = {
-      {"data/levels/cruise/sky_sky.tex", kCompressionJpeg, 16, 16, {130, 180, 235}, 255, 3},
-      {"data/ships/coaster/coaster_foam.tex", kCompressionJpeg, 16, 16, {235, 245, 255}, 160, 3},
-      {"data/ships/liner/liner_house.tex", kCompressionPalette, 2, 2, {245, 245, 240}, 255, 1},
-      {"data/ships/coaster/coaster_house.tex", kCompressionPalette, 2, 2, {240, 240, 235}, 255, 1},
-      {"data/ships/coaster/coaster_masthead.tex", kCompressionPalette, 32, 32, {255, 240, 200}, 255, 1},
-      {"data/ships/coaster/coaster_masthead.tex", kCompressionPalette, 1, 1, {}, 0, 0},
+      {kSky, "sky_sky.tex", kCompressionJpeg, 16, 16, {130, 180, 235}, 255, 3},
+      {kCoaster, "coaster_foam.tex", kCompressionJpeg, 16, 16, {235, 245, 255}, 160, 3},
+      {"data/ships/liner/liner_textures.mob", "liner_house.tex", kCompressionPalette, 2, 2, {245, 245, 240}, 255, 1},
+      {kCoaster, "coaster_house.tex", kCompressionPalette, 2, 2, {240, 240, 235}, 255, 1},
+      {kCoaster, "coaster_masthead.tex", kCompressionPalette, 32, 32, {255, 240, 200}, 255, 1},
+      {kCoaster, "coaster_masthead.tex", kCompressionPalette, 1, 1, {}, 0, 0},
   };
   for (const TextureCase& c : cases) {
     // The texture-detail choice drops level 0 of the JPEG levels; the
     // palette keeps every level.
     for (const bool downscale : {false, true}) {
-      SCOPED_TRACE(std::string(c.path) + " at " + std::to_string(c.x) + "," + std::to_string(c.y) +
+      SCOPED_TRACE(std::string(c.file) + " " + c.texture + " at " + std::to_string(c.x) + "," + std::to_string(c.y) +
                    (downscale ? " downscaled" : ""));
-      const std::string bytes = ReadSourceText(c.path);
       CTexture texture;
-      ASSERT_TRUE(texture.ReadData(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<uint32_t>(bytes.size()), 0,
-                                   downscale, true));
+      ASSERT_TRUE(content_testing::ReadPackedTexture(c.file, c.texture, texture, downscale));
       ASSERT_NE(texture.bitmap, nullptr);
       const CTextureBitmap& bitmap = *texture.bitmap;
       EXPECT_EQ(bitmap.compression, c.compression);

@@ -39,7 +39,8 @@ constexpr uint32_t kBlendTranslucent = 0x300;
 
 TVector Numbers3(const std::vector<float>& n, size_t at) { return TVector(n[at], n[at + 1], n[at + 2]); }
 
-// Textures of several models may share a folder, so each carries its model's name.
+// Textures of several models may share a folder, so each carries its model's
+// name: the packed file's and, inside it, each texture's.
 std::string TextureName(const std::string& model, const ModelMaterial& material) {
   return model + "_" + material.name + ".tex";
 }
@@ -688,9 +689,7 @@ MeshFileSpec Model::PartSpec(const ModelPart& part, bool root) const {
     s.faceTextures.push_back(record);
   }
   AddFlatLightNormals(s);
-  for (const ModelMaterial& material : materials_) s.textureNames.push_back(TextureName(Stem(), material));
-  s.textureSlotCount = static_cast<uint32_t>(materials_.size());
-  s.coverage = std::vector<float>(materials_.size(), 1.0f);
+  SetPackedTextureTable(s, PackedTextureFileName(Stem()), materials_.size(), static_cast<uint32_t>(materials_.size()));
   AddVertexNormals(s);
   s.nodes = part.nodes;
   s.skeleton = part.skeleton;
@@ -767,6 +766,8 @@ std::vector<std::pair<std::string, std::vector<uint8_t>>> Model::Write() const {
   }
   const size_t slash = file_.find_last_of('/');
   const std::string folder = slash == std::string::npos ? std::string() : file_.substr(0, slash + 1);
-  for (const ModelMaterial& material : materials_) files.emplace_back(folder + TextureName(Stem(), material), MaterialTexture(material));
+  std::vector<PackedTexture> textures;
+  for (const ModelMaterial& material : materials_) textures.push_back({TextureName(Stem(), material), MaterialTexture(material)});
+  files.emplace_back(folder + PackedTextureFileName(Stem()), WritePackedTextureFile(textures));
   return files;
 }

@@ -85,16 +85,6 @@ MeshWriterNode TextBoxNode(const SceneElementLine& e, const TVector& origin) {
   return node;
 }
 
-// Linked pieces share the root's table: every file carries all of it. The
-// textures past the slots are the pictures that texture swaps put in a slot.
-// The table is one packed texture file, the layout the loader takes as it is.
-void SetTextureTable(MeshFileSpec& meshSpec, const std::string& packedFile, size_t textures, uint32_t slots) {
-  meshSpec.textureFile = packedFile;
-  meshSpec.textureFileEntries = static_cast<uint32_t>(textures);
-  meshSpec.textureSlotCount = slots;
-  meshSpec.coverage = std::vector<float>(slots, 1.0f);
-}
-
 // A square of w x h pixels with its lower left corner at the origin, drawn
 // with texture slot `slot` of the scene's shared texture table.
 void AddSquare(MeshFileSpec& meshSpec, float w, float h, uint32_t slot) {
@@ -211,7 +201,8 @@ class SceneBuilder {
     records_.assign(textures_.size(), {});
     MeshFileSpec root;
     root.name = stem_;
-    SetTextureTable(root, PackedFileName(), textures_.size(), slots_);
+    // The textures past the slots are the pictures that texture swaps put in a slot.
+    SetPackedTextureTable(root, PackedFileName(), textures_.size(), slots_);
     // A scene added to another has neither backdrop nor camera of its own.
     if (backdrop.shown) {
       AddSquare(root, backdrop.w, backdrop.h, 0);
@@ -230,7 +221,7 @@ class SceneBuilder {
   }
 
  private:
-  std::string PackedFileName() const { return stem_ + "_textures.mob"; }
+  std::string PackedFileName() const { return PackedTextureFileName(stem_); }
 
   void Keep(const std::string& texture, std::vector<uint8_t> record) { records_[TextureIndex(texture)] = std::move(record); }
 
@@ -287,7 +278,7 @@ class SceneBuilder {
     piece.extraFlags = kOrdinaryMesh;
     const std::string texture = TextureName(stem_, e.name);
     const uint32_t slot = TextureIndex(texture);
-    SetTextureTable(piece, PackedFileName(), textures_.size(), slots_);
+    SetPackedTextureTable(piece, PackedFileName(), textures_.size(), slots_);
     std::string properties = e.properties;
     const SceneShape* shape = FindShape(TakeSceneProperty(properties, "shape"));
     // A part its control finds by a fixed name (a scroll bar's "Nub") is
