@@ -11,7 +11,6 @@
 // Run under Xvfb: xvfb-run -a -s "-screen 0 1024x768x24" bench_scene_Frame
 #include <benchmark/benchmark.h>
 
-#include <ctime>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -23,6 +22,7 @@
 #include "scene/RenderContext.h"
 #include "scene/SceneDeviceServices.h"
 #include "BenchScreen.h"
+#include "CpuSeconds.h"
 #include "IterationTimes.h"
 #include "platform/gfx/GlStaticMeshDraw.h"
 #include "tests/support/SheetMesh.h"
@@ -35,12 +35,6 @@ constexpr uint32_t kWidth = 1024;
 constexpr uint32_t kHeight = 768;
 constexpr uint32_t kInstances = 200;
 constexpr uint32_t kColumns = 40, kRows = 25;  // 1,000 quads: 2,000 triangles
-
-double ThreadSeconds() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
 
 double& YardstickSeconds() {
   static double seconds = 0;
@@ -105,12 +99,12 @@ double RunFrames(benchmark::State& state, Scene& scene, bool devicePath, Draw dr
   context.SetCamera(&camera, nullptr);
   IterationTimes times;
   for (auto _ : state) {
-    const double start = ThreadSeconds();
+    const double start = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
     context.BeginScene(nullptr, nullptr);
     context.Clear(true, true, 0xFF000000u);
     draw(context);
     context.EndScene();
-    times.Add(ThreadSeconds() - start);
+    times.Add(CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - start);
     scene.rasterizer->Present();
   }
   context.SetRasterizer(nullptr);

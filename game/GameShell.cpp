@@ -136,13 +136,7 @@ int CGameShell::Run() {
   if (!CheckMemory()) return 0;
   WriteInstallDirectory();
 
-  window_ = platform::Window::Create(kWindowTitle, clientWidth_, clientHeight_, false);
-  if (!window_) return 0;
-  DebugPrintf("Solvantis: window %u x %u\n", clientWidth_, clientHeight_);
-  window_->Show();
-  if (!PumpMessages()) return 0;
-
-  InitGame();
+  if (!Open()) return 0;
   while (clock_.FrameTick()) {
     if (!PumpMessages()) return 0;
     SyncSystemCursor(world_.get());
@@ -155,6 +149,16 @@ int CGameShell::Run() {
     platform::SleepMilliseconds(clock_.RanFrame() ? 0 : 1);
   }
   return 0;
+}
+
+bool CGameShell::Open() {
+  window_ = platform::Window::Create(kWindowTitle, clientWidth_, clientHeight_, false);
+  if (!window_) return false;
+  DebugPrintf("Solvantis: window %u x %u\n", clientWidth_, clientHeight_);
+  window_->Show();
+  if (!PumpMessages()) return false;
+  InitGame();
+  return true;
 }
 
 bool CGameShell::CheckMemory() {

@@ -34,6 +34,10 @@ class CGameShell final : public FrameClockHost, public platform::WindowEvents, p
 
   // The whole run; answers the exit code.
   int Run();
+  // The window and the game in the working folder, without the start-up
+  // checks and the main loop (which Run adds); false without a window or
+  // when the quit request came first.
+  bool Open();
 
   // FrameClockHost
   uint32_t TimeGetTime() override;

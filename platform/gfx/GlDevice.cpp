@@ -1267,7 +1267,7 @@ class GlDevice : public IDevice {
     key.fog = State(RenderState::FogEnable) ? 1 : 0;
     key.fogLinear = (!key.pretransformed && State(RenderState::FogVertexMode) == kFogLinear) ? 1 : 0;
     key.rangeFog = State(RenderState::RangeFogEnable) ? 1 : 0;
-    key.alphaFunc = State(RenderState::AlphaTestEnable) ? static_cast<uint8_t>(State(RenderState::AlphaFunc)) : kCmpAlways;
+    key.alphaFunc = AlphaTestFunc();
     for (uint32_t s = 0; s < kMaxTextureStages; ++s) {
       StageKey& stage = key.stages[s];
       stage.colorOp = static_cast<uint8_t>(Stage(s, StageState::ColorOp));
@@ -1285,6 +1285,19 @@ class GlDevice : public IDevice {
       stage.transformed = Stage(s, StageState::TextureTransformFlags) != 0 ? 1 : 0;
     }
     return key;
+  }
+
+  // The alpha test's function, or always where the test cannot fail: no
+  // alpha of 0 to 255 is below a reference of 0 or above one of 255. A
+  // fragment that may be discarded is shaded before its depth is tested, so
+  // a program without the test lets the renderer reject hidden fragments
+  // before it shades them.
+  uint8_t AlphaTestFunc() const {
+    if (!State(RenderState::AlphaTestEnable)) return kCmpAlways;
+    const uint32_t func = State(RenderState::AlphaFunc);
+    const uint32_t reference = State(RenderState::AlphaRef) & 0xFF;
+    if ((func == kCmpGreaterEqual && reference == 0) || (func == kCmpLessEqual && reference == 0xFF)) return kCmpAlways;
+    return static_cast<uint8_t>(func);
   }
 
   bool IsCubeTexture(TextureHandle texture) const {

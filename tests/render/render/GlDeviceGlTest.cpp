@@ -1,5 +1,6 @@
 // What the OpenGL device asks of GL, seen through its frame counters: draws
-// with nothing changed, back-buffer locks, buffer locks and the index check;
+// with nothing changed, alpha tests that cannot fail, back-buffer locks,
+// buffer locks and the index check;
 // and its pass measurement: the pixels each marked pass shades land in that
 // pass, a frame after a present starts in the 2D layers, and nothing is
 // counted while measuring is off.
@@ -115,6 +116,39 @@ TEST_F(GlDeviceGlTest, DrawsWithNothingChangedSendOnlyTheirVertices) {
   EXPECT_EQ(device_->Present(), kOk);
   EXPECT_EQ(device_->GetPresentedFrameCounters().drawCalls, frame.drawCalls);
   EXPECT_EQ(device_->GetFrameCounters().drawCalls, 0u);
+}
+
+// An alpha test that no alpha can fail draws with the program without the
+// test, with which a renderer can reject hidden fragments before shading
+// them; one that can fail keeps its own program and still discards.
+TEST_F(GlDeviceGlTest, AlphaTestsThatCannotFailDrawWithoutTheTest) {
+  const struct {
+    uint32_t func;
+    uint32_t reference;
+    bool cannotFail;
+  } cases[] = {
+      {kCmpGreaterEqual, 0, true}, {kCmpGreaterEqual, 1, false},
+      {kCmpLessEqual, 255, true},  {kCmpLessEqual, 254, false},
+  };
+  device_->SetRenderState(RenderState::ZEnable, 0);
+  device_->SetRenderState(RenderState::AlphaBlendEnable, 0);
+  // The fragments' alpha is the vertices'.
+  device_->SetTextureStageState(0, StageState::AlphaArg1, kTaDiffuse);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "func " << c.func << ", reference " << c.reference);
+    device_->Clear(kClearTarget, 0xFF000000u, 1.0f, 0);
+    device_->SetRenderState(RenderState::AlphaTestEnable, 0);
+    ASSERT_EQ(DrawQuad(0, 0, 4, 4, 0xFF00FF00u), kOk);
+    device_->SetRenderState(RenderState::AlphaTestEnable, 1);
+    device_->SetRenderState(RenderState::AlphaFunc, c.func);
+    device_->SetRenderState(RenderState::AlphaRef, c.reference);
+    // The alpha at the far end from the reference: it passes a test that
+    // cannot fail and fails the one past it.
+    const uint32_t alpha = c.func == kCmpGreaterEqual ? 0x00u : 0xFFu;
+    const DeviceCounters draw = Over([&] { EXPECT_EQ(DrawQuad(0, 0, 4, 4, (alpha << 24) | 0xFF0000u), kOk); });
+    EXPECT_EQ(draw.programBinds, c.cannotFail ? 0u : 1u);
+    EXPECT_EQ(PixelAt(1, 1), c.cannotFail ? 0xFF0000u : 0x00FF00u);
+  }
 }
 
 TEST_F(GlDeviceGlTest, BackBufferLocksReadBackOnlyWhatWasDrawnAndSendOnlyWhatChanged) {
