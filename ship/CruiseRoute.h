@@ -54,6 +54,9 @@ class CruiseRoute {
   static constexpr uint8_t kRecordVersion = 2;
   // Closer than this many pixels the ship is at the port.
   static constexpr float kArrivalPixels = 8.0f;
+  // The map is drawn at twice its 256 pixels; its box on the screen is this
+  // wide and high from the (x, y) DrawMap is given.
+  static constexpr float kDrawnMapSize = 512.0f;
 
   // False when the path is refused or the file cannot be read; the route then
   // holds the defaults (a home dock at the origin).

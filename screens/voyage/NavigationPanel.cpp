@@ -158,11 +158,18 @@ void CNavigationUI::Render(RenderContextService* context, CpuSurface*& lockedSur
   const float consumption = logic != nullptr ? logic->GetShipSailing().fuelConsumption : 0.0f;
   // The map's images are drawn by the rasterizer, which draws only within a
   // scene; the level's depth is cleared so none of the ship hides the map.
-  scene->BeginScene(nullptr, nullptr, true);
+  // The scene's viewport is the map's box: the fuel range grows with the
+  // fuel bought and would otherwise spread over the panel and the screen's
+  // border. The whole screen is the viewport again for what draws after.
+  const float left = static_cast<float>(origin_.x + 263);
+  const float top = static_cast<float>(origin_.y + 61);
+  const float mapBox[6] = {left, top, 0.0f, left + CruiseRoute::kDrawnMapSize, top + CruiseRoute::kDrawnMapSize, 1.0f};
+  scene->BeginScene(mapBox, nullptr, true);
   scene->Clear(true, false, 0xFF000000u);
-  route_->DrawMap(*scene, static_cast<float>(origin_.x + 263), static_cast<float>(origin_.y + 61), consumption);
+  route_->DrawMap(*scene, left, top, consumption);
   scene->Flush();
   scene->EndScene();
+  scene->SetCamera(nullptr, nullptr);
 }
 
 // The elements stand where they are drawn, not relative to the window
