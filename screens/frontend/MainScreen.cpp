@@ -425,24 +425,21 @@ FrontEndGameStarter* CMainScreen::Starter() const {
 
 bool CMainScreen::StartGame(const NewGameChoice& choice, const StartedGameSettings& settings) {
   FrontEndGameStarter* starter = Starter();
-  if (starter == nullptr) return false;
-  if (!starter->StartNewGame(choice, settings)) {
-    if (starter->ClearedTheMenu()) OpenAgainAfterRefusedStart();
-    return false;
-  }
-  Leave(false);
-  return true;
+  return starter != nullptr && LeaveIfStarted(*starter, starter->StartNewGame(choice, settings));
 }
 
 bool CMainScreen::LoadGame(const std::string& path, const StartedGameSettings& settings) {
   FrontEndGameStarter* starter = Starter();
-  if (starter == nullptr) return false;
-  if (!starter->LoadSavedGame(path, settings)) {
-    if (starter->ClearedTheMenu()) OpenAgainAfterRefusedStart();
-    return false;
+  return starter != nullptr && LeaveIfStarted(*starter, starter->LoadSavedGame(path, settings));
+}
+
+bool CMainScreen::LeaveIfStarted(const FrontEndGameStarter& starter, bool started) {
+  if (started) {
+    Leave(false);
+  } else if (starter.ClearedTheMenu()) {
+    OpenAgainAfterRefusedStart();
   }
-  Leave(false);
-  return true;
+  return started;
 }
 
 // A start or load refused after the world was cleared for the game took the

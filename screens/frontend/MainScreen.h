@@ -111,6 +111,9 @@ class CMainScreen : public C3DUIActionLayer, public FrontEndPageHost {
   void HandleDeleteSavedGame();
   void AskYesNo();
   FrontEndGameStarter* Starter() const;
+  // The menu goes once a game has started; a refusal that came after the
+  // world was cleared for the game opens the menu again.
+  bool LeaveIfStarted(const FrontEndGameStarter& starter, bool started);
   void UpdatePage(float dt);
   void ScrollCredits(float dt);
   void StartMenuMusic();
