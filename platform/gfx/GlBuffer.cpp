@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/gfx/ContentHash.h"
 #include "platform/gfx/GlState.h"
 
 namespace platform::gfx {
@@ -28,6 +29,7 @@ void GlBuffer::Bind(GlState& state) const {
 void* GlBuffer::Lock(uint32_t offset, uint32_t bytes, LockMode mode) {
   if (locked_ || static_cast<uint64_t>(offset) + bytes > bytes_.size()) return nullptr;
   locked_ = true;
+  hashed_ = false;
   lockOffset_ = offset;
   lockBytes_ = bytes;
   lockMode_ = mode;
@@ -102,6 +104,12 @@ uint16_t GlBuffer::LargestIndex(uint32_t first, uint32_t count) const {
   for (; end - i >= kBlockIndices; i += kBlockIndices) largest = std::max(largest, blockLargest_[i / kBlockIndices]);
   while (i < end) largest = std::max(largest, IndexAt(i++));
   return largest;
+}
+
+uint64_t GlBuffer::ContentHash() const {
+  if (!hashed_) contentHash_ = HashBytes(bytes_.data(), bytes_.size());
+  hashed_ = true;
+  return contentHash_;
 }
 
 }  // namespace platform::gfx

@@ -34,6 +34,8 @@ class GlBuffer {
 
   // The largest of `count` indices from index `first` (in range).
   uint16_t LargestIndex(uint32_t first, uint32_t count) const;
+  // A hash of what the buffer holds, worked out again after a lock.
+  uint64_t ContentHash() const;
 
  private:
   void Bind(GlState& state) const;
@@ -48,6 +50,8 @@ class GlBuffer {
   uint32_t lockOffset_ = 0, lockBytes_ = 0;
   LockMode lockMode_ = LockMode::Plain;
   std::vector<uint16_t> blockLargest_;
+  mutable uint64_t contentHash_ = 0;
+  mutable bool hashed_ = false;
 };
 
 }  // namespace platform::gfx

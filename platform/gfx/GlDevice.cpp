@@ -12,8 +12,12 @@
 
 #include "platform/DebugSink.h"
 #include "platform/DriverResidency.h"
+#include "platform/gfx/ContentHash.h"
+#include "platform/gfx/DrawCommand.h"
 #include "platform/gfx/FrameImage.h"
+#include "platform/gfx/FrameReuse.h"
 #include "platform/gfx/GlBuffer.h"
+#include "platform/gfx/GlKeptFrame.h"
 #include "platform/gfx/GlPassQueries.h"
 #include "platform/gfx/GlPixels.h"
 #include "platform/gfx/GlPrograms.h"
@@ -97,6 +101,9 @@ std::vector<DisplayMode> ListModes(int display) {
 bool IsSupportedDepth(uint32_t format) {
   return format == kFormatD16 || format == kFormatD16Lockable || format == kFormatD24X8 || format == kFormatD24S8;
 }
+
+// 16-bit depth; the others are kept as 24-bit depth with 8 of stencil.
+bool IsShallowDepth(uint32_t format) { return format == kFormatD16 || format == kFormatD16Lockable; }
 
 // ---------------------------------------------------------------------------
 // Surfaces.
@@ -196,13 +203,13 @@ std::shared_ptr<GlSurface> MakeCpuSurface(const SurfaceDesc& desc) {
   return surface;
 }
 
-class GlDevice : public IDevice {
+class GlDevice : public IDevice, private FrameReuse::Frame {
  public:
   GlDevice(SDL_Window* window, const PresentParameters& parameters) : window_(window), parameters_(parameters) {
-    for (size_t i = 0; i < renderStates_.size(); ++i) renderStates_[i] = DefaultRenderState(static_cast<RenderState>(i));
+    for (size_t i = 0; i < in_.renderStates.size(); ++i) in_.renderStates[i] = DefaultRenderState(static_cast<RenderState>(i));
     for (uint32_t stage = 0; stage < kMaxTextureStages; ++stage) {
-      for (size_t i = 0; i < stageStates_[stage].size(); ++i) {
-        stageStates_[stage][i] = DefaultStageState(stage, static_cast<StageState>(i));
+      for (size_t i = 0; i < in_.stageStates[stage].size(); ++i) {
+        in_.stageStates[stage][i] = DefaultStageState(stage, static_cast<StageState>(i));
       }
     }
     gamma_ = IdentityRamp();
@@ -271,6 +278,8 @@ class GlDevice : public IDevice {
 
   Result Reset(const PresentParameters& parameters) override {
     MakeCurrent();
+    reuse_.Settle();
+    reuse_.Forget();
     parameters_ = parameters;
     textureTarget_ = false;
     DestroyFrame();
@@ -300,6 +309,8 @@ class GlDevice : public IDevice {
       return kErrInvalidCall;
     }
     MakeCurrent();
+    reuse_.Settle();
+    BeforeTextureChanges(colour->texture);
     if (!targetFbo_) glGenFramebuffers(1, &targetFbo_);
     state_.BindFramebuffer(targetFbo_);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, colour->target, name->second, colour->level);
@@ -307,7 +318,7 @@ class GlDevice : public IDevice {
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, 0);
     if (depthSurface) {
       const uint32_t format = depthSurface->Desc().format;
-      const bool shallow = format == kFormatD16 || format == kFormatD16Lockable;
+      const bool shallow = IsShallowDepth(format);
       glFramebufferRenderbuffer(GL_FRAMEBUFFER, shallow ? GL_DEPTH_ATTACHMENT : GL_DEPTH_STENCIL_ATTACHMENT,
                                 GL_RENDERBUFFER, depthSurface->renderbuffer);
     }
@@ -324,7 +335,7 @@ class GlDevice : public IDevice {
   }
 
   Result GetViewport(Viewport& out) override {
-    out = viewport_;
+    out = in_.viewport;
     return kOk;
   }
 
@@ -335,10 +346,10 @@ class GlDevice : public IDevice {
         viewport.y + viewport.height > height) {
       return kErrInvalidCall;
     }
-    const bool moved = viewport.x != viewport_.x || viewport.y != viewport_.y || viewport.width != viewport_.width ||
-                       viewport.height != viewport_.height;
+    const bool moved = viewport.x != in_.viewport.x || viewport.y != in_.viewport.y || viewport.width != in_.viewport.width ||
+                       viewport.height != in_.viewport.height;
     if (moved) Touch(kUniformViewport);
-    viewport_ = viewport;
+    in_.viewport = viewport;
     return kOk;
   }
 
@@ -362,12 +373,13 @@ class GlDevice : public IDevice {
       return kOk;
     }
     MakeCurrent();
+    reuse_.Settle();
     if (&gl == backBuffer_.get()) return LockFrameArea(gl, area, out);
     state_.BindReadFramebuffer(fbo_);
     state_.PixelStore(GL_PACK_ALIGNMENT, 1);
     state_.PixelStore(GL_PACK_ROW_LENGTH, 0);
     const size_t pixels = static_cast<size_t>(desc.width) * desc.height;
-    const bool shallow = desc.format == kFormatD16 || desc.format == kFormatD16Lockable;
+    const bool shallow = IsShallowDepth(desc.format);
     gl.image.resize(pixels * (shallow ? 2 : 4));
     glReadPixels(0, 0, static_cast<GLsizei>(desc.width), static_cast<GLsizei>(desc.height),
                  shallow ? GL_DEPTH_COMPONENT : GL_DEPTH_STENCIL, shallow ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT_24_8,
@@ -399,7 +411,7 @@ class GlDevice : public IDevice {
     state_.PixelStore(GL_UNPACK_ALIGNMENT, 1);
     state_.PixelStore(GL_UNPACK_ROW_LENGTH, 0);
     state_.BindTexture(0, GL_TEXTURE_2D, depthTexture_);
-    const bool shallow = desc.format == kFormatD16 || desc.format == kFormatD16Lockable;
+    const bool shallow = IsShallowDepth(desc.format);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, static_cast<GLsizei>(desc.width), static_cast<GLsizei>(desc.height),
                     shallow ? GL_DEPTH_COMPONENT : GL_DEPTH_STENCIL, shallow ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT_24_8,
                     gl.image.data());
@@ -408,7 +420,12 @@ class GlDevice : public IDevice {
   }
 
   Result Clear(uint32_t flags, uint32_t colour, float z, uint32_t stencil) override {
-    MakeCurrent();
+    return Submit(FrameCommand::Clearing(flags, colour, z, stencil));
+  }
+
+  Result RunClear(const FrameCommand& command) {
+    const uint32_t flags = command.clearFlags;
+    const uint32_t colour = command.clearColour;
     state_.BindFramebuffer(CurrentFramebuffer());
     state_.Enable(GL_SCISSOR_TEST, false);
     GLbitfield mask = 0;
@@ -423,12 +440,12 @@ class GlDevice : public IDevice {
     }
     if (flags & kClearZBuffer) {
       state_.DepthMask(true);
-      glClearDepth(z);
+      glClearDepth(command.clearZ);
       state_.CountCalls(1);
       mask |= GL_DEPTH_BUFFER_BIT;
     }
     if (flags & kClearStencil) {
-      glClearStencil(static_cast<GLint>(stencil));
+      glClearStencil(static_cast<GLint>(command.clearStencil));
       state_.CountCalls(1);
       mask |= GL_STENCIL_BUFFER_BIT;
     }
@@ -451,6 +468,7 @@ class GlDevice : public IDevice {
 
   Result Present() override {
     MakeCurrent();
+    reuse_.EndFrame();
     int width = 0, height = 0;
     SDL_GL_GetDrawableSize(window_, &width, &height);
     const auto frameWidth = static_cast<GLint>(parameters_.backBufferWidth);
@@ -499,41 +517,41 @@ class GlDevice : public IDevice {
   PassTable TakePassTable() override { return passes_.Take(); }
 
   void SetRenderState(RenderState state, uint32_t value) override {
-    uint32_t& slot = renderStates_[static_cast<size_t>(state)];
+    uint32_t& slot = in_.renderStates[static_cast<size_t>(state)];
     if (slot == value) return;
     slot = value;
     if (IsUniformColourState(state)) Touch(kUniformColours);
   }
-  uint32_t GetRenderState(RenderState state) override { return renderStates_[static_cast<size_t>(state)]; }
+  uint32_t GetRenderState(RenderState state) override { return in_.renderStates[static_cast<size_t>(state)]; }
   void SetTextureStageState(uint32_t stage, StageState state, uint32_t value) override {
-    if (stage < kMaxTextureStages) stageStates_[stage][static_cast<size_t>(state)] = value;
+    if (stage < kMaxTextureStages) in_.stageStates[stage][static_cast<size_t>(state)] = value;
   }
   void SetTexture(uint32_t stage, TextureHandle texture) override {
-    if (stage < kMaxTextureStages) stageTextures_[stage] = texture;
+    if (stage < kMaxTextureStages) in_.stageTextures[stage] = texture;
   }
-  Matrix GetTransform(TransformKind kind) override { return transforms_[static_cast<size_t>(kind)]; }
+  Matrix GetTransform(TransformKind kind) override { return in_.transforms[static_cast<size_t>(kind)]; }
   void SetTransform(TransformKind kind, const Matrix& matrix) override {
-    Matrix& slot = transforms_[static_cast<size_t>(kind)];
+    Matrix& slot = in_.transforms[static_cast<size_t>(kind)];
     if (slot.m == matrix.m) return;
     slot = matrix;
     Touch(kind == TransformKind::World ? kUniformWorld : kUniformCamera);
   }
   void SetLight(uint32_t index, const Light& light) override {
-    if (index >= kMaxDeviceLights || std::memcmp(&lights_[index], &light, sizeof light) == 0) return;
-    lights_[index] = light;
+    if (index >= kMaxDeviceLights || std::memcmp(&in_.lights[index], &light, sizeof light) == 0) return;
+    in_.lights[index] = light;
     Touch(kUniformLights);
   }
   void LightEnable(uint32_t index, bool enable) override {
-    if (index >= kMaxDeviceLights || lightEnabled_[index] == enable) return;
-    lightEnabled_[index] = enable;
+    if (index >= kMaxDeviceLights || in_.lightEnabled[index] == enable) return;
+    in_.lightEnabled[index] = enable;
     Touch(kUniformLights);
   }
   void SetMaterial(const Material& material) override {
-    if (std::memcmp(&material_, &material, sizeof material) == 0) return;
-    material_ = material;
+    if (std::memcmp(&in_.material, &material, sizeof material) == 0) return;
+    in_.material = material;
     Touch(kUniformMaterial);
   }
-  void SetVertexFormat(uint32_t fvf) override { vertexFormat_ = fvf; }
+  void SetVertexFormat(uint32_t fvf) override { in_.vertexFormat = fvf; }
   void SetPixelShader(uint32_t /*handle*/) override {}
 
   Result DrawIndexedPrimitiveUP(PrimitiveType type, uint32_t minIndex, uint32_t vertexCount, uint32_t primitiveCount,
@@ -543,17 +561,22 @@ class GlDevice : public IDevice {
     const uint32_t indexCount = VertexCountFor(type, primitiveCount);
     // An index past the caller's vertices would make GL read beyond them.
     if (*std::max_element(indices, indices + indexCount) >= vertexCount) return kErrInvalidCall;
-    MakeCurrent();
+    return Submit(FrameCommand::FromMemory(type, primitiveCount, vertexCount, stride, vertices, indices));
+  }
+
+  Result RunDrawFromMemory(const FrameCommand& command) {
+    const uint32_t stride = command.stride;
+    const uint32_t indexCount = VertexCountFor(command.type, command.primitives);
     // Fresh storage for every draw: the driver never waits for the last one.
-    const GLsizeiptr vertexBytes = static_cast<GLsizeiptr>(vertexCount) * stride;
+    const GLsizeiptr vertexBytes = static_cast<GLsizeiptr>(command.vertexCount) * stride;
     state_.BindArrayBuffer(streamVbo_);
-    glBufferData(GL_ARRAY_BUFFER, vertexBytes, vertices, GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, vertexBytes, command.Vertices(), GL_STREAM_DRAW);
     state_.CountBufferUpload(static_cast<uint64_t>(vertexBytes));
     if (!PrepareDraw(stride, streamVbo_)) return kErrInvalidCall;
     state_.BindElementBuffer(indexVbo_);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indexCount) * 2, indices, GL_STREAM_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indexCount) * 2, command.Indices(), GL_STREAM_DRAW);
     state_.CountBufferUpload(static_cast<uint64_t>(indexCount) * 2);
-    glDrawElements(PrimitiveMode(type), static_cast<GLsizei>(indexCount), GL_UNSIGNED_SHORT, nullptr);
+    glDrawElements(PrimitiveMode(command.type), static_cast<GLsizei>(indexCount), GL_UNSIGNED_SHORT, nullptr);
     state_.CountDraw();
     return GlResult();
   }
@@ -569,15 +592,17 @@ class GlDevice : public IDevice {
     auto found = buffers_.find(handle);
     if (found == buffers_.end()) return;
     MakeCurrent();
+    BeforeBufferChanges(handle);
     if (layout_.buffer == found->second.Name()) layout_ = Layout{};
     found->second.Release(state_);
     buffers_.erase(found);
-    if (stream_ == handle) stream_ = 0;
+    if (in_.stream == handle) in_.stream = 0;
   }
 
   void* LockVertexBuffer(VertexBufferHandle handle, bool discard) override {
     auto found = buffers_.find(handle);
     if (found == buffers_.end()) return nullptr;
+    BeforeBufferChanges(handle);
     return found->second.Lock(0, found->second.Size(), discard ? LockMode::Discard : LockMode::Plain);
   }
 
@@ -589,17 +614,20 @@ class GlDevice : public IDevice {
   }
 
   void SetStreamSource(VertexBufferHandle handle, uint32_t stride) override {
-    stream_ = handle;
-    streamStride_ = stride;
+    in_.stream = handle;
+    in_.streamStride = stride;
   }
 
   Result DrawPrimitive(PrimitiveType type, uint32_t startVertex, uint32_t primitiveCount) override {
-    auto found = buffers_.find(stream_);
-    if (found == buffers_.end() || found->second.Locked() || streamStride_ == 0) return kErrInvalidCall;
-    MakeCurrent();
-    if (!PrepareDraw(streamStride_, found->second.Name())) return kErrInvalidCall;
-    glDrawArrays(PrimitiveMode(type), static_cast<GLint>(startVertex),
-                 static_cast<GLsizei>(VertexCountFor(type, primitiveCount)));
+    auto found = buffers_.find(in_.stream);
+    if (found == buffers_.end() || found->second.Locked() || in_.streamStride == 0) return kErrInvalidCall;
+    return Submit(FrameCommand::Drawing(FrameCommand::Kind::Draw, type, startVertex, primitiveCount));
+  }
+
+  Result RunDraw(const FrameCommand& command) {
+    if (!PrepareDraw(in_.streamStride, buffers_.at(in_.stream).Name())) return kErrInvalidCall;
+    glDrawArrays(PrimitiveMode(command.type), static_cast<GLint>(command.first),
+                 static_cast<GLsizei>(VertexCountFor(command.type, command.primitives)));
     state_.CountDraw();
     return GlResult();
   }
@@ -615,14 +643,16 @@ class GlDevice : public IDevice {
     auto found = indexBuffers_.find(handle);
     if (found == indexBuffers_.end()) return;
     MakeCurrent();
+    BeforeBufferChanges(handle);
     found->second.Release(state_);
     indexBuffers_.erase(found);
-    if (indices_ == handle) indices_ = 0;
+    if (in_.indices == handle) in_.indices = 0;
   }
 
   void* LockIndexBuffer(IndexBufferHandle handle) override {
     auto found = indexBuffers_.find(handle);
     if (found == indexBuffers_.end()) return nullptr;
+    BeforeBufferChanges(handle);
     return found->second.Lock(0, found->second.Size(), LockMode::Plain);
   }
 
@@ -636,6 +666,7 @@ class GlDevice : public IDevice {
   void* LockIndexRange(IndexBufferHandle handle, uint32_t offset, uint32_t bytes, LockMode mode) override {
     auto found = indexBuffers_.find(handle);
     if (found == indexBuffers_.end()) return nullptr;
+    BeforeBufferChanges(handle);
     return found->second.Lock(offset, bytes, mode);
   }
 
@@ -662,6 +693,7 @@ class GlDevice : public IDevice {
     auto found = vertexPrograms_.find(handle);
     if (found == vertexPrograms_.end()) return;
     MakeCurrent();
+    RunDeferred();
     DeletePrograms(found->second);
     if (layout_.format == handle) layout_ = Layout{};
     vertexPrograms_.erase(found);
@@ -670,39 +702,43 @@ class GlDevice : public IDevice {
   void SetVertexShaderConstant(uint32_t firstRegister, const float* values, uint32_t count) override {
     for (uint32_t i = 0; i < count && firstRegister + i < kVertexShaderConstantRegisters; ++i) {
       const uint32_t reg = firstRegister + i;
-      if (std::equal(values + i * 4, values + i * 4 + 4, shaderConstants_.begin() + reg * 4)) continue;
-      std::copy(values + i * 4, values + i * 4 + 4, shaderConstants_.begin() + reg * 4);
+      if (std::equal(values + i * 4, values + i * 4 + 4, in_.shaderConstants.begin() + reg * 4)) continue;
+      std::copy(values + i * 4, values + i * 4 + 4, in_.shaderConstants.begin() + reg * 4);
       Touch(kUniformConstants);
       constantStamps_[reg] = stamps_[kUniformConstants];
     }
   }
 
   void SetIndices(IndexBufferHandle handle, uint32_t baseVertex) override {
-    indices_ = handle;
-    baseVertex_ = baseVertex;
+    in_.indices = handle;
+    in_.baseVertex = baseVertex;
   }
 
   Result DrawIndexedPrimitive(PrimitiveType type, uint32_t /*minIndex*/, uint32_t /*vertexCount*/,
                               uint32_t startIndex, uint32_t primitiveCount) override {
-    auto stream = buffers_.find(stream_);
-    auto index = indexBuffers_.find(indices_);
+    auto stream = buffers_.find(in_.stream);
+    auto index = indexBuffers_.find(in_.indices);
     if (stream == buffers_.end() || index == indexBuffers_.end() || stream->second.Locked() ||
-        index->second.Locked() || streamStride_ == 0 || primitiveCount == 0) {
+        index->second.Locked() || in_.streamStride == 0 || primitiveCount == 0) {
       return kErrInvalidCall;
     }
     const uint32_t indexCount = VertexCountFor(type, primitiveCount);
     if ((static_cast<size_t>(startIndex) + indexCount) * 2 > index->second.Size()) return kErrInvalidCall;
     // GL would read past the stream for an index beyond it.
-    const size_t streamVertices = stream->second.Size() / streamStride_;
-    if (static_cast<size_t>(index->second.LargestIndex(startIndex, indexCount)) + baseVertex_ >= streamVertices) {
+    const size_t streamVertices = stream->second.Size() / in_.streamStride;
+    if (static_cast<size_t>(index->second.LargestIndex(startIndex, indexCount)) + in_.baseVertex >= streamVertices) {
       return kErrInvalidCall;
     }
-    MakeCurrent();
-    if (!PrepareDraw(streamStride_, stream->second.Name())) return kErrInvalidCall;
-    state_.BindElementBuffer(index->second.Name());
-    glDrawElementsBaseVertex(PrimitiveMode(type), static_cast<GLsizei>(indexCount), GL_UNSIGNED_SHORT,
-                             reinterpret_cast<const void*>(static_cast<size_t>(startIndex) * 2),
-                             static_cast<GLint>(baseVertex_));
+    return Submit(FrameCommand::Drawing(FrameCommand::Kind::DrawIndexed, type, startIndex, primitiveCount));
+  }
+
+  Result RunDrawIndexed(const FrameCommand& command) {
+    if (!PrepareDraw(in_.streamStride, buffers_.at(in_.stream).Name())) return kErrInvalidCall;
+    state_.BindElementBuffer(indexBuffers_.at(in_.indices).Name());
+    const uint32_t indexCount = VertexCountFor(command.type, command.primitives);
+    glDrawElementsBaseVertex(PrimitiveMode(command.type), static_cast<GLsizei>(indexCount), GL_UNSIGNED_SHORT,
+                             reinterpret_cast<const void*>(static_cast<size_t>(command.first) * 2),
+                             static_cast<GLint>(in_.baseVertex));
     state_.CountDraw();
     return GlResult();
   }
@@ -725,6 +761,7 @@ class GlDevice : public IDevice {
     auto found = textures_.find(handle);
     if (found == textures_.end() || !bgraPixels || pitch % 4 != 0) return kErrInvalidCall;
     MakeCurrent();
+    BeforeTextureChanges(handle);
     state_.BindTexture(0, GL_TEXTURE_2D, found->second);
     state_.PixelStore(GL_UNPACK_ALIGNMENT, 4);
     state_.PixelStore(GL_UNPACK_ROW_LENGTH, static_cast<GLint>(pitch / 4));
@@ -737,6 +774,8 @@ class GlDevice : public IDevice {
   }
 
   void ReleaseTexture(TextureHandle handle) override {
+    RunDeferred();
+    textureStamps_.erase(handle);
     if (textureTarget_ && targetTexture_ == handle) textureTarget_ = false;
     auto object = textureObjects_.find(handle);
     if (object != textureObjects_.end()) {
@@ -796,7 +835,7 @@ class GlDevice : public IDevice {
     return found->second.surfaces[static_cast<size_t>(face) * desc.levels + level];
   }
 
-  TextureHandle GetTexture(uint32_t stage) override { return stage < kMaxTextureStages ? stageTextures_[stage] : 0; }
+  TextureHandle GetTexture(uint32_t stage) override { return stage < kMaxTextureStages ? in_.stageTextures[stage] : 0; }
 
   Result CopySurface(Surface& source, Surface& destination) override {
     auto& from = static_cast<GlSurface&>(source);
@@ -811,7 +850,10 @@ class GlDevice : public IDevice {
       return kOk;
     }
     MakeCurrent();
-    if (from.cpuImage && to.texture != 0) return UploadLevel(from, to);
+    if (from.cpuImage && to.texture != 0) {
+      BeforeTextureChanges(to.texture);
+      return UploadLevel(from, to);
+    }
     if (from.texture != 0 && to.cpuImage) return ReadLevel(from, to);
     return kErrInvalidCall;
   }
@@ -823,7 +865,7 @@ class GlDevice : public IDevice {
     auto surface = std::make_shared<GlSurface>(SurfaceDesc{format, SurfaceKind::Depth, width, height});
     glGenRenderbuffers(1, &surface->renderbuffer);
     glBindRenderbuffer(GL_RENDERBUFFER, surface->renderbuffer);
-    const bool shallow = format == kFormatD16 || format == kFormatD16Lockable;
+    const bool shallow = IsShallowDepth(format);
     glRenderbufferStorage(GL_RENDERBUFFER, shallow ? GL_DEPTH_COMPONENT16 : GL_DEPTH24_STENCIL8,
                           static_cast<GLsizei>(width), static_cast<GLsizei>(height));
     renderbuffers_.emplace_back(surface, surface->renderbuffer);
@@ -957,8 +999,8 @@ class GlDevice : public IDevice {
     if (SDL_GL_GetCurrentContext() != context_) SDL_GL_MakeCurrent(window_, context_);
   }
 
-  uint32_t State(RenderState state) const { return renderStates_[static_cast<size_t>(state)]; }
-  uint32_t Stage(uint32_t stage, StageState state) const { return stageStates_[stage][static_cast<size_t>(state)]; }
+  uint32_t State(RenderState state) const { return in_.renderStates[static_cast<size_t>(state)]; }
+  uint32_t Stage(uint32_t stage, StageState state) const { return in_.stageStates[stage][static_cast<size_t>(state)]; }
 
   bool ApplyWindowMode() {
     if (parameters_.windowed) return SDL_SetWindowFullscreen(window_, 0) == 0;
@@ -998,7 +1040,7 @@ class GlDevice : public IDevice {
     depthBuffer_.reset();
     if (parameters_.enableAutoDepthStencil) {
       const uint32_t format = parameters_.autoDepthStencilFormat;
-      const bool shallow = format == kFormatD16 || format == kFormatD16Lockable;
+      const bool shallow = IsShallowDepth(format);
       glGenTextures(1, &depthTexture_);
       state_.BindTexture(0, GL_TEXTURE_2D, depthTexture_);
       glTexImage2D(GL_TEXTURE_2D, 0, shallow ? GL_DEPTH_COMPONENT16 : GL_DEPTH24_STENCIL8, width, height, 0,
@@ -1013,7 +1055,7 @@ class GlDevice : public IDevice {
                                                              parameters_.backBufferHeight});
     }
     frame_.Reset(parameters_.backBufferFormat, parameters_.backBufferWidth, parameters_.backBufferHeight);
-    viewport_ = Viewport{0, 0, parameters_.backBufferWidth, parameters_.backBufferHeight, 0.0f, 1.0f};
+    in_.viewport = Viewport{0, 0, parameters_.backBufferWidth, parameters_.backBufferHeight, 0.0f, 1.0f};
     Touch(kUniformViewport);
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
       GlLog("the frame buffer is incomplete");
@@ -1023,6 +1065,7 @@ class GlDevice : public IDevice {
   }
 
   void DestroyFrame() {
+    kept_.Release(state_);
     state_.ForgetFramebuffer(fbo_);
     state_.ForgetTexture(colourTexture_);
     state_.ForgetTexture(depthTexture_);
@@ -1236,13 +1279,13 @@ class GlDevice : public IDevice {
 
   // Attributes stay bound while the format, stride and buffer stay.
   void BindLayout(uint32_t stride, GLuint buffer, const std::vector<uint32_t>* declaration) {
-    const Layout wanted{vertexFormat_, stride, buffer};
+    const Layout wanted{in_.vertexFormat, stride, buffer};
     if (layout_ == wanted) return;
     state_.BindArrayBuffer(buffer);
     if (declaration) {
       BindDeclaredAttributes(*declaration, stride);
     } else {
-      BindAttributes(vertexFormat_, stride);
+      BindAttributes(in_.vertexFormat, stride);
     }
     layout_ = wanted;
   }
@@ -1279,7 +1322,7 @@ class GlDevice : public IDevice {
       stage.alphaArg2 = static_cast<uint8_t>(Stage(s, StageState::AlphaArg2));
       const uint32_t texCoordIndex = Stage(s, StageState::TexCoordIndex);
       stage.texCoord = static_cast<uint8_t>(texCoordIndex & 0xFFFF);
-      if (!IsCubeTexture(stageTextures_[s])) continue;
+      if (!IsCubeTexture(in_.stageTextures[s])) continue;
       stage.cube = 1;
       stage.reflection = (texCoordIndex & 0xFFFF0000u) == kTexCoordCameraSpaceReflection ? 1 : 0;
       stage.transformed = Stage(s, StageState::TextureTransformFlags) != 0 ? 1 : 0;
@@ -1307,12 +1350,12 @@ class GlDevice : public IDevice {
 
   void ApplyPipelineState(bool pretransformed) {
     state_.BindFramebuffer(CurrentFramebuffer());
-    state_.Viewport(static_cast<GLint>(viewport_.x), static_cast<GLint>(viewport_.y),
-                    static_cast<GLsizei>(viewport_.width), static_cast<GLsizei>(viewport_.height));
+    state_.Viewport(static_cast<GLint>(in_.viewport.x), static_cast<GLint>(in_.viewport.y),
+                    static_cast<GLsizei>(in_.viewport.width), static_cast<GLsizei>(in_.viewport.height));
     if (pretransformed) {
       state_.DepthRange(0.0f, 1.0f);
     } else {
-      state_.DepthRange(viewport_.minZ, viewport_.maxZ);
+      state_.DepthRange(in_.viewport.minZ, in_.viewport.maxZ);
     }
     const bool depthTest = State(RenderState::ZEnable) && (textureTarget_ ? targetHasDepth_ : depthBuffer_ != nullptr);
     state_.Enable(GL_DEPTH_TEST, depthTest);
@@ -1338,10 +1381,10 @@ class GlDevice : public IDevice {
       // A cube texture goes to the unit's cube target, which the stage's
       // cube sampler reads (the programs are keyed by which stages are cube).
       // Its faces meet at their edges, so it is never wrapped.
-      auto object = textureObjects_.find(stageTextures_[s]);
+      auto object = textureObjects_.find(in_.stageTextures[s]);
       const bool cube = object != textureObjects_.end() && object->second.desc.cube;
       const uint32_t levels = object != textureObjects_.end() ? object->second.desc.levels : 1;
-      auto found = textures_.find(stageTextures_[s]);
+      auto found = textures_.find(in_.stageTextures[s]);
       if (cube && found != textures_.end()) {
         state_.BindTexture(s, GL_TEXTURE_CUBE_MAP, found->second);
       } else {
@@ -1420,7 +1463,7 @@ class GlDevice : public IDevice {
     if (program.textureMatrices < 0) return;
     std::array<float, 16 * kMaxTextureStages> matrices{};
     for (uint32_t s = 0; s < kMaxTextureStages; ++s) {
-      const Matrix& matrix = transforms_[static_cast<size_t>(TransformKind::Texture0) + s];
+      const Matrix& matrix = in_.transforms[static_cast<size_t>(TransformKind::Texture0) + s];
       std::copy(matrix.m.begin(), matrix.m.end(), matrices.begin() + 16 * s);
     }
     glUniformMatrix4fv(program.textureMatrices, kMaxTextureStages, GL_FALSE, matrices.data());
@@ -1441,23 +1484,23 @@ class GlDevice : public IDevice {
 
   void SendUniforms(LinkedProgram& program) {
     if (Due(program, kUniformViewport)) {
-      const float viewport[4] = {static_cast<float>(viewport_.x), static_cast<float>(viewport_.y),
-                                 static_cast<float>(viewport_.width), static_cast<float>(viewport_.height)};
+      const float viewport[4] = {static_cast<float>(in_.viewport.x), static_cast<float>(in_.viewport.y),
+                                 static_cast<float>(in_.viewport.width), static_cast<float>(in_.viewport.height)};
       Uniform4fv(program.viewport, 1, viewport);
     }
-    if (Due(program, kUniformWorld)) UniformMatrix(program.world, transforms_[static_cast<size_t>(TransformKind::World)]);
+    if (Due(program, kUniformWorld)) UniformMatrix(program.world, in_.transforms[static_cast<size_t>(TransformKind::World)]);
     if (Due(program, kUniformCamera)) {
-      const Matrix& view = transforms_[static_cast<size_t>(TransformKind::View)];
+      const Matrix& view = in_.transforms[static_cast<size_t>(TransformKind::View)];
       UniformMatrix(program.view, view);
       if (program.viewProj >= 0) {
-        UniformMatrix(program.viewProj, Multiply(view, transforms_[static_cast<size_t>(TransformKind::Projection)]));
+        UniformMatrix(program.viewProj, Multiply(view, in_.transforms[static_cast<size_t>(TransformKind::Projection)]));
       }
       SendTextureMatrices(program);
     }
     if (Due(program, kUniformMaterial)) {
-      Uniform4fv(program.matDiffuse, 1, &material_.diffuse.r);
-      Uniform4fv(program.matAmbient, 1, &material_.ambient.r);
-      Uniform4fv(program.matEmissive, 1, &material_.emissive.r);
+      Uniform4fv(program.matDiffuse, 1, &in_.material.diffuse.r);
+      Uniform4fv(program.matAmbient, 1, &in_.material.ambient.r);
+      Uniform4fv(program.matEmissive, 1, &in_.material.emissive.r);
     }
     if (Due(program, kUniformColours)) {
       UniformColour(program.ambient, RenderState::Ambient);
@@ -1478,8 +1521,8 @@ class GlDevice : public IDevice {
     float diffuse[32] = {}, ambient[32] = {}, posRange[32] = {}, dirType[32] = {}, atten[32] = {}, spot[32] = {};
     int count = 0;
     for (uint32_t i = 0; i < kMaxDeviceLights; ++i) {
-      if (!lightEnabled_[i]) continue;
-      const Light& light = lights_[i];
+      if (!in_.lightEnabled[i]) continue;
+      const Light& light = in_.lights[i];
       float* d = &diffuse[count * 4];
       d[0] = light.diffuse.r, d[1] = light.diffuse.g, d[2] = light.diffuse.b, d[3] = light.diffuse.a;
       float* a = &ambient[count * 4];
@@ -1515,7 +1558,7 @@ class GlDevice : public IDevice {
       last = reg;
     }
     if (first > last) return;
-    Uniform4fv(program.constants[first], static_cast<GLsizei>(last - first + 1), &shaderConstants_[first * 4]);
+    Uniform4fv(program.constants[first], static_cast<GLsizei>(last - first + 1), &in_.shaderConstants[first * 4]);
   }
 
   LinkedProgram* FixedProgram(const ProgramKey& key) {
@@ -1542,27 +1585,155 @@ class GlDevice : public IDevice {
     vertex.linked.clear();
   }
 
-  bool PrepareDraw(uint32_t stride, GLuint buffer) {
-    LinkedProgram* program = nullptr;
+  // A clear or draw of the frame may be put off while the frame is drawn as
+  // the one before it was; one of a texture target runs at once. A draw put
+  // off returns what its checks found; what GL says of it shows at the next
+  // call that asks.
+  Result Submit(FrameCommand command) {
+    MakeCurrent();
     bool pretransformed = false;
-    if (vertexFormat_ != kFvfUnset && (vertexFormat_ & kVertexShaderHandleFlag)) {
-      auto found = vertexPrograms_.find(vertexFormat_);
-      if (found == vertexPrograms_.end()) return false;
+    if (command.kind != FrameCommand::Kind::Clear && !DrawProgram(pretransformed)) return kErrInvalidCall;
+    if (textureTarget_) return Run(command);
+    if (reuse_.AtFrameStart() && !ClearsWholeFrame(command)) reuse_.Settle();
+    if (!reuse_.Defer(Signature(command))) return Run(command);
+    command.OwnMemory();
+    deferred_.push_back(DeferredCommand{in_, std::move(command)});
+    return kOk;
+  }
+
+  Result Run(const FrameCommand& command) {
+    switch (command.kind) {
+      case FrameCommand::Kind::Clear: return RunClear(command);
+      case FrameCommand::Kind::Draw: return RunDraw(command);
+      case FrameCommand::Kind::DrawIndexed: return RunDrawIndexed(command);
+      case FrameCommand::Kind::DrawIndexedFromMemory: return RunDrawFromMemory(command);
+    }
+    return kErrInvalidCall;
+  }
+
+  // Only a frame that starts from a clear of all it holds can be drawn as
+  // another was; what the frame before left in it is in no signature.
+  bool ClearsWholeFrame(const FrameCommand& command) const {
+    const bool depth = (command.clearFlags & kClearZBuffer) || !depthBuffer_;
+    return command.kind == FrameCommand::Kind::Clear && (command.clearFlags & kClearTarget) && depth;
+  }
+
+  // Everything the command reads: a clear only its values; a draw also the
+  // device's inputs, what its buffers hold and the versions of its textures.
+  uint64_t Signature(const FrameCommand& command) const {
+    if (command.kind == FrameCommand::Kind::Clear) return command.Hash(0);
+    uint64_t hash = HashValue(in_, 0);
+    if (command.kind != FrameCommand::Kind::DrawIndexedFromMemory) {
+      hash = HashValue(buffers_.at(in_.stream).ContentHash(), hash);
+    }
+    if (command.kind == FrameCommand::Kind::DrawIndexed) {
+      hash = HashValue(indexBuffers_.at(in_.indices).ContentHash(), hash);
+    }
+    for (TextureHandle texture : in_.stageTextures) {
+      auto stamp = textureStamps_.find(texture);
+      hash = HashValue(stamp == textureStamps_.end() ? 0 : stamp->second, hash);
+    }
+    return command.Hash(hash);
+  }
+
+  // FrameReuse::Frame: each command put off runs with the inputs it was given.
+  void RunDeferred() override {
+    if (deferred_.empty()) return;
+    MakeCurrent();
+    const DrawInputs live = in_;
+    for (const DeferredCommand& deferred : deferred_) {
+      ReplaceInputs(deferred.inputs);
+      Run(deferred.command);
+    }
+    deferred_.clear();
+    ReplaceInputs(live);
+  }
+  void DropDeferred() override { deferred_.clear(); }
+  bool KeepImage() override {
+    MakeCurrent();
+    return kept_.Keep(fbo_, KeptLayout(), state_);
+  }
+  void PutBackImage() override {
+    MakeCurrent();
+    kept_.PutBack(fbo_, state_);
+    frame_.FrameDrawn();
+  }
+
+  GlKeptFrame::Layout KeptLayout() const {
+    GlKeptFrame::Layout layout{parameters_.backBufferWidth, parameters_.backBufferHeight, 0};
+    if (depthBuffer_) layout.depthFormat = IsShallowDepth(depthBuffer_->Desc().format) ? GL_DEPTH_COMPONENT16 : GL_DEPTH24_STENCIL8;
+    return layout;
+  }
+
+  // The inputs swapped whole; as the setters do, only the uniform groups
+  // whose values change are stamped to be sent.
+  void ReplaceInputs(const DrawInputs& inputs) {
+    auto differ = [](const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof a) != 0; };
+    const auto transform = [](TransformKind kind) { return static_cast<size_t>(kind); };
+    if (differ(in_.viewport, inputs.viewport)) Touch(kUniformViewport);
+    if (differ(in_.transforms[transform(TransformKind::World)], inputs.transforms[transform(TransformKind::World)])) {
+      Touch(kUniformWorld);
+    }
+    for (TransformKind kind : {TransformKind::View, TransformKind::Projection, TransformKind::Texture0,
+                               TransformKind::Texture1, TransformKind::Texture2, TransformKind::Texture3}) {
+      if (differ(in_.transforms[transform(kind)], inputs.transforms[transform(kind)])) Touch(kUniformCamera);
+    }
+    if (differ(in_.material, inputs.material)) Touch(kUniformMaterial);
+    if (differ(in_.lights, inputs.lights) || differ(in_.lightEnabled, inputs.lightEnabled)) Touch(kUniformLights);
+    for (size_t i = 0; i < in_.renderStates.size(); ++i) {
+      if (in_.renderStates[i] != inputs.renderStates[i] && IsUniformColourState(static_cast<RenderState>(i))) {
+        Touch(kUniformColours);
+      }
+    }
+    for (uint32_t reg = 0; reg < kVertexShaderConstantRegisters; ++reg) {
+      if (std::memcmp(&in_.shaderConstants[reg * 4], &inputs.shaderConstants[reg * 4], 4 * sizeof(float)) == 0) continue;
+      Touch(kUniformConstants);
+      constantStamps_[reg] = stamps_[kUniformConstants];
+    }
+    in_ = inputs;
+  }
+
+  // A buffer is about to change: the commands put off that draw from it run first.
+  void BeforeBufferChanges(uint32_t handle) {
+    for (const DeferredCommand& deferred : deferred_) {
+      const bool stream = deferred.command.kind != FrameCommand::Kind::DrawIndexedFromMemory && deferred.inputs.stream == handle;
+      const bool indices = deferred.command.kind == FrameCommand::Kind::DrawIndexed && deferred.inputs.indices == handle;
+      if (stream || indices) return RunDeferred();
+    }
+  }
+
+  // A texture is about to change (or go): the commands put off run first,
+  // and the texture's draws from now on differ from the ones before.
+  void BeforeTextureChanges(TextureHandle handle) {
+    RunDeferred();
+    textureStamps_[handle] = nextTextureStamp_++;
+  }
+
+  // The program the inputs draw with (linked on first use); null when the
+  // vertex program is unknown or the program does not link.
+  LinkedProgram* DrawProgram(bool& pretransformed) {
+    pretransformed = false;
+    if (in_.vertexFormat != kFvfUnset && (in_.vertexFormat & kVertexShaderHandleFlag)) {
+      auto found = vertexPrograms_.find(in_.vertexFormat);
+      if (found == vertexPrograms_.end()) return nullptr;
       ProgramKey key = CompleteKey(ProgramKey{});
       key.lighting = 0;
       key.fogLinear = 0;
       // The program writes the coordinates itself: no generated ones.
       for (StageKey& stage : key.stages) stage.reflection = stage.transformed = 0;
-      program = ProgrammedProgram(found->second, key);
-      if (!program) return false;
-      BindLayout(stride, buffer, &found->second.declaration);
-    } else {
-      const ProgramKey key = CompleteKey(FormatKey(vertexFormat_));
-      program = FixedProgram(key);
-      if (!program) return false;
-      pretransformed = key.pretransformed != 0;
-      BindLayout(stride, buffer, nullptr);
+      return ProgrammedProgram(found->second, key);
     }
+    const ProgramKey key = CompleteKey(FormatKey(in_.vertexFormat));
+    pretransformed = key.pretransformed != 0;
+    return FixedProgram(key);
+  }
+
+  bool PrepareDraw(uint32_t stride, GLuint buffer) {
+    bool pretransformed = false;
+    LinkedProgram* program = DrawProgram(pretransformed);
+    if (!program) return false;
+    const bool programmed = in_.vertexFormat != kFvfUnset && (in_.vertexFormat & kVertexShaderHandleFlag);
+    BindLayout(stride, buffer, programmed ? &vertexPrograms_.at(in_.vertexFormat).declaration : nullptr);
     ApplyPipelineState(pretransformed);
     state_.UseProgram(program->name);
     SendUniforms(*program);
@@ -1583,30 +1754,28 @@ class GlDevice : public IDevice {
   std::shared_ptr<GlSurface> backBuffer_;
   std::shared_ptr<GlSurface> depthBuffer_;
   FrameImage frame_;
+  DrawInputs in_;
+  struct DeferredCommand {
+    DrawInputs inputs;
+    FrameCommand command;
+  };
+  FrameReuse reuse_{*this};
+  std::vector<DeferredCommand> deferred_;
+  GlKeptFrame kept_;
+  std::map<TextureHandle, uint64_t> textureStamps_;
+  uint64_t nextTextureStamp_ = 1;
   std::vector<uint8_t> staging_;  // 32-bit rows on their way to or from the frame
-  Viewport viewport_;
   bool inScene_ = false;
   GammaRamp gamma_;
-  std::array<uint32_t, static_cast<size_t>(RenderState::Count)> renderStates_{};
-  std::array<std::array<uint32_t, static_cast<size_t>(StageState::Count)>, kMaxTextureStages> stageStates_{};
-  std::array<TextureHandle, kMaxTextureStages> stageTextures_{};
-  std::array<Matrix, static_cast<size_t>(TransformKind::Count)> transforms_{};
-  std::array<Light, kMaxDeviceLights> lights_{};
-  std::array<bool, kMaxDeviceLights> lightEnabled_{};
-  Material material_;
-  uint32_t vertexFormat_ = kFvfUnset;
   Layout layout_;
   std::map<ProgramKey, LinkedProgram> programs_;
   std::map<uint32_t, VertexProgram> vertexPrograms_;
   std::map<SamplerKey, GLuint> samplers_;
   std::array<uint64_t, kUniformGroups> stamps_{};
   uint64_t nextStamp_ = 1;
-  std::array<float, kVertexShaderConstantRegisters * 4> shaderConstants_{};
   std::array<uint64_t, kVertexShaderConstantRegisters> constantStamps_{};
   std::map<VertexBufferHandle, GlBuffer> buffers_;
   std::map<IndexBufferHandle, GlBuffer> indexBuffers_;
-  IndexBufferHandle indices_ = 0;
-  uint32_t baseVertex_ = 0;
   std::map<TextureHandle, GLuint> textures_;
   std::map<TextureHandle, std::pair<uint32_t, uint32_t>> textureSizes_;
   std::map<TextureHandle, TextureObject> textureObjects_;
@@ -1620,8 +1789,6 @@ class GlDevice : public IDevice {
   uint32_t targetHeight_ = 0;
   std::vector<std::pair<std::weak_ptr<GlSurface>, GLuint>> renderbuffers_;
   uint32_t nextHandle_ = 1;
-  VertexBufferHandle stream_ = 0;
-  uint32_t streamStride_ = 0;
 };
 
 class GlSystem : public ISystem {

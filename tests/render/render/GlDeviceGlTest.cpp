@@ -1,6 +1,8 @@
 // What the OpenGL device asks of GL, seen through its frame counters: draws
 // with nothing changed, alpha tests that cannot fail, back-buffer locks,
 // buffer locks and the index check;
+// the frame's reuse, which draws of a frame drawn as the one before only
+// what changed and gives the pixels a full drawing would;
 // and its pass measurement: the pixels each marked pass shades land in that
 // pass, a frame after a present starts in the 2D layers, and nothing is
 // counted while measuring is off.
@@ -328,6 +330,94 @@ TEST_F(GlDeviceGlTest, NothingIsMeasuredWhileOff) {
   EXPECT_EQ(table.frames, 0u);
   EXPECT_DOUBLE_EQ(table.TotalWallMilliseconds(), 0.0);
   EXPECT_EQ(FormatPassTable(table).find("nan"), std::string::npos);
+}
+
+// A frame as the game draws one: a clear, a still quad over the left half, a
+// small quad that moves from frame to frame; read at its end as the 2D
+// layers would. The moving quad's last place must show what lies under it.
+TEST_F(GlDeviceGlTest, AFrameDrawnAsTheOneBeforeDrawsOnlyWhatMoved) {
+  for (int frame = 0; frame < 4; ++frame) {
+    SCOPED_TRACE(testing::Message() << "frame " << frame);
+    const float x = 8.0f + 8.0f * static_cast<float>(frame);
+    device_->Clear(kClearTarget | kClearZBuffer, 0xFF000000u, 1.0f, 0);
+    ASSERT_EQ(DrawQuad(0, 0, kWidth / 2, kHeight, 0xFFFF0000u), kOk);
+    ASSERT_EQ(DrawQuad(x, 0, x + 8, 8, 0xFF00FF00u), kOk);
+    EXPECT_EQ(PixelAt(static_cast<uint32_t>(x) + 4, 4), 0x00FF00u);
+    EXPECT_EQ(PixelAt(static_cast<uint32_t>(x) - 4, 4), x - 4 < kWidth / 2 ? 0xFF0000u : 0u);
+    EXPECT_EQ(PixelAt(4, 20), 0xFF0000u);
+    EXPECT_EQ(PixelAt(kWidth - 4, 20), 0u);
+    EXPECT_EQ(device_->GetFrameCounters().drawCalls, frame < 2 ? 2u : 1u);
+    ASSERT_EQ(device_->Present(), kOk);
+  }
+}
+
+// Whatever the still quad reads changes once its image is kept (the first
+// frame's state differs from the later ones', which the frames before set):
+// the frame with the change draws it anew.
+TEST_F(GlDeviceGlTest, AChangeToAnythingADrawReadsDrawsItAgain) {
+  enum class Input { Vertices, RenderState, BufferContents, TextureContents, ClearColour };
+  const struct {
+    Input input;
+    const char* name;
+  } cases[] = {{Input::Vertices, "vertices from memory"},
+               {Input::RenderState, "a render state"},
+               {Input::BufferContents, "a vertex buffer rewritten in place"},
+               {Input::TextureContents, "a texture rewritten in place"},
+               {Input::ClearColour, "the clear colour"}};
+  const uint32_t kRed = 0xFFFF0000u, kBlue = 0xFF0000FFu;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const VertexBufferHandle buffer = device_->CreateVertexBuffer(4 * sizeof(TLVertex), kFvfTL, false);
+    const TextureHandle texture = device_->CreateTexture(1, 1, kFormatA8R8G8B8);
+    auto fillBuffer = [&](uint32_t colour) {
+      auto* v = static_cast<TLVertex*>(device_->LockVertexBuffer(buffer, false));
+      const float xs[4] = {0, kWidth / 2, kWidth / 2, 0}, ys[4] = {0, 0, kHeight, kHeight};
+      for (int i = 0; i < 4; ++i) {
+        v[i] = TLVertex{};
+        v[i].x = xs[i];
+        v[i].y = ys[i];
+        v[i].z = 0.5f;
+        v[i].diffuse = colour;
+      }
+      device_->UnlockVertexBuffer(buffer);
+    };
+    fillBuffer(kRed);
+    ASSERT_EQ(device_->WriteTexture(texture, &kRed, 4), kOk);
+    for (int frame = 0; frame < 5; ++frame) {
+      SCOPED_TRACE(testing::Message() << "frame " << frame);
+      const bool changed = frame == 4;
+      const uint32_t colour = changed ? kBlue : kRed;
+      if (changed && c.input == Input::BufferContents) fillBuffer(kBlue);
+      if (changed && c.input == Input::TextureContents) ASSERT_EQ(device_->WriteTexture(texture, &kBlue, 4), kOk);
+      const uint32_t clear = changed && c.input == Input::ClearColour ? 0xFFFFFFFFu : 0xFF000000u;
+      device_->Clear(kClearTarget | kClearZBuffer, clear, 1.0f, 0);
+      // The still quad.
+      if (c.input == Input::RenderState || c.input == Input::TextureContents) {
+        device_->SetRenderState(RenderState::TextureFactor, colour);
+        device_->SetTexture(0, texture);
+        device_->SetTextureStageState(0, StageState::ColorArg1, c.input == Input::RenderState ? kTaTFactor : kTaTexture);
+        device_->SetTextureStageState(0, StageState::ColorOp, kTopSelectArg1);
+      }
+      if (c.input == Input::BufferContents) {
+        device_->SetVertexFormat(kFvfTL);
+        device_->SetStreamSource(buffer, sizeof(TLVertex));
+        ASSERT_EQ(device_->DrawPrimitive(PrimitiveType::TriangleFan, 0, 2), kOk);
+      } else {
+        ASSERT_EQ(DrawQuad(0, 0, kWidth / 2, kHeight, c.input == Input::Vertices ? colour : kRed), kOk);
+      }
+      device_->SetTexture(0, 0);
+      device_->SetTextureStageState(0, StageState::ColorArg1, kTaDiffuse);
+      // The moving quad.
+      const float x = kWidth / 2 + 4.0f * static_cast<float>(frame);
+      ASSERT_EQ(DrawQuad(x, 0, x + 4, 4, 0xFF00FF00u), kOk);
+      EXPECT_EQ(PixelAt(4, 20), changed && c.input != Input::ClearColour ? 0x0000FFu : 0xFF0000u);
+      EXPECT_EQ(PixelAt(kWidth - 2, 20), clear & 0xFFFFFFu);
+      if (frame == 3) EXPECT_EQ(device_->GetFrameCounters().drawCalls, 1u) << "the still quad was kept";
+      ASSERT_EQ(device_->Present(), kOk);
+    }
+    device_->ReleaseVertexBuffer(buffer);
+    device_->ReleaseTexture(texture);
+  }
 }
 
 }  // namespace

@@ -496,10 +496,14 @@ TEST_F(DeviceMeshGlTest, EachFurtherInstanceOfAMeshCostsItsWorldMatrixAndItsDraw
   CRenderContext context;
   context.AttachRasterizer(rasterizer_.get(), nullptr);
   TCamera camera;
+  // Each frame clears to a colour of its own: a frame that starts as the one
+  // before would be partly kept rather than drawn, and its counters would not
+  // show every draw.
+  uint32_t frame = 0;
   auto countFrame = [&](size_t drawn) {
     context.SetCamera(&camera, nullptr);
     context.BeginScene(nullptr, nullptr);
-    context.Clear(true, true, kBackground);
+    context.Clear(true, true, kBackground + ++frame);
     for (size_t n = 0; n < drawn; ++n) context.DrawMesh(instances[n].get());
     context.Flush();
     context.EndScene();

@@ -1,0 +1,32 @@
+#pragma once
+// A copy of the frame's colour and depth that the frame's reuse keeps and
+// puts back. It is made in the frame's own formats on first use.
+#include <epoxy/gl.h>
+
+#include <cstdint>
+
+namespace platform::gfx {
+
+class GlState;
+
+class GlKeptFrame {
+ public:
+  struct Layout {
+    uint32_t width = 0, height = 0;
+    GLenum depthFormat = 0;  // 0: the frame has no depth
+  };
+
+  // False when no copy could be made in the frame's formats (nothing is kept then).
+  bool Keep(GLuint frame, const Layout& layout, GlState& state);
+  void PutBack(GLuint frame, GlState& state);
+  void Release(GlState& state);
+
+ private:
+  bool Make(const Layout& layout, GlState& state);
+  void Copy(GLuint from, GLuint to, GlState& state) const;
+
+  GLuint framebuffer_ = 0, colour_ = 0, depth_ = 0;
+  Layout layout_;
+};
+
+}  // namespace platform::gfx
