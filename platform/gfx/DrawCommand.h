@@ -3,6 +3,7 @@
 // clear or draw of the frame with those inputs: the frame's reuse puts such
 // commands off and runs them later, each with the inputs it was given.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -21,13 +22,18 @@ struct DrawInputs {
   std::array<uint32_t, kMaxDeviceLights> lightEnabled{};  // 0 or 1
   Material material;
   uint32_t vertexFormat = kFvfUnset;
-  std::array<float, kVertexShaderConstantRegisters * 4> shaderConstants{};
   Viewport viewport;
   VertexBufferHandle stream = 0;
   uint32_t streamStride = 0;
   IndexBufferHandle indices = 0;
   uint32_t baseVertex = 0;
+  // Last: only vertex programs read them, so a fixed-function draw's
+  // signature stops before them.
+  std::array<float, kVertexShaderConstantRegisters * 4> shaderConstants{};
 };
+
+// The bytes of the inputs a fixed-function draw reads.
+inline constexpr size_t kFixedFunctionInputBytes = offsetof(DrawInputs, shaderConstants);
 
 struct FrameCommand {
   enum class Kind : uint32_t { Clear, Draw, DrawIndexed, DrawIndexedFromMemory };

@@ -1594,7 +1594,7 @@ class GlDevice : public IDevice, private FrameReuse::Frame {
     bool pretransformed = false;
     if (command.kind != FrameCommand::Kind::Clear && !DrawProgram(pretransformed)) return kErrInvalidCall;
     if (textureTarget_) return Run(command);
-    if (reuse_.AtFrameStart() && !ClearsWholeFrame(command)) reuse_.Settle();
+    if (reuse_.AtFrameStart() && !StartsFrame(command)) reuse_.Settle();
     if (!reuse_.Defer(Signature(command))) return Run(command);
     command.OwnMemory();
     deferred_.push_back(DeferredCommand{in_, std::move(command)});
@@ -1611,18 +1611,22 @@ class GlDevice : public IDevice, private FrameReuse::Frame {
     return kErrInvalidCall;
   }
 
-  // Only a frame that starts from a clear of all it holds can be drawn as
-  // another was; what the frame before left in it is in no signature.
-  bool ClearsWholeFrame(const FrameCommand& command) const {
+  // Only a frame that starts from a clear can be drawn as another was: what
+  // the frame before left in it is in no signature. The colour may stay as
+  // the present left it when the swap chain discards (it is undefined then,
+  // and a scene that draws its sky first clears only the depth).
+  bool StartsFrame(const FrameCommand& command) const {
     const bool depth = (command.clearFlags & kClearZBuffer) || !depthBuffer_;
-    return command.kind == FrameCommand::Kind::Clear && (command.clearFlags & kClearTarget) && depth;
+    const bool colour = (command.clearFlags & kClearTarget) || parameters_.swapEffect == SwapEffect::Discard;
+    return command.kind == FrameCommand::Kind::Clear && depth && colour;
   }
 
   // Everything the command reads: a clear only its values; a draw also the
-  // device's inputs, what its buffers hold and the versions of its textures.
+  // device's inputs (a vertex program's constants only for a programmed
+  // draw), what its buffers hold and the versions of its textures.
   uint64_t Signature(const FrameCommand& command) const {
     if (command.kind == FrameCommand::Kind::Clear) return command.Hash(0);
-    uint64_t hash = HashValue(in_, 0);
+    uint64_t hash = HashBytes(&in_, Programmed() ? sizeof in_ : kFixedFunctionInputBytes);
     if (command.kind != FrameCommand::Kind::DrawIndexedFromMemory) {
       hash = HashValue(buffers_.at(in_.stream).ContentHash(), hash);
     }
@@ -1709,11 +1713,14 @@ class GlDevice : public IDevice, private FrameReuse::Frame {
     textureStamps_[handle] = nextTextureStamp_++;
   }
 
+  // Whether the inputs draw through a vertex program.
+  bool Programmed() const { return in_.vertexFormat != kFvfUnset && (in_.vertexFormat & kVertexShaderHandleFlag); }
+
   // The program the inputs draw with (linked on first use); null when the
   // vertex program is unknown or the program does not link.
   LinkedProgram* DrawProgram(bool& pretransformed) {
     pretransformed = false;
-    if (in_.vertexFormat != kFvfUnset && (in_.vertexFormat & kVertexShaderHandleFlag)) {
+    if (Programmed()) {
       auto found = vertexPrograms_.find(in_.vertexFormat);
       if (found == vertexPrograms_.end()) return nullptr;
       ProgramKey key = CompleteKey(ProgramKey{});
@@ -1732,8 +1739,7 @@ class GlDevice : public IDevice, private FrameReuse::Frame {
     bool pretransformed = false;
     LinkedProgram* program = DrawProgram(pretransformed);
     if (!program) return false;
-    const bool programmed = in_.vertexFormat != kFvfUnset && (in_.vertexFormat & kVertexShaderHandleFlag);
-    BindLayout(stride, buffer, programmed ? &vertexPrograms_.at(in_.vertexFormat).declaration : nullptr);
+    BindLayout(stride, buffer, Programmed() ? &vertexPrograms_.at(in_.vertexFormat).declaration : nullptr);
     ApplyPipelineState(pretransformed);
     state_.UseProgram(program->name);
     SendUniforms(*program);

@@ -355,7 +355,8 @@ TEST_F(GlDeviceGlTest, AFrameDrawnAsTheOneBeforeDrawsOnlyWhatMoved) {
 // frame's state differs from the later ones', which the frames before set):
 // the frame with the change draws it anew.
 TEST_F(GlDeviceGlTest, AChangeToAnythingADrawReadsDrawsItAgain) {
-  enum class Input { Vertices, RenderState, BufferContents, TextureContents, ClearColour };
+  enum class Input { Vertices, RenderState, BufferContents, TextureContents, ClearColour, ProgramConstant,
+                     ConstantBesideFixedFunction };
   const struct {
     Input input;
     const char* name;
@@ -363,7 +364,21 @@ TEST_F(GlDeviceGlTest, AChangeToAnythingADrawReadsDrawsItAgain) {
                {Input::RenderState, "a render state"},
                {Input::BufferContents, "a vertex buffer rewritten in place"},
                {Input::TextureContents, "a texture rewritten in place"},
-               {Input::ClearColour, "the clear colour"}};
+               {Input::ClearColour, "the clear colour"},
+               {Input::ProgramConstant, "a vertex program's constant"},
+               // Read by no fixed-function draw: the still quad stays kept.
+               {Input::ConstantBesideFixedFunction, "a constant beside a fixed-function draw"}};
+  // The still quad through a vertex program: clip-space corners, its colour
+  // from c[5].
+  const uint32_t declaration[] = {0x20000000u, 0x40020000u, 0xFFFFFFFFu};
+  const std::string code = "  oPos = vec4(v0.xyz, 1.0);\n  oD0 = c[5];\n";
+  uint32_t program = 0;
+  ASSERT_EQ(device_->CreateVertexShader(declaration, code.data(), static_cast<uint32_t>(code.size()), 0, program), kOk);
+  const float corners[] = {-1, -1, 0.5f, 0, -1, 0.5f, 0, 1, 0.5f, -1, 1, 0.5f};
+  const VertexBufferHandle clipQuad = device_->CreateVertexBuffer(sizeof corners, 0, false);
+  std::memcpy(device_->LockVertexBuffer(clipQuad, false), corners, sizeof corners);
+  device_->UnlockVertexBuffer(clipQuad);
+  device_->SetRenderState(RenderState::CullMode, kCullNone);
   const uint32_t kRed = 0xFFFF0000u, kBlue = 0xFF0000FFu;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -389,6 +404,10 @@ TEST_F(GlDeviceGlTest, AChangeToAnythingADrawReadsDrawsItAgain) {
       const uint32_t colour = changed ? kBlue : kRed;
       if (changed && c.input == Input::BufferContents) fillBuffer(kBlue);
       if (changed && c.input == Input::TextureContents) ASSERT_EQ(device_->WriteTexture(texture, &kBlue, 4), kOk);
+      const float constant[4] = {0.0f, 0.0f, changed ? 1.0f : 0.0f, 1.0f};
+      const float red[4] = {1.0f, 0.0f, 0.0f, 1.0f};
+      const bool constantChanges = c.input == Input::ProgramConstant || c.input == Input::ConstantBesideFixedFunction;
+      device_->SetVertexShaderConstant(5, constantChanges && changed ? constant : red, 1);
       const uint32_t clear = changed && c.input == Input::ClearColour ? 0xFFFFFFFFu : 0xFF000000u;
       device_->Clear(kClearTarget | kClearZBuffer, clear, 1.0f, 0);
       // The still quad.
@@ -402,6 +421,12 @@ TEST_F(GlDeviceGlTest, AChangeToAnythingADrawReadsDrawsItAgain) {
         device_->SetVertexFormat(kFvfTL);
         device_->SetStreamSource(buffer, sizeof(TLVertex));
         ASSERT_EQ(device_->DrawPrimitive(PrimitiveType::TriangleFan, 0, 2), kOk);
+      } else if (c.input == Input::ProgramConstant) {
+        device_->SetTextureStageState(0, StageState::ColorOp, kTopDisable);
+        device_->SetVertexFormat(program);
+        device_->SetStreamSource(clipQuad, 12);
+        ASSERT_EQ(device_->DrawPrimitive(PrimitiveType::TriangleFan, 0, 2), kOk);
+        device_->SetTextureStageState(0, StageState::ColorOp, kTopSelectArg1);
       } else {
         ASSERT_EQ(DrawQuad(0, 0, kWidth / 2, kHeight, c.input == Input::Vertices ? colour : kRed), kOk);
       }
@@ -410,13 +435,47 @@ TEST_F(GlDeviceGlTest, AChangeToAnythingADrawReadsDrawsItAgain) {
       // The moving quad.
       const float x = kWidth / 2 + 4.0f * static_cast<float>(frame);
       ASSERT_EQ(DrawQuad(x, 0, x + 4, 4, 0xFF00FF00u), kOk);
-      EXPECT_EQ(PixelAt(4, 20), changed && c.input != Input::ClearColour ? 0x0000FFu : 0xFF0000u);
+      const bool stillChanges = changed && c.input != Input::ClearColour && c.input != Input::ConstantBesideFixedFunction;
+      EXPECT_EQ(PixelAt(4, 20), stillChanges ? 0x0000FFu : 0xFF0000u);
       EXPECT_EQ(PixelAt(kWidth - 2, 20), clear & 0xFFFFFFu);
-      if (frame == 3) EXPECT_EQ(device_->GetFrameCounters().drawCalls, 1u) << "the still quad was kept";
+      const bool kept = frame == 3 || (changed && c.input == Input::ConstantBesideFixedFunction);
+      if (kept) EXPECT_EQ(device_->GetFrameCounters().drawCalls, 1u) << "the still quad was kept";
       ASSERT_EQ(device_->Present(), kOk);
     }
     device_->ReleaseVertexBuffer(buffer);
     device_->ReleaseTexture(texture);
+  }
+  device_->ReleaseVertexBuffer(clipQuad);
+  device_->DeleteVertexShader(program);
+}
+
+// A frame that clears only its depth (its sky covers the rest) starts from
+// what the present left: undefined when the swap chain discards, so such
+// frames are kept; a copying swap chain keeps that colour, so they are not.
+TEST_F(GlDeviceGlTest, ADepthOnlyClearStartsAKeptFrameOnlyWhenTheSwapChainDiscards) {
+  for (SwapEffect effect : {SwapEffect::Discard, SwapEffect::Copy}) {
+    SCOPED_TRACE(static_cast<int>(effect));
+    PresentParameters parameters;
+    parameters.backBufferWidth = kWidth;
+    parameters.backBufferHeight = kHeight;
+    parameters.backBufferFormat = kFormatX8R8G8B8;
+    parameters.windowed = true;
+    parameters.enableAutoDepthStencil = true;
+    parameters.autoDepthStencilFormat = kFormatD24S8;
+    parameters.swapEffect = effect;
+    ASSERT_EQ(device_->Reset(parameters), kOk);
+    uint64_t draws = 0;
+    for (int frame = 0; frame < 4; ++frame) {
+      const float x = 4.0f * static_cast<float>(frame);
+      device_->Clear(kClearZBuffer, 0, 1.0f, 0);
+      ASSERT_EQ(DrawQuad(0, 0, kWidth, kHeight, 0xFFFF0000u), kOk);  // the sky
+      ASSERT_EQ(DrawQuad(x, 0, x + 4, 4, 0xFF00FF00u), kOk);
+      EXPECT_EQ(PixelAt(static_cast<uint32_t>(x) + 2, 2), 0x00FF00u);
+      EXPECT_EQ(PixelAt(static_cast<uint32_t>(x) + 2, 20), 0xFF0000u);
+      draws = device_->GetFrameCounters().drawCalls;
+      ASSERT_EQ(device_->Present(), kOk);
+    }
+    EXPECT_EQ(draws, effect == SwapEffect::Discard ? 1u : 2u);
   }
 }
 
