@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/gfx/GfxTypes.h"
+#include "platform/gfx/PassTable.h"
 
 namespace platform::gfx {
 
@@ -69,6 +70,16 @@ struct FrameCommand {
  private:
   std::vector<uint8_t> ownVertices;
   std::vector<uint16_t> ownIndices;
+};
+
+// A command of the frame with the inputs it was given, hashes of what its
+// buffers held then, and the pass it was drawn in (whose cost it adds to when
+// it runs later).
+struct FrameRecord {
+  DrawInputs inputs;
+  FrameCommand command;
+  uint64_t streamHash = 0, indexHash = 0;
+  RenderPass pass = RenderPass::kLayers2D;
 };
 
 }  // namespace platform::gfx

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "platform/gfx/GlKeptFrame.h"
 #include "platform/gfx/GlPassQueries.h"
 #include "platform/gfx/GlPixels.h"
+#include "platform/gfx/GlPositionCapture.h"
 #include "platform/gfx/GlPrograms.h"
 #include "platform/gfx/GlState.h"
 
@@ -203,6 +205,9 @@ std::shared_ptr<GlSurface> MakeCpuSurface(const SurfaceDesc& desc) {
   return surface;
 }
 
+// What a draw runs for: the frame, or where its positions land.
+enum class Purpose { Draw, Capture };
+
 class GlDevice : public IDevice, private FrameReuse::Frame {
  public:
   GlDevice(SDL_Window* window, const PresentParameters& parameters) : window_(window), parameters_(parameters) {
@@ -223,6 +228,8 @@ class GlDevice : public IDevice, private FrameReuse::Frame {
     DestroyFrame();
     passes_.Release();
     for (auto& entry : programs_) glDeleteProgram(entry.second.name);
+    for (auto& entry : capturePrograms_) glDeleteProgram(entry.second.name);
+    capture_.Release();
     for (auto& entry : vertexPrograms_) DeletePrograms(entry.second);
     for (auto& entry : buffers_) entry.second.Release(state_);
     for (auto& entry : indexBuffers_) entry.second.Release(state_);
@@ -280,6 +287,8 @@ class GlDevice : public IDevice, private FrameReuse::Frame {
     MakeCurrent();
     reuse_.Settle();
     reuse_.Forget();
+    ForgetFrameRecords();
+    wholeRecords_.clear();
     parameters_ = parameters;
     textureTarget_ = false;
     DestroyFrame();
@@ -427,7 +436,7 @@ class GlDevice : public IDevice, private FrameReuse::Frame {
     const uint32_t flags = command.clearFlags;
     const uint32_t colour = command.clearColour;
     state_.BindFramebuffer(CurrentFramebuffer());
-    state_.Enable(GL_SCISSOR_TEST, false);
+    ApplyScissor();
     GLbitfield mask = 0;
     if (flags & kClearTarget) {
       float c[4];
@@ -436,7 +445,9 @@ class GlDevice : public IDevice, private FrameReuse::Frame {
       glClearColor(c[0], c[1], c[2], c[3]);
       state_.CountCalls(1);
       mask |= GL_COLOR_BUFFER_BIT;
-      if (!textureTarget_) frame_.FrameCleared(colour);
+      // A clear cut to an area leaves the rest of the frame as it was.
+      if (!textureTarget_ && scissor_) frame_.FrameDrawn();
+      if (!textureTarget_ && !scissor_) frame_.FrameCleared(colour);
     }
     if (flags & kClearZBuffer) {
       state_.DepthMask(true);
@@ -469,6 +480,7 @@ class GlDevice : public IDevice, private FrameReuse::Frame {
   Result Present() override {
     MakeCurrent();
     reuse_.EndFrame();
+    ForgetFrameRecords();
     int width = 0, height = 0;
     SDL_GL_GetDrawableSize(window_, &width, &height);
     const auto frameWidth = static_cast<GLint>(parameters_.backBufferWidth);
@@ -564,7 +576,7 @@ class GlDevice : public IDevice, private FrameReuse::Frame {
     return Submit(FrameCommand::FromMemory(type, primitiveCount, vertexCount, stride, vertices, indices));
   }
 
-  Result RunDrawFromMemory(const FrameCommand& command) {
+  Result RunDrawFromMemory(const FrameCommand& command, Purpose purpose) {
     const uint32_t stride = command.stride;
     const uint32_t indexCount = VertexCountFor(command.type, command.primitives);
     // Fresh storage for every draw: the driver never waits for the last one.
@@ -572,12 +584,12 @@ class GlDevice : public IDevice, private FrameReuse::Frame {
     state_.BindArrayBuffer(streamVbo_);
     glBufferData(GL_ARRAY_BUFFER, vertexBytes, command.Vertices(), GL_STREAM_DRAW);
     state_.CountBufferUpload(static_cast<uint64_t>(vertexBytes));
-    if (!PrepareDraw(stride, streamVbo_)) return kErrInvalidCall;
+    if (!PrepareDraw(stride, streamVbo_, purpose)) return kErrInvalidCall;
     state_.BindElementBuffer(indexVbo_);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indexCount) * 2, command.Indices(), GL_STREAM_DRAW);
     state_.CountBufferUpload(static_cast<uint64_t>(indexCount) * 2);
     glDrawElements(PrimitiveMode(command.type), static_cast<GLsizei>(indexCount), GL_UNSIGNED_SHORT, nullptr);
-    state_.CountDraw();
+    if (purpose == Purpose::Draw) state_.CountDraw();
     return GlResult();
   }
 
@@ -624,11 +636,11 @@ class GlDevice : public IDevice, private FrameReuse::Frame {
     return Submit(FrameCommand::Drawing(FrameCommand::Kind::Draw, type, startVertex, primitiveCount));
   }
 
-  Result RunDraw(const FrameCommand& command) {
-    if (!PrepareDraw(in_.streamStride, buffers_.at(in_.stream).Name())) return kErrInvalidCall;
+  Result RunDraw(const FrameCommand& command, Purpose purpose) {
+    if (!PrepareDraw(in_.streamStride, buffers_.at(in_.stream).Name(), purpose)) return kErrInvalidCall;
     glDrawArrays(PrimitiveMode(command.type), static_cast<GLint>(command.first),
                  static_cast<GLsizei>(VertexCountFor(command.type, command.primitives)));
-    state_.CountDraw();
+    if (purpose == Purpose::Draw) state_.CountDraw();
     return GlResult();
   }
 
@@ -693,7 +705,7 @@ class GlDevice : public IDevice, private FrameReuse::Frame {
     auto found = vertexPrograms_.find(handle);
     if (found == vertexPrograms_.end()) return;
     MakeCurrent();
-    RunDeferred();
+    SettleIfDeferred();
     DeletePrograms(found->second);
     if (layout_.format == handle) layout_ = Layout{};
     vertexPrograms_.erase(found);
@@ -732,14 +744,14 @@ class GlDevice : public IDevice, private FrameReuse::Frame {
     return Submit(FrameCommand::Drawing(FrameCommand::Kind::DrawIndexed, type, startIndex, primitiveCount));
   }
 
-  Result RunDrawIndexed(const FrameCommand& command) {
-    if (!PrepareDraw(in_.streamStride, buffers_.at(in_.stream).Name())) return kErrInvalidCall;
+  Result RunDrawIndexed(const FrameCommand& command, Purpose purpose) {
+    if (!PrepareDraw(in_.streamStride, buffers_.at(in_.stream).Name(), purpose)) return kErrInvalidCall;
     state_.BindElementBuffer(indexBuffers_.at(in_.indices).Name());
     const uint32_t indexCount = VertexCountFor(command.type, command.primitives);
     glDrawElementsBaseVertex(PrimitiveMode(command.type), static_cast<GLsizei>(indexCount), GL_UNSIGNED_SHORT,
                              reinterpret_cast<const void*>(static_cast<size_t>(command.first) * 2),
                              static_cast<GLint>(in_.baseVertex));
-    state_.CountDraw();
+    if (purpose == Purpose::Draw) state_.CountDraw();
     return GlResult();
   }
 
@@ -774,7 +786,7 @@ class GlDevice : public IDevice, private FrameReuse::Frame {
   }
 
   void ReleaseTexture(TextureHandle handle) override {
-    RunDeferred();
+    SettleIfDeferred();
     textureStamps_.erase(handle);
     if (textureTarget_ && targetTexture_ == handle) textureTarget_ = false;
     auto object = textureObjects_.find(handle);
@@ -888,6 +900,7 @@ class GlDevice : public IDevice, private FrameReuse::Frame {
     std::vector<uint32_t> declaration;
     std::string source;
     std::map<ProgramKey, LinkedProgram> linked;  // one per fragment-stage state
+    std::map<ProgramKey, LinkedProgram> capturing;
   };
 
   // What the vertex attributes were last bound to.
@@ -1066,6 +1079,7 @@ class GlDevice : public IDevice, private FrameReuse::Frame {
 
   void DestroyFrame() {
     kept_.Release(state_);
+    whole_.Release(state_);
     state_.ForgetFramebuffer(fbo_);
     state_.ForgetTexture(colourTexture_);
     state_.ForgetTexture(depthTexture_);
@@ -1373,7 +1387,15 @@ class GlDevice : public IDevice, private FrameReuse::Frame {
     if (culling) state_.CullFace(cull == kCullClockwise ? GL_FRONT : GL_BACK);
     state_.PolygonMode(State(RenderState::FillMode) == kFillWireframe ? GL_LINE : GL_FILL);
     state_.ColorMaskAll();
-    state_.Enable(GL_SCISSOR_TEST, false);
+    ApplyScissor();
+  }
+
+  void ApplyScissor() {
+    state_.Enable(GL_SCISSOR_TEST, scissor_.has_value());
+    if (!scissor_) return;
+    glScissor(static_cast<GLint>(scissor_->left), static_cast<GLint>(scissor_->top),
+              static_cast<GLsizei>(scissor_->right - scissor_->left), static_cast<GLsizei>(scissor_->bottom - scissor_->top));
+    state_.CountCalls(1);
   }
 
   void BindStageTextures() {
@@ -1561,52 +1583,67 @@ class GlDevice : public IDevice, private FrameReuse::Frame {
     Uniform4fv(program.constants[first], static_cast<GLsizei>(last - first + 1), &in_.shaderConstants[first * 4]);
   }
 
-  LinkedProgram* FixedProgram(const ProgramKey& key) {
-    auto found = programs_.find(key);
-    if (found == programs_.end()) {
-      found = programs_.emplace(key, LinkWithUniforms(VertexSource(key), FragmentSource(key), state_)).first;
+  // Programs that catch positions are linked apart from those that draw.
+  LinkedProgram* FixedProgram(const ProgramKey& key, bool capture) {
+    return Linked(capture ? capturePrograms_ : programs_, VertexSource(key), key, capture);
+  }
+
+  LinkedProgram* ProgrammedProgram(VertexProgram& vertex, const ProgramKey& key, bool capture) {
+    return Linked(capture ? vertex.capturing : vertex.linked, vertex.source, key, capture);
+  }
+
+  LinkedProgram* Linked(std::map<ProgramKey, LinkedProgram>& programs, const std::string& vertex, const ProgramKey& key,
+                        bool capture) {
+    auto found = programs.find(key);
+    if (found == programs.end()) {
+      found = programs.emplace(key, LinkWithUniforms(vertex, FragmentSource(key), state_, capture)).first;
     }
     return found->second.name ? &found->second : nullptr;
   }
 
-  LinkedProgram* ProgrammedProgram(VertexProgram& vertex, const ProgramKey& key) {
-    auto found = vertex.linked.find(key);
-    if (found == vertex.linked.end()) {
-      found = vertex.linked.emplace(key, LinkWithUniforms(vertex.source, FragmentSource(key), state_)).first;
-    }
-    return found->second.name ? &found->second : nullptr;
-  }
-
-  void DeletePrograms(VertexProgram& vertex) {
-    for (auto& [key, linked] : vertex.linked) {
+  void DeletePrograms(std::map<ProgramKey, LinkedProgram>& programs) {
+    for (auto& [key, linked] : programs) {
       state_.ForgetProgram(linked.name);
       glDeleteProgram(linked.name);
     }
-    vertex.linked.clear();
+    programs.clear();
+  }
+  void DeletePrograms(VertexProgram& vertex) {
+    DeletePrograms(vertex.linked);
+    DeletePrograms(vertex.capturing);
   }
 
-  // A clear or draw of the frame may be put off while the frame is drawn as
-  // the one before it was; one of a texture target runs at once. A draw put
-  // off returns what its checks found; what GL says of it shows at the next
-  // call that asks.
+  // A clear or draw of the frame is recorded until the frame is settled, and
+  // may be put off while it is drawn as a frame before was; one of a texture
+  // target runs at once. A draw put off returns what its checks found; what
+  // GL says of it shows at the next call that asks.
   Result Submit(FrameCommand command) {
     MakeCurrent();
     bool pretransformed = false;
-    if (command.kind != FrameCommand::Kind::Clear && !DrawProgram(pretransformed)) return kErrInvalidCall;
-    if (textureTarget_) return Run(command);
-    if (reuse_.AtFrameStart() && !StartsFrame(command)) reuse_.Settle();
-    if (!reuse_.Defer(Signature(command))) return Run(command);
-    command.OwnMemory();
-    deferred_.push_back(DeferredCommand{in_, std::move(command)});
-    return kOk;
+    if (command.kind != FrameCommand::Kind::Clear && !DrawProgram(pretransformed, Purpose::Draw)) {
+      return kErrInvalidCall;
+    }
+    if (textureTarget_ || reuse_.Settled()) return Run(command, Purpose::Draw);
+    if (reuse_.AtFrameStart() && !StartsFrame(command)) {
+      reuse_.Settle();
+      return Run(command, Purpose::Draw);
+    }
+    FrameRecord record = Recorded(std::move(command));
+    pending_ = &record;
+    const bool deferred = reuse_.Defer(Signature(record));
+    pending_ = nullptr;
+    frameRecords_.push_back(std::move(record));
+    if (deferred) return kOk;
+    firstDeferred_ = frameRecords_.size();
+    return Run(frameRecords_.back().command, Purpose::Draw);
   }
 
-  Result Run(const FrameCommand& command) {
+  Result Run(const FrameCommand& command, Purpose purpose) {
     switch (command.kind) {
       case FrameCommand::Kind::Clear: return RunClear(command);
-      case FrameCommand::Kind::Draw: return RunDraw(command);
-      case FrameCommand::Kind::DrawIndexed: return RunDrawIndexed(command);
-      case FrameCommand::Kind::DrawIndexedFromMemory: return RunDrawFromMemory(command);
+      case FrameCommand::Kind::Draw: return RunDraw(command, purpose);
+      case FrameCommand::Kind::DrawIndexed: return RunDrawIndexed(command, purpose);
+      case FrameCommand::Kind::DrawIndexedFromMemory: return RunDrawFromMemory(command, purpose);
     }
     return kErrInvalidCall;
   }
@@ -1621,46 +1658,133 @@ class GlDevice : public IDevice, private FrameReuse::Frame {
     return command.kind == FrameCommand::Kind::Clear && depth && colour;
   }
 
+  // The command with the inputs it was given, its own copy of what it draws
+  // from memory and what its buffers held.
+  FrameRecord Recorded(FrameCommand command) const {
+    command.OwnMemory();
+    FrameRecord record{in_, std::move(command)};
+    record.pass = passes_.Current();
+    if (UsesStream(record.command)) record.streamHash = buffers_.at(in_.stream).ContentHash();
+    if (record.command.kind == FrameCommand::Kind::DrawIndexed) {
+      record.indexHash = indexBuffers_.at(in_.indices).ContentHash();
+    }
+    return record;
+  }
+
+  static bool UsesStream(const FrameCommand& command) {
+    return command.kind == FrameCommand::Kind::Draw || command.kind == FrameCommand::Kind::DrawIndexed;
+  }
+
   // Everything the command reads: a clear only its values; a draw also the
   // device's inputs (a vertex program's constants only for a programmed
   // draw), what its buffers hold and the versions of its textures.
-  uint64_t Signature(const FrameCommand& command) const {
-    if (command.kind == FrameCommand::Kind::Clear) return command.Hash(0);
+  uint64_t Signature(const FrameRecord& record) const {
+    if (record.command.kind == FrameCommand::Kind::Clear) return record.command.Hash(0);
     uint64_t hash = HashBytes(&in_, Programmed() ? sizeof in_ : kFixedFunctionInputBytes);
-    if (command.kind != FrameCommand::Kind::DrawIndexedFromMemory) {
-      hash = HashValue(buffers_.at(in_.stream).ContentHash(), hash);
-    }
-    if (command.kind == FrameCommand::Kind::DrawIndexed) {
-      hash = HashValue(indexBuffers_.at(in_.indices).ContentHash(), hash);
-    }
+    hash = HashValue(record.streamHash, HashValue(record.indexHash, hash));
     for (TextureHandle texture : in_.stageTextures) {
       auto stamp = textureStamps_.find(texture);
       hash = HashValue(stamp == textureStamps_.end() ? 0 : stamp->second, hash);
     }
-    return command.Hash(hash);
+    return record.command.Hash(hash);
   }
 
-  // FrameReuse::Frame: each command put off runs with the inputs it was given.
-  void RunDeferred() override {
-    if (deferred_.empty()) return;
-    MakeCurrent();
-    const DrawInputs live = in_;
-    for (const DeferredCommand& deferred : deferred_) {
-      ReplaceInputs(deferred.inputs);
-      Run(deferred.command);
-    }
-    deferred_.clear();
-    ReplaceInputs(live);
+  // FrameReuse::Frame: each command recorded runs with the inputs it was given.
+  void RunDeferred(size_t end) override { RunRecords(firstDeferred_, end, std::nullopt); }
+  void DropDeferred(size_t count) override { firstDeferred_ = std::min(frameRecords_.size(), firstDeferred_ + count); }
+  void RunAllIn(const FrameReuse::Area& area) override {
+    if (!area.Empty()) RunRecords(0, frameRecords_.size(), area);
+    firstDeferred_ = frameRecords_.size();
   }
-  void DropDeferred() override { deferred_.clear(); }
   bool KeepImage() override {
     MakeCurrent();
-    return kept_.Keep(fbo_, KeptLayout(), state_);
+    return kept_.Keep(fbo_, KeptLayout(), std::nullopt, state_);
   }
   void PutBackImage() override {
     MakeCurrent();
     kept_.PutBack(fbo_, state_);
     frame_.FrameDrawn();
+  }
+  // The whole frame's records stay with its image: where a later frame's
+  // changed commands drew before is found from them.
+  bool KeepWhole(const std::optional<FrameReuse::Area>& changed) override {
+    MakeCurrent();
+    wholeRecords_ = std::move(frameRecords_);
+    ForgetFrameRecords();
+    return whole_.Keep(fbo_, KeptLayout(), changed, state_);
+  }
+  void PutBackWhole() override {
+    MakeCurrent();
+    whole_.PutBack(fbo_, state_);
+    frame_.FrameDrawn();
+  }
+  std::optional<FrameReuse::Area> ChangeArea(size_t index) override {
+    FrameReuse::Area area;
+    if (index < wholeRecords_.size()) {
+      const std::optional<FrameReuse::Area> before = AreaOf(wholeRecords_[index]);
+      if (!before) return std::nullopt;
+      area = area.Union(*before);
+    }
+    const FrameRecord* now = index < frameRecords_.size() ? &frameRecords_[index] : nullptr;
+    if (index == frameRecords_.size()) now = pending_;
+    if (now) {
+      const std::optional<FrameReuse::Area> after = AreaOf(*now);
+      if (!after) return std::nullopt;
+      area = area.Union(*after);
+    }
+    return area;
+  }
+  uint64_t FramePixels() override {
+    return static_cast<uint64_t>(parameters_.backBufferWidth) * parameters_.backBufferHeight;
+  }
+
+  // Runs the records [first, end) (only inside `area`, when given).
+  void RunRecords(size_t first, size_t end, const std::optional<FrameReuse::Area>& area) {
+    end = std::min(end, frameRecords_.size());
+    if (first >= end) return;
+    MakeCurrent();
+    const DrawInputs live = in_;
+    const RenderPass livePass = passes_.Current();
+    scissor_ = area;
+    for (size_t i = first; i < end; ++i) {
+      passes_.Mark(frameRecords_[i].pass, state_);
+      ReplaceInputs(frameRecords_[i].inputs);
+      Run(frameRecords_[i].command, Purpose::Draw);
+    }
+    scissor_.reset();
+    passes_.Mark(livePass, state_);
+    firstDeferred_ = std::max(firstDeferred_, end);
+    ReplaceInputs(live);
+  }
+
+  // Where the recorded command draws: a clear everywhere; a draw where its
+  // vertex stage puts its primitives, while its buffers hold what they held.
+  std::optional<FrameReuse::Area> AreaOf(const FrameRecord& record) {
+    const FrameCommand& command = record.command;
+    if (command.kind == FrameCommand::Kind::Clear) return FrameReuse::Area{0, 0, parameters_.backBufferWidth, parameters_.backBufferHeight};
+    if (UsesStream(command)) {
+      auto stream = buffers_.find(record.inputs.stream);
+      if (stream == buffers_.end() || stream->second.Locked() || stream->second.ContentHash() != record.streamHash) {
+        return std::nullopt;
+      }
+    }
+    if (command.kind == FrameCommand::Kind::DrawIndexed) {
+      auto index = indexBuffers_.find(record.inputs.indices);
+      if (index == indexBuffers_.end() || index->second.Locked() || index->second.ContentHash() != record.indexHash) {
+        return std::nullopt;
+      }
+    }
+    MakeCurrent();
+    const DrawInputs live = in_;
+    ReplaceInputs(record.inputs);
+    std::optional<FrameReuse::Area> area;
+    if (capture_.Begin(command.type, command.primitives)) {
+      const Result result = Run(command, Purpose::Capture);
+      area = capture_.End(in_.viewport);
+      if (result != kOk) area.reset();
+    }
+    ReplaceInputs(live);
+    return area;
   }
 
   GlKeptFrame::Layout KeptLayout() const {
@@ -1697,20 +1821,33 @@ class GlDevice : public IDevice, private FrameReuse::Frame {
     in_ = inputs;
   }
 
-  // A buffer is about to change: the commands put off that draw from it run first.
+  // A buffer is about to change: a frame with commands put off that draw
+  // from it is settled first (they must draw what they were given).
   void BeforeBufferChanges(uint32_t handle) {
-    for (const DeferredCommand& deferred : deferred_) {
-      const bool stream = deferred.command.kind != FrameCommand::Kind::DrawIndexedFromMemory && deferred.inputs.stream == handle;
-      const bool indices = deferred.command.kind == FrameCommand::Kind::DrawIndexed && deferred.inputs.indices == handle;
-      if (stream || indices) return RunDeferred();
+    for (size_t i = firstDeferred_; i < frameRecords_.size(); ++i) {
+      const FrameRecord& record = frameRecords_[i];
+      const bool stream = UsesStream(record.command) && record.inputs.stream == handle;
+      const bool indices = record.command.kind == FrameCommand::Kind::DrawIndexed && record.inputs.indices == handle;
+      if (stream || indices) return reuse_.Settle();
     }
   }
 
-  // A texture is about to change (or go): the commands put off run first,
-  // and the texture's draws from now on differ from the ones before.
+  // A texture is about to change (or go): a frame with commands put off is
+  // settled first, and the texture's draws from now on differ from the ones
+  // before.
   void BeforeTextureChanges(TextureHandle handle) {
-    RunDeferred();
+    SettleIfDeferred();
     textureStamps_[handle] = nextTextureStamp_++;
+  }
+
+  // A new frame records anew.
+  void ForgetFrameRecords() {
+    frameRecords_.clear();
+    firstDeferred_ = 0;
+  }
+
+  void SettleIfDeferred() {
+    if (firstDeferred_ < frameRecords_.size()) reuse_.Settle();
   }
 
   // Whether the inputs draw through a vertex program.
@@ -1718,8 +1855,9 @@ class GlDevice : public IDevice, private FrameReuse::Frame {
 
   // The program the inputs draw with (linked on first use); null when the
   // vertex program is unknown or the program does not link.
-  LinkedProgram* DrawProgram(bool& pretransformed) {
+  LinkedProgram* DrawProgram(bool& pretransformed, Purpose purpose) {
     pretransformed = false;
+    const bool capture = purpose == Purpose::Capture;
     if (Programmed()) {
       auto found = vertexPrograms_.find(in_.vertexFormat);
       if (found == vertexPrograms_.end()) return nullptr;
@@ -1728,21 +1866,27 @@ class GlDevice : public IDevice, private FrameReuse::Frame {
       key.fogLinear = 0;
       // The program writes the coordinates itself: no generated ones.
       for (StageKey& stage : key.stages) stage.reflection = stage.transformed = 0;
-      return ProgrammedProgram(found->second, key);
+      return ProgrammedProgram(found->second, key, capture);
     }
     const ProgramKey key = CompleteKey(FormatKey(in_.vertexFormat));
     pretransformed = key.pretransformed != 0;
-    return FixedProgram(key);
+    return FixedProgram(key, capture);
   }
 
-  bool PrepareDraw(uint32_t stride, GLuint buffer) {
+  // A draw binds its textures and marks the frame drawn; catching its
+  // positions needs only its vertex stage.
+  bool PrepareDraw(uint32_t stride, GLuint buffer, Purpose purpose) {
     bool pretransformed = false;
-    LinkedProgram* program = DrawProgram(pretransformed);
+    LinkedProgram* program = DrawProgram(pretransformed, purpose);
     if (!program) return false;
     BindLayout(stride, buffer, Programmed() ? &vertexPrograms_.at(in_.vertexFormat).declaration : nullptr);
     ApplyPipelineState(pretransformed);
     state_.UseProgram(program->name);
     SendUniforms(*program);
+    if (purpose == Purpose::Capture) {
+      capture_.Start();
+      return true;
+    }
     BindStageTextures();
     if (!textureTarget_) frame_.FrameDrawn();
     return true;
@@ -1761,20 +1905,21 @@ class GlDevice : public IDevice, private FrameReuse::Frame {
   std::shared_ptr<GlSurface> depthBuffer_;
   FrameImage frame_;
   DrawInputs in_;
-  struct DeferredCommand {
-    DrawInputs inputs;
-    FrameCommand command;
-  };
   FrameReuse reuse_{*this};
-  std::vector<DeferredCommand> deferred_;
-  GlKeptFrame kept_;
+  std::vector<FrameRecord> frameRecords_;   // this frame's, until it is settled
+  std::vector<FrameRecord> wholeRecords_;   // those of the kept whole frame
+  size_t firstDeferred_ = 0;           // frameRecords_ from here on are put off
+  const FrameRecord* pending_ = nullptr;    // the one being submitted
+  GlKeptFrame kept_, whole_;
+  GlPositionCapture capture_;
+  std::optional<FrameReuse::Area> scissor_;  // draws reach only this area of the frame
   std::map<TextureHandle, uint64_t> textureStamps_;
   uint64_t nextTextureStamp_ = 1;
   std::vector<uint8_t> staging_;  // 32-bit rows on their way to or from the frame
   bool inScene_ = false;
   GammaRamp gamma_;
   Layout layout_;
-  std::map<ProgramKey, LinkedProgram> programs_;
+  std::map<ProgramKey, LinkedProgram> programs_, capturePrograms_;
   std::map<uint32_t, VertexProgram> vertexPrograms_;
   std::map<SamplerKey, GLuint> samplers_;
   std::array<uint64_t, kUniformGroups> stamps_{};

@@ -4,15 +4,17 @@
 
 namespace platform::gfx {
 
-bool GlKeptFrame::Keep(GLuint frame, const Layout& layout, GlState& state) {
+bool GlKeptFrame::Keep(GLuint frame, const Layout& layout, const std::optional<FrameReuse::Area>& area,
+                       GlState& state) {
   const bool same = layout.width == layout_.width && layout.height == layout_.height &&
                     layout.depthFormat == layout_.depthFormat;
-  if ((!framebuffer_ || !same) && !Make(layout, state)) return false;
-  Copy(frame, framebuffer_, state);
+  const bool made = framebuffer_ && same;
+  if (!made && !Make(layout, state)) return false;
+  Copy(frame, framebuffer_, made && area ? *area : Whole(), state);
   return true;
 }
 
-void GlKeptFrame::PutBack(GLuint frame, GlState& state) { Copy(framebuffer_, frame, state); }
+void GlKeptFrame::PutBack(GLuint frame, GlState& state) { Copy(framebuffer_, frame, Whole(), state); }
 
 void GlKeptFrame::Release(GlState& state) {
   if (!framebuffer_) return;
@@ -54,15 +56,16 @@ bool GlKeptFrame::Make(const Layout& layout, GlState& state) {
   return false;
 }
 
-// A copy of the whole frame: the scissor would cut it short.
-void GlKeptFrame::Copy(GLuint from, GLuint to, GlState& state) const {
+// The scissor would cut the copy short.
+void GlKeptFrame::Copy(GLuint from, GLuint to, const FrameReuse::Area& area, GlState& state) const {
+  if (area.Empty()) return;
   state.BindReadFramebuffer(from);
   state.BindDrawFramebuffer(to);
   state.Enable(GL_SCISSOR_TEST, false);
-  const auto width = static_cast<GLint>(layout_.width);
-  const auto height = static_cast<GLint>(layout_.height);
+  const auto left = static_cast<GLint>(area.left), top = static_cast<GLint>(area.top);
+  const auto right = static_cast<GLint>(area.right), bottom = static_cast<GLint>(area.bottom);
   const GLbitfield mask = GL_COLOR_BUFFER_BIT | (layout_.depthFormat ? GL_DEPTH_BUFFER_BIT : 0);
-  glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, mask, GL_NEAREST);
+  glBlitFramebuffer(left, top, right, bottom, left, top, right, bottom, mask, GL_NEAREST);
   state.CountCalls(1);
 }
 

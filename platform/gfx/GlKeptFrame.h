@@ -4,6 +4,9 @@
 #include <epoxy/gl.h>
 
 #include <cstdint>
+#include <optional>
+
+#include "platform/gfx/FrameReuse.h"
 
 namespace platform::gfx {
 
@@ -16,14 +19,17 @@ class GlKeptFrame {
     GLenum depthFormat = 0;  // 0: the frame has no depth
   };
 
-  // False when no copy could be made in the frame's formats (nothing is kept then).
-  bool Keep(GLuint frame, const Layout& layout, GlState& state);
+  // Copies the frame, or only the area of it (into a copy already made in
+  // this layout); false when no copy could be made in the frame's formats
+  // (nothing is kept then).
+  bool Keep(GLuint frame, const Layout& layout, const std::optional<FrameReuse::Area>& area, GlState& state);
   void PutBack(GLuint frame, GlState& state);
   void Release(GlState& state);
 
  private:
   bool Make(const Layout& layout, GlState& state);
-  void Copy(GLuint from, GLuint to, GlState& state) const;
+  void Copy(GLuint from, GLuint to, const FrameReuse::Area& area, GlState& state) const;
+  FrameReuse::Area Whole() const { return FrameReuse::Area{0, 0, layout_.width, layout_.height}; }
 
   GLuint framebuffer_ = 0, colour_ = 0, depth_ = 0;
   Layout layout_;

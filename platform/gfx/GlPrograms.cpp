@@ -270,7 +270,7 @@ GLuint CompileShader(GLenum kind, const std::string& source) {
   return shader;
 }
 
-GLuint LinkProgram(const std::string& vertex, const std::string& fragment) {
+GLuint LinkProgram(const std::string& vertex, const std::string& fragment, bool capturePositions) {
   GLuint vs = CompileShader(GL_VERTEX_SHADER, vertex);
   GLuint fs = CompileShader(GL_FRAGMENT_SHADER, fragment);
   if (!vs || !fs) {
@@ -281,6 +281,10 @@ GLuint LinkProgram(const std::string& vertex, const std::string& fragment) {
   GLuint program = glCreateProgram();
   glAttachShader(program, vs);
   glAttachShader(program, fs);
+  if (capturePositions) {
+    const char* const varyings[] = {"gl_Position"};
+    glTransformFeedbackVaryings(program, 1, varyings, GL_INTERLEAVED_ATTRIBS);
+  }
   glLinkProgram(program);
   glDeleteShader(vs);
   glDeleteShader(fs);
@@ -318,9 +322,10 @@ void main() {
 }
 )";
 
-LinkedProgram LinkWithUniforms(const std::string& vertex, const std::string& fragment, GlState& state) {
+LinkedProgram LinkWithUniforms(const std::string& vertex, const std::string& fragment, GlState& state,
+                               bool capturePositions) {
   LinkedProgram linked;
-  linked.name = LinkProgram(vertex, fragment);
+  linked.name = LinkProgram(vertex, fragment, capturePositions);
   const GLuint program = linked.name;
   if (!program) return linked;
   auto at = [program](const char* name) { return glGetUniformLocation(program, name); };

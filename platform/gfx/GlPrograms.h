@@ -38,7 +38,9 @@ std::string ProgrammedVertexSource(const std::string& body);
 std::string FragmentSource(const ProgramKey& key);
 // 0 (with the compiler's log on the debug output) when the code is refused.
 GLuint CompileShader(GLenum kind, const std::string& source);
-GLuint LinkProgram(const std::string& vertex, const std::string& fragment);
+// With `capturePositions` the program also writes its clip-space positions
+// to the transform feedback buffer.
+GLuint LinkProgram(const std::string& vertex, const std::string& fragment, bool capturePositions = false);
 
 extern const char* const kPresentVertex;
 extern const char* const kPresentFragment;
@@ -64,6 +66,7 @@ struct LinkedProgram {
 
 // Links and looks the uniforms up; the samplers are set once here. The
 // program is left in use. A program whose name is 0 was refused.
-LinkedProgram LinkWithUniforms(const std::string& vertex, const std::string& fragment, GlState& state);
+LinkedProgram LinkWithUniforms(const std::string& vertex, const std::string& fragment, GlState& state,
+                               bool capturePositions = false);
 
 }  // namespace platform::gfx

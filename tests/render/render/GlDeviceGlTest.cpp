@@ -54,13 +54,13 @@ class GlDeviceGlTest : public ::testing::Test {
     window_.reset();
   }
 
-  Result DrawQuad(float x0, float y0, float x1, float y1, uint32_t colour) {
+  Result DrawQuad(float x0, float y0, float x1, float y1, uint32_t colour, float z = 0.5f) {
     TLVertex v[4];
     const float xs[4] = {x0, x1, x1, x0}, ys[4] = {y0, y0, y1, y1};
     for (int i = 0; i < 4; ++i) {
       v[i].x = xs[i];
       v[i].y = ys[i];
-      v[i].z = 0.5f;
+      v[i].z = z;
       v[i].diffuse = colour;
     }
     const uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
@@ -332,22 +332,35 @@ TEST_F(GlDeviceGlTest, NothingIsMeasuredWhileOff) {
   EXPECT_EQ(FormatPassTable(table).find("nan"), std::string::npos);
 }
 
-// A frame as the game draws one: a clear, a still quad over the left half, a
-// small quad that moves from frame to frame; read at its end as the 2D
-// layers would. The moving quad's last place must show what lies under it.
+// A frame as the game draws one: a clear, a small quad that moves from frame
+// to frame, then a still quad over the left half in front of it; read at its
+// end as the 2D layers would. Once a frame is kept, only around the moving
+// quad is anything shaded again, the still quad still covers it where they
+// meet, and its last place shows what lies under it. It rests for a frame
+// (nothing is drawn then) before it goes on.
 TEST_F(GlDeviceGlTest, AFrameDrawnAsTheOneBeforeDrawsOnlyWhatMoved) {
-  for (int frame = 0; frame < 4; ++frame) {
+  const float places[] = {20, 26, 26, 32, 38, 44};  // crosses the still quad's edge at 32
+  for (int frame = 0; frame < 6; ++frame) {
     SCOPED_TRACE(testing::Message() << "frame " << frame);
-    const float x = 8.0f + 8.0f * static_cast<float>(frame);
+    const float x = places[frame];
+    device_->MeasurePasses(true);
     device_->Clear(kClearTarget | kClearZBuffer, 0xFF000000u, 1.0f, 0);
-    ASSERT_EQ(DrawQuad(0, 0, kWidth / 2, kHeight, 0xFFFF0000u), kOk);
-    ASSERT_EQ(DrawQuad(x, 0, x + 8, 8, 0xFF00FF00u), kOk);
-    EXPECT_EQ(PixelAt(static_cast<uint32_t>(x) + 4, 4), 0x00FF00u);
-    EXPECT_EQ(PixelAt(static_cast<uint32_t>(x) - 4, 4), x - 4 < kWidth / 2 ? 0xFF0000u : 0u);
+    ASSERT_EQ(DrawQuad(x, 0, x + 8, 8, 0xFF00FF00u, 0.7f), kOk);
+    ASSERT_EQ(DrawQuad(0, 0, kWidth / 2, kHeight, 0xFFFF0000u, 0.5f), kOk);
+    // The moving quad's columns, its last one, and where it was a frame ago.
+    for (uint32_t column : {static_cast<uint32_t>(x) + 4, static_cast<uint32_t>(x) + 7}) {
+      EXPECT_EQ(PixelAt(column, 4), column < kWidth / 2 ? 0xFF0000u : 0x00FF00u) << column;
+    }
+    const uint32_t before = static_cast<uint32_t>(x) - 5;
+    if (frame != 2) EXPECT_EQ(PixelAt(before, 4), before < kWidth / 2 ? 0xFF0000u : 0u);
     EXPECT_EQ(PixelAt(4, 20), 0xFF0000u);
     EXPECT_EQ(PixelAt(kWidth - 4, 20), 0u);
-    EXPECT_EQ(device_->GetFrameCounters().drawCalls, frame < 2 ? 2u : 1u);
     ASSERT_EQ(device_->Present(), kOk);
+    const PassTable table = device_->TakePassTable();
+    device_->MeasurePasses(false);
+    // The still quad alone is 32 x 48 pixels.
+    if (frame >= 2) EXPECT_LT(table[RenderPass::kLayers2D].samples, 400.0);
+    if (frame == 2) EXPECT_EQ(table[RenderPass::kLayers2D].samples, 0.0);
   }
 }
 
@@ -401,6 +414,7 @@ TEST_F(GlDeviceGlTest, AChangeToAnythingADrawReadsDrawsItAgain) {
     for (int frame = 0; frame < 5; ++frame) {
       SCOPED_TRACE(testing::Message() << "frame " << frame);
       const bool changed = frame == 4;
+      device_->MeasurePasses(true);
       const uint32_t colour = changed ? kBlue : kRed;
       if (changed && c.input == Input::BufferContents) fillBuffer(kBlue);
       if (changed && c.input == Input::TextureContents) ASSERT_EQ(device_->WriteTexture(texture, &kBlue, 4), kOk);
@@ -438,9 +452,13 @@ TEST_F(GlDeviceGlTest, AChangeToAnythingADrawReadsDrawsItAgain) {
       const bool stillChanges = changed && c.input != Input::ClearColour && c.input != Input::ConstantBesideFixedFunction;
       EXPECT_EQ(PixelAt(4, 20), stillChanges ? 0x0000FFu : 0xFF0000u);
       EXPECT_EQ(PixelAt(kWidth - 2, 20), clear & 0xFFFFFFu);
-      const bool kept = frame == 3 || (changed && c.input == Input::ConstantBesideFixedFunction);
-      if (kept) EXPECT_EQ(device_->GetFrameCounters().drawCalls, 1u) << "the still quad was kept";
       ASSERT_EQ(device_->Present(), kOk);
+      const double samples = device_->TakePassTable()[RenderPass::kLayers2D].samples;
+      device_->MeasurePasses(false);
+      // The still quad alone is 32 x 48 pixels.
+      const bool kept = frame == 3 || (changed && c.input == Input::ConstantBesideFixedFunction);
+      if (kept) EXPECT_LT(samples, 400.0) << "the still quad was kept";
+      if (stillChanges) EXPECT_GE(samples, 32.0 * 48.0) << "the still quad was drawn again";
     }
     device_->ReleaseVertexBuffer(buffer);
     device_->ReleaseTexture(texture);
@@ -464,18 +482,25 @@ TEST_F(GlDeviceGlTest, ADepthOnlyClearStartsAKeptFrameOnlyWhenTheSwapChainDiscar
     parameters.autoDepthStencilFormat = kFormatD24S8;
     parameters.swapEffect = effect;
     ASSERT_EQ(device_->Reset(parameters), kOk);
-    uint64_t draws = 0;
+    double samples = 0;
     for (int frame = 0; frame < 4; ++frame) {
       const float x = 4.0f * static_cast<float>(frame);
+      device_->MeasurePasses(true);
       device_->Clear(kClearZBuffer, 0, 1.0f, 0);
       ASSERT_EQ(DrawQuad(0, 0, kWidth, kHeight, 0xFFFF0000u), kOk);  // the sky
       ASSERT_EQ(DrawQuad(x, 0, x + 4, 4, 0xFF00FF00u), kOk);
       EXPECT_EQ(PixelAt(static_cast<uint32_t>(x) + 2, 2), 0x00FF00u);
       EXPECT_EQ(PixelAt(static_cast<uint32_t>(x) + 2, 20), 0xFF0000u);
-      draws = device_->GetFrameCounters().drawCalls;
       ASSERT_EQ(device_->Present(), kOk);
+      samples = device_->TakePassTable()[RenderPass::kLayers2D].samples;
+      device_->MeasurePasses(false);
     }
-    EXPECT_EQ(draws, effect == SwapEffect::Discard ? 1u : 2u);
+    // The sky alone is 64 x 48 pixels.
+    if (effect == SwapEffect::Discard) {
+      EXPECT_LT(samples, 400.0);
+    } else {
+      EXPECT_GE(samples, 64.0 * 48.0);
+    }
   }
 }
 

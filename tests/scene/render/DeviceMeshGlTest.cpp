@@ -81,7 +81,7 @@ class DeviceMeshGlTest : public ::testing::Test {
   std::vector<uint32_t> DrawFrame(CRenderContext& context, CMeshInstance& instance, const TCamera& camera) {
     context.SetCamera(&camera, nullptr);
     context.BeginScene(nullptr, nullptr);
-    context.Clear(true, true, kBackground);
+    context.Clear(true, true, background_);
     context.DrawMesh(&instance);
     context.Flush();
     context.EndScene();
@@ -122,6 +122,11 @@ class DeviceMeshGlTest : public ::testing::Test {
     return pixels;
   }
 
+  // A frame that starts as the one before would be kept rather than drawn:
+  // one clear colour apart, the next frame is drawn whole and its counters
+  // show every draw.
+  void StartNextFrameApart() { ++background_; }
+
   // Two frames drawn by `draw` on the device path: the first builds the
   // device buffers, the second sends no vertex or index bytes.
   void ExpectGeometryUploadedOnlyInTheFirstFrame(CEnvironmentContext* environment,
@@ -131,6 +136,7 @@ class DeviceMeshGlTest : public ::testing::Test {
     context.AttachRasterizer(rasterizer_.get(), environment);
     draw(context);
     const DeviceCounters first = rasterizer_->GetDevice()->GetPresentedFrameCounters();
+    StartNextFrameApart();
     draw(context);
     const DeviceCounters second = rasterizer_->GetDevice()->GetPresentedFrameCounters();
     context.SetRasterizer(nullptr);
@@ -163,6 +169,7 @@ class DeviceMeshGlTest : public ::testing::Test {
   std::unique_ptr<CD3DRasterizer> rasterizer_;
   MeshData mesh_;
   CMeshInstance instance_;
+  uint32_t background_ = kBackground;
 };
 
 TEST_F(DeviceMeshGlTest, StaticMeshDrawsTheSamePixelsOnTheDeviceAsInSoftware) {
@@ -188,6 +195,7 @@ TEST_F(DeviceMeshGlTest, SoftwarePathStreamsItsVerticesEveryFrame) {
   CRenderContext context;
   context.AttachRasterizer(rasterizer_.get(), nullptr);
   DrawFrame(context);
+  StartNextFrameApart();
   DrawFrame(context);
   const DeviceCounters second = rasterizer_->GetDevice()->GetPresentedFrameCounters();
   context.SetRasterizer(nullptr);
@@ -429,7 +437,7 @@ class HeightFogSectionsGlTest : public DeviceMeshGlTest {
     context.SetCamera(&camera, nullptr);
     context.BeginScene(nullptr, nullptr);
     for (const auto& section : sections_) section->passKey = context.passKey;
-    context.Clear(true, true, kBackground);
+    context.Clear(true, true, background_);
     context.DrawMesh(&instance_);
     context.Flush();
     context.EndScene();
