@@ -1698,11 +1698,11 @@ class GlDevice : public IDevice, private FrameReuse::Frame {
   }
   bool KeepImage() override {
     MakeCurrent();
-    return kept_.Keep(fbo_, KeptLayout(), std::nullopt, state_);
+    return kept_.Keep(FrameImages(), KeptLayout(), std::nullopt, state_);
   }
   void PutBackImage() override {
     MakeCurrent();
-    kept_.PutBack(fbo_, state_);
+    kept_.PutBack(FrameImages(), state_);
     frame_.FrameDrawn();
   }
   // The whole frame's records stay with its image: where a later frame's
@@ -1711,11 +1711,11 @@ class GlDevice : public IDevice, private FrameReuse::Frame {
     MakeCurrent();
     wholeRecords_ = std::move(frameRecords_);
     ForgetFrameRecords();
-    return whole_.Keep(fbo_, KeptLayout(), changed, state_);
+    return whole_.Keep(FrameImages(), KeptLayout(), changed, state_);
   }
   void PutBackWhole() override {
     MakeCurrent();
-    whole_.PutBack(fbo_, state_);
+    whole_.PutBack(FrameImages(), state_);
     frame_.FrameDrawn();
   }
   std::optional<FrameReuse::Area> ChangeArea(size_t index) override {
@@ -1786,6 +1786,8 @@ class GlDevice : public IDevice, private FrameReuse::Frame {
     ReplaceInputs(live);
     return area;
   }
+
+  GlKeptFrame::Images FrameImages() const { return {fbo_, colourTexture_, depthBuffer_ ? depthTexture_ : 0u}; }
 
   GlKeptFrame::Layout KeptLayout() const {
     GlKeptFrame::Layout layout{parameters_.backBufferWidth, parameters_.backBufferHeight, 0};

@@ -18,21 +18,28 @@ class GlKeptFrame {
     uint32_t width = 0, height = 0;
     GLenum depthFormat = 0;  // 0: the frame has no depth
   };
+  // A frame's framebuffer and the textures attached to it (depth 0: none).
+  struct Images {
+    GLuint framebuffer = 0, colour = 0, depth = 0;
+  };
 
   // Copies the frame, or only the area of it (into a copy already made in
   // this layout); false when no copy could be made in the frame's formats
   // (nothing is kept then).
-  bool Keep(GLuint frame, const Layout& layout, const std::optional<FrameReuse::Area>& area, GlState& state);
-  void PutBack(GLuint frame, GlState& state);
+  bool Keep(const Images& frame, const Layout& layout, const std::optional<FrameReuse::Area>& area, GlState& state);
+  void PutBack(const Images& frame, GlState& state);
   void Release(GlState& state);
 
  private:
   bool Make(const Layout& layout, GlState& state);
-  void Copy(GLuint from, GLuint to, const FrameReuse::Area& area, GlState& state) const;
+  void Copy(const Images& from, const Images& to, const FrameReuse::Area& area, GlState& state) const;
   FrameReuse::Area Whole() const { return FrameReuse::Area{0, 0, layout_.width, layout_.height}; }
 
-  GLuint framebuffer_ = 0, colour_ = 0, depth_ = 0;
+  Images own_;
   Layout layout_;
+  // Texture to texture copies where GL has them: a plain copy of the pixels,
+  // where a blit goes through the renderer's pipeline.
+  bool copyImage_ = false;
 };
 
 }  // namespace platform::gfx
