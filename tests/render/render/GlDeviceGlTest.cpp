@@ -38,6 +38,11 @@ class GlDeviceGlTest : public ::testing::Test {
     ASSERT_NE(window_, nullptr);
     system_ = CreateSystem();
     ASSERT_NE(system_, nullptr);
+    ASSERT_EQ(system_->CreateDevice(0, 0, window_->Handle(), 0, Parameters(), device_), kOk);
+  }
+
+  // A windowed frame of the test's size with a depth buffer.
+  static PresentParameters Parameters() {
     PresentParameters parameters;
     parameters.backBufferWidth = kWidth;
     parameters.backBufferHeight = kHeight;
@@ -45,7 +50,7 @@ class GlDeviceGlTest : public ::testing::Test {
     parameters.windowed = true;
     parameters.enableAutoDepthStencil = true;
     parameters.autoDepthStencilFormat = kFormatD24S8;
-    ASSERT_EQ(system_->CreateDevice(0, 0, window_->Handle(), 0, parameters, device_), kOk);
+    return parameters;
   }
 
   void TearDown() override {
@@ -473,13 +478,7 @@ TEST_F(GlDeviceGlTest, AChangeToAnythingADrawReadsDrawsItAgain) {
 TEST_F(GlDeviceGlTest, ADepthOnlyClearStartsAKeptFrameOnlyWhenTheSwapChainDiscards) {
   for (SwapEffect effect : {SwapEffect::Discard, SwapEffect::Copy}) {
     SCOPED_TRACE(static_cast<int>(effect));
-    PresentParameters parameters;
-    parameters.backBufferWidth = kWidth;
-    parameters.backBufferHeight = kHeight;
-    parameters.backBufferFormat = kFormatX8R8G8B8;
-    parameters.windowed = true;
-    parameters.enableAutoDepthStencil = true;
-    parameters.autoDepthStencilFormat = kFormatD24S8;
+    PresentParameters parameters = Parameters();
     parameters.swapEffect = effect;
     ASSERT_EQ(device_->Reset(parameters), kOk);
     double samples = 0;
